@@ -1,0 +1,17 @@
+# tavolin_add_test(NAME name SOURCES ... LIBS ... [GUI])
+# One test executable per area. GUI tests run on the offscreen platform.
+function(tavolin_add_test)
+  cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS})
+  target_compile_definitions(${T_NAME} PRIVATE
+    TAVOLIN_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  set(env "ASAN_OPTIONS=detect_leaks=1:halt_on_error=1"
+          "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
+          "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+  if(T_GUI)
+    list(APPEND env "QT_QPA_PLATFORM=offscreen")
+  endif()
+  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+endfunction()

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tavolin {
+
+// Failure numbers, in the run-time numbering users of such tools know.
+enum ErrorNumber : int {
+    kErrOutOfMemory = 7,
+    kErrSubscriptOutOfRange = 9,
+    kErrFileNotFound = 53,
+    kErrIoError = 57,
+    kErrDiskFull = 61,
+    kErrPermissionDenied = 70,
+    kErrPathFileAccess = 75,
+    kErrPathNotFound = 76,
+    kErrInvalidFileFormat = 321,
+};
+
+// The description that belongs to a failure number ("File not found", ...).
+std::string_view errorDescription(int number);
+
+// The failure that stopped an abandon-and-report procedure.
+struct Failure {
+    int number = 0;
+    std::string description;
+
+    static Failure of(int number) { return {number, std::string(errorDescription(number))}; }
+};
+
+// Each abandon-and-report procedure's own part of the warning text.
+namespace literals {
+inline constexpr std::string_view kSetText = ":Error in SetText.  Error Message: ";
+inline constexpr std::string_view kSaveFile = ":Error in SaveFile.  Error Message: ";
+inline constexpr std::string_view kLoadFile = ":Error in LoadFile.  Error Message: ";
+inline constexpr std::string_view kFillPicsFromTags = ":Error in FillPicsFromTags.  Error Message: ";
+inline constexpr std::string_view kMain = ":Error in Main.  Error Message: ";
+} // namespace literals
+
+// The text of a warning: the number in decimal, the literal and the
+// description, joined with nothing between them.
+std::string warningText(int number, std::string_view literal, std::string_view description);
+
+// The warning-box service. The window supplies a modal box; tests supply a
+// recorder. It is the only way code below the window reports to the user.
+class WarningBox {
+public:
+    virtual ~WarningBox() = default;
+    // Shows the warning and returns when the user has dismissed it.
+    virtual void show(int number, std::string_view literal, std::string_view description) = 0;
+
+    void show(const Failure& failure, std::string_view literal)
+    {
+        show(failure.number, literal, failure.description);
+    }
+};
+
+} // namespace tavolin

@@ -1,0 +1,243 @@
+#include "editor/grid.h"
+
+#include "editor/output_text.h"
+
+#include <algorithm>
+#include <new>
+
+namespace tavolin {
+
+Editor::Editor(const Palette& palette, WarningBox& warnings)
+    : m_palette(palette),
+      m_warnings(warnings),
+      m_currentCode(palette.entry(kStartEntry).code),
+      m_currentPicture(palette.entry(kStartEntry).picture)
+{
+    m_outputText = buildOutputText(m_state.cells, m_state.sizeMode);
+}
+
+void Editor::addObserver(EditorObserver* observer)
+{
+    if (observer && std::find(m_observers.begin(), m_observers.end(), observer) == m_observers.end())
+        m_observers.push_back(observer);
+}
+
+void Editor::removeObserver(EditorObserver* observer)
+{
+    m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer), m_observers.end());
+}
+
+// --- edits -----------------------------------------------------------------
+
+Editor::Edit::Edit(Editor& editor, std::string_view label) : m_editor(editor)
+{
+    m_editor.beginEdit(label);
+}
+
+Editor::Edit::~Edit()
+{
+    m_editor.endEdit();
+}
+
+void Editor::beginEdit(std::string_view label)
+{
+    if (m_editDepth++ > 0)
+        return;
+    m_editLabel = label;
+    m_gridTouched = false;
+    m_changedCells.reset();
+    m_layoutChanged = false;
+    m_textRebuilt = false;
+    m_selectionChanged = false;
+}
+
+void Editor::endEdit()
+{
+    if (--m_editDepth > 0)
+        return;
+    // Copy what to tell first: an observer may start a new edit.
+    const CellSet changed = m_changedCells;
+    const bool layout = m_layoutChanged;
+    const bool text = m_textRebuilt;
+    const bool selection = m_selectionChanged;
+    const bool edited = m_gridTouched && !(m_before == m_state);
+    for (EditorObserver* o : m_observers) {
+        if (changed.any())
+            o->cellsChanged(changed);
+        if (layout)
+            o->layoutChanged();
+        if (text)
+            o->outputTextChanged();
+        if (selection)
+            o->selectionChanged();
+        if (edited)
+            o->gridEdited(m_before, m_editLabel);
+    }
+}
+
+void Editor::noteGridChange()
+{
+    if (!m_gridTouched) {
+        m_before = m_state;
+        m_gridTouched = true;
+    }
+}
+
+void Editor::setCellCode(int i, std::string code)
+{
+    GridCell& c = m_state.cells[static_cast<size_t>(i)];
+    if (c.code == code)
+        return;
+    noteGridChange();
+    c.code = std::move(code);
+    m_changedCells.set(static_cast<size_t>(i));
+}
+
+void Editor::setCellPicture(int i, Picture picture)
+{
+    GridCell& c = m_state.cells[static_cast<size_t>(i)];
+    if (c.picture == picture)
+        return;
+    noteGridChange();
+    c.picture = std::move(picture);
+    m_changedCells.set(static_cast<size_t>(i));
+}
+
+// --- the current selection -----------------------------------------------
+
+void Editor::setCurrentCode(std::string code)
+{
+    Edit edit(*this, "type code");
+    if (m_currentCode != code) {
+        m_currentCode = std::move(code);
+        m_selectionChanged = true;
+    }
+}
+
+void Editor::choosePaletteEntry(int k)
+{
+    if (k < 0 || k >= kPaletteSize)
+        return;
+    Edit edit(*this, "choose");
+    const PaletteEntry& e = m_palette.entry(k);
+    m_currentCode = e.code;
+    m_currentPicture = e.picture;
+    m_selectionChanged = true;
+}
+
+// --- editing commands ------------------------------------------------------
+
+void Editor::paintCell(int i)
+{
+    Edit edit(*this, "paint");
+    if (validCell(i)) {
+        setCellPicture(i, m_currentPicture);
+        setCellCode(i, m_currentCode);
+    }
+    SetText();
+}
+
+void Editor::fillBlanks()
+{
+    Edit edit(*this, "fill blanks");
+    for (int i = 0; i < kCellCount; ++i) {
+        if (m_state.cells[static_cast<size_t>(i)].code.empty()) {
+            setCellCode(i, m_currentCode);
+            setCellPicture(i, m_currentPicture);
+        }
+    }
+    SetText();
+}
+
+void Editor::clearMatching()
+{
+    Edit edit(*this, "clear matching");
+    // Read once: the current code does not change during the walk.
+    const std::string match = m_currentCode;
+    for (int i = 0; i < kCellCount; ++i) {
+        if (m_state.cells[static_cast<size_t>(i)].code == match) {
+            setCellCode(i, std::string());
+            setCellPicture(i, nullptr);
+        }
+    }
+    SetText();
+}
+
+void Editor::clearAll()
+{
+    Edit edit(*this, "clear all");
+    for (int i = 0; i < kCellCount; ++i) {
+        setCellPicture(i, nullptr);
+        setCellCode(i, std::string());
+    }
+    SetText();
+}
+
+void Editor::FillPicsFromTags()
+{
+    Edit edit(*this, "pictures from codes");
+    try {
+        for (int i = 0; i < kCellCount; ++i) {
+            if (const PaletteEntry* e = m_palette.find(m_state.cells[static_cast<size_t>(i)].code))
+                setCellPicture(i, e->picture);
+        }
+    } catch (const std::bad_alloc&) {
+        m_warnings.show(Failure::of(kErrOutOfMemory), literals::kFillPicsFromTags);
+    }
+}
+
+void Editor::SetText()
+{
+    Edit edit(*this, "text");
+    try {
+        std::string text = buildOutputText(m_state.cells, m_state.sizeMode);
+        m_outputText = std::move(text); // one assignment, after the whole text was built
+        m_textRebuilt = true;
+    } catch (const std::bad_alloc&) {
+        m_warnings.show(Failure::of(kErrOutOfMemory), literals::kSetText);
+    }
+}
+
+void Editor::SetGridSize(int n)
+{
+    Edit edit(*this, "grid size");
+    m_layout.arrange(n);
+    const int mode = n == 1 ? 1 : 0;
+    if (m_state.sizeMode != mode) {
+        noteGridChange();
+        m_state.sizeMode = mode;
+    }
+    m_layoutChanged = true;
+    SetText();
+}
+
+void Editor::toggle()
+{
+    Edit edit(*this, "toggle");
+    SetGridSize(m_state.sizeMode == 1 ? 0 : 1);
+}
+
+void Editor::applyGridFile(const std::vector<std::string>& codes, int sizeMode)
+{
+    Edit edit(*this, "load");
+    SetGridSize(sizeMode);
+    const size_t n = std::min(codes.size(), static_cast<size_t>(kCellCount));
+    for (size_t i = 0; i < n; ++i)
+        setCellCode(static_cast<int>(i), codes[i]);
+    FillPicsFromTags();
+    SetText();
+}
+
+void Editor::restore(const GridState& state, std::string_view label)
+{
+    Edit edit(*this, label);
+    SetGridSize(state.sizeMode);
+    for (int i = 0; i < kCellCount; ++i) {
+        const GridCell& c = state.cells[static_cast<size_t>(i)];
+        setCellCode(i, c.code);
+        setCellPicture(i, c.picture);
+    }
+    SetText();
+}
+
+} // namespace tavolin

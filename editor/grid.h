@@ -1,0 +1,145 @@
+#pragma once
+
+#include "editor/cell.h"
+#include "editor/failure.h"
+#include "editor/grid_layout.h"
+#include "editor/palette.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavolin {
+
+// Everything an edit of the grid can change: what undo needs to bring back.
+// The layout is not part of it: it always follows the size mode.
+struct GridState {
+    Cells cells;
+    int sizeMode = 0;
+
+    bool operator==(const GridState&) const = default;
+};
+
+// Told what changed, once per finished edit, so a view can mirror the model
+// without reading everything back.
+class EditorObserver {
+public:
+    virtual ~EditorObserver() = default;
+    // Cells whose code or picture changed.
+    virtual void cellsChanged(const CellSet& /*cells*/) {}
+    // The size mode and the boxes' layout were set (SetGridSize ran).
+    virtual void layoutChanged() {}
+    // The output text was rebuilt. Sent for every rebuild, also when the text
+    // is the same, since a rebuild replaces what the user typed into the box.
+    virtual void outputTextChanged() {}
+    // The current code or the current picture changed.
+    virtual void selectionChanged() {}
+    // An edit that changed the grid (cells or size mode) has finished;
+    // `before` is the grid as it was when the edit began.
+    virtual void gridEdited(const GridState& /*before*/, std::string_view /*label*/) {}
+};
+
+// The picture being composed: 120 cells, the current selection, the size mode,
+// the layout and the output text, with the editing operations. Owned by the
+// main window; pure C++, no window needed.
+//
+// Every change passes through an edit (see Edit): nested operations (a load
+// calling SetGridSize and SetText) make one edit, and observers hear of it
+// once, when the outermost edit ends.
+class Editor {
+public:
+    Editor(const Palette& palette, WarningBox& warnings);
+    Editor(const Editor&) = delete;
+    Editor& operator=(const Editor&) = delete;
+
+    void addObserver(EditorObserver* observer);
+    void removeObserver(EditorObserver* observer);
+
+    const Palette& palette() const { return m_palette; }
+    const Cells& cells() const { return m_state.cells; }
+    const GridCell& cell(int index) const { return m_state.cells.at(static_cast<size_t>(index)); }
+    int SizeMode() const { return m_state.sizeMode; }
+    const GridLayout& layout() const { return m_layout; }
+    const std::string& outputText() const { return m_outputText; }
+    const GridState& state() const { return m_state; }
+
+    // The current selection; code and picture change independently.
+    const std::string& currentCode() const { return m_currentCode; }
+    const Picture& currentPicture() const { return m_currentPicture; }
+    // The user typed into the current-code box: the code changes, the picture stays.
+    void setCurrentCode(std::string code);
+
+    // Palette click: code and picture of entry k become the current selection.
+    // No cell changes, the output text is not rebuilt.
+    void choosePaletteEntry(int k);
+    // Grid click: cell i takes the current picture and code; text rebuilt.
+    void paintCell(int i);
+    // Every cell whose code is "" takes the current code and picture.
+    void fillBlanks();
+    // Every cell whose code equals the current code exactly becomes blank with no picture.
+    void clearMatching();
+    // Every cell becomes blank with no picture.
+    void clearAll();
+    // Each cell whose code a palette entry carries takes that entry's picture
+    // (first match in index order; "" matches the blank entry, which has
+    // none). Other cells keep their picture. Does not rebuild the text.
+    void FillPicsFromTags();
+    // Rebuilds the output text. Reports a failure in the warning box and then
+    // keeps the previous text.
+    void SetText();
+    // 15 columns by 8 rows for n == 1, 12 by 10 for anything else: re-lays out
+    // the boxes, sets the size mode and the widths, rebuilds the text.
+    void SetGridSize(int n);
+    // Switches to the other size.
+    void toggle();
+
+    // Applies a grid file that has been read and checked: codes for cells
+    // 0..codes.size()-1 (at most 120; later cells keep theirs), the size mode
+    // its size lines chose, then pictures from codes and the text. One edit.
+    void applyGridFile(const std::vector<std::string>& codes, int sizeMode);
+    // Brings the grid back to a state (undo and redo). One edit.
+    void restore(const GridState& state, std::string_view label = "restore");
+
+    // Groups every change made while it lives into one edit, for example a
+    // whole drag stroke. Edits nest; the outermost one reports.
+    class Edit {
+    public:
+        Edit(Editor& editor, std::string_view label);
+        ~Edit();
+        Edit(const Edit&) = delete;
+        Edit& operator=(const Edit&) = delete;
+
+    private:
+        Editor& m_editor;
+    };
+
+private:
+    void beginEdit(std::string_view label);
+    void endEdit();
+    void noteGridChange(); // before the first change of an edit
+    void setCellCode(int i, std::string code);
+    void setCellPicture(int i, Picture picture);
+    static bool validCell(int i) { return i >= 0 && i < kCellCount; }
+
+    const Palette& m_palette;
+    WarningBox& m_warnings;
+    std::vector<EditorObserver*> m_observers;
+
+    GridState m_state;
+    GridLayout m_layout = GridLayout::design();
+    std::string m_outputText;
+    std::string m_currentCode;
+    Picture m_currentPicture;
+
+    // The edit under way.
+    int m_editDepth = 0;
+    std::string m_editLabel;
+    GridState m_before;
+    bool m_gridTouched = false;
+    CellSet m_changedCells;
+    bool m_layoutChanged = false;
+    bool m_textRebuilt = false;
+    bool m_selectionChanged = false;
+};
+
+} // namespace tavolin

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "editor/failure.h"
+#include "editor/grid.h"
+
+#include <string>
+
+namespace tavolin {
+
+// Saves the grid to `path`, creating the file or replacing it atomically.
+// A failure is shown in the warning box (":Error in SaveFile.  Error Message: ")
+// and leaves any earlier file at that path as it was. Returns true on success.
+bool SaveFile(const Editor& editor, const std::string& path, WarningBox& warnings);
+
+// Loads the grid file at `path` into the editor: the whole file is read and
+// checked first, then applied in one edit (size, codes, pictures from codes,
+// output text). A file without a size line is laid out at 12 columns. Cells
+// past the file's last code keep theirs. A failure is shown in the warning box
+// (":Error in LoadFile.  Error Message: ") and changes nothing. Returns true
+// on success.
+bool LoadFile(Editor& editor, const std::string& path, WarningBox& warnings);
+
+} // namespace tavolin

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "editor/failure.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace tavolin {
+
+// Reads a whole regular file. Files larger than `maxBytes` are refused before
+// anything is read. Failures carry the run-time numbering (53 File not found,
+// 76 Path not found, 75 Path/File access error, 70 Permission denied, ...).
+std::variant<std::string, Failure> readTextFile(const std::string& path, size_t maxBytes);
+
+// Replaces the file at `path` with `bytes` atomically: the bytes go to a
+// temporary file in the same folder, which is renamed over the target only
+// after every byte was written and synced. On any failure the temporary file
+// is removed and the old file stays as it was. A symbolic link is followed
+// (the file it points to is replaced, the link stays); an existing file keeps
+// its permissions. Returns the failure, if any.
+std::optional<Failure> writeTextFileAtomically(const std::string& path, std::string_view bytes);
+
+// The failure number for an operating-system error code of a file operation.
+int errorNumberForErrno(int err, bool creating);
+
+} // namespace tavolin

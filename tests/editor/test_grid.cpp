@@ -1,0 +1,313 @@
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace tavolin;
+using test::uniformText;
+
+namespace {
+
+// Counts what the model tells.
+struct CountingObserver : EditorObserver {
+    int cells = 0, layout = 0, text = 0, selection = 0, edits = 0;
+    CellSet lastCells;
+    GridState lastBefore;
+    std::string lastLabel;
+    void cellsChanged(const CellSet& c) override { ++cells, lastCells = c; }
+    void layoutChanged() override { ++layout; }
+    void outputTextChanged() override { ++text; }
+    void selectionChanged() override { ++selection; }
+    void gridEdited(const GridState& before, std::string_view label) override
+    {
+        ++edits, lastBefore = before, lastLabel = label;
+    }
+};
+
+class Grid : public ::testing::Test, protected test::EditorFixture {};
+
+} // namespace
+
+TEST_F(Grid, FreshModel)
+{
+    EXPECT_EQ(editor.outputText(), uniformText(":)", 12));
+    EXPECT_EQ(editor.outputText().size(), 260u);
+    EXPECT_EQ(editor.currentCode(), ":)");
+    EXPECT_EQ(editor.currentPicture(), pictureOf(kStartEntry));
+    EXPECT_EQ(editor.SizeMode(), 0);
+    for (const GridCell& c : editor.cells()) {
+        EXPECT_EQ(c.code, "");
+        EXPECT_EQ(c.picture, nullptr);
+    }
+}
+
+TEST_F(Grid, RoadOfATypicalEdit)
+{
+    editor.choosePaletteEntry(40);
+    EXPECT_EQ(editor.currentCode(), ":D");
+    EXPECT_EQ(editor.currentPicture(), pictureOf(40));
+    editor.paintCell(5);
+    EXPECT_EQ(editor.cell(5).code, ":D");
+    EXPECT_EQ(editor.cell(5).picture, pictureOf(40));
+    const std::string row = ":):):):):)" ":D" ":):):):):):)" "\r\n";
+    EXPECT_EQ(editor.outputText(), row + uniformText(":)", 12).substr(26));
+}
+
+TEST_F(Grid, ChoosingAnEntryChangesNoCellAndKeepsTheText)
+{
+    CountingObserver seen;
+    editor.addObserver(&seen);
+    editor.choosePaletteEntry(42);
+    EXPECT_EQ(seen.selection, 1);
+    EXPECT_EQ(seen.text, 0);
+    EXPECT_EQ(seen.cells, 0);
+    EXPECT_EQ(seen.edits, 0);
+    editor.choosePaletteEntry(48);  // no such entry: ignored
+    editor.choosePaletteEntry(-1);
+    EXPECT_EQ(editor.currentCode(), "(Y)");
+}
+
+TEST_F(Grid, BlankEntryPaintsBlankCells)
+{
+    editor.choosePaletteEntry(40);
+    editor.paintCell(0);
+    editor.choosePaletteEntry(kBlankEntry);
+    EXPECT_EQ(editor.currentCode(), "");
+    EXPECT_EQ(editor.currentPicture(), nullptr);
+    editor.paintCell(0);
+    EXPECT_EQ(editor.cell(0), GridCell{});
+    EXPECT_EQ(editor.outputText(), uniformText(":)", 12));
+}
+
+TEST_F(Grid, TypedCodeKeepsTheLastPalettePicture)
+{
+    editor.choosePaletteEntry(40);
+    editor.setCurrentCode("(zz)");
+    EXPECT_EQ(editor.currentPicture(), pictureOf(40));
+    editor.paintCell(0);
+    EXPECT_EQ(editor.cell(0).code, "(zz)");
+    EXPECT_EQ(editor.cell(0).picture, pictureOf(40));
+    EXPECT_EQ(editor.outputText().substr(0, 6), "(zz):)");
+}
+
+TEST_F(Grid, EmptyTypedCodePaintsABlankCellWithAPicture)
+{
+    editor.choosePaletteEntry(40);
+    editor.setCurrentCode("");
+    editor.paintCell(3);
+    EXPECT_EQ(editor.cell(3).code, "");
+    EXPECT_EQ(editor.cell(3).picture, pictureOf(40)); // blank, but shows ":D"
+
+    // Clear matching with the empty code clears the picture of every blank cell.
+    editor.clearMatching();
+    EXPECT_EQ(editor.cell(3), GridCell{});
+
+    // Fill blanks overwrites such a cell.
+    editor.paintCell(3);
+    editor.choosePaletteEntry(42);
+    editor.fillBlanks();
+    EXPECT_EQ(editor.cell(3).code, "(Y)");
+    EXPECT_EQ(editor.cell(3).picture, pictureOf(42));
+}
+
+TEST_F(Grid, FillBlanksTouchesOnlyBlankCells)
+{
+    editor.choosePaletteEntry(34); // ":)" as a real code, as loading leaves it
+    editor.paintCell(0);
+    editor.choosePaletteEntry(40);
+    editor.setCurrentCode("x");
+    editor.paintCell(1); // code "x", picture ":D"
+    editor.choosePaletteEntry(42);
+    editor.fillBlanks();
+    EXPECT_EQ(editor.cell(0).code, ":)");
+    EXPECT_EQ(editor.cell(0).picture, pictureOf(34));
+    EXPECT_EQ(editor.cell(1).code, "x");
+    EXPECT_EQ(editor.cell(1).picture, pictureOf(40));
+    for (int i = 2; i < kCellCount; ++i) {
+        EXPECT_EQ(editor.cell(i).code, "(Y)");
+        EXPECT_EQ(editor.cell(i).picture, pictureOf(42));
+    }
+}
+
+TEST_F(Grid, FillBlanksWithTheBlankEntryRemovesPicturesOfBlankCells)
+{
+    editor.choosePaletteEntry(40);
+    editor.setCurrentCode("");
+    editor.paintCell(7);
+    editor.choosePaletteEntry(kBlankEntry);
+    editor.fillBlanks();
+    for (const GridCell& c : editor.cells())
+        EXPECT_EQ(c, GridCell{});
+}
+
+TEST_F(Grid, ClearMatchingIsExactAndLeavesBlankCells)
+{
+    editor.choosePaletteEntry(34);
+    editor.paintCell(0);
+    editor.paintCell(1);
+    editor.choosePaletteEntry(40);
+    editor.paintCell(2);
+    editor.setCurrentCode(":d");
+    editor.paintCell(3);
+    editor.choosePaletteEntry(40);
+    editor.setCurrentCode("");
+    editor.paintCell(4); // blank with a picture
+
+    editor.choosePaletteEntry(34);
+    editor.clearMatching();
+    EXPECT_EQ(editor.cell(0), GridCell{});
+    EXPECT_EQ(editor.cell(1), GridCell{});
+    EXPECT_EQ(editor.cell(2).code, ":D");
+    EXPECT_EQ(editor.cell(4).picture, pictureOf(40)) << "a blank cell is not a \":)\" cell";
+
+    editor.choosePaletteEntry(40);
+    editor.clearMatching();
+    EXPECT_EQ(editor.cell(2), GridCell{});
+    EXPECT_EQ(editor.cell(3).code, ":d") << "codes compare case-sensitively";
+}
+
+TEST_F(Grid, ClearAllEmptiesEveryCell)
+{
+    editor.choosePaletteEntry(42);
+    editor.fillBlanks();
+    editor.SetGridSize(1);
+    editor.clearAll();
+    for (const GridCell& c : editor.cells())
+        EXPECT_EQ(c, GridCell{});
+    EXPECT_EQ(editor.outputText(), uniformText(":)", 15));
+}
+
+TEST_F(Grid, FillPicsFromTags)
+{
+    editor.choosePaletteEntry(40);
+    editor.setCurrentCode("(nope)");
+    editor.paintCell(0);            // unknown code: keeps ":D"
+    editor.setCurrentCode(":)");
+    editor.paintCell(1);            // ":)" with the ":D" picture
+    editor.setCurrentCode("");
+    editor.paintCell(2);            // blank with the ":D" picture
+    CountingObserver seen;
+    editor.addObserver(&seen);
+    editor.FillPicsFromTags();
+    EXPECT_EQ(editor.cell(0).picture, pictureOf(40));
+    EXPECT_EQ(editor.cell(1).picture, pictureOf(34));
+    EXPECT_EQ(editor.cell(2).picture, nullptr);
+    EXPECT_EQ(seen.text, 0) << "does not rebuild the text";
+    EXPECT_EQ(seen.lastCells.count(), 2u);
+}
+
+struct TextCase {
+    const char* name;
+    int cell;
+    const char* code;
+    int sizeMode;
+    size_t at; // where the code must stand in the text
+};
+
+class OutputText : public ::testing::TestWithParam<TextCase>, protected test::EditorFixture {};
+
+TEST_P(OutputText, CodeStandsInItsRow)
+{
+    const TextCase& c = GetParam();
+    editor.setCurrentCode(c.code);
+    editor.paintCell(c.cell);
+    editor.SetGridSize(c.sizeMode);
+    const std::string& text = editor.outputText();
+    const int columns = c.sizeMode == 1 ? 15 : 12;
+    EXPECT_EQ(text.substr(c.at, std::string(c.code).size()), c.code);
+    // Every other cell prints as ":)", rows end with CR LF, the last one too.
+    std::string expected = uniformText(":)", columns);
+    expected.replace(c.at, 2, c.code);
+    EXPECT_EQ(text, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OutputText,
+                         ::testing::Values(
+                             // cell 12 starts the second line at 12 columns
+                             TextCase{"SecondLine", 12, "(Y)", 0, 26},
+                             // and is the thirteenth code of the first line at 15
+                             TextCase{"ThirteenthCode", 12, "(Y)", 1, 24},
+                             // a single space prints as itself, not as ":)"
+                             TextCase{"Space", 0, " ", 0, 0},
+                             TextCase{"LastCell", 119, ":D", 1, 7 * 32 + 28}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Grid, ObserversHearOfEachEditOnce)
+{
+    CountingObserver seen;
+    editor.addObserver(&seen);
+    editor.choosePaletteEntry(40);
+    editor.paintCell(9);
+    EXPECT_EQ(seen.cells, 1);
+    EXPECT_EQ(seen.lastCells.count(), 1u);
+    EXPECT_TRUE(seen.lastCells.test(9));
+    EXPECT_EQ(seen.text, 1);
+    EXPECT_EQ(seen.edits, 1);
+    EXPECT_EQ(seen.lastBefore.cells[9], GridCell{});
+    EXPECT_EQ(seen.lastLabel, "paint");
+
+    // Painting the same thing again rebuilds the text (replacing any typing in
+    // the output box) but is no edit of the grid.
+    editor.paintCell(9);
+    EXPECT_EQ(seen.text, 2);
+    EXPECT_EQ(seen.edits, 1);
+
+    // A toggle is one edit, one layout change, one text rebuild reported.
+    editor.toggle();
+    EXPECT_EQ(seen.layout, 1);
+    EXPECT_EQ(seen.text, 3);
+    EXPECT_EQ(seen.edits, 2);
+    EXPECT_EQ(seen.lastBefore.sizeMode, 0);
+}
+
+TEST_F(Grid, AnEditGroupsAStroke)
+{
+    CountingObserver seen;
+    editor.addObserver(&seen);
+    editor.choosePaletteEntry(42);
+    {
+        Editor::Edit stroke(editor, "stroke");
+        for (int i : {0, 1, 2, 14})
+            editor.paintCell(i);
+    }
+    EXPECT_EQ(seen.edits, 1);
+    EXPECT_EQ(seen.lastLabel, "stroke");
+    EXPECT_EQ(seen.lastCells.count(), 4u);
+    EXPECT_EQ(seen.lastBefore, GridState{});
+}
+
+TEST_F(Grid, RestoreBringsBackCellsAndSize)
+{
+    editor.SetGridSize(0);
+    const GridState before = editor.state();
+    const std::string textBefore = editor.outputText();
+    const GridLayout layoutBefore = editor.layout();
+    editor.choosePaletteEntry(42);
+    editor.fillBlanks();
+    editor.toggle();
+    editor.restore(before);
+    EXPECT_EQ(editor.state(), before);
+    EXPECT_EQ(editor.outputText(), textBefore);
+    EXPECT_EQ(editor.layout(), layoutBefore);
+}
+
+TEST_F(Grid, ApplyGridFileIsOneEdit)
+{
+    CountingObserver seen;
+    editor.addObserver(&seen);
+    editor.applyGridFile({"(Y)", "", "(nope)"}, 1);
+    EXPECT_EQ(seen.edits, 1);
+    EXPECT_EQ(seen.text, 1);
+    EXPECT_EQ(editor.SizeMode(), 1);
+    EXPECT_EQ(editor.cell(0).picture, pictureOf(42));
+    EXPECT_EQ(editor.cell(2).code, "(nope)");
+    EXPECT_EQ(editor.outputText().substr(0, 13), "(Y):)(nope):)");
+}
+
+TEST_F(Grid, OutOfRangeCellsAreIgnored)
+{
+    editor.paintCell(-1);
+    editor.paintCell(120);
+    EXPECT_EQ(editor.state(), GridState{});
+    EXPECT_EQ(editor.outputText(), uniformText(":)", 12));
+    EXPECT_TRUE(warnings.texts.empty());
+}
