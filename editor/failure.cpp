@@ -14,6 +14,7 @@ std::string_view errorDescription(int number)
     case kErrPathFileAccess: return "Path/File access error";
     case kErrPathNotFound: return "Path not found";
     case kErrInvalidFileFormat: return "Invalid file format";
+    case kErrInvalidPicture: return "Invalid picture";
     default: return "Application-defined or object-defined error";
     }
 }

@@ -16,6 +16,7 @@ enum ErrorNumber : int {
     kErrPathFileAccess = 75,
     kErrPathNotFound = 76,
     kErrInvalidFileFormat = 321,
+    kErrInvalidPicture = 481,
 };
 
 // The description that belongs to a failure number ("File not found", ...).

@@ -1,5 +1,6 @@
 #include "gridfile/textfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
@@ -130,10 +131,13 @@ std::variant<std::string, Failure> readTextFile(const std::string& path, size_t 
         return Failure::of(kErrPathFileAccess);
     if (static_cast<unsigned long long>(st.st_size) > maxBytes)
         return tooLarge(maxBytes);
+    // Room for the size fstat gave plus one byte, to notice a file that grows.
     std::string bytes;
-    bytes.resize(maxBytes + 1);
+    bytes.resize(static_cast<size_t>(st.st_size) + 1);
     size_t got = 0;
     for (;;) {
+        if (got == bytes.size())
+            bytes.resize(std::min(bytes.size() * 2, maxBytes + 1));
         const ssize_t n = ::read(f.fd, bytes.data() + got, bytes.size() - got);
         if (n < 0) {
             if (errno == EINTR)
@@ -185,7 +189,7 @@ std::optional<Failure> writeTextFileAtomically(const std::string& path, std::str
     int err = 0;
     if (!writeAll(f.fd, bytes, err))
         return fail(err);
-    if (::fsync(f.fd) != 0)
+    if (::fdatasync(f.fd) != 0)
         return fail(errno);
     if (::close(f.release()) != 0) {
         const int closeErr = errno;

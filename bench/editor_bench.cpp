@@ -1,0 +1,129 @@
+// Times the editing operations of the model, each with its text rebuild.
+#include "editor/grid.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace tavolin;
+
+namespace {
+
+struct Pic : Image {};
+
+struct NoWarnings : WarningBox {
+    using WarningBox::show;
+    void show(int, std::string_view, std::string_view) override {}
+};
+
+// An observer like the window's: it listens to every kind of change.
+struct Listener : EditorObserver {
+    size_t seen = 0;
+    void cellsChanged(const CellSet& c) override { seen += c.count(); }
+    void outputTextChanged() override { ++seen; }
+    void gridEdited(const GridState&, std::string_view) override { ++seen; }
+};
+
+struct Setup {
+    Palette palette{[](const PaletteSpec&) { return std::make_shared<const Pic>(); }};
+    NoWarnings warnings;
+    Editor editor{palette, warnings};
+    Listener listener;
+    Setup()
+    {
+        editor.addObserver(&listener);
+        editor.SetGridSize(0);
+    }
+};
+
+void BM_PaintCell(benchmark::State& state)
+{
+    Setup s;
+    int i = 0;
+    for (auto _ : state) {
+        // Alternate two entries so every paint really changes the cell.
+        s.editor.choosePaletteEntry((i & 1) ? 40 : 42);
+        s.editor.paintCell(i % kCellCount);
+        ++i;
+    }
+}
+BENCHMARK(BM_PaintCell);
+
+void BM_FillBlanks(benchmark::State& state)
+{
+    Setup s;
+    s.editor.choosePaletteEntry(42);
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.editor.clearAll();
+        state.ResumeTiming();
+        s.editor.fillBlanks();
+    }
+}
+BENCHMARK(BM_FillBlanks);
+
+void BM_ClearMatching(benchmark::State& state)
+{
+    Setup s;
+    s.editor.choosePaletteEntry(42);
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.editor.fillBlanks();
+        state.ResumeTiming();
+        s.editor.clearMatching();
+    }
+}
+BENCHMARK(BM_ClearMatching);
+
+void BM_ClearAll(benchmark::State& state)
+{
+    Setup s;
+    s.editor.choosePaletteEntry(42);
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.editor.fillBlanks();
+        state.ResumeTiming();
+        s.editor.clearAll();
+    }
+}
+BENCHMARK(BM_ClearAll);
+
+void BM_SetGridSize(benchmark::State& state)
+{
+    Setup s;
+    int n = 0;
+    for (auto _ : state)
+        s.editor.SetGridSize(n ^= 1);
+}
+BENCHMARK(BM_SetGridSize);
+
+void BM_FillPicsFromTags(benchmark::State& state)
+{
+    Setup s;
+    // Codes spread over the whole palette, so lookups walk it.
+    for (int i = 0; i < kCellCount; ++i) {
+        s.editor.setCurrentCode(s.palette.entry(i % kPaletteSize).code);
+        s.editor.paintCell(i);
+    }
+    for (auto _ : state)
+        s.editor.FillPicsFromTags();
+}
+BENCHMARK(BM_FillPicsFromTags);
+
+void BM_RestoreFullGrid(benchmark::State& state)
+{
+    Setup s;
+    s.editor.choosePaletteEntry(42);
+    s.editor.fillBlanks();
+    const GridState full = s.editor.state();
+    s.editor.clearAll();
+    const GridState empty = s.editor.state();
+    int i = 0;
+    for (auto _ : state)
+        s.editor.restore((i++ & 1) ? empty : full);
+}
+BENCHMARK(BM_RestoreFullGrid);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "dialogs/cdlg.h"
+#include "editor/failure.h"
+#include "editor/grid.h"
+
+namespace tavolin {
+
+// The system's file-type list and default extension for grid files.
+inline constexpr const char* kGridFileFilter = "Brennick Files (*.tvl)|*.tvl|All Files (*.*)|*.*";
+inline constexpr const char* kGridFileExtension = "tvl";
+
+// The Load command: asks for a grid file in the "Load Macro" open dialog,
+// starting in the current directory, and loads the chosen one. A cancelled
+// dialog changes nothing. Failures of the dialog step are passed over; those
+// of loading show in the warning box.
+void LoadCommand(Editor& editor, WarningBox& warnings, FileDialogBackend& dialogs, OwnerWindow owner);
+
+// The Save command: asks for a file name in the "Save Macro" save dialog
+// (which asks before replacing a file) and saves the grid there.
+void SaveCommand(const Editor& editor, WarningBox& warnings, FileDialogBackend& dialogs, OwnerWindow owner);
+
+} // namespace tavolin

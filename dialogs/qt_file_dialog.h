@@ -1,0 +1,24 @@
+#pragma once
+
+#include "dialogs/cdlg.h"
+
+class QFileDialog;
+
+namespace tavolin {
+
+// The file dialogs of this platform: Qt's own QFileDialog (never a native
+// one, so it behaves alike everywhere), modal over the owner window.
+// Expresses a request as: title, file types (the chosen one first), start
+// folder, must-exist for OFN_FILEMUSTEXIST, an overwrite question for
+// OFN_OVERWRITEPROMPT, the default suffix, one file. After a confirmed
+// dialog the process's current directory moves to the chosen file's folder
+// unless OFN_NOCHANGEDIR is set, so the next dialog starts there.
+class QtFileDialogBackend : public FileDialogBackend {
+public:
+    FileDialogReply run(const FileDialogRequest& request) override;
+
+    // Hook for tests: called with the dialog just before it runs modally.
+    void (*aboutToShow)(QFileDialog* dialog) = nullptr;
+};
+
+} // namespace tavolin

@@ -1,0 +1,327 @@
+#!/usr/bin/python3
+"""Makes Tavolin's palette pictures and window icon, reproducibly.
+
+Each emoticon is rendered from Debian's Noto Color Emoji font (package
+fonts-noto-color-emoji) or, where no emoji shows what the palette entry
+needs, drawn here in the same style; then it is composed on the window
+colour, scaled to its size and quantised to its colour count. The BMP and
+ICO files are written byte by byte, so re-running this script reproduces them
+exactly. Also writes a contact sheet (not committed) for review.
+
+Needs: python3-pil, fonts-noto-color-emoji, fonts-dejavu-core.
+Usage: tools/make_assets.py [--sheet PATH]
+"""
+import argparse
+import os
+import struct
+
+from PIL import Image, ImageDraw, ImageFont
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+ASSETS = os.path.join(ROOT, "assets")
+EMOJI_FONT = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"
+BOLD_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+WINDOW = (255, 255, 255)  # the system window colour the boxes show behind pictures
+STRIKE = 109              # the size of the font's colour bitmaps
+
+# index, code, file name, source, format
+# source: an emoji (text) or the name of a drawing below
+# format: (width, height, bits, colours); colours None for 24-bit
+STD = (19, 19, 8, 256)
+ENTRIES = [
+    (0, "(A)", "angel", "\U0001F607", STD),
+    (1, ":@", "angry", "\U0001F621", STD),
+    (2, "(?)", "asl", "draw_asl", (20, 22, 8, 124)),
+    (3, ":[", "bat", "\U0001F987", STD),
+    (4, "(B)", "beer", "\U0001F37A", STD),
+    (5, "(&)", "dog", "\U0001F436", STD),
+    (6, "(U)", "broken-heart", "\U0001F494", STD),
+    (7, "(^)", "cake", "\U0001F382", STD),
+    (8, "(P)", "camera", "\U0001F4F7", STD),
+    (9, "(O)", "clock", "\U0001F552", STD),
+    (10, "(C)", "coffee", "\u2615", STD),
+    (11, ":S", "confused", "\U0001F615", STD),
+    (12, ":'(", "crying", "\U0001F622", STD),
+    (13, "(6)", "devil", "draw_red_devil", STD),
+    (14, "({)", "hug-right", "draw_hug_right", STD),
+    (15, ":$", "blushing", "\U0001F633", STD),
+    (16, "(E)", "envelope", "\u2709", STD),
+    (17, "(~)", "film", "\U0001F39E", STD),
+    (18, "(X)", "girl", "\U0001F467", STD),
+    (19, "(})", "hug-left", "draw_hug_left", STD),
+    (20, "(Z)", "boy", "\U0001F466", STD),
+    (21, "(%)", "handcuffs", "draw_handcuffs", (21, 22, 8, 89)),
+    (22, "(L)", "heart", "\u2764", STD),
+    (23, "(K)", "lips", "\U0001F48B", STD),
+    (24, "(@)", "cat", "\U0001F431", STD),
+    (25, "(I)", "light-bulb", "\U0001F4A1", STD),
+    (26, "(D)", "cocktail", "\U0001F378", STD),
+    (27, "(M)", "two-figures", "\U0001F465", STD),
+    (28, "(S)", "moon", "\U0001F319", STD),
+    (29, "(8)", "note", "\U0001F3B5", STD),
+    (30, ":O", "surprised", "\U0001F62E", STD),
+    (31, "(T)", "telephone", "\U0001F4DE", STD),
+    (32, "(G)", "gift", "\U0001F381", STD),
+    (33, "(R)", "rainbow", "\U0001F308", (22, 17, 24, None)),
+    (34, ":)", "smile", "\U0001F642", STD),
+    (35, "(F)", "rose", "\U0001F339", STD),
+    (36, ":(", "sad", "\U0001F641", STD),
+    (37, "(H)", "sunglasses", "\U0001F60E", STD),
+    (38, "(*)", "star", "\u2B50", STD),
+    (39, "(#)", "sun", "\u2600", (19, 19, 24, None)),
+    (40, ":D", "grin", "\U0001F603", STD),
+    (41, "(N)", "thumbs-down", "\U0001F44E", STD),
+    (42, "(Y)", "thumbs-up", "\U0001F44D", STD),
+    (43, ":P", "tongue", "\U0001F61B", STD),
+    (44, ":|", "straight-face", "\U0001F610", STD),
+    (45, "(W)", "wilted-rose", "\U0001F940", STD),
+    (46, ";)", "wink", "\U0001F609", STD),
+]
+
+_emoji_font = None
+
+
+def emoji(text):
+    """The emoji as an RGBA image at the font's strike size, cropped to its ink."""
+    global _emoji_font
+    if _emoji_font is None:
+        _emoji_font = ImageFont.truetype(EMOJI_FONT, STRIKE)
+    im = Image.new("RGBA", (STRIKE + 40, STRIKE + 40), (0, 0, 0, 0))
+    ImageDraw.Draw(im).text((4, 4), text, font=_emoji_font, embedded_color=True)
+    return im.crop(im.getbbox())
+
+
+# --- drawings, made at 8 times their size in the emoji's palette ------------
+S = 8
+YELLOW = (252, 194, 27, 255)
+YELLOW_DARK = (237, 161, 0, 255)
+OUTLINE = (120, 80, 0, 255)
+BROWN = (64, 40, 20, 255)
+
+
+def draw_asl():
+    w, h = 20 * S, 22 * S
+    im = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    d = ImageDraw.Draw(im)
+    # a blue disc with a white question mark
+    d.ellipse((3 * S, 0, 17 * S, 14 * S), fill=(30, 136, 229, 255), outline=(13, 71, 161, 255), width=S)
+    q = ImageFont.truetype(BOLD_FONT, 12 * S)
+    d.text((10 * S, 7 * S + S // 2), "?", font=q, fill=(255, 255, 255, 255), anchor="mm")
+    # the letters A S L below it
+    f = ImageFont.truetype(BOLD_FONT, 7 * S)
+    d.text((10 * S, 18 * S + S // 2), "ASL", font=f, fill=(13, 71, 161, 255), anchor="mm")
+    return im
+
+
+def draw_red_devil():
+    """The smiling devil, turned from purple to red."""
+    im = emoji("\U0001F608")
+    px = im.load()
+    for y in range(im.height):
+        for x in range(im.width):
+            r, g, b, a = px[x, y]
+            if b > g + 20 and r > g:  # the purple of the face and horns
+                light = (r + g + b) / 3
+                px[x, y] = (min(255, int(light * 1.55 + 40)), int(light * 0.25), int(light * 0.2), a)
+    return im
+
+
+def draw_hug_right():
+    """A round yellow figure holding its arms out to the right, ready to hug."""
+    w = h = 19 * S
+    im = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    d = ImageDraw.Draw(im)
+    blue, blue_dark = (30, 136, 229, 255), (13, 71, 161, 255)
+    # body
+    d.rounded_rectangle((1 * S, 10 * S, 9 * S, 19 * S - 1), radius=3 * S, fill=blue, outline=blue_dark,
+                        width=S // 2)
+    # two arms from the shoulder, curving round to the right like a bracket
+    for y0, y1 in ((11 * S, 8 * S), (14 * S, 17 * S)):
+        d.line((6 * S, y0, 13 * S, (y0 + y1) // 2, 17 * S, y1), fill=OUTLINE, width=int(2.4 * S), joint="curve")
+        d.line((6 * S, y0, 13 * S, (y0 + y1) // 2, 17 * S, y1), fill=blue, width=int(1.4 * S), joint="curve")
+        d.ellipse((15 * S + S // 2, y1 - int(1.5 * S), 18 * S + S // 2, y1 + int(1.5 * S)), fill=YELLOW,
+                  outline=OUTLINE, width=S // 2)
+    # head, looking right
+    d.ellipse((0, 1 * S, 10 * S, 11 * S), fill=YELLOW, outline=OUTLINE, width=S // 2)
+    d.ellipse((6 * S, 4 * S, 7 * S + S // 2, 6 * S + S // 2), fill=BROWN)
+    d.arc((4 * S, 4 * S, 9 * S + S // 2, 9 * S), 20, 100, fill=BROWN, width=S // 2)
+    return im
+
+
+def draw_hug_left():
+    return draw_hug_right().transpose(Image.FLIP_LEFT_RIGHT)
+
+
+def draw_handcuffs():
+    w, h = 21 * S, 22 * S
+    im = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    d = ImageDraw.Draw(im)
+    steel = (176, 190, 197, 255)
+    dark = (69, 90, 100, 255)
+    light = (236, 239, 241, 255)
+    # two cuffs
+    for box in ((0, 10 * S, 10 * S, 21 * S), (11 * S, 10 * S, 21 * S, 21 * S)):
+        d.ellipse(box, outline=dark, width=int(2.6 * S))
+        x0, y0, x1, y1 = box
+        d.ellipse((x0 + S // 2, y0 + S // 2, x1 - S // 2, y1 - S // 2), outline=steel, width=int(1.6 * S))
+        d.arc((x0 + S, y0 + S, x1 - S, y1 - S), 200, 260, fill=light, width=S // 2)
+        # the hinge block on top of each cuff
+        cx = (x0 + x1) // 2
+        d.rounded_rectangle((cx - 2 * S, y0 - S, cx + 2 * S, y0 + 2 * S), radius=S // 2, fill=steel,
+                            outline=dark, width=S // 2)
+    # a chain of three links between the hinges, rising to the middle
+    for cx, cy, horizontal in ((7 * S, 6 * S, False), (10 * S + S // 2, 3 * S + S // 2, True),
+                               (14 * S, 6 * S, False)):
+        if horizontal:
+            box = (cx - 2 * S, cy - S - S // 2, cx + 2 * S, cy + S + S // 2)
+        else:
+            box = (cx - S - S // 2, cy - 2 * S, cx + S + S // 2, cy + 2 * S)
+        d.ellipse(box, outline=dark, width=int(1.1 * S))
+    return im
+
+
+# --- composing, scaling, quantising -------------------------------------------
+
+def source_image(source):
+    return globals()[source]() if source.startswith("draw_") else emoji(source)
+
+
+def fit(im, width, height):
+    """The image scaled to fit inside width x height, centred, on the window colour."""
+    im = im.convert("RGBA")
+    scale = min(width / im.width, height / im.height)
+    w = max(1, round(im.width * scale))
+    h = max(1, round(im.height * scale))
+    # scale the colour premultiplied by alpha so edges do not darken
+    small = im.resize((w, h), Image.LANCZOS, reducing_gap=3.0)
+    canvas = Image.new("RGBA", (width, height), WINDOW + (255,))
+    canvas.alpha_composite(small, ((width - w) // 2, (height - h) // 2))
+    return canvas.convert("RGB")
+
+
+def quantise(im, colours):
+    """An 8-bit palette image with exactly `colours` table entries."""
+    unique = im.getcolors(maxcolors=1 << 16)
+    if unique is not None and len(unique) <= colours:
+        table = sorted(c for _, c in unique)
+        index = {c: i for i, c in enumerate(table)}
+        pixels = [index[p] for p in im.getdata()]
+    else:
+        q = im.quantize(colors=colours, method=Image.Quantize.MEDIANCUT, dither=Image.Dither.NONE)
+        flat = q.getpalette()[: 3 * colours]
+        table = [tuple(flat[i:i + 3]) for i in range(0, len(flat), 3)]
+        pixels = list(q.getdata())
+    while len(table) < colours:
+        table.append((0, 0, 0))
+    return table, pixels
+
+
+def bmp_bytes(im, bits, colours):
+    w, h = im.size
+    if bits == 24:
+        stride = (w * 3 + 3) & ~3
+        rows = []
+        for y in range(h - 1, -1, -1):
+            row = bytearray()
+            for x in range(w):
+                r, g, b = im.getpixel((x, y))
+                row += bytes((b, g, r))
+            rows.append(bytes(row) + b"\0" * (stride - len(row)))
+        table_bytes = b""
+        used = 0
+    else:
+        table, pixels = quantise(im, colours)
+        stride = (w + 3) & ~3
+        rows = []
+        for y in range(h - 1, -1, -1):
+            row = bytes(pixels[y * w:(y + 1) * w])
+            rows.append(row + b"\0" * (stride - w))
+        table_bytes = b"".join(bytes((b, g, r, 0)) for r, g, b in table)
+        used = colours
+    data = b"".join(rows)
+    offset = 14 + 40 + len(table_bytes)
+    header = struct.pack("<2sIHHI", b"BM", offset + len(data), 0, 0, offset)
+    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, bits, 0, len(data), 3780, 3780, used, 0)
+    return header + info + table_bytes + data
+
+
+def icon_image(size):
+    """The window icon: four emoticons on a small grid, as a composition in the tool."""
+    im = Image.new("RGBA", (size, size), WINDOW + (255,))
+    d = ImageDraw.Draw(im)
+    half = size // 2
+    cell = half - 2
+    for (col, row), text in zip(((0, 0), (1, 0), (0, 1), (1, 1)),
+                                ("\U0001F642", "\u2764", "\U0001F44D", "\U0001F60E")):
+        pic = fit(emoji(text), cell, cell)
+        im.paste(pic, (col * half + 1, row * half + 1))
+    grid = (120, 144, 156, 255)
+    d.rectangle((0, 0, size - 1, size - 1), outline=grid)
+    d.line((half - 1, 0, half - 1, size - 1), fill=grid)
+    d.line((half, 0, half, size - 1), fill=grid)
+    d.line((0, half - 1, size - 1, half - 1), fill=grid)
+    d.line((0, half, size - 1, half), fill=grid)
+    return im.convert("RGB")
+
+
+def ico_bytes(im):
+    """A one-image ICO: 32 x 32, 8 bits per pixel with a 256-colour table."""
+    w, h = im.size
+    table, pixels = quantise(im, 256)
+    xor = b"".join(bytes(pixels[y * w:(y + 1) * w]) for y in range(h - 1, -1, -1))
+    mask_stride = ((w + 31) // 32) * 4
+    and_mask = b"\0" * (mask_stride * h)  # fully opaque
+    table_bytes = b"".join(bytes((b, g, r, 0)) for r, g, b in table)
+    info = struct.pack("<IiiHHIIiiII", 40, w, h * 2, 1, 8, 0, len(xor) + len(and_mask), 0, 0, 256, 0)
+    image = info + table_bytes + xor + and_mask
+    header = struct.pack("<HHH", 0, 1, 1)
+    entry = struct.pack("<BBBBHHII", w, h, 0, 0, 1, 8, len(image), 6 + 16)
+    return header + entry + image
+
+
+def write(path, data):
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--sheet", default=os.path.join(HERE, "contact-sheet.png"))
+    args = parser.parse_args()
+
+    pal_dir = os.path.join(ASSETS, "palette")
+    os.makedirs(pal_dir, exist_ok=True)
+    pictures = []
+    cmake_lines = []
+    for index, code, name, source, (w, h, bits, colours) in ENTRIES:
+        im = fit(source_image(source), w, h)
+        file_name = "%02d-%s.bmp" % (index, name)
+        write(os.path.join(pal_dir, file_name), bmp_bytes(im, bits, colours))
+        pictures.append((index, code, Image.open(os.path.join(pal_dir, file_name)).convert("RGB")))
+        cmake_lines.append('  "palette/%s" "palette/%02d.bmp"' % (file_name, index))
+
+    write(os.path.join(ASSETS, "palette_files.cmake"),
+          ("# Made by tools/make_assets.py: each palette picture and its resource name.\n"
+           "set(TAVOLIN_PALETTE_FILES\n" + "\n".join(cmake_lines) + "\n)\n").encode())
+
+    write(os.path.join(ASSETS, "tavolin.ico"), ico_bytes(icon_image(32)))
+    icon_image(48).save(os.path.join(ASSETS, "tavolin-48.png"), optimize=False, compress_level=9)
+
+    # The contact sheet: every picture at 1x and 4x with its code, in palette order.
+    label = ImageFont.truetype(BOLD_FONT, 14)
+    cols, cell_w, cell_h = 8, 150, 120
+    sheet = Image.new("RGB", (cols * cell_w, 6 * cell_h), (230, 230, 230))
+    d = ImageDraw.Draw(sheet)
+    for i, (index, code, im) in enumerate(pictures):
+        x, y = (i % cols) * cell_w, (i // cols) * cell_h
+        sheet.paste(im, (x + 8, y + 8))
+        sheet.paste(im.resize((im.width * 4, im.height * 4), Image.NEAREST), (x + 40, y + 8))
+        d.text((x + 8, y + 100), "%d %s" % (index, code), font=label, fill=(0, 0, 0))
+    sheet.paste(Image.open(os.path.join(ASSETS, "tavolin-48.png")), (7 * cell_w + 8, 5 * cell_h + 8))
+    sheet.save(args.sheet)
+    print("wrote %d pictures, the icon and the contact sheet %s" % (len(pictures), args.sheet))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,27 @@
+#include "ui/basmain.h"
+
+#include "ui/frmmain.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace tavolin::basMAIN {
+
+std::unique_ptr<frmMAIN> Main()
+{
+    auto palette = loadPalette();
+    if (const Failure* f = std::get_if<Failure>(&palette)) {
+        QtWarningBox().show(*f, literals::kMain);
+        return nullptr;
+    }
+    auto window = std::make_unique<frmMAIN>(std::move(std::get<Palette>(palette)));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = window->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
+    window->show();
+    return window;
+}
+
+} // namespace tavolin::basMAIN

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <memory>
+
+namespace tavolin {
+
+class frmMAIN;
+
+namespace basMAIN {
+
+// Starts the program: decodes the palette pictures, creates the main window
+// (whose Load event clears the grid and lays it out at 12 columns), centres
+// it on the screen and shows it, not modally. A failure while starting shows
+// the warning box (":Error in Main.  Error Message: ") and yields no window.
+std::unique_ptr<frmMAIN> Main();
+
+} // namespace basMAIN
+} // namespace tavolin

@@ -1,0 +1,214 @@
+#include "ui/frmmain.h"
+
+#include "dialogs/file_commands.h"
+#include "ui/picture_box.h"
+
+#include <QFont>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace tavolin {
+
+namespace {
+
+void place(QWidget* w, float left, float top, float width, float height)
+{
+    w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+}
+
+QFont verdana()
+{
+    QFont f(QStringLiteral("Verdana"));
+    f.setPointSizeF(8.25);
+    f.setStyleHint(QFont::SansSerif);
+    return f;
+}
+
+QFont courierNew()
+{
+    QFont f(QStringLiteral("Courier New"));
+    f.setPointSizeF(8.25);
+    f.setStyleHint(QFont::TypeWriter);
+    f.setFixedPitch(true);
+    return f;
+}
+
+} // namespace
+
+frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialogs)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_palette(std::move(palette))
+{
+    setObjectName(QStringLiteral("frmMAIN"));
+    if (!warnings) {
+        m_ownWarnings = std::make_unique<QtWarningBox>(this);
+        warnings = m_ownWarnings.get();
+    }
+    if (!dialogs) {
+        m_ownDialogs = std::make_unique<QtFileDialogBackend>();
+        dialogs = m_ownDialogs.get();
+    }
+    m_warnings = warnings;
+    m_dialogs = dialogs;
+    m_editor = std::make_unique<Editor>(m_palette, *m_warnings);
+
+    setWindowTitle(QStringLiteral("Tavolin-- by Vennaby"));
+    setWindowIcon(QIcon(QStringLiteral(":/assets/tavolin.ico")));
+    setFont(verdana());
+    buildControls();
+    setTabOrder();
+    m_editor->addObserver(this);
+    load();
+    txtOUT->setFocus();
+}
+
+frmMAIN::~frmMAIN()
+{
+    m_editor->removeObserver(this);
+}
+
+void frmMAIN::buildControls()
+{
+    for (int k = 0; k < kPaletteSize; ++k) {
+        const PaletteEntry& e = m_palette.entry(k);
+        auto* box = new PictureBox(k, this);
+        box->setObjectName(QStringLiteral("picICON(%1)").arg(k));
+        place(box, 120.0f + 360.0f * static_cast<float>(e.column), 120.0f + 360.0f * static_cast<float>(e.row),
+              kCellTwips, kCellTwips);
+        box->setPicture(pixmapOf(e.picture));
+        connect(box, &PictureBox::clicked, this, [this](int index) { m_editor->choosePaletteEntry(index); });
+        picICON[static_cast<size_t>(k)] = box;
+    }
+
+    lblLABEL = new QLabel(QStringLiteral("Current:"), this);
+    lblLABEL->setObjectName(QStringLiteral("lblLABEL"));
+    place(lblLABEL, 120, 2280, 855, 255);
+
+    txtCURRENT = new QLineEdit(this);
+    txtCURRENT->setObjectName(QStringLiteral("txtCURRENT"));
+    place(txtCURRENT, 1080, 2280, 375, 285);
+    txtCURRENT->setTextMargins(0, 0, 0, 0);
+    connect(txtCURRENT, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_editor->setCurrentCode(text.toStdString()); });
+
+    picCURRENT = new PictureBox(-1, this);
+    picCURRENT->setObjectName(QStringLiteral("picCURRENT"));
+    place(picCURRENT, 1560, 2280, kCellTwips, kCellTwips);
+
+    auto button = [this](const char* name, const char* caption, float left, float top, float width) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        b->setDefault(false);
+        place(b, left, top, width, 375);
+        return b;
+    };
+    cmdCLEAR = button("cmdCLEAR", "&Clear All", 2040, 2280, 975);
+    cmdFILL = button("cmdFILL", "Fill blanks with current.", 120, 2760, 2895);
+    cmdCLEARMATCH = button("cmdCLEARMATCH", "Clear items matching current.", 120, 3240, 2895);
+    cmdSAVE = button("cmdSAVE", "Save this macro.", 120, 3720, 2895);
+    cmdLOAD = button("cmdLOAD", "Load a saved macro.", 120, 4200, 2895);
+    cmdTOGGLE = button("cmdTOGGLE", "Toggle Grid Size.", 120, 4680, 2895);
+    cmdCOPY = button("cmdCOPY", "Copy to Clipboard.", 120, 5160, 2895);
+    connect(cmdCLEAR, &QPushButton::clicked, this, [this] { m_editor->clearAll(); });
+    connect(cmdFILL, &QPushButton::clicked, this, [this] { m_editor->fillBlanks(); });
+    connect(cmdCLEARMATCH, &QPushButton::clicked, this, [this] { m_editor->clearMatching(); });
+    connect(cmdTOGGLE, &QPushButton::clicked, this, [this] { m_editor->toggle(); });
+    connect(cmdCOPY, &QPushButton::clicked, this, [this] { copyToClipboard(); });
+    connect(cmdLOAD, &QPushButton::clicked, this, [this] { LoadCommand(*m_editor, *m_warnings, *m_dialogs, this); });
+    connect(cmdSAVE, &QPushButton::clicked, this, [this] { SaveCommand(*m_editor, *m_warnings, *m_dialogs, this); });
+
+    const GridLayout& layout = m_editor->layout();
+    for (int i = 0; i < kCellCount; ++i) {
+        auto* box = new PictureBox(i, this);
+        box->setObjectName(QStringLiteral("picVAL(%1)").arg(i));
+        const RectF& r = layout.cells[static_cast<size_t>(i)];
+        place(box, r.left, r.top, r.width, r.height);
+        connect(box, &PictureBox::clicked, this, [this](int index) { m_editor->paintCell(index); });
+        picVAL[static_cast<size_t>(i)] = box;
+    }
+
+    txtOUT = new QPlainTextEdit(this);
+    txtOUT->setObjectName(QStringLiteral("txtOUT"));
+    txtOUT->setFont(courierNew());
+    txtOUT->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtOUT->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtOUT->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const RectF& out = layout.outputBox;
+    place(txtOUT, out.left, out.top, out.width, out.height);
+
+    selectionChanged();
+}
+
+void frmMAIN::setTabOrder()
+{
+    // lblLABEL stands second in the order but a label takes no focus.
+    std::vector<QWidget*> order = {txtOUT,  txtCURRENT, cmdCLEAR, cmdFILL,  cmdCLEARMATCH,
+                                   cmdCOPY, cmdSAVE,    cmdLOAD,  cmdTOGGLE};
+    for (int k = 0; k < kBlankEntry; ++k)
+        order.push_back(picICON[static_cast<size_t>(k)]);
+    for (PictureBox* box : picVAL)
+        order.push_back(box);
+    order.push_back(picCURRENT);
+    order.push_back(picICON[kBlankEntry]);
+    for (size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void frmMAIN::load()
+{
+    m_editor->clearAll();
+    m_editor->SetGridSize(0);
+}
+
+QString frmMAIN::outputBoxText() const
+{
+    QString text = txtOUT->toPlainText();
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return text;
+}
+
+void frmMAIN::copyToClipboard()
+{
+    setClipboardText(outputBoxText());
+}
+
+void frmMAIN::cellsChanged(const CellSet& cells)
+{
+    for (int i = 0; i < kCellCount; ++i) {
+        if (cells.test(static_cast<size_t>(i)))
+            picVAL[static_cast<size_t>(i)]->setPicture(pixmapOf(m_editor->cell(i).picture));
+    }
+}
+
+void frmMAIN::layoutChanged()
+{
+    const GridLayout& layout = m_editor->layout();
+    for (int i = 0; i < kCellCount; ++i) {
+        const RectF& r = layout.cells[static_cast<size_t>(i)];
+        place(picVAL[static_cast<size_t>(i)], r.left, r.top, r.width, r.height);
+    }
+    const RectF& out = layout.outputBox;
+    place(txtOUT, out.left, out.top, out.width, out.height);
+    setFixedSize(twipsToPixels(layout.windowWidth - kFrameTwips), twipsToPixels(kClientHeightTwips));
+}
+
+void frmMAIN::outputTextChanged()
+{
+    txtOUT->setPlainText(QString::fromStdString(m_editor->outputText()));
+}
+
+void frmMAIN::selectionChanged()
+{
+    const QString code = QString::fromStdString(m_editor->currentCode());
+    if (txtCURRENT->text() != code)
+        txtCURRENT->setText(code);
+    picCURRENT->setPicture(pixmapOf(m_editor->currentPicture()));
+}
+
+} // namespace tavolin

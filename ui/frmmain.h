@@ -1,0 +1,86 @@
+#pragma once
+
+#include "dialogs/cdlg.h"
+#include "dialogs/qt_file_dialog.h"
+#include "editor/grid.h"
+#include "ui/services.h"
+
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace tavolin {
+
+class PictureBox;
+
+// Twips to pixels at 96 dots per inch.
+inline int twipsToPixels(float twips)
+{
+    return static_cast<int>(twips / 15.0f + 0.5f);
+}
+
+// The window frame taken from the outer width to give the client width.
+inline constexpr float kFrameTwips = 120;
+inline constexpr float kClientHeightTwips = 5685;
+
+// The main window. Owns the palette and the editor model and mirrors them:
+// clicks become editor operations, and what the editor reports changed is
+// redrawn. The boxes never hold the truth.
+class frmMAIN : public QWidget, private EditorObserver {
+    Q_OBJECT
+public:
+    // `warnings` and `dialogs` default to the real ones (a modal box over
+    // this window, Qt's file dialogs); tests may pass their own.
+    explicit frmMAIN(Palette palette, WarningBox* warnings = nullptr, FileDialogBackend* dialogs = nullptr);
+    ~frmMAIN() override;
+
+    Editor& editor() { return *m_editor; }
+    WarningBox& warnings() { return *m_warnings; }
+
+    // The controls, by their names.
+    std::array<PictureBox*, kPaletteSize> picICON{};
+    std::array<PictureBox*, kCellCount> picVAL{};
+    PictureBox* picCURRENT = nullptr;
+    QLabel* lblLABEL = nullptr;
+    QLineEdit* txtCURRENT = nullptr;
+    QPlainTextEdit* txtOUT = nullptr;
+    QPushButton* cmdCLEAR = nullptr;
+    QPushButton* cmdFILL = nullptr;
+    QPushButton* cmdCLEARMATCH = nullptr;
+    QPushButton* cmdSAVE = nullptr;
+    QPushButton* cmdLOAD = nullptr;
+    QPushButton* cmdTOGGLE = nullptr;
+    QPushButton* cmdCOPY = nullptr;
+
+    // The output box's text as the user sees it, each line ended by CR LF.
+    QString outputBoxText() const;
+
+    // Copy: clears the clipboard and puts the output box's text on it.
+    void copyToClipboard();
+
+private:
+    void buildControls();
+    void setTabOrder();
+    void load(); // the window's Load event
+
+    // EditorObserver
+    void cellsChanged(const CellSet& cells) override;
+    void layoutChanged() override;
+    void outputTextChanged() override;
+    void selectionChanged() override;
+
+    Palette m_palette;
+    std::unique_ptr<QtWarningBox> m_ownWarnings;
+    std::unique_ptr<QtFileDialogBackend> m_ownDialogs;
+    WarningBox* m_warnings;
+    FileDialogBackend* m_dialogs;
+    std::unique_ptr<Editor> m_editor;
+};
+
+} // namespace tavolin

@@ -1,0 +1,58 @@
+#include "ui/services.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QMessageBox>
+
+namespace tavolin {
+
+void QtWarningBox::show(int number, std::string_view literal, std::string_view description)
+{
+    const std::string text = warningText(number, literal, description);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Warning"), QString::fromStdString(text),
+                    QMessageBox::Ok, m_parent);
+    box.setObjectName(QStringLiteral("Warning"));
+    box.exec();
+}
+
+void setClipboardText(const QString& text)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(text);
+}
+
+QPixmap pixmapOf(const Picture& picture)
+{
+    if (const auto* image = dynamic_cast<const QtImage*>(picture.get()))
+        return image->pixmap();
+    return {};
+}
+
+QString palettePicturePath(int index)
+{
+    return QStringLiteral(":/assets/palette/%1.bmp").arg(index, 2, 10, QLatin1Char('0'));
+}
+
+std::variant<Palette, Failure> loadPalette()
+{
+    std::optional<Failure> failure;
+    Palette palette([&](const PaletteSpec& spec) -> Picture {
+        if (failure)
+            return nullptr;
+        const QString path = palettePicturePath(spec.index);
+        QImage image(path);
+        if (image.isNull()) {
+            failure = Failure{kErrInvalidPicture, std::string(errorDescription(kErrInvalidPicture)) + " (" +
+                                                      path.toStdString() + ")"};
+            return nullptr;
+        }
+        return std::make_shared<const QtImage>(QPixmap::fromImage(image));
+    });
+    if (failure)
+        return *failure;
+    return palette;
+}
+
+} // namespace tavolin
