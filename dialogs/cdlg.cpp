@@ -37,8 +37,8 @@ std::string CDLG::FilterPairAt(const std::string& list, std::int32_t pair)
     size_t start = 0;
     for (;;) {
         const size_t first = list.find('\0', start);
-        if (first == std::string::npos)
-            return {};
+        if (first == std::string::npos || first == start)
+            return {}; // no further pair: the list's closing NULs
         const size_t second = list.find('\0', first + 1);
         const size_t end = second == std::string::npos ? list.size() : second;
         if (pair == 1)

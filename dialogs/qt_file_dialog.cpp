@@ -61,8 +61,6 @@ FileDialogReply QtFileDialogBackend::run(const FileDialogRequest& request)
     if (!initial.empty())
         dialog.selectFile(QString::fromStdString(initial));
     dialog.setWindowModality(request.owner ? Qt::WindowModal : Qt::ApplicationModal);
-    if (aboutToShow)
-        aboutToShow(&dialog);
 
     FileDialogReply reply;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -2,8 +2,6 @@
 
 #include "dialogs/cdlg.h"
 
-class QFileDialog;
-
 namespace tavolin {
 
 // The file dialogs of this platform: Qt's own QFileDialog (never a native
@@ -16,9 +14,6 @@ namespace tavolin {
 class QtFileDialogBackend : public FileDialogBackend {
 public:
     FileDialogReply run(const FileDialogRequest& request) override;
-
-    // Hook for tests: called with the dialog just before it runs modally.
-    void (*aboutToShow)(QFileDialog* dialog) = nullptr;
 };
 
 } // namespace tavolin

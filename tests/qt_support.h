@@ -1,0 +1,45 @@
+#pragma once
+
+// Helpers for the Qt tests: answering modal boxes and recording warnings.
+
+#include "editor/failure.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tavolin::test {
+
+// Runs `answer` on the next modal widget that opens (polling, since the
+// modal loop starts after the call that opens it). Gives up after ~5 s.
+inline void whenModal(std::function<void(QWidget*)> answer, QWidget* notThis = nullptr)
+{
+    auto* timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, answer, notThis] {
+        QWidget* w = QApplication::activeModalWidget();
+        if ((w && w != notThis && w->isVisible()) || ++*tries > 500) {
+            timer->stop();
+            timer->deleteLater();
+            if (w && w != notThis)
+                answer(w);
+        }
+    });
+    timer->start(10);
+}
+
+// Records warnings instead of showing them.
+struct RecordedWarnings : WarningBox {
+    std::vector<std::string> texts;
+    using WarningBox::show;
+    void show(int number, std::string_view literal, std::string_view description) override
+    {
+        texts.push_back(warningText(number, literal, description));
+    }
+};
+
+} // namespace tavolin::test
