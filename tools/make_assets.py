@@ -9,7 +9,7 @@ ICO files are written byte by byte, so re-running this script reproduces them
 exactly. Also writes a contact sheet (not committed) for review.
 
 Needs: python3-pil, fonts-noto-color-emoji, fonts-dejavu-core.
-Usage: tools/make_assets.py [--sheet PATH]
+Usage: tools/make_assets.py [--out DIR] [--sheet PATH]
 """
 import argparse
 import os
@@ -288,9 +288,11 @@ def write(path, data):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--sheet", default=os.path.join(HERE, "contact-sheet.png"))
+    parser.add_argument("--out", default=ASSETS, help="folder to write the assets to")
     args = parser.parse_args()
+    out = args.out
 
-    pal_dir = os.path.join(ASSETS, "palette")
+    pal_dir = os.path.join(out, "palette")
     os.makedirs(pal_dir, exist_ok=True)
     pictures = []
     cmake_lines = []
@@ -301,12 +303,12 @@ def main():
         pictures.append((index, code, Image.open(os.path.join(pal_dir, file_name)).convert("RGB")))
         cmake_lines.append('  "palette/%s" "palette/%02d.bmp"' % (file_name, index))
 
-    write(os.path.join(ASSETS, "palette_files.cmake"),
+    write(os.path.join(out, "palette_files.cmake"),
           ("# Made by tools/make_assets.py: each palette picture and its resource name.\n"
            "set(TAVOLIN_PALETTE_FILES\n" + "\n".join(cmake_lines) + "\n)\n").encode())
 
-    write(os.path.join(ASSETS, "tavolin.ico"), ico_bytes(icon_image(32)))
-    icon_image(48).save(os.path.join(ASSETS, "tavolin-48.png"), optimize=False, compress_level=9)
+    write(os.path.join(out, "tavolin.ico"), ico_bytes(icon_image(32)))
+    icon_image(48).save(os.path.join(out, "tavolin-48.png"), optimize=False, compress_level=9)
 
     # The contact sheet: every picture at 1x and 4x with its code, in palette order.
     label = ImageFont.truetype(BOLD_FONT, 14)
@@ -318,7 +320,7 @@ def main():
         sheet.paste(im, (x + 8, y + 8))
         sheet.paste(im.resize((im.width * 4, im.height * 4), Image.NEAREST), (x + 40, y + 8))
         d.text((x + 8, y + 100), "%d %s" % (index, code), font=label, fill=(0, 0, 0))
-    sheet.paste(Image.open(os.path.join(ASSETS, "tavolin-48.png")), (7 * cell_w + 8, 5 * cell_h + 8))
+    sheet.paste(Image.open(os.path.join(out, "tavolin-48.png")), (7 * cell_w + 8, 5 * cell_h + 8))
     sheet.save(args.sheet)
     print("wrote %d pictures, the icon and the contact sheet %s" % (len(pictures), args.sheet))
 

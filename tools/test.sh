@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test:
-#   1. the whole project with warnings as errors, all tests (end-to-end ones
-#      in a private Xvfb);
+#   1. the whole project with warnings as errors, all tests (the end-to-end
+#      ones each in a private Xvfb);
 #   2. the tests again, built with AddressSanitizer and UBSan;
 #   3. the grid-file fuzzer for a bounded time on a copy of its corpus.
 set -euo pipefail
@@ -13,11 +13,8 @@ fuzz_seconds=${TAVOLIN_FUZZ_SECONDS:-60}
 echo "== build and test"
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVOLIN_WERROR=ON >/dev/null
 cmake --build build-test -j"$jobs"
-(
-  export TAVOLIN_OWN_XVFB=1
-  source tools/xvfb.sh
-  ctest --test-dir build-test --output-on-failure -j"$jobs"
-)
+# The end-to-end tests start their own Xvfb each.
+ctest --test-dir build-test --output-on-failure -j"$jobs"
 
 echo "== sanitizer build (address, undefined)"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTAVOLIN_WERROR=ON -DTAVOLIN_SANITIZE=ON \

@@ -4,6 +4,7 @@
 #include "ui/picture_box.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,9 +21,17 @@ void place(QWidget* w, float left, float top, float width, float height)
     w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
 }
 
+// The named family where it is installed, else its metric-compatible stand-in
+// from Debian. Asking for a missing family would make every font load search
+// fontconfig's fallbacks first.
+QString familyOrStandIn(const QString& family, const QString& standIn)
+{
+    return QFontDatabase::hasFamily(family) || !QFontDatabase::hasFamily(standIn) ? family : standIn;
+}
+
 QFont verdana()
 {
-    QFont f(QStringLiteral("Verdana"));
+    QFont f(familyOrStandIn(QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")));
     f.setPointSizeF(8.25);
     f.setStyleHint(QFont::SansSerif);
     return f;
@@ -30,7 +39,7 @@ QFont verdana()
 
 QFont courierNew()
 {
-    QFont f(QStringLiteral("Courier New"));
+    QFont f(familyOrStandIn(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")));
     f.setPointSizeF(8.25);
     f.setStyleHint(QFont::TypeWriter);
     f.setFixedPitch(true);
@@ -58,7 +67,7 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
     m_editor = std::make_unique<Editor>(m_palette, *m_warnings);
 
     setWindowTitle(QStringLiteral("Tavolin-- by Vennaby"));
-    setWindowIcon(QIcon(QStringLiteral(":/assets/tavolin.ico")));
+    setWindowIcon(loadWindowIcon());
     setFont(verdana());
     buildControls();
     setTabOrder();
@@ -162,6 +171,8 @@ void frmMAIN::setTabOrder()
 
 void frmMAIN::load()
 {
+    // One handler: the boxes are brought up to date once, at its end.
+    Editor::Edit event(*m_editor, "load event");
     m_editor->clearAll();
     m_editor->SetGridSize(0);
 }

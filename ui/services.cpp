@@ -1,7 +1,11 @@
 #include "ui/services.h"
 
+#include "ui/dib.h"
+
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
+#include <QIcon>
 #include <QImage>
 #include <QMessageBox>
 
@@ -35,6 +39,18 @@ QString palettePicturePath(int index)
     return QStringLiteral(":/assets/palette/%1.bmp").arg(index, 2, 10, QLatin1Char('0'));
 }
 
+QByteArray readResource(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QIcon loadWindowIcon()
+{
+    const QImage image = decodeIco(readResource(QStringLiteral(":/assets/tavolin.ico")));
+    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+}
+
 std::variant<Palette, Failure> loadPalette()
 {
     std::optional<Failure> failure;
@@ -42,7 +58,7 @@ std::variant<Palette, Failure> loadPalette()
         if (failure)
             return nullptr;
         const QString path = palettePicturePath(spec.index);
-        QImage image(path);
+        const QImage image = decodeBmp(readResource(path));
         if (image.isNull()) {
             failure = Failure{kErrInvalidPicture, std::string(errorDescription(kErrInvalidPicture)) + " (" +
                                                       path.toStdString() + ")"};

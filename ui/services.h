@@ -3,6 +3,7 @@
 #include "editor/failure.h"
 #include "editor/palette.h"
 
+#include <QIcon>
 #include <QPixmap>
 #include <QString>
 
@@ -43,6 +44,12 @@ QPixmap pixmapOf(const Picture& picture);
 
 // The resource path of palette entry k's picture.
 QString palettePicturePath(int index);
+
+// The bytes of a compiled-in resource; empty when there is none.
+QByteArray readResource(const QString& path);
+
+// The window icon, decoded from the program's resources.
+QIcon loadWindowIcon();
 
 // Decodes the 47 palette pictures from the program's resources and builds the
 // palette. The first picture that cannot be decoded is the failure.

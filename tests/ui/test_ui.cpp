@@ -8,6 +8,7 @@
 
 #include <QClipboard>
 #include <QFile>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -115,7 +116,10 @@ private slots:
         if (auto* b = qobject_cast<QPushButton*>(c)) {
             QCOMPARE(b->text(), caption);
             QVERIFY(!b->isDefault() && !b->autoDefault());
-            QCOMPARE(b->font().family(), QStringLiteral("Verdana"));
+            // Verdana, or where it is missing its metric-compatible stand-in.
+            QVERIFY(b->font().family() == "Verdana" ||
+                    (!QFontDatabase::hasFamily("Verdana") && b->font().family() == "DejaVu Sans"));
+            QCOMPARE(b->font().pointSizeF(), 8.25);
             // The caption fits its button.
             QVERIFY(b->fontMetrics().horizontalAdvance(b->text().remove('&')) < b->width() - 4);
         }
@@ -259,7 +263,9 @@ private slots:
         QCOMPARE(w->txtOUT->lineWrapMode(), QPlainTextEdit::NoWrap);
         QCOMPARE(w->txtOUT->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QVERIFY(!w->txtOUT->isReadOnly());
-        QCOMPARE(w->txtOUT->font().family(), QStringLiteral("Courier New"));
+        QVERIFY(w->txtOUT->font().family() == "Courier New" ||
+                (!QFontDatabase::hasFamily("Courier New") && w->txtOUT->font().family() == "Liberation Mono"));
+        QCOMPARE(w->txtOUT->font().pointSizeF(), 8.25);
         QVERIFY(QFontInfo(w->txtOUT->font()).fixedPitch());
     }
 

@@ -1,0 +1,62 @@
+# Sourced by the end-to-end tests: a private display, the program, and helpers
+# that click by window-relative pixel positions (15 twips a pixel).
+set -euo pipefail
+APP=$1
+OUT=$2
+HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+export TAVOLIN_OWN_XVFB=1
+source "$HERE/../../tools/xvfb.sh"
+WORK=$(mktemp -d)
+cd "$WORK"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+start_app() {
+  "$APP" >"$WORK/app.log" 2>&1 &
+  APP_PID=$!
+  trap 'kill $APP_PID 2>/dev/null || true; kill $TAVOLIN_XVFB_PID 2>/dev/null || true; rm -rf "$WORK"' EXIT
+  WIN=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tavolin-- by Vennaby$' | head -n 1)
+  [ -n "$WIN" ] || fail "no main window"
+  sleep 0.5
+}
+
+# click X Y: a left click at a point of the main window
+click() { xdotool mousemove --window "$WIN" "$1" "$2" click 1; sleep 0.25; }
+
+# Centres of controls, in pixels of the client area.
+palette_box() { click $((8 + 24 * $1 + 10)) $((8 + 24 * $2 + 10)); }        # column, row
+grid_box() { local n=${2:-12}; click $((208 + 21 * ($1 % n) + 10)) $((8 + 21 * ($1 / n) + 10)); }
+button() {
+  case $1 in
+    clear) click 168 164 ;; fill) click 104 196 ;; clearmatch) click 104 228 ;;
+    save) click 104 260 ;; load) click 104 292 ;; toggle) click 104 324 ;; copy) click 104 356 ;;
+  esac
+}
+
+# clipboard: what another program reads from the clipboard
+clipboard() { xclip -o -selection clipboard; }
+
+# uniform COLUMNS: the text of a grid whose cells all print as ":)"
+uniform() { python3 - "$1" <<'PY'
+import sys
+n = int(sys.argv[1])
+sys.stdout.write(("".join([":)"] * n) + "\r\n") * (120 // n))
+PY
+}
+
+# expect_clipboard FILE: the clipboard equals FILE byte for byte
+expect_clipboard() {
+  clipboard >"$WORK/clip" || fail "clipboard unreadable"
+  cmp "$WORK/clip" "$1" || { od -c "$WORK/clip" | head; fail "clipboard differs from $1"; }
+}
+
+# wait_window TITLE: the id of a visible window so named
+wait_window() { timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1; }
+wait_gone() {
+  for _ in $(seq 1 100); do
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  fail "window $1 stayed open"
+}
+client_width() { xwininfo -id "$WIN" | awk '/Width:/ {print $2}'; }
