@@ -7,7 +7,10 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavolin"));
-    const auto window = tavolin::basMAIN::Main();
+    // One argument: a grid file to open, as when a .tvl file is opened from
+    // the desktop.
+    const QStringList args = QApplication::arguments().mid(1);
+    const auto window = tavolin::basMAIN::Main(args.size() == 1 ? args.front() : QString());
     if (!window)
         return 1;
     return QApplication::exec();

@@ -1,5 +1,6 @@
 // Times the editing operations of the model, each with its text rebuild.
 #include "editor/grid.h"
+#include "editor/history.h"
 
 #include <benchmark/benchmark.h>
 
@@ -123,6 +124,38 @@ void BM_RestoreFullGrid(benchmark::State& state)
         s.editor.restore((i++ & 1) ? empty : full);
 }
 BENCHMARK(BM_RestoreFullGrid);
+
+// Undo and redo of a full-grid edit (fill blanks over an empty grid), each
+// with its text rebuild.
+void BM_UndoFullGridEdit(benchmark::State& state)
+{
+    Setup s;
+    History history(s.editor);
+    s.editor.choosePaletteEntry(42);
+    s.editor.fillBlanks();
+    for (auto _ : state) {
+        history.undo();
+        state.PauseTiming();
+        history.redo();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_UndoFullGridEdit);
+
+void BM_RedoFullGridEdit(benchmark::State& state)
+{
+    Setup s;
+    History history(s.editor);
+    s.editor.choosePaletteEntry(42);
+    s.editor.fillBlanks();
+    for (auto _ : state) {
+        state.PauseTiming();
+        history.undo();
+        state.ResumeTiming();
+        history.redo();
+    }
+}
+BENCHMARK(BM_RedoFullGridEdit);
 
 } // namespace
 

@@ -29,9 +29,9 @@ void Editor::removeObserver(EditorObserver* observer)
 
 // --- edits -----------------------------------------------------------------
 
-Editor::Edit::Edit(Editor& editor, std::string_view label) : m_editor(editor)
+Editor::Edit::Edit(Editor& editor, std::string_view label, Mode mode) : m_editor(editor)
 {
-    m_editor.beginEdit(label);
+    m_editor.beginEdit(label, mode);
 }
 
 Editor::Edit::~Edit()
@@ -39,11 +39,12 @@ Editor::Edit::~Edit()
     m_editor.endEdit();
 }
 
-void Editor::beginEdit(std::string_view label)
+void Editor::beginEdit(std::string_view label, Mode mode)
 {
     if (m_editDepth++ > 0)
         return;
     m_editLabel = label;
+    m_live = mode == Mode::Live;
     m_gridTouched = false;
     m_changedCells.reset();
     m_layoutChanged = false;
@@ -51,16 +52,15 @@ void Editor::beginEdit(std::string_view label)
     m_selectionChanged = false;
 }
 
-void Editor::endEdit()
+void Editor::tellViews()
 {
-    if (--m_editDepth > 0)
-        return;
-    // Copy what to tell first: an observer may start a new edit.
+    // Copy and reset first: an observer may start a new edit.
     const CellSet changed = m_changedCells;
     const bool layout = m_layoutChanged;
     const bool text = m_textRebuilt;
     const bool selection = m_selectionChanged;
-    const bool edited = m_gridTouched && !(m_before == m_state);
+    m_changedCells.reset();
+    m_layoutChanged = m_textRebuilt = m_selectionChanged = false;
     for (EditorObserver* o : m_observers) {
         if (changed.any())
             o->cellsChanged(changed);
@@ -70,9 +70,24 @@ void Editor::endEdit()
             o->outputTextChanged();
         if (selection)
             o->selectionChanged();
-        if (edited)
-            o->gridEdited(m_before, m_editLabel);
     }
+}
+
+void Editor::endEdit()
+{
+    if (--m_editDepth > 0) {
+        if (m_live && m_editDepth == 1)
+            tellViews();
+        return;
+    }
+    tellViews();
+    if (m_gridTouched && !(m_before == m_state)) {
+        const GridState before = std::move(m_before);
+        const std::string label = m_editLabel;
+        for (EditorObserver* o : m_observers)
+            o->gridEdited(before, label);
+    }
+    m_gridTouched = false;
 }
 
 void Editor::noteGridChange()
@@ -224,6 +239,28 @@ void Editor::applyGridFile(const std::vector<std::string>& codes, int sizeMode)
     const size_t n = std::min(codes.size(), static_cast<size_t>(kCellCount));
     for (size_t i = 0; i < n; ++i)
         setCellCode(static_cast<int>(i), codes[i]);
+    FillPicsFromTags();
+    SetText();
+}
+
+void Editor::pickFromCell(int i)
+{
+    if (!validCell(i))
+        return;
+    Edit edit(*this, "pick");
+    const GridCell& c = m_state.cells[static_cast<size_t>(i)];
+    m_currentCode = c.code;
+    m_currentPicture = c.picture;
+    m_selectionChanged = true;
+}
+
+void Editor::pasteCodes(const std::vector<std::pair<int, std::string>>& codes)
+{
+    Edit edit(*this, "paste");
+    for (const auto& [i, code] : codes) {
+        if (validCell(i))
+            setCellCode(i, code);
+    }
     FillPicsFromTags();
     SetText();
 }

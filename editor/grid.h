@@ -100,11 +100,23 @@ public:
     // Brings the grid back to a state (undo and redo). One edit.
     void restore(const GridState& state, std::string_view label = "restore");
 
-    // Groups every change made while it lives into one edit, for example a
-    // whole drag stroke. Edits nest; the outermost one reports.
+    // Right click on a grid box: that cell's code and picture become the
+    // current selection, as a palette pick does. No cell changes.
+    void pickFromCell(int i);
+
+    // Pasted codes: each (cell, code) pair sets that cell's code, then
+    // pictures follow codes as after a load, and the text is rebuilt. One edit.
+    void pasteCodes(const std::vector<std::pair<int, std::string>>& codes);
+
+    // Groups every change made while it lives into one edit. Edits nest; the
+    // outermost one reports. A coalesced edit tells observers of everything
+    // once, at its end (the window's Load event). A live one (a drag stroke)
+    // tells them of the cells, layout and text as each inner operation ends,
+    // so the window follows the stroke, and still makes one grid edit.
+    enum class Mode { Coalesced, Live };
     class Edit {
     public:
-        Edit(Editor& editor, std::string_view label);
+        Edit(Editor& editor, std::string_view label, Mode mode = Mode::Coalesced);
         ~Edit();
         Edit(const Edit&) = delete;
         Edit& operator=(const Edit&) = delete;
@@ -114,8 +126,9 @@ public:
     };
 
 private:
-    void beginEdit(std::string_view label);
+    void beginEdit(std::string_view label, Mode mode);
     void endEdit();
+    void tellViews(); // what changed since the last telling, to every observer
     void noteGridChange(); // before the first change of an edit
     void setCellCode(int i, std::string code);
     void setCellPicture(int i, Picture picture);
@@ -133,6 +146,7 @@ private:
 
     // The edit under way.
     int m_editDepth = 0;
+    bool m_live = false;
     std::string m_editLabel;
     GridState m_before;
     bool m_gridTouched = false;

@@ -7,7 +7,7 @@
 
 namespace tavolin::basMAIN {
 
-std::unique_ptr<frmMAIN> Main()
+std::unique_ptr<frmMAIN> Main(const QString& fileToOpen)
 {
     auto palette = loadPalette();
     if (const Failure* f = std::get_if<Failure>(&palette)) {
@@ -21,6 +21,8 @@ std::unique_ptr<frmMAIN> Main()
         window->move(frame.topLeft());
     }
     window->show();
+    if (!fileToOpen.isEmpty())
+        window->loadFile(fileToOpen);
     return window;
 }
 

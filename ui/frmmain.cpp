@@ -1,9 +1,18 @@
 #include "ui/frmmain.h"
 
 #include "dialogs/file_commands.h"
+#include "editor/paste.h"
+#include "gridfile/gridfile.h"
 #include "ui/picture_box.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFont>
+#include <QMimeData>
+#include <QShortcut>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QLabel>
@@ -65,19 +74,25 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
     m_warnings = warnings;
     m_dialogs = dialogs;
     m_editor = std::make_unique<Editor>(m_palette, *m_warnings);
+    m_history = std::make_unique<History>(*m_editor);
 
     setWindowTitle(QStringLiteral("Tavolin-- by Vennaby"));
     setWindowIcon(loadWindowIcon());
     setFont(verdana());
     buildControls();
     setTabOrder();
+    addShortcuts();
+    setAcceptDrops(true);
     m_editor->addObserver(this);
     load();
+    m_history->clear(); // start-up is nothing to undo
     txtOUT->setFocus();
 }
 
 frmMAIN::~frmMAIN()
 {
+    m_stroke.reset();
+    m_history.reset();
     m_editor->removeObserver(this);
 }
 
@@ -90,7 +105,11 @@ void frmMAIN::buildControls()
         place(box, 120.0f + 360.0f * static_cast<float>(e.column), 120.0f + 360.0f * static_cast<float>(e.row),
               kCellTwips, kCellTwips);
         box->setPicture(pixmapOf(e.picture));
+        box->setToolTip(e.code.empty() ? QStringLiteral("Blank")
+                                       : QString::fromStdString(e.code + " " + e.shows));
         connect(box, &PictureBox::clicked, this, [this](int index) { m_editor->choosePaletteEntry(index); });
+        connect(box, &PictureBox::activated, this, [this](int index) { m_editor->choosePaletteEntry(index); });
+        connect(box, &PictureBox::arrowPressed, this, &frmMAIN::movePaletteFocus);
         picICON[static_cast<size_t>(k)] = box;
     }
 
@@ -102,7 +121,8 @@ void frmMAIN::buildControls()
     txtCURRENT->setObjectName(QStringLiteral("txtCURRENT"));
     place(txtCURRENT, 1080, 2280, 375, 285);
     txtCURRENT->setTextMargins(0, 0, 0, 0);
-    connect(txtCURRENT, &QLineEdit::textEdited, this,
+    // Every change of the box's text, typed, pasted or undone, is the current code.
+    connect(txtCURRENT, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_editor->setCurrentCode(text.toStdString()); });
 
     picCURRENT = new PictureBox(-1, this);
@@ -138,7 +158,14 @@ void frmMAIN::buildControls()
         box->setObjectName(QStringLiteral("picVAL(%1)").arg(i));
         const RectF& r = layout.cells[static_cast<size_t>(i)];
         place(box, r.left, r.top, r.width, r.height);
-        connect(box, &PictureBox::clicked, this, [this](int index) { m_editor->paintCell(index); });
+        // A left press paints (a click is a stroke of one box).
+        connect(box, &PictureBox::leftPressed, this, &frmMAIN::beginStroke);
+        connect(box, &PictureBox::dragged, this, &frmMAIN::strokeTo);
+        connect(box, &PictureBox::leftReleased, this, [this] { endStroke(); });
+        connect(box, &PictureBox::rightPressed, this, [this](int index) { m_editor->pickFromCell(index); });
+        connect(box, &PictureBox::activated, this, [this](int index) { m_editor->paintCell(index); });
+        connect(box, &PictureBox::arrowPressed, this, &frmMAIN::moveGridFocus);
+        connect(box, &PictureBox::pasteRequested, this, [this] { pasteIntoGrid(); });
         picVAL[static_cast<size_t>(i)] = box;
     }
 
@@ -167,6 +194,126 @@ void frmMAIN::setTabOrder()
     order.push_back(picICON[kBlankEntry]);
     for (size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void frmMAIN::addShortcuts()
+{
+    auto add = [this](QKeySequence keys, bool redo) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, [this, redo] { undoOrRedo(redo); });
+    };
+    add(QKeySequence(Qt::CTRL | Qt::Key_Z), false);
+    add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), true);
+    add(QKeySequence(Qt::CTRL | Qt::Key_Y), true);
+}
+
+void frmMAIN::undoOrRedo(bool redo)
+{
+    // The text boxes keep their own undo; a key they do not take themselves
+    // still acts on them while they have the focus.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == txtOUT) {
+        redo ? txtOUT->redo() : txtOUT->undo();
+        return;
+    }
+    if (focus == txtCURRENT) {
+        redo ? txtCURRENT->redo() : txtCURRENT->undo();
+        return;
+    }
+    if (m_stroke)
+        return;
+    redo ? m_history->redo() : m_history->undo();
+}
+
+void frmMAIN::beginStroke(int cell)
+{
+    m_stroke.emplace(*m_editor, "stroke", Editor::Mode::Live);
+    m_strokeCell = cell;
+    m_editor->paintCell(cell);
+}
+
+void frmMAIN::strokeTo(const QPoint& globalPosition)
+{
+    if (!m_stroke)
+        return;
+    auto* box = qobject_cast<PictureBox*>(childAt(mapFromGlobal(globalPosition)));
+    if (!box || box->index() < 0 || box != picVAL[static_cast<size_t>(box->index())])
+        return;
+    if (box->index() == m_strokeCell)
+        return;
+    m_strokeCell = box->index();
+    m_editor->paintCell(m_strokeCell);
+}
+
+void frmMAIN::endStroke()
+{
+    m_stroke.reset();
+    m_strokeCell = -1;
+}
+
+void frmMAIN::movePaletteFocus(int index, int dx, int dy)
+{
+    const PaletteEntry& from = m_palette.entry(index);
+    for (const PaletteEntry& e : m_palette.entries()) {
+        if (e.column == from.column + dx && e.row == from.row + dy) {
+            picICON[static_cast<size_t>(e.index)]->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
+void frmMAIN::moveGridFocus(int cell, int dx, int dy)
+{
+    const int columns = GridLayout::columnsFor(m_editor->SizeMode());
+    const int column = cell % columns + dx;
+    const int row = cell / columns + dy;
+    if (column < 0 || column >= columns || row < 0 || row >= kCellCount / columns)
+        return;
+    picVAL[static_cast<size_t>(row * columns + column)]->setFocus(Qt::OtherFocusReason);
+}
+
+void frmMAIN::pasteIntoGrid()
+{
+    const std::string text = QGuiApplication::clipboard()->text().toStdString();
+    const auto codes = codesFromText(text, GridLayout::columnsFor(m_editor->SizeMode()), m_palette);
+    if (!codes.empty())
+        m_editor->pasteCodes(codes);
+}
+
+void frmMAIN::loadFile(const QString& path)
+{
+    LoadFile(*m_editor, QDir::toNativeSeparators(path).toStdString(), *m_warnings);
+}
+
+namespace {
+
+// The first local grid file among what is dragged, or "".
+QString droppedGridFile(const QMimeData* mime)
+{
+    if (!mime || !mime->hasUrls())
+        return {};
+    for (const QUrl& url : mime->urls()) {
+        if (url.isLocalFile() && url.toLocalFile().endsWith(QLatin1String(".tvl"), Qt::CaseInsensitive))
+            return url.toLocalFile();
+    }
+    return {};
+}
+
+} // namespace
+
+void frmMAIN::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!droppedGridFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void frmMAIN::dropEvent(QDropEvent* event)
+{
+    const QString path = droppedGridFile(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    loadFile(path);
 }
 
 void frmMAIN::load()

@@ -3,12 +3,14 @@
 #include "dialogs/cdlg.h"
 #include "dialogs/qt_file_dialog.h"
 #include "editor/grid.h"
+#include "editor/history.h"
 #include "ui/services.h"
 
 #include <QWidget>
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -41,7 +43,12 @@ public:
     ~frmMAIN() override;
 
     Editor& editor() { return *m_editor; }
+    History& history() { return *m_history; }
     WarningBox& warnings() { return *m_warnings; }
+
+    // Loads a grid file as the Load command does once a file is chosen (a
+    // failure shows the warning box). For files dropped or named at start.
+    void loadFile(const QString& path);
 
     // The controls, by their names.
     std::array<PictureBox*, kPaletteSize> picICON{};
@@ -64,10 +71,28 @@ public:
     // Copy: clears the clipboard and puts the output box's text on it.
     void copyToClipboard();
 
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
     void buildControls();
     void setTabOrder();
+    void addShortcuts();
     void load(); // the window's Load event
+
+    // A drag stroke: painting from a left press on a grid box to its release,
+    // one undo step.
+    void beginStroke(int cell);
+    void strokeTo(const QPoint& globalPosition);
+    void endStroke();
+
+    // Focus moves among palette boxes by palette place and among grid boxes
+    // by grid place; it stops at the edges.
+    void movePaletteFocus(int index, int dx, int dy);
+    void moveGridFocus(int cell, int dx, int dy);
+    void pasteIntoGrid();
+    void undoOrRedo(bool redo);
 
     // EditorObserver
     void cellsChanged(const CellSet& cells) override;
@@ -81,6 +106,9 @@ private:
     WarningBox* m_warnings;
     FileDialogBackend* m_dialogs;
     std::unique_ptr<Editor> m_editor;
+    std::unique_ptr<History> m_history;
+    std::optional<Editor::Edit> m_stroke;
+    int m_strokeCell = -1;
 };
 
 } // namespace tavolin

@@ -1,0 +1,95 @@
+#include "editor/history.h"
+
+namespace tavolin {
+
+History::History(Editor& editor, size_t maxSteps, size_t maxBytes)
+    : m_editor(editor), m_maxSteps(maxSteps < 1 ? 1 : maxSteps), m_maxBytes(maxBytes)
+{
+    m_editor.addObserver(this);
+}
+
+History::~History()
+{
+    m_editor.removeObserver(this);
+}
+
+size_t History::sizeOf(const Step& step)
+{
+    size_t n = sizeof(Step) + step.label.capacity() + step.cells.capacity() * sizeof(CellChange);
+    for (const CellChange& c : step.cells)
+        n += c.before.code.capacity() + c.after.code.capacity();
+    return n;
+}
+
+void History::gridEdited(const GridState& before, std::string_view label)
+{
+    if (m_applying)
+        return;
+    Step step;
+    step.label = label;
+    step.sizeBefore = before.sizeMode;
+    step.sizeAfter = m_editor.SizeMode();
+    const Cells& now = m_editor.cells();
+    for (int i = 0; i < kCellCount; ++i) {
+        const GridCell& was = before.cells[static_cast<size_t>(i)];
+        const GridCell& is = now[static_cast<size_t>(i)];
+        if (!(was == is))
+            step.cells.push_back({i, was, is});
+    }
+    step.bytes = sizeOf(step);
+    m_bytes += step.bytes;
+    m_undo.push_back(std::move(step));
+    for (const Step& s : m_redo)
+        m_bytes -= s.bytes;
+    m_redo.clear();
+    trim();
+}
+
+void History::trim()
+{
+    while (m_undo.size() > m_maxSteps || (m_bytes > m_maxBytes && m_undo.size() > 1)) {
+        m_bytes -= m_undo.front().bytes;
+        m_undo.pop_front();
+    }
+}
+
+void History::apply(const Step& step, bool forward)
+{
+    GridState target = m_editor.state();
+    target.sizeMode = forward ? step.sizeAfter : step.sizeBefore;
+    for (const CellChange& c : step.cells)
+        target.cells[static_cast<size_t>(c.index)] = forward ? c.after : c.before;
+    m_applying = true;
+    m_editor.restore(target, forward ? "redo" : "undo");
+    m_applying = false;
+}
+
+void History::undo()
+{
+    if (m_undo.empty())
+        return;
+    Step step = std::move(m_undo.back());
+    m_undo.pop_back();
+    apply(step, false);
+    m_redo.push_back(std::move(step));
+}
+
+void History::redo()
+{
+    if (m_redo.empty())
+        return;
+    Step step = std::move(m_redo.back());
+    m_redo.pop_back();
+    apply(step, true);
+    m_undo.push_back(std::move(step));
+    trim();
+}
+
+void History::clear()
+{
+    m_undo.clear();
+    m_redo.clear();
+    m_bytes = 0;
+}
+
+} // namespace tavolin

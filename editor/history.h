@@ -1,0 +1,64 @@
+#pragma once
+
+#include "editor/grid.h"
+
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace tavolin {
+
+// Undo and redo for every edit of the grid (cells and size mode). Listens to
+// the editor: each finished edit becomes one step, stored as the cells it
+// changed (before and after) and the size mode before and after, so a step
+// costs what it changed, not a whole grid. Keeps at most `maxSteps` steps and
+// about `maxBytes` of codes; the oldest go first.
+class History : private EditorObserver {
+public:
+    explicit History(Editor& editor, size_t maxSteps = 1000, size_t maxBytes = 8u << 20);
+    ~History() override;
+    History(const History&) = delete;
+    History& operator=(const History&) = delete;
+
+    bool canUndo() const { return !m_undo.empty(); }
+    bool canRedo() const { return !m_redo.empty(); }
+    size_t undoSteps() const { return m_undo.size(); }
+    size_t redoSteps() const { return m_redo.size(); }
+    size_t bytes() const { return m_bytes; }
+
+    // Brings the grid back to before the last edit (or forward again).
+    // Each is itself one edit of the editor, and rebuilds the text.
+    void undo();
+    void redo();
+    void clear();
+
+private:
+    struct CellChange {
+        int index;
+        GridCell before;
+        GridCell after;
+    };
+    struct Step {
+        std::string label;
+        std::vector<CellChange> cells;
+        int sizeBefore = 0;
+        int sizeAfter = 0;
+        size_t bytes = 0;
+    };
+
+    void gridEdited(const GridState& before, std::string_view label) override;
+    void apply(const Step& step, bool forward);
+    void trim();
+    static size_t sizeOf(const Step& step);
+
+    Editor& m_editor;
+    size_t m_maxSteps;
+    size_t m_maxBytes;
+    std::deque<Step> m_undo;
+    std::vector<Step> m_redo;
+    size_t m_bytes = 0;
+    bool m_applying = false;
+};
+
+} // namespace tavolin

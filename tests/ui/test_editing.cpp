@@ -1,0 +1,298 @@
+// Editing comfort in the real window on the offscreen platform: undo and
+// redo of every kind of edit, drag strokes, picking, keyboard painting,
+// paste, dropped files, tooltips.
+#include "../qt_support.h"
+#include "ui/basmain.h"
+#include "ui/frmmain.h"
+#include "ui/picture_box.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tavolin;
+
+namespace {
+
+Palette realPalette()
+{
+    auto p = loadPalette();
+    return std::get<Palette>(std::move(p));
+}
+
+// What the user sees of the grid: codes, pictures, size, boxes, text.
+struct Seen {
+    GridState state;
+    std::vector<QRect> boxes;
+    std::vector<qint64> pictures;
+    QString text;
+    int width;
+    explicit Seen(frmMAIN& w) : state(w.editor().state()), text(w.outputBoxText()), width(w.width())
+    {
+        for (PictureBox* b : w.picVAL) {
+            boxes.push_back(b->geometry());
+            pictures.push_back(b->picture().cacheKey());
+        }
+    }
+    bool operator==(const Seen&) const = default;
+};
+
+} // namespace
+
+class TestEditing : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<frmMAIN> w;
+    test::RecordedWarnings warnings;
+    QTemporaryDir dir;
+
+    QPoint centre(QWidget* box) const { return box->rect().center(); }
+    void click(QWidget* box, Qt::MouseButton b = Qt::LeftButton) { QTest::mouseClick(box, b, {}, centre(box)); }
+    void key(QWidget* target, QKeySequence keys)
+    {
+        const QKeyCombination k = keys[0];
+        QTest::keyClick(target, k.key(), k.keyboardModifiers());
+    }
+    // A stroke as a real pointer makes it, through the window, so that Qt
+    // routes the moves and the release to the box the press went to.
+    QWindow* window() const { return w->windowHandle(); }
+    void pressAt(QWidget* box) { QTest::mousePress(window(), Qt::LeftButton, {}, box->geometry().center()); }
+    void moveTo(QWidget* box) { QTest::mouseMove(window(), box->geometry().center()); }
+    void releaseAt(QWidget* box) { QTest::mouseRelease(window(), Qt::LeftButton, {}, box->geometry().center()); }
+    void undo() { key(w->picVAL[0], QKeySequence(Qt::CTRL | Qt::Key_Z)); }
+    void redo(bool withY) { key(w->picVAL[0], withY ? QKeySequence(Qt::CTRL | Qt::Key_Y) : QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)); }
+
+private slots:
+    void init()
+    {
+        warnings.texts.clear();
+        w = std::make_unique<frmMAIN>(realPalette(), &warnings);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->picVAL[0]->setFocus();
+    }
+    void cleanup() { w.reset(); }
+
+    void undoRedoEveryKindOfEdit_data()
+    {
+        QTest::addColumn<QString>("edit");
+        for (const char* e : {"paint", "stroke", "fill", "clearmatch", "clear", "toggle", "load", "paste"})
+            QTest::newRow(e) << e;
+    }
+
+    void undoRedoEveryKindOfEdit()
+    {
+        QFETCH(QString, edit);
+        click(w->picICON[42]);
+        click(w->picVAL[0]);
+        click(w->picICON[40]);
+        click(w->picVAL[13]);
+        const Seen before(*w);
+        if (edit == "paint") {
+            click(w->picVAL[7]);
+        } else if (edit == "stroke") {
+            pressAt(w->picVAL[1]);
+            for (int i : {2, 3, 4})
+                moveTo(w->picVAL[size_t(i)]);
+            releaseAt(w->picVAL[4]);
+        } else if (edit == "fill") {
+            QTest::mouseClick(w->cmdFILL, Qt::LeftButton);
+        } else if (edit == "clearmatch") {
+            QTest::mouseClick(w->cmdCLEARMATCH, Qt::LeftButton);
+        } else if (edit == "clear") {
+            QTest::mouseClick(w->cmdCLEAR, Qt::LeftButton);
+        } else if (edit == "toggle") {
+            QTest::mouseClick(w->cmdTOGGLE, Qt::LeftButton);
+        } else if (edit == "load") {
+            QFile f(dir.filePath("g.tvl"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("1\r\n(L)\r\n(K)\r\n");
+            f.close();
+            w->loadFile(f.fileName());
+        } else if (edit == "paste") {
+            QGuiApplication::clipboard()->setText(QStringLiteral("(Y)(Y)\r\n:(\r\n"));
+            w->picVAL[0]->setFocus();
+            key(w->picVAL[0], QKeySequence::Paste);
+        }
+        const Seen after(*w);
+        QVERIFY(!(after == before));
+        w->picVAL[0]->setFocus();
+        undo();
+        QVERIFY(Seen(*w) == before);
+        redo(false);
+        QVERIFY(Seen(*w) == after);
+        undo();
+        redo(true);
+        QVERIFY(Seen(*w) == after);
+        QCOMPARE(w->history().undoSteps(), size_t(3)); // two paints, then the edit
+    }
+
+    void strokeIsOneStepAndShowsAsItGoes()
+    {
+        click(w->picICON[22]);
+        pressAt(w->picVAL[10]);
+        moveTo(w->picVAL[11]);
+        // The boxes follow the stroke before it ends.
+        QCOMPARE(w->picVAL[11]->picture().cacheKey(), w->picICON[22]->picture().cacheKey());
+        QVERIFY(w->outputBoxText().contains("(L)(L)"));
+        moveTo(w->picVAL[23]);
+        releaseAt(w->picVAL[23]);
+        for (int i : {10, 11, 23})
+            QVERIFY(w->editor().cell(i).code == "(L)");
+        QCOMPARE(w->history().undoSteps(), size_t(1));
+        undo();
+        for (int i : {10, 11, 23})
+            QVERIFY(w->editor().cell(i).code.empty());
+    }
+
+    void rightClickPicksFromTheGrid()
+    {
+        click(w->picICON[45]);
+        click(w->picVAL[50]);
+        click(w->picICON[1]);
+        click(w->picVAL[50], Qt::RightButton);
+        QCOMPARE(w->txtCURRENT->text(), QStringLiteral("(W)"));
+        QCOMPARE(w->picCURRENT->picture().cacheKey(), w->picICON[45]->picture().cacheKey());
+        QVERIFY(w->editor().cell(50).code == "(W)"); // the cell is not changed
+        QCOMPARE(w->history().undoSteps(), size_t(1));
+    }
+
+    void keyboardChoosesAndPaints()
+    {
+        // Palette: from ":)" (column 0, row 0) right three places is ":D".
+        w->picICON[34]->setFocus();
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->picICON[40]));
+        QTest::keyClick(w->picICON[40], Qt::Key_Down); // column 3, row 1: "(A)"
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->picICON[0]));
+        QTest::keyClick(w->picICON[0], Qt::Key_Space);
+        QCOMPARE(w->txtCURRENT->text(), QStringLiteral("(A)"));
+        // Grid: down one row is twelve cells on, and edges stop the focus.
+        w->picVAL[0]->setFocus();
+        QTest::keyClick(w->picVAL[0], Qt::Key_Left);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->picVAL[0]));
+        QTest::keyClick(w->picVAL[0], Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->picVAL[12]));
+        QTest::keyClick(w->picVAL[12], Qt::Key_Return);
+        QVERIFY(w->editor().cell(12).code == "(A)");
+        QTest::mouseClick(w->cmdTOGGLE, Qt::LeftButton);
+        w->picVAL[12]->setFocus();
+        QTest::keyClick(w->picVAL[12], Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->picVAL[27]));
+        // The focused box shows a focus mark.
+        const QImage marked = w->picVAL[27]->grab().toImage();
+        const QColor mark = w->picVAL[27]->palette().color(QPalette::Highlight);
+        bool seen = false;
+        for (int x = 0; x < marked.width(); ++x)
+            seen = seen || marked.pixelColor(x, 1) == mark;
+        QVERIFY(seen);
+    }
+
+    void tooltipsNameTheEmoticon()
+    {
+        QCOMPARE(w->picICON[42]->toolTip(), QStringLiteral("(Y) thumbs up"));
+        QCOMPARE(w->picICON[34]->toolTip(), QStringLiteral(":) smiling face"));
+        QCOMPARE(w->picICON[47]->toolTip(), QStringLiteral("Blank"));
+    }
+
+    void copyThenPasteAfterClearAll()
+    {
+        for (int i = 0; i < 120; i += 7) {
+            click(w->picICON[size_t(i % 47)]);
+            click(w->picVAL[size_t(i)]);
+        }
+        QTest::mouseClick(w->cmdCOPY, Qt::LeftButton);
+        const QString copied = QGuiApplication::clipboard()->text();
+        QTest::mouseClick(w->cmdCLEAR, Qt::LeftButton);
+        w->picVAL[3]->setFocus();
+        key(w->picVAL[3], QKeySequence::Paste);
+        QCOMPARE(w->outputBoxText(), copied);
+        QCOMPARE(w->picVAL[7]->picture().cacheKey(), w->picICON[7]->picture().cacheKey());
+    }
+
+    void textBoxesKeepTheirOwnUndo()
+    {
+        click(w->picVAL[0]);
+        const GridState painted = w->editor().state();
+        w->txtOUT->setFocus();
+        w->txtOUT->moveCursor(QTextCursor::End);
+        QTest::keyClicks(w->txtOUT, "xyz");
+        undo_in(w->txtOUT);
+        QVERIFY(!w->txtOUT->toPlainText().contains("xyz"));
+        QVERIFY(w->editor().state() == painted); // the grid's paint stays
+
+        w->txtCURRENT->setFocus();
+        w->txtCURRENT->selectAll();
+        QTest::keyClicks(w->txtCURRENT, "ab");
+        QVERIFY(w->editor().currentCode() == "ab");
+        undo_in(w->txtCURRENT);
+        QCOMPARE(w->txtCURRENT->text(), QStringLiteral(":)"));
+        QVERIFY(w->editor().currentCode() == ":)");
+        QTest::keyClick(w->txtCURRENT, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(w->txtCURRENT->text(), QStringLiteral("ab"));
+        QVERIFY(w->editor().state() == painted);
+    }
+
+    void droppedGridFileLoads()
+    {
+        QFile f(dir.filePath("dropped.tvl"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("0\r\n(K)\r\n");
+        f.close();
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(f.fileName())});
+        QDragEnterEvent enter(QPoint(300, 100), Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(w.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(300, 100), Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(w.get(), &drop);
+        QVERIFY(w->editor().cell(0).code == "(K)");
+
+        QMimeData other;
+        other.setUrls({QUrl::fromLocalFile(dir.filePath("notes.txt"))});
+        QDragEnterEvent refuse(QPoint(300, 100), Qt::CopyAction, &other, Qt::LeftButton, {});
+        QApplication::sendEvent(w.get(), &refuse);
+        QVERIFY(!refuse.isAccepted());
+    }
+
+    void fileNamedAtStart()
+    {
+        w.reset();
+        QFile f(dir.filePath("start.tvl"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("1\r\n(F)\r\n");
+        f.close();
+        auto main = basMAIN::Main(f.fileName());
+        QVERIFY(main);
+        QCOMPARE(main->editor().SizeMode(), 1);
+        QVERIFY(main->editor().cell(0).code == "(F)");
+        QVERIFY(!main->history().canUndo() || main->history().undoSteps() == 1);
+
+        // A bad path: the usual warning, and the program still starts.
+        main.reset();
+        QString text;
+        test::whenModal([&](QWidget* m) {
+            text = m->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
+            m->close();
+        });
+        auto again = basMAIN::Main(dir.filePath("missing.tvl"));
+        QVERIFY(again && again->isVisible());
+        QCOMPARE(text, QStringLiteral("53:Error in LoadFile.  Error Message: File not found"));
+    }
+
+private:
+    void undo_in(QWidget* box) { QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier); }
+};
+
+QTEST_MAIN(TestEditing)
+#include "test_editing.moc"
