@@ -10,7 +10,8 @@ run_pkgs=(cmake g++ make pkg-config qt6-base-dev libgl-dev
           xvfb xdotool x11-utils imagemagick)
 test_pkgs=("${run_pkgs[@]}" googletest libgtest-dev libbenchmark-dev
            clang libclang-rt-14-dev xclip file
-           python3 python3-pil fonts-noto-color-emoji)
+           python3 python3-pil fonts-noto-color-emoji
+           dpkg-dev desktop-file-utils appstream)
 
 case "${1:-run}" in
   run) wanted=("${run_pkgs[@]}") ;;

@@ -2,8 +2,9 @@
 # Installs what is missing, builds and runs every test:
 #   1. the whole project with warnings as errors, all tests (the end-to-end
 #      ones each in a private Xvfb);
-#   2. the tests again, built with AddressSanitizer and UBSan;
-#   3. the grid-file fuzzer for a bounded time on a copy of its corpus.
+#   2. the Debian package: desktop files validated, built, started;
+#   3. the tests again, built with AddressSanitizer and UBSan;
+#   4. the grid-file fuzzer for a bounded time on a copy of its corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh test
@@ -15,6 +16,9 @@ cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVOLIN_WERROR=ON >
 cmake --build build-test -j"$jobs"
 # The end-to-end tests start their own Xvfb each.
 ctest --test-dir build-test --output-on-failure -j"$jobs"
+
+echo "== the Debian package and desktop integration"
+tests/package.sh build-test
 
 echo "== sanitizer build (address, undefined)"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTAVOLIN_WERROR=ON -DTAVOLIN_SANITIZE=ON \
