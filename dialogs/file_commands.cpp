@@ -6,14 +6,10 @@
 
 namespace tavolin {
 
-namespace {
-
 std::string currentDirectory()
 {
     return QDir::toNativeSeparators(QDir::currentPath()).toStdString();
 }
-
-} // namespace
 
 void LoadCommand(Editor& editor, WarningBox& warnings, FileDialogBackend& dialogs, OwnerWindow owner)
 {

@@ -10,6 +10,9 @@ namespace tavolin {
 inline constexpr const char* kGridFileFilter = "Brennick Files (*.tvl)|*.tvl|All Files (*.*)|*.*";
 inline constexpr const char* kGridFileExtension = "tvl";
 
+// The process's current directory, where the file dialogs start.
+std::string currentDirectory();
+
 // The Load command: asks for a grid file in the "Load Macro" open dialog,
 // starting in the current directory, and loads the chosen one. A cancelled
 // dialog changes nothing. Failures of the dialog step are passed over; those

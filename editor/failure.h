@@ -37,6 +37,8 @@ inline constexpr std::string_view kSaveFile = ":Error in SaveFile.  Error Messag
 inline constexpr std::string_view kLoadFile = ":Error in LoadFile.  Error Message: ";
 inline constexpr std::string_view kFillPicsFromTags = ":Error in FillPicsFromTags.  Error Message: ";
 inline constexpr std::string_view kMain = ":Error in Main.  Error Message: ";
+inline constexpr std::string_view kSavePicture = ":Error in SavePicture.  Error Message: ";
+inline constexpr std::string_view kMakeMosaic = ":Error in MakeMosaic.  Error Message: ";
 } // namespace literals
 
 // The text of a warning: the number in decimal, the literal and the

@@ -254,9 +254,9 @@ void Editor::pickFromCell(int i)
     m_selectionChanged = true;
 }
 
-void Editor::pasteCodes(const std::vector<std::pair<int, std::string>>& codes)
+void Editor::pasteCodes(const std::vector<std::pair<int, std::string>>& codes, std::string_view label)
 {
-    Edit edit(*this, "paste");
+    Edit edit(*this, label);
     for (const auto& [i, code] : codes) {
         if (validCell(i))
             setCellCode(i, code);

@@ -106,7 +106,7 @@ public:
 
     // Pasted codes: each (cell, code) pair sets that cell's code, then
     // pictures follow codes as after a load, and the text is rebuilt. One edit.
-    void pasteCodes(const std::vector<std::pair<int, std::string>>& codes);
+    void pasteCodes(const std::vector<std::pair<int, std::string>>& codes, std::string_view label = "paste");
 
     // Groups every change made while it lives into one edit. Edits nest; the
     // outermost one reports. A coalesced edit tells observers of everything

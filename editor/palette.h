@@ -26,6 +26,7 @@ struct PaletteSpec {
     int column;
     int row;
     std::string_view shows; // what the picture shows, in a few words
+    std::string_view emoji; // the Unicode emoji it stands for, UTF-8; "" for the blank
 };
 
 // The 48 slots in index order (the order codes are looked up in).
@@ -38,6 +39,7 @@ struct PaletteEntry {
     int column = 0;
     int row = 0;
     std::string shows;
+    std::string emoji;
     Picture picture;
 };
 
@@ -58,6 +60,10 @@ public:
     // The first entry, in index order, whose code equals `code` exactly
     // (case-sensitive); nullptr when none does. "" finds the blank entry.
     const PaletteEntry* find(std::string_view code) const;
+
+    // The entry with the longest non-empty code that `text` starts with;
+    // nullptr when none does. Reads codes out of running text.
+    const PaletteEntry* longestCodeAt(std::string_view text) const;
 
 private:
     std::array<PaletteEntry, kPaletteSize> m_entries;

@@ -4,20 +4,6 @@
 
 namespace tavolin {
 
-namespace {
-
-// The length of the longest palette code that `text` starts with; 0 if none.
-size_t longestCodeAt(std::string_view text, const Palette& palette)
-{
-    size_t best = 0;
-    for (const PaletteEntry& e : palette.entries()) {
-        if (!e.code.empty() && e.code.size() > best && text.substr(0, e.code.size()) == e.code)
-            best = e.code.size();
-    }
-    return best;
-}
-
-} // namespace
 
 std::vector<std::pair<int, std::string>> codesFromText(std::string_view text, int columns, const Palette& palette)
 {
@@ -40,7 +26,8 @@ std::vector<std::pair<int, std::string>> codesFromText(std::string_view text, in
             ++column;
         };
         while (!line.empty()) {
-            const size_t n = longestCodeAt(line, palette);
+            const PaletteEntry* known = palette.longestCodeAt(line);
+            const size_t n = known ? known->code.size() : 0;
             if (n == 0) {
                 typed += line.front();
                 line.remove_prefix(1);
@@ -59,6 +46,22 @@ std::vector<std::pair<int, std::string>> codesFromText(std::string_view text, in
             ++pos;
     }
     return cells;
+}
+
+std::string toEmojiText(std::string_view text, const Palette& palette)
+{
+    std::string out;
+    out.reserve(text.size() * 2);
+    while (!text.empty()) {
+        if (const PaletteEntry* e = palette.longestCodeAt(text)) {
+            out += e->emoji;
+            text.remove_prefix(e->code.size());
+        } else {
+            out += text.front();
+            text.remove_prefix(1);
+        }
+    }
+    return out;
 }
 
 } // namespace tavolin

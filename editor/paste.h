@@ -17,4 +17,10 @@ namespace tavolin {
 // out. Returns (cell, code) pairs in cell order.
 std::vector<std::pair<int, std::string>> codesFromText(std::string_view text, int columns, const Palette& palette);
 
+// The text with every palette code in it (the longest that matches, left to
+// right) replaced by the emoji its picture shows; everything else, typed
+// codes and line ends included, stays as it is. For chats that no longer turn
+// codes into pictures.
+std::string toEmojiText(std::string_view text, const Palette& palette);
+
 } // namespace tavolin

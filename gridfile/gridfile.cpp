@@ -7,7 +7,7 @@ namespace tavolin {
 
 bool SaveFile(const Editor& editor, const std::string& path, WarningBox& warnings)
 {
-    if (auto failure = writeTextFileAtomically(path, writeGridFile(editor.state()))) {
+    if (auto failure = writeFileAtomically(path, writeGridFile(editor.state()))) {
         warnings.show(*failure, literals::kSaveFile);
         return false;
     }

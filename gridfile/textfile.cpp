@@ -154,7 +154,7 @@ std::variant<std::string, Failure> readTextFile(const std::string& path, size_t 
     return bytes;
 }
 
-std::optional<Failure> writeTextFileAtomically(const std::string& path, std::string_view bytes)
+std::optional<Failure> writeFileAtomically(const std::string& path, std::string_view bytes)
 {
     if (path.empty())
         return Failure::of(kErrPathNotFound);

@@ -15,13 +15,13 @@ namespace tavolin {
 // 76 Path not found, 75 Path/File access error, 70 Permission denied, ...).
 std::variant<std::string, Failure> readTextFile(const std::string& path, size_t maxBytes);
 
-// Replaces the file at `path` with `bytes` atomically: the bytes go to a
+// Replaces the file at `path` with `bytes` (a grid file, a picture) atomically: the bytes go to a
 // temporary file in the same folder, which is renamed over the target only
 // after every byte was written and synced. On any failure the temporary file
 // is removed and the old file stays as it was. A symbolic link is followed
 // (the file it points to is replaced, the link stays); an existing file keeps
 // its permissions. Returns the failure, if any.
-std::optional<Failure> writeTextFileAtomically(const std::string& path, std::string_view bytes);
+std::optional<Failure> writeFileAtomically(const std::string& path, std::string_view bytes);
 
 // The failure number for an operating-system error code of a file operation.
 int errorNumberForErrno(int err, bool creating);

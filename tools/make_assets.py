@@ -13,6 +13,7 @@ Usage: tools/make_assets.py [--out DIR] [--sheet PATH]
 """
 import argparse
 import os
+import re
 import struct
 
 from PIL import Image, ImageDraw, ImageFont
@@ -25,61 +26,77 @@ BOLD_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
 WINDOW = (255, 255, 255)  # the system window colour the boxes show behind pictures
 STRIKE = 109              # the size of the font's colour bitmaps
 
-# index, code, file name, source, format
-# source: an emoji (text) or the name of a drawing below
+# index, code, file name, drawing, format
+# drawing: None to render the entry's emoji from the palette table in
+#   editor/palette.cpp (the one table of emoji, which "Copy as emoji" uses
+#   too), or the name of a drawing below
 # format: (width, height, bits, colours); colours None for 24-bit
 STD = (19, 19, 8, 256)
 ENTRIES = [
-    (0, "(A)", "angel", "\U0001F607", STD),
-    (1, ":@", "angry", "\U0001F621", STD),
+    (0, "(A)", "angel", None, STD),
+    (1, ":@", "angry", None, STD),
     (2, "(?)", "asl", "draw_asl", (20, 22, 8, 124)),
-    (3, ":[", "bat", "\U0001F987", STD),
-    (4, "(B)", "beer", "\U0001F37A", STD),
-    (5, "(&)", "dog", "\U0001F436", STD),
-    (6, "(U)", "broken-heart", "\U0001F494", STD),
-    (7, "(^)", "cake", "\U0001F382", STD),
-    (8, "(P)", "camera", "\U0001F4F7", STD),
-    (9, "(O)", "clock", "\U0001F552", STD),
-    (10, "(C)", "coffee", "\u2615", STD),
-    (11, ":S", "confused", "\U0001F615", STD),
-    (12, ":'(", "crying", "\U0001F622", STD),
+    (3, ":[", "bat", None, STD),
+    (4, "(B)", "beer", None, STD),
+    (5, "(&)", "dog", None, STD),
+    (6, "(U)", "broken-heart", None, STD),
+    (7, "(^)", "cake", None, STD),
+    (8, "(P)", "camera", None, STD),
+    (9, "(O)", "clock", None, STD),
+    (10, "(C)", "coffee", None, STD),
+    (11, ":S", "confused", None, STD),
+    (12, ":'(", "crying", None, STD),
     (13, "(6)", "devil", "draw_red_devil", STD),
     (14, "({)", "hug-right", "draw_hug_right", STD),
-    (15, ":$", "blushing", "\U0001F633", STD),
-    (16, "(E)", "envelope", "\u2709", STD),
-    (17, "(~)", "film", "\U0001F39E", STD),
-    (18, "(X)", "girl", "\U0001F467", STD),
+    (15, ":$", "blushing", None, STD),
+    (16, "(E)", "envelope", None, STD),
+    (17, "(~)", "film", None, STD),
+    (18, "(X)", "girl", None, STD),
     (19, "(})", "hug-left", "draw_hug_left", STD),
-    (20, "(Z)", "boy", "\U0001F466", STD),
+    (20, "(Z)", "boy", None, STD),
     (21, "(%)", "handcuffs", "draw_handcuffs", (21, 22, 8, 89)),
-    (22, "(L)", "heart", "\u2764", STD),
-    (23, "(K)", "lips", "\U0001F48B", STD),
-    (24, "(@)", "cat", "\U0001F431", STD),
-    (25, "(I)", "light-bulb", "\U0001F4A1", STD),
-    (26, "(D)", "cocktail", "\U0001F378", STD),
-    (27, "(M)", "two-figures", "\U0001F465", STD),
-    (28, "(S)", "moon", "\U0001F319", STD),
-    (29, "(8)", "note", "\U0001F3B5", STD),
-    (30, ":O", "surprised", "\U0001F62E", STD),
-    (31, "(T)", "telephone", "\U0001F4DE", STD),
-    (32, "(G)", "gift", "\U0001F381", STD),
-    (33, "(R)", "rainbow", "\U0001F308", (22, 17, 24, None)),
-    (34, ":)", "smile", "\U0001F642", STD),
-    (35, "(F)", "rose", "\U0001F339", STD),
-    (36, ":(", "sad", "\U0001F641", STD),
-    (37, "(H)", "sunglasses", "\U0001F60E", STD),
-    (38, "(*)", "star", "\u2B50", STD),
-    (39, "(#)", "sun", "\u2600", (19, 19, 24, None)),
-    (40, ":D", "grin", "\U0001F603", STD),
-    (41, "(N)", "thumbs-down", "\U0001F44E", STD),
-    (42, "(Y)", "thumbs-up", "\U0001F44D", STD),
-    (43, ":P", "tongue", "\U0001F61B", STD),
-    (44, ":|", "straight-face", "\U0001F610", STD),
-    (45, "(W)", "wilted-rose", "\U0001F940", STD),
-    (46, ";)", "wink", "\U0001F609", STD),
+    (22, "(L)", "heart", None, STD),
+    (23, "(K)", "lips", None, STD),
+    (24, "(@)", "cat", None, STD),
+    (25, "(I)", "light-bulb", None, STD),
+    (26, "(D)", "cocktail", None, STD),
+    (27, "(M)", "two-figures", None, STD),
+    (28, "(S)", "moon", None, STD),
+    (29, "(8)", "note", None, STD),
+    (30, ":O", "surprised", None, STD),
+    (31, "(T)", "telephone", None, STD),
+    (32, "(G)", "gift", None, STD),
+    (33, "(R)", "rainbow", None, (22, 17, 24, None)),
+    (34, ":)", "smile", None, STD),
+    (35, "(F)", "rose", None, STD),
+    (36, ":(", "sad", None, STD),
+    (37, "(H)", "sunglasses", None, STD),
+    (38, "(*)", "star", None, STD),
+    (39, "(#)", "sun", None, (19, 19, 24, None)),
+    (40, ":D", "grin", None, STD),
+    (41, "(N)", "thumbs-down", None, STD),
+    (42, "(Y)", "thumbs-up", None, STD),
+    (43, ":P", "tongue", None, STD),
+    (44, ":|", "straight-face", None, STD),
+    (45, "(W)", "wilted-rose", None, STD),
+    (46, ";)", "wink", None, STD),
 ]
 
 _emoji_font = None
+PALETTE_SOURCE = os.path.join(ROOT, "editor", "palette.cpp")
+
+
+def palette_emoji():
+    """index -> emoji, read from the palette table; variation selectors dropped,
+    since the font draws the same picture without them."""
+    text = open(PALETTE_SOURCE, encoding="utf-8").read()
+    rows = re.findall(r'\{(\d+), "(?:[^"\\]|\\.)*", \d, \d, "[^"]*", "([^"]*)"\}', text)
+    unescape = lambda t: re.sub(r"\\U([0-9A-Fa-f]{8})|\\u([0-9A-Fa-f]{4})",
+                                lambda m: chr(int(m.group(1) or m.group(2), 16)), t)
+    table = {int(i): unescape(e).replace("\ufe0f", "") for i, e in rows}
+    if len(table) != 48:
+        raise SystemExit("could not read the palette table from " + PALETTE_SOURCE)
+    return table
 
 
 def emoji(text):
@@ -183,8 +200,8 @@ def draw_handcuffs():
 
 # --- composing, scaling, quantising -------------------------------------------
 
-def source_image(source):
-    return globals()[source]() if source.startswith("draw_") else emoji(source)
+def source_image(index, drawing, table):
+    return globals()[drawing]() if drawing else emoji(table[index])
 
 
 def fit(im, width, height):
@@ -296,8 +313,9 @@ def main():
     os.makedirs(pal_dir, exist_ok=True)
     pictures = []
     cmake_lines = []
-    for index, code, name, source, (w, h, bits, colours) in ENTRIES:
-        im = fit(source_image(source), w, h)
+    table = palette_emoji()
+    for index, code, name, drawing, (w, h, bits, colours) in ENTRIES:
+        im = fit(source_image(index, drawing, table), w, h)
         file_name = "%02d-%s.bmp" % (index, name)
         write(os.path.join(pal_dir, file_name), bmp_bytes(im, bits, colours))
         pictures.append((index, code, Image.open(os.path.join(pal_dir, file_name)).convert("RGB")))

@@ -4,6 +4,7 @@
 #include "dialogs/qt_file_dialog.h"
 #include "editor/grid.h"
 #include "editor/history.h"
+#include "editor/mosaic.h"
 #include "ui/services.h"
 
 #include <QWidget>
@@ -12,7 +13,9 @@
 #include <memory>
 #include <optional>
 
+class QAction;
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -70,9 +73,26 @@ public:
 
     // Copy: clears the clipboard and puts the output box's text on it.
     void copyToClipboard();
+    // Copy as emoji: the output box's text with every palette code turned
+    // into its emoji (Ctrl+Shift+C, and in the output box's context menu).
+    void copyAsEmoji();
+    // Save picture: asks for a PNG file (its type sets the scale: 1x, 2x,
+    // 4x) and writes the composition there atomically (Ctrl+E, grid menu).
+    void savePicture();
+    // Make from picture: asks for an image and turns it into a mosaic.
+    void makeFromPicture();
+    // Turns the image at `path` into a mosaic on the current grid (one undo
+    // step); an unreadable or huge image is reported and changes nothing.
+    void makeMosaicFrom(const QString& path);
+
+    // The grid's context menu (a right click on a grid box, after the pick).
+    QMenu* gridMenu() const { return m_gridMenu; }
+    // Whether mosaics carry each cell's colour error to the next cells.
+    bool errorDiffusion() const;
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
@@ -92,6 +112,9 @@ private:
     void movePaletteFocus(int index, int dx, int dy);
     void moveGridFocus(int cell, int dx, int dy);
     void pasteIntoGrid();
+    void buildMenus();
+    void showOutputMenu(const QPoint& position);
+    bool overGrid(const QPoint& position) const;
     void undoOrRedo(bool redo);
 
     // EditorObserver
@@ -108,6 +131,9 @@ private:
     std::unique_ptr<Editor> m_editor;
     std::unique_ptr<History> m_history;
     std::optional<Editor::Edit> m_stroke;
+    QMenu* m_gridMenu = nullptr;
+    QAction* m_diffusion = nullptr;
+    std::optional<std::vector<Swatch>> m_swatches; // palette colours, made on first use
     int m_strokeCell = -1;
 };
 

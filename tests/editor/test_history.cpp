@@ -196,3 +196,50 @@ TEST(PickFromCell, TakesCodeAndPicture)
     f.editor.pickFromCell(200); // ignored
     EXPECT_EQ(f.editor.currentCode(), "odd");
 }
+
+TEST(EmojiMapping, EveryPaletteCodeMaps)
+{
+    const Palette palette = test::makePalette();
+    for (const PaletteEntry& e : palette.entries()) {
+        if (e.index == kBlankEntry)
+            continue;
+        EXPECT_FALSE(e.emoji.empty()) << e.code;
+        EXPECT_EQ(toEmojiText(e.code, palette), e.emoji) << e.code;
+    }
+}
+
+struct EmojiCase {
+    const char* name;
+    const char* text;
+    const char* emoji;
+};
+
+class EmojiText : public ::testing::TestWithParam<EmojiCase> {};
+
+TEST_P(EmojiText, Converts)
+{
+    const Palette palette = test::makePalette();
+    EXPECT_EQ(toEmojiText(GetParam().text, palette), GetParam().emoji);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EmojiText,
+    ::testing::Values(EmojiCase{"BlanksAsSmile", ":):)\r\n", "\xF0\x9F\x99\x82\xF0\x9F\x99\x82\r\n"},
+                      EmojiCase{"LongestMatch", ":'(:(", "\xF0\x9F\x98\xA2\xF0\x9F\x99\x81"},
+                      EmojiCase{"UnknownStays", "(nope)(Y)", "(nope)\xF0\x9F\x91\x8D"},
+                      EmojiCase{"LineEndsKept", "(L)\r\n(L)\n", "\xE2\x9D\xA4\xEF\xB8\x8F\r\n\xE2\x9D\xA4\xEF\xB8\x8F\n"},
+                      EmojiCase{"CaseMatters", ":d", ":d"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EmojiMapping, AWholeOutputTextKeepsItsRows)
+{
+    test::EditorFixture f;
+    f.editor.choosePaletteEntry(42);
+    f.editor.paintCell(13);
+    const std::string emoji = toEmojiText(f.editor.outputText(), f.palette);
+    size_t lines = 0;
+    for (size_t p = emoji.find("\r\n"); p != std::string::npos; p = emoji.find("\r\n", p + 2))
+        ++lines;
+    EXPECT_EQ(lines, 10u);
+    EXPECT_EQ(emoji.substr(emoji.find("\r\n") + 2, 8), "\xF0\x9F\x99\x82\xF0\x9F\x91\x8D");
+}

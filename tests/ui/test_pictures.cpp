@@ -1,0 +1,341 @@
+// Beyond the chat codes, in the real window on the offscreen platform: copy
+// as emoji, saving the composition as a PNG, and mosaics made from images.
+#include "../qt_support.h"
+#include "editor/paste.h"
+#include "ui/composition.h"
+#include "ui/frmmain.h"
+#include "ui/picture_box.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <set>
+
+using namespace tavolin;
+
+namespace {
+
+Palette realPalette()
+{
+    auto p = loadPalette();
+    return std::get<Palette>(std::move(p));
+}
+
+// Answers save and open dialogs with a prepared file and file type.
+struct ScriptedDialogs : FileDialogBackend {
+    std::string path;
+    std::int32_t filterIndex = 1;
+    std::vector<FileDialogRequest> requests;
+    FileDialogReply run(const FileDialogRequest& request) override
+    {
+        requests.push_back(request);
+        FileDialogReply r;
+        r.confirmed = !path.empty();
+        r.fileBuffer = path;
+        r.filterIndex = filterIndex;
+        return r;
+    }
+};
+
+QImage solid(int w, int h, QColor c)
+{
+    QImage i(w, h, QImage::Format_RGB32);
+    i.fill(c);
+    return i;
+}
+
+} // namespace
+
+class TestPictures : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<frmMAIN> w;
+    test::RecordedWarnings warnings;
+    ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+
+    QString save(const QImage& image, const QString& name)
+    {
+        const QString path = dir.filePath(name);
+        image.save(path);
+        return path;
+    }
+    void paint(int entry, int cell)
+    {
+        w->editor().choosePaletteEntry(entry);
+        w->editor().paintCell(cell);
+    }
+    const Swatch& swatchOf(const std::vector<Swatch>& swatches, int entry)
+    {
+        for (const Swatch& s : swatches)
+            if (s.entry == entry)
+                return s;
+        qFatal("no swatch");
+    }
+
+private slots:
+    void init()
+    {
+        warnings.texts.clear();
+        dialogs = {};
+        w = std::make_unique<frmMAIN>(realPalette(), &warnings, &dialogs);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    }
+    void cleanup() { w.reset(); }
+
+    void copyAsEmojiByShortcut()
+    {
+        paint(42, 0);
+        w->editor().setCurrentCode("(odd)");
+        w->editor().paintCell(1);
+        w->picVAL[5]->setFocus();
+        QTest::keyClick(w->picVAL[5], Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        const QString copied = QGuiApplication::clipboard()->text();
+        QVERIFY(copied.startsWith(QString::fromUtf8("\xF0\x9F\x91\x8D(odd)\xF0\x9F\x99\x82")));
+        QCOMPARE(copied.count(QStringLiteral("\r\n")), 10);
+        QCOMPARE(copied.toStdString(), toEmojiText(w->editor().outputText(), w->editor().palette()));
+        // The ordinary Copy is unchanged.
+        QTest::mouseClick(w->cmdCOPY, Qt::LeftButton);
+        QVERIFY(QGuiApplication::clipboard()->text().startsWith("(Y)(odd):)"));
+    }
+
+    void copyAsEmojiInTheOutputBoxMenu()
+    {
+        emit w->txtOUT->customContextMenuRequested(QPoint(10, 10));
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+        QStringList names;
+        for (QAction* a : menu->actions())
+            names << a->objectName();
+        const qsizetype copy = names.indexOf("edit-copy");
+        QVERIFY(copy >= 0);
+        QCOMPARE(names.value(copy + 1), QStringLiteral("actCopyAsEmoji"));
+        QVERIFY(names.contains("edit-paste") && names.contains("select-all"));
+        menu->actions()[copy + 1]->trigger();
+        menu->close();
+        QVERIFY(QGuiApplication::clipboard()->text().startsWith(QString::fromUtf8("\xF0\x9F\x99\x82")));
+    }
+
+    void savePictureAtEachScale_data()
+    {
+        QTest::addColumn<int>("filterIndex");
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<int>("sizeMode");
+        QTest::newRow("1x") << 1 << 1 << 0;
+        QTest::newRow("2x") << 2 << 2 << 0;
+        QTest::newRow("4x") << 3 << 4 << 0;
+        QTest::newRow("4x, 15 columns") << 3 << 4 << 1;
+    }
+
+    void savePictureAtEachScale()
+    {
+        QFETCH(int, filterIndex);
+        QFETCH(int, scale);
+        QFETCH(int, sizeMode);
+        w->editor().SetGridSize(sizeMode);
+        paint(42, 0);               // "(Y)" in cell 0
+        w->editor().setCurrentCode("(odd)");
+        w->editor().choosePaletteEntry(47);
+        w->editor().setCurrentCode("(odd)");
+        w->editor().paintCell(2);   // a typed code without a picture
+        dialogs.path = dir.filePath("grid.png").toStdString();
+        dialogs.filterIndex = filterIndex;
+        QTest::keyClick(w->picVAL[0], Qt::Key_E, Qt::ControlModifier);
+        QVERIFY(warnings.texts.empty());
+        QCOMPARE(dialogs.requests.size(), size_t(1));
+        QVERIFY(dialogs.requests[0].save && dialogs.requests[0].defaultExt == "png");
+        QVERIFY(dialogs.requests[0].title == "Save Picture");
+
+        const QImage png(dir.filePath("grid.png"), "PNG");
+        const int columns = sizeMode ? 15 : 12;
+        QCOMPARE(png.size(), QSize(columns * 22 * scale, (120 / columns) * 22 * scale));
+        // Cell 0 shows the "(Y)" picture, centred, each pixel a scale-square block.
+        const QImage yes = w->picICON[42]->picture().toImage();
+        for (QPoint p : {QPoint(9, 9), QPoint(4, 12), QPoint(15, 3)}) {
+            const QColor want = yes.pixelColor(p);
+            QCOMPARE(png.pixelColor((p.x() + 1) * scale, (p.y() + 1) * scale), want);
+            QCOMPARE(png.pixelColor((p.x() + 1) * scale + scale - 1, (p.y() + 1) * scale + scale - 1), want);
+        }
+        // A blank cell shows the ":)" picture, as the chat shows its code.
+        const QImage smile = w->picICON[34]->picture().toImage();
+        QCOMPARE(png.pixelColor((22 + 10) * scale, 10 * scale), smile.pixelColor(9, 9));
+        // The typed code is drawn as text: dark pixels inside its cell.
+        int dark = 0;
+        for (int y = 0; y < 22 * scale; ++y)
+            for (int x = 44 * scale; x < 66 * scale; ++x)
+                dark += png.pixelColor(x, y).lightness() < 100;
+        QVERIFY(dark > 0);
+    }
+
+    void savePictureFailureKeepsTheOldFile()
+    {
+        QFile old(dir.filePath("keep.png"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        dialogs.path = dir.filePath("missing/folder/x.png").toStdString();
+        w->savePicture();
+        QCOMPARE(warnings.texts.size(), size_t(1));
+        QCOMPARE(QString::fromStdString(warnings.texts[0]),
+                 QStringLiteral("76:Error in SavePicture.  Error Message: Path not found"));
+        dialogs.path.clear(); // cancelled: nothing written, nothing said
+        w->savePicture();
+        QCOMPARE(warnings.texts.size(), size_t(1));
+    }
+
+    void solidRedPicksARedEmoticonEverywhere()
+    {
+        w->makeMosaicFrom(save(solid(300, 250, QColor(220, 20, 30)), "red.png"));
+        QVERIFY(warnings.texts.empty());
+        const std::string code = w->editor().cell(0).code;
+        const PaletteEntry* e = w->editor().palette().find(code);
+        QVERIFY(e);
+        for (const GridCell& c : w->editor().cells())
+            QVERIFY(c.code == code);
+        const auto swatches = paletteSwatches(w->editor().palette(), w->palette().color(QPalette::Base));
+        QVERIFY2(swatchOf(swatches, e->index).colour.a > 0.1f, code.c_str()); // clearly red
+        QCOMPARE(w->picVAL[60]->picture().cacheKey(), w->picICON[size_t(e->index)]->picture().cacheKey());
+        QCOMPARE(w->history().undoSteps(), size_t(1));
+    }
+
+    void gradientGivesCellsInOrderOfLightness()
+    {
+        QImage g(1200, 1000, QImage::Format_RGB32);
+        for (int x = 0; x < g.width(); ++x) {
+            const int v = x * 255 / (g.width() - 1);
+            for (int y = 0; y < g.height(); ++y)
+                g.setPixel(x, y, qRgb(v, v, v));
+        }
+        w->makeMosaicFrom(save(g, "gradient.png"));
+        const auto swatches = paletteSwatches(w->editor().palette(), w->palette().color(QPalette::Base));
+        float first = 0, last = 0;
+        for (int r = 0; r < 10; ++r) {
+            float previous = -1;
+            for (int c = 0; c < 12; ++c) {
+                const PaletteEntry* e = w->editor().palette().find(w->editor().cell(r * 12 + c).code);
+                QVERIFY(e);
+                const float L = swatchOf(swatches, e->index).colour.L;
+                QVERIFY2(L >= previous, qPrintable(QStringLiteral("row %1 column %2").arg(r).arg(c)));
+                previous = L;
+                if (c == 0)
+                    first = L;
+                last = L;
+            }
+        }
+        QVERIFY(last > first);
+    }
+
+    void errorDiffusionMixesEmoticons()
+    {
+        const QString grey = save(solid(240, 200, QColor(128, 128, 128)), "grey.png");
+        w->makeMosaicFrom(grey);
+        std::set<std::string> plain;
+        for (const GridCell& c : w->editor().cells())
+            plain.insert(c.code);
+        QCOMPARE(plain.size(), size_t(1));
+        QAction* diffusion = w->gridMenu()->findChild<QAction*>(QStringLiteral("actErrorDiffusion"));
+        QVERIFY(diffusion && diffusion->isCheckable() && !diffusion->isChecked());
+        diffusion->setChecked(true);
+        w->makeMosaicFrom(grey);
+        std::set<std::string> mixed;
+        for (const GridCell& c : w->editor().cells())
+            mixed.insert(c.code);
+        QVERIFY(mixed.size() > 1);
+    }
+
+    void badPicturesGiveAMessageAndChangeNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("corrupt") << "bad.png" << QByteArray("\x89PNG\r\n\x1a\nthis is no picture", 26)
+                                 << "481:Error in MakeMosaic.  Error Message: Invalid picture: ";
+        // A bitmap header claiming 12000 by 10000 pixels (Qt itself refuses
+        // headers past 16384 by 16384).
+        QByteArray huge(54, '\0');
+        huge[0] = 'B', huge[1] = 'M';
+        auto put32 = [&](int at, quint32 v) {
+            for (int k = 0; k < 4; ++k)
+                huge[at + k] = char((v >> (8 * k)) & 0xFF);
+        };
+        put32(10, 54), put32(14, 40), put32(18, 12000), put32(22, 10000);
+        huge[26] = 1, huge[28] = 24;
+        QTest::newRow("huge") << "huge.bmp" << huge
+                              << "481:Error in MakeMosaic.  Error Message: Picture is larger than 100 megapixels "
+                                 "(12000 by 10000)";
+    }
+
+    void badPicturesGiveAMessageAndChangeNothing()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        paint(40, 3);
+        const GridState before = w->editor().state();
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        w->makeMosaicFrom(f.fileName());
+        QCOMPARE(warnings.texts.size(), size_t(1));
+        QVERIFY2(QString::fromStdString(warnings.texts[0]).startsWith(message), warnings.texts[0].c_str());
+        QVERIFY(w->editor().state() == before);
+    }
+
+    void makeFromPictureAsksForAnImage()
+    {
+        dialogs.path = save(solid(100, 100, QColor(250, 210, 40)), "yellow.png").toStdString();
+        w->gridMenu()->findChild<QAction*>(QStringLiteral("actMakeFromPicture"))->trigger();
+        QCOMPARE(dialogs.requests.size(), size_t(1));
+        QVERIFY(!dialogs.requests[0].save && dialogs.requests[0].title == "Make from Picture");
+        QVERIFY(w->editor().palette().find(w->editor().cell(0).code));
+        QVERIFY(!w->editor().cell(0).code.empty());
+    }
+
+    void pictureDroppedOnTheGrid()
+    {
+        const QString path = save(solid(120, 100, QColor(220, 20, 30)), "drop.png");
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(path)});
+        const QPoint onGrid = w->picVAL[30]->geometry().center();
+        const QPoint onButtons = w->cmdFILL->geometry().center();
+        QDragEnterEvent enter(onGrid, Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(w.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDragMoveEvent away(onButtons, Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(w.get(), &away);
+        QVERIFY(!away.isAccepted());
+        QDragMoveEvent back(onGrid, Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(w.get(), &back);
+        QVERIFY(back.isAccepted());
+        QDropEvent drop(onGrid, Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(w.get(), &drop);
+        QVERIFY(!w->editor().cell(0).code.empty());
+    }
+
+    void gridMenuOpensOnARightClick()
+    {
+        QTest::mouseClick(w->picVAL[8], Qt::RightButton, {}, QPoint(10, 10));
+        emit w->picVAL[8]->customContextMenuRequested(QPoint(10, 10));
+        QTRY_VERIFY(w->gridMenu()->isVisible());
+        QStringList texts;
+        for (QAction* a : w->gridMenu()->actions())
+            texts << a->text();
+        QCOMPARE(texts.value(0), QStringLiteral("Save picture..."));
+        QCOMPARE(texts.value(1), QStringLiteral("Make from picture..."));
+        w->gridMenu()->close();
+    }
+};
+
+QTEST_MAIN(TestPictures)
+#include "test_pictures.moc"

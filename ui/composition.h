@@ -1,0 +1,43 @@
+#pragma once
+
+#include "editor/grid.h"
+#include "editor/mosaic.h"
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace tavolin {
+
+// Pixels a cell takes in a saved picture at scale 1: room for the largest
+// palette picture.
+inline constexpr int kPictureCell = 22;
+
+// The composition as a chat would show it, on the current grid: each cell's
+// picture centred in its cell; a blank cell without one as the ":)" picture
+// (the chat shows that code there); any other code without a picture as its
+// text. Scaled up `scale` times by repeating pixels, so they stay crisp.
+QImage renderComposition(const Editor& editor, int scale, const QColor& background);
+
+// The PNG bytes of an image.
+QByteArray pngBytes(const QImage& image);
+
+// Every palette picture's mean colour over the background: what a mosaic
+// cell is matched against. The blank entry is no candidate.
+std::vector<Swatch> paletteSwatches(const Palette& palette, const QColor& background);
+
+// A view of an image's pixels in the layout the mosaic reads; converts the
+// image to 32 bits first when it is in another format.
+PixelView pixelView(QImage& image);
+
+// Pictures larger than this are refused before decoding.
+inline constexpr qint64 kMaxMosaicPixels = 100'000'000;
+
+// Reads the image at `path` for a mosaic: the image, or the failure (no image
+// Qt can read, or one over 100 megapixels).
+std::optional<QImage> readMosaicImage(const QString& path, Failure& failure);
+
+} // namespace tavolin
