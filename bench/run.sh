@@ -13,7 +13,7 @@ for p in hyperfine time; do
   }
 done
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTAVOLIN_CORE_ONLY=OFF -DTAVOLIN_BENCH=ON >/dev/null
-cmake --build build-bench -j"$(nproc)" --target bench_editor bench_gridfile bench_startup_main bench_startup_empty >/dev/null
+cmake --build build-bench -j"$(nproc)" --target bench_editor bench_gridfile bench_mosaic bench_startup_main bench_startup_empty >/dev/null
 
 reps=(--benchmark_repetitions=10 --benchmark_report_aggregates_only=true)
 echo "== editor model (median)"
@@ -24,6 +24,9 @@ if [ -d /dev/shm ]; then
   echo "== grid files on tmpfs (median)"
   TAVOLIN_BENCH_DIR=/dev/shm build-bench/bench/bench_gridfile "${reps[@]}" 2>/dev/null | grep median
 fi
+
+echo "== mosaic from a 12-megapixel JPEG (median)"
+build-bench/bench/bench_mosaic "${reps[@]}" 2>/dev/null | grep median
 
 echo "== start-up under Xvfb"
 export TAVOLIN_OWN_XVFB=1

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# A drag stroke across five boxes, then Ctrl+Z, checked through Copy.
+# A drag stroke across five boxes, then Ctrl+Z and Ctrl+Y, checked through Copy;
+# then the same rows copied as emoji.
 source "$(dirname "$0")/lib.sh"
 start_app
 
@@ -29,4 +30,10 @@ xdotool key --clearmodifiers ctrl+y
 sleep 0.3
 button copy
 expect_clipboard stroke
+
+# Ctrl+Shift+C copies the same rows as emoji.
+xdotool key --clearmodifiers ctrl+shift+c
+sleep 0.3
+python3 -c 'import sys; s, y = "\U0001F642", "\U0001F44D"; sys.stdout.buffer.write((s*2 + y*5 + s*5 + "\r\n" + (s*12 + "\r\n")*9).encode())' >emoji
+expect_clipboard emoji
 echo "editing: ok"
