@@ -2,6 +2,8 @@
 #include "editor/grid.h"
 #include "editor/history.h"
 
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -10,12 +12,8 @@ using namespace tavolin;
 
 namespace {
 
-struct Pic : Image {};
-
-struct NoWarnings : WarningBox {
-    using WarningBox::show;
-    void show(int, std::string_view, std::string_view) override {}
-};
+using bench::NoWarnings;
+using bench::Pic;
 
 // An observer like the window's: it listens to every kind of change.
 struct Listener : EditorObserver {

@@ -1,6 +1,8 @@
 // Times saving and loading a full grid through the real file system.
 #include "gridfile/gridfile.h"
 
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -12,12 +14,8 @@ using namespace tavolin;
 
 namespace {
 
-struct Pic : Image {};
-
-struct NoWarnings : WarningBox {
-    using WarningBox::show;
-    void show(int, std::string_view, std::string_view) override {}
-};
+using bench::NoWarnings;
+using bench::Pic;
 
 struct Setup {
     Palette palette{[](const PaletteSpec&) { return std::make_shared<const Pic>(); }};

@@ -3,6 +3,7 @@
 // Helpers for the Qt tests: answering modal boxes and recording warnings.
 
 #include "editor/failure.h"
+#include "ui/services.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -41,5 +42,14 @@ struct RecordedWarnings : WarningBox {
         texts.push_back(warningText(number, literal, description));
     }
 };
+
+// The palette with the program's own pictures, as the window loads it.
+inline Palette realPalette()
+{
+    auto p = loadPalette();
+    if (!std::holds_alternative<Palette>(p))
+        qFatal("the palette pictures did not load");
+    return std::get<Palette>(std::move(p));
+}
 
 } // namespace tavolin::test

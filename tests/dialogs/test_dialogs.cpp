@@ -69,11 +69,6 @@ struct Sink : DialogEventSink {
 
 const std::string kSystemList = kGridFileFilter;
 
-Palette realPalette()
-{
-    auto p = loadPalette();
-    return std::get<Palette>(std::move(p));
-}
 
 QFileDialog* fileDialog(QWidget* w)
 {
@@ -132,7 +127,7 @@ private slots:
         dir = std::make_unique<QTemporaryDir>();
         QDir::setCurrent(dir->path());
         warnings.texts.clear();
-        w = std::make_unique<frmMAIN>(realPalette(), &warnings, &qtDialogs);
+        w = std::make_unique<frmMAIN>(test::realPalette(), &warnings, &qtDialogs);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     }

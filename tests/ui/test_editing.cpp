@@ -21,11 +21,6 @@ using namespace tavolin;
 
 namespace {
 
-Palette realPalette()
-{
-    auto p = loadPalette();
-    return std::get<Palette>(std::move(p));
-}
 
 // What the user sees of the grid: codes, pictures, size, boxes, text.
 struct Seen {
@@ -73,7 +68,7 @@ private slots:
     void init()
     {
         warnings.texts.clear();
-        w = std::make_unique<frmMAIN>(realPalette(), &warnings);
+        w = std::make_unique<frmMAIN>(test::realPalette(), &warnings);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         QApplication::setActiveWindow(w.get());

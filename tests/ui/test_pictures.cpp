@@ -22,11 +22,6 @@ using namespace tavolin;
 
 namespace {
 
-Palette realPalette()
-{
-    auto p = loadPalette();
-    return std::get<Palette>(std::move(p));
-}
 
 // Answers save and open dialogs with a prepared file and file type.
 struct ScriptedDialogs : FileDialogBackend {
@@ -85,7 +80,7 @@ private slots:
     {
         warnings.texts.clear();
         dialogs = {};
-        w = std::make_unique<frmMAIN>(realPalette(), &warnings, &dialogs);
+        w = std::make_unique<frmMAIN>(test::realPalette(), &warnings, &dialogs);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         QApplication::setActiveWindow(w.get());

@@ -34,13 +34,6 @@ std::string uniform(int columns)
     return text;
 }
 
-Palette realPalette()
-{
-    auto p = loadPalette();
-    if (!std::holds_alternative<Palette>(p))
-        qFatal("palette pictures did not load");
-    return std::get<Palette>(std::move(p));
-}
 
 } // namespace
 
@@ -57,7 +50,7 @@ private slots:
     void init()
     {
         warnings.texts.clear();
-        w = std::make_unique<frmMAIN>(realPalette(), &warnings);
+        w = std::make_unique<frmMAIN>(test::realPalette(), &warnings);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     }
