@@ -59,9 +59,13 @@ void History::apply(const Step& step, bool forward)
     target.sizeMode = forward ? step.sizeAfter : step.sizeBefore;
     for (const CellChange& c : step.cells)
         target.cells[static_cast<size_t>(c.index)] = forward ? c.after : c.before;
-    m_applying = true;
+    // What the restore reports is this step itself, not a new one.
+    struct Applying {
+        bool& flag;
+        explicit Applying(bool& f) : flag(f) { flag = true; }
+        ~Applying() { flag = false; }
+    } applying(m_applying);
     m_editor.restore(target, forward ? "redo" : "undo");
-    m_applying = false;
 }
 
 void History::undo()

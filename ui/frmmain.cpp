@@ -2,8 +2,6 @@
 
 #include "dialogs/file_commands.h"
 #include "editor/paste.h"
-#include "gridfile/textfile.h"
-#include "ui/composition.h"
 #include "gridfile/gridfile.h"
 #include "ui/picture_box.h"
 
@@ -15,7 +13,6 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QImageReader>
-#include <QMenu>
 #include <QMimeData>
 #include <QShortcut>
 #include <QFontDatabase>
@@ -215,118 +212,6 @@ void frmMAIN::addShortcuts()
     connect(emoji, &QShortcut::activated, this, &frmMAIN::copyAsEmoji);
     auto* picture = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this);
     connect(picture, &QShortcut::activated, this, &frmMAIN::savePicture);
-}
-
-void frmMAIN::buildMenus()
-{
-    m_gridMenu = new QMenu(this);
-    m_gridMenu->setObjectName(QStringLiteral("gridMenu"));
-    QAction* save = m_gridMenu->addAction(QStringLiteral("Save picture..."), this, &frmMAIN::savePicture);
-    save->setObjectName(QStringLiteral("actSavePicture"));
-    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    QAction* make = m_gridMenu->addAction(QStringLiteral("Make from picture..."), this, &frmMAIN::makeFromPicture);
-    make->setObjectName(QStringLiteral("actMakeFromPicture"));
-    m_gridMenu->addSeparator();
-    m_diffusion = m_gridMenu->addAction(QStringLiteral("Smooth gradients (error diffusion)"));
-    m_diffusion->setObjectName(QStringLiteral("actErrorDiffusion"));
-    m_diffusion->setCheckable(true);
-    for (PictureBox* box : picVAL) {
-        box->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(box, &QWidget::customContextMenuRequested, this,
-                [this, box](const QPoint& at) { m_gridMenu->popup(box->mapToGlobal(at)); });
-    }
-    txtOUT->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(txtOUT, &QWidget::customContextMenuRequested, this, &frmMAIN::showOutputMenu);
-}
-
-void frmMAIN::showOutputMenu(const QPoint& position)
-{
-    QMenu* menu = txtOUT->createStandardContextMenu(position);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    auto* emoji = new QAction(QStringLiteral("Copy as emoji"), menu);
-    emoji->setObjectName(QStringLiteral("actCopyAsEmoji"));
-    emoji->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-    connect(emoji, &QAction::triggered, this, &frmMAIN::copyAsEmoji);
-    // Right after the standard Copy entry.
-    const QList<QAction*> actions = menu->actions();
-    QAction* before = nullptr;
-    for (qsizetype i = 0; i + 1 < actions.size(); ++i) {
-        if (actions[i]->objectName() == QLatin1String("edit-copy"))
-            before = actions[i + 1];
-    }
-    menu->insertAction(before, emoji);
-    menu->popup(txtOUT->viewport()->mapToGlobal(position));
-}
-
-bool frmMAIN::errorDiffusion() const
-{
-    return m_diffusion->isChecked();
-}
-
-void frmMAIN::copyAsEmoji()
-{
-    setClipboardText(QString::fromStdString(toEmojiText(outputBoxText().toStdString(), m_palette)));
-}
-
-void frmMAIN::savePicture()
-{
-    CDLG dlg(*m_dialogs);
-    std::string Filename;
-    std::int32_t FilterIndex = 1;
-    try {
-        std::string Filter = "PNG picture, 1x (*.png)|*.png|PNG picture, 2x (*.png)|*.png|PNG picture, 4x (*.png)|*.png";
-        dlg.VBGetSaveFileName(Filename, nullptr, true, &Filter, &FilterIndex, currentDirectory(), "Save Picture",
-                              "png", this);
-    } catch (const std::exception&) {
-        Filename.clear();
-    }
-    if (Filename.empty())
-        return;
-    const int scale = FilterIndex == 3 ? 4 : FilterIndex == 2 ? 2 : 1;
-    const QByteArray png = pngBytes(renderComposition(*m_editor, scale, palette().color(QPalette::Base)));
-    if (png.isEmpty()) {
-        m_warnings->show(Failure::of(kErrOutOfMemory), literals::kSavePicture);
-        return;
-    }
-    if (auto failure = writeFileAtomically(Filename, std::string_view(png.constData(), size_t(png.size()))))
-        m_warnings->show(*failure, literals::kSavePicture);
-}
-
-void frmMAIN::makeFromPicture()
-{
-    CDLG dlg(*m_dialogs);
-    std::string Filename;
-    try {
-        std::string Filter = "Pictures (*.png *.jpg *.jpeg *.bmp *.gif *.webp)|*.png;*.jpg;*.jpeg;*.bmp;*.gif;*.webp"
-                             "|All Files (*.*)|*.*";
-        std::int32_t FilterIndex = 1;
-        dlg.VBGetOpenFileName(Filename, nullptr, true, false, nullptr, true, &Filter, &FilterIndex,
-                              currentDirectory(), "Make from Picture", "", this);
-    } catch (const std::exception&) {
-        Filename.clear();
-    }
-    if (!Filename.empty())
-        makeMosaicFrom(QString::fromStdString(Filename));
-}
-
-void frmMAIN::makeMosaicFrom(const QString& path)
-{
-    Failure failure;
-    std::optional<QImage> image = readMosaicImage(path, failure);
-    if (!image) {
-        m_warnings->show(failure, literals::kMakeMosaic);
-        return;
-    }
-    const QColor background = palette().color(QPalette::Base);
-    if (!m_swatches)
-        m_swatches = paletteSwatches(m_palette, background);
-    const int columns = GridLayout::columnsFor(m_editor->SizeMode());
-    const std::vector<int> entries = makeMosaic(pixelView(*image), columns, kCellCount / columns, *m_swatches,
-                                                errorDiffusion(), background.rgb() & 0xFFFFFF);
-    std::vector<std::pair<int, std::string>> codes;
-    for (size_t i = 0; i < entries.size(); ++i)
-        codes.emplace_back(static_cast<int>(i), m_palette.entry(entries[i]).code);
-    m_editor->pasteCodes(codes, "mosaic");
 }
 
 void frmMAIN::undoOrRedo(bool redo)
