@@ -3,6 +3,7 @@
 #include "../qt_support.h"
 #include "dialogs/file_commands.h"
 #include "ui/basmain.h"
+#include "ui/dib.h"
 #include "ui/frmmain.h"
 #include "ui/picture_box.h"
 
@@ -324,6 +325,31 @@ private slots:
         }
         const QImage icon(QStringLiteral(":/assets/tavolin.ico"));
         QCOMPARE(icon.size(), QSize(32, 32));
+    }
+
+    void decoderRefusesBrokenPictures()
+    {
+        const QByteArray good = readResource(palettePicturePath(0));
+        QVERIFY(!decodeBmp(good).isNull());
+        QVERIFY(decodeBmp(good.left(good.size() - 1)).isNull()); // truncated pixels
+        QVERIFY(decodeBmp(good.left(40)).isNull());              // no header
+        QVERIFY(decodeBmp(QByteArray()).isNull());
+        QByteArray badIndex = good;
+        badIndex[46] = 2; // two colours in the table, but the pixels use more
+        QVERIFY(decodeBmp(badIndex).isNull());
+        QByteArray rle = good;
+        rle[30] = 1; // compressed: not ours
+        QVERIFY(decodeBmp(rle).isNull());
+        const QByteArray icon = readResource(QStringLiteral(":/assets/tavolin.ico"));
+        QCOMPARE(decodeIco(icon).size(), QSize(32, 32));
+        QVERIFY(decodeIco(icon.left(icon.size() - 10)).isNull());
+        QVERIFY(decodeIco(good).isNull());
+        // What Qt's own reader makes of our files, the decoder makes too.
+        for (int k : {0, 2, 21, 33, 39}) {
+            const QByteArray b = readResource(palettePicturePath(k));
+            QCOMPARE(decodeBmp(b).convertToFormat(QImage::Format_RGB32),
+                     QImage::fromData(b, "BMP").convertToFormat(QImage::Format_RGB32));
+        }
     }
 
     void picturesDrawnUnscaledFromTheTopLeft()
