@@ -86,7 +86,7 @@ public:
     void makeMosaicFrom(const QString& path);
 
     // The grid's context menu (a right click on a grid box, after the pick).
-    QMenu* gridMenu() const { return m_gridMenu; }
+    QMenu* gridMenu();
     // Whether mosaics carry each cell's colour error to the next cells.
     bool errorDiffusion() const;
 

@@ -16,6 +16,20 @@ namespace tavolin {
 
 void frmMAIN::buildMenus()
 {
+    // The menus themselves are made when first asked for, not at start-up.
+    for (PictureBox* box : picVAL) {
+        box->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(box, &QWidget::customContextMenuRequested, this,
+                [this, box](const QPoint& at) { gridMenu()->popup(box->mapToGlobal(at)); });
+    }
+    txtOUT->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(txtOUT, &QWidget::customContextMenuRequested, this, &frmMAIN::showOutputMenu);
+}
+
+QMenu* frmMAIN::gridMenu()
+{
+    if (m_gridMenu)
+        return m_gridMenu;
     m_gridMenu = new QMenu(this);
     m_gridMenu->setObjectName(QStringLiteral("gridMenu"));
     QAction* save = m_gridMenu->addAction(QStringLiteral("Save picture..."), this, &frmMAIN::savePicture);
@@ -27,13 +41,7 @@ void frmMAIN::buildMenus()
     m_diffusion = m_gridMenu->addAction(QStringLiteral("Smooth gradients (error diffusion)"));
     m_diffusion->setObjectName(QStringLiteral("actErrorDiffusion"));
     m_diffusion->setCheckable(true);
-    for (PictureBox* box : picVAL) {
-        box->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(box, &QWidget::customContextMenuRequested, this,
-                [this, box](const QPoint& at) { m_gridMenu->popup(box->mapToGlobal(at)); });
-    }
-    txtOUT->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(txtOUT, &QWidget::customContextMenuRequested, this, &frmMAIN::showOutputMenu);
+    return m_gridMenu;
 }
 
 void frmMAIN::showOutputMenu(const QPoint& position)
@@ -57,7 +65,7 @@ void frmMAIN::showOutputMenu(const QPoint& position)
 
 bool frmMAIN::errorDiffusion() const
 {
-    return m_diffusion->isChecked();
+    return m_diffusion && m_diffusion->isChecked();
 }
 
 void frmMAIN::copyAsEmoji()
