@@ -24,7 +24,7 @@ struct Listener : EditorObserver {
 };
 
 struct Setup {
-    Palette palette{[](const PaletteSpec&) { return std::make_shared<const Pic>(); }};
+    Palette palette{[](const PaletteSlot&) { return std::make_shared<const Pic>(); }};
     NoWarnings warnings;
     Editor editor{palette, warnings};
     Listener listener;

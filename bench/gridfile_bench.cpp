@@ -18,7 +18,7 @@ using bench::NoWarnings;
 using bench::Pic;
 
 struct Setup {
-    Palette palette{[](const PaletteSpec&) { return std::make_shared<const Pic>(); }};
+    Palette palette{[](const PaletteSlot&) { return std::make_shared<const Pic>(); }};
     NoWarnings warnings;
     Editor editor{palette, warnings};
     std::string path;

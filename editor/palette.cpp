@@ -6,9 +6,9 @@ namespace tavolin {
 // Unicode emoji it shows (the pictures are rendered from these, and "Copy as
 // emoji" writes them). Where the picture is drawn for this program, the emoji
 // is the nearest one there is.
-const std::array<PaletteSpec, kPaletteSize>& paletteTable()
+const std::array<PaletteSlot, kPaletteSize>& paletteTable()
 {
-    static const std::array<PaletteSpec, kPaletteSize> table = {{
+    static const std::array<PaletteSlot, kPaletteSize> table = {{
         {0, "(A)", 3, 1, "smiling face with a halo", "\U0001F607"},
         {1, ":@", 4, 1, "red angry face", "\U0001F621"},
         {2, "(?)", 6, 2, "question mark in a circle over the letters A S L", "\u2753"},
@@ -67,16 +67,16 @@ Palette::Palette(const PictureLoader& loadPicture)
 {
     const auto& table = paletteTable();
     for (size_t k = 0; k < table.size(); ++k) {
-        const PaletteSpec& spec = table[k];
+        const PaletteSlot& slot = table[k];
         PaletteEntry& e = m_entries[k];
-        e.index = spec.index;
-        e.code = spec.code;
-        e.column = spec.column;
-        e.row = spec.row;
-        e.shows = spec.shows;
-        e.emoji = spec.emoji;
-        if (loadPicture && spec.index != kBlankEntry)
-            e.picture = loadPicture(spec);
+        e.index = slot.index;
+        e.code = slot.code;
+        e.column = slot.column;
+        e.row = slot.row;
+        e.shows = slot.shows;
+        e.emoji = slot.emoji;
+        if (loadPicture && slot.index != kBlankEntry)
+            e.picture = loadPicture(slot);
     }
 }
 

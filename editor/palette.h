@@ -20,7 +20,7 @@ inline constexpr int kStartEntry = 34;
 inline constexpr std::string_view kBlankCellCode = ":)";
 
 // The fixed description of one palette slot.
-struct PaletteSpec {
+struct PaletteSlot {
     int index;
     std::string_view code;
     int column;
@@ -30,7 +30,7 @@ struct PaletteSpec {
 };
 
 // The 48 slots in index order (the order codes are looked up in).
-const std::array<PaletteSpec, kPaletteSize>& paletteTable();
+const std::array<PaletteSlot, kPaletteSize>& paletteTable();
 
 // One palette slot with its picture.
 struct PaletteEntry {
@@ -49,7 +49,7 @@ struct PaletteEntry {
 // entry never gets one.
 class Palette {
 public:
-    using PictureLoader = std::function<Picture(const PaletteSpec&)>;
+    using PictureLoader = std::function<Picture(const PaletteSlot&)>;
 
     Palette(); // no pictures at all
     explicit Palette(const PictureLoader& loadPicture);

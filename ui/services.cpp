@@ -54,10 +54,10 @@ QIcon loadWindowIcon()
 std::variant<Palette, Failure> loadPalette()
 {
     std::optional<Failure> failure;
-    Palette palette([&](const PaletteSpec& spec) -> Picture {
+    Palette palette([&](const PaletteSlot& slot) -> Picture {
         if (failure)
             return nullptr;
-        const QString path = palettePicturePath(spec.index);
+        const QString path = palettePicturePath(slot.index);
         const QImage image = decodeBmp(readResource(path));
         if (image.isNull()) {
             failure = Failure{kErrInvalidPicture, std::string(errorDescription(kErrInvalidPicture)) + " (" +

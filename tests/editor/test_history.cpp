@@ -115,7 +115,9 @@ TEST(History, DepthAndMemoryAreBounded)
     test::EditorFixture f;
     History history(f.editor, 1000);
     for (int i = 0; i < 1500; ++i) {
-        f.editor.setCurrentCode("c" + std::to_string(i));
+        std::string code = "c";
+        code += std::to_string(i);
+        f.editor.setCurrentCode(code);
         f.editor.paintCell(i % kCellCount);
     }
     EXPECT_EQ(history.undoSteps(), 1000u);

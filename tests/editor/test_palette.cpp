@@ -19,7 +19,7 @@ TEST(Palette, TableAsTheUserSeesIt)
     };
     std::set<std::pair<int, int>> places;
     std::set<std::string_view> codes;
-    for (const PaletteSpec& s : paletteTable()) {
+    for (const PaletteSlot& s : paletteTable()) {
         ASSERT_GE(s.column, 0);
         ASSERT_LT(s.column, 8);
         ASSERT_GE(s.row, 0);

@@ -18,7 +18,7 @@ struct TestImage : Image {
 
 inline Palette makePalette()
 {
-    return Palette([](const PaletteSpec& s) { return std::make_shared<const TestImage>(s.index); });
+    return Palette([](const PaletteSlot& s) { return std::make_shared<const TestImage>(s.index); });
 }
 
 // Records warnings instead of showing them.

@@ -21,7 +21,7 @@ struct NoWarnings : tavolin::WarningBox {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const tavolin::Palette palette(
-        [](const tavolin::PaletteSpec&) { return std::make_shared<const Pic>(); });
+        [](const tavolin::PaletteSlot&) { return std::make_shared<const Pic>(); });
     NoWarnings warnings;
     tavolin::Editor editor(palette, warnings);
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
