@@ -14,7 +14,13 @@ fi
 source tools/xvfb.sh
 build/tavolin "$@" &
 app=$!
-win=$(timeout 20 xdotool search --sync --name "Tavolin-- by Vennaby" | head -n 1)
+# A search that meets a window being destroyed ends with an X error: try again.
+win=""
+for _ in $(seq 1 200); do
+  win=$(xdotool search --onlyvisible --name '^Tavolin-- by Vennaby$' 2>/dev/null | head -n 1 || true)
+  [ -n "$win" ] && break
+  sleep 0.1
+done
 sleep 1
 shot="$PWD/build/tavolin-window.png"
 import -window "$win" "$shot"

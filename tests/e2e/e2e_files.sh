@@ -40,7 +40,7 @@ xdotool key Return
 warn=$(wait_window "Warning")
 [ -n "$warn" ] || fail "no warning box"
 sleep 0.3
-import -window "$warn" "$OUT/e2e-warning.png"
+import -window root "$OUT/e2e-warning.png"   # the whole private screen: the box over the window
 xdotool key Return
 wait_gone "Warning"
 button copy
