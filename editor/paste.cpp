@@ -1,23 +1,21 @@
 #include "editor/paste.h"
 
 #include "editor/cell.h"
+#include "editor/lines.h"
+
+#include <algorithm>
 
 namespace tavolin {
-
 
 std::vector<std::pair<int, std::string>> codesFromText(std::string_view text, int columns, const Palette& palette)
 {
     std::vector<std::pair<int, std::string>> cells;
     if (columns <= 0)
         return cells;
-    const int rows = kCellCount / columns;
-    int row = 0;
-    size_t pos = 0;
-    while (pos < text.size() && row < rows) {
-        size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
+    const std::vector<std::string_view> lines = splitLines(text);
+    const int rows = std::min(kCellCount / columns, static_cast<int>(lines.size()));
+    for (int row = 0; row < rows; ++row) {
+        std::string_view line = lines[static_cast<size_t>(row)];
         int column = 0;
         std::string typed;
         auto put = [&](std::string code) {
@@ -40,10 +38,6 @@ std::vector<std::pair<int, std::string>> codesFromText(std::string_view text, in
         }
         if (!typed.empty())
             put(std::move(typed));
-        ++row;
-        pos = end + 1;
-        if (end < text.size() && text[end] == '\r' && pos < text.size() && text[pos] == '\n')
-            ++pos;
     }
     return cells;
 }

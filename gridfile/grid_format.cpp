@@ -1,5 +1,6 @@
 #include "gridfile/grid_format.h"
 
+#include "editor/lines.h"
 #include "editor/palette.h"
 
 namespace tavolin {
@@ -112,13 +113,7 @@ std::variant<GridFileContent, Failure> readGridFile(std::string_view bytes)
     }
     const std::string text = toUtf8(bytes);
     GridFileContent content;
-    size_t pos = 0;
-    const size_t n = text.size();
-    while (pos < n) {
-        size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string::npos)
-            end = n;
-        const std::string_view line(text.data() + pos, end - pos);
+    for (const std::string_view line : splitLines(text)) {
         if (line == "0" || line == "1") {
             content.sizeMode = line == "1" ? 1 : 0;
         } else {
@@ -126,10 +121,6 @@ std::variant<GridFileContent, Failure> readGridFile(std::string_view bytes)
                 return Failure::of(kErrSubscriptOutOfRange);
             content.codes.emplace_back(line);
         }
-        // CR LF, a lone CR and a lone LF each end the line.
-        pos = end + 1;
-        if (end < n && text[end] == '\r' && pos < n && text[pos] == '\n')
-            ++pos;
     }
     return content;
 }

@@ -50,14 +50,7 @@ trap cleanup EXIT
 printf '1\r\n(Y)\r\n' >"$work/start.tvl"
 (cd "$work" && "$app" "$work/start.tvl" >/dev/null 2>&1) &
 pid=$!
-# A search that meets a window being destroyed ends with an X error: try again.
-win=""
-for _ in $(seq 1 200); do
-  win=$(xdotool search --onlyvisible --name '^Tavolin-- by Vennaby$' 2>/dev/null | head -n 1 || true)
-  [ -n "$win" ] && break
-  sleep 0.1
-done
-[ -n "$win" ] || { echo "the packaged program showed no window"; exit 1; }
+win=$(tavolin_wait_window "Tavolin-- by Vennaby") || { echo "the packaged program showed no window"; exit 1; }
 sleep 0.5
 width=$(xwininfo -id "$win" | awk '/Width:/ {print $2}')
 [ "$width" = 531 ] || { echo "the file named at start did not load (width $width)"; exit 1; }

@@ -1,8 +1,9 @@
 #pragma once
 
-// Helpers for the Qt tests: answering modal boxes and recording warnings.
+// Helpers for the Qt tests: answering modal boxes and loading the real
+// palette; the warning recorder and the rest come from the editor tests.
 
-#include "editor/failure.h"
+#include "editor/test_support.h"
 #include "ui/services.h"
 
 #include <QApplication>
@@ -32,16 +33,6 @@ inline void whenModal(std::function<void(QWidget*)> answer, QWidget* notThis = n
     });
     timer->start(10);
 }
-
-// Records warnings instead of showing them.
-struct RecordedWarnings : WarningBox {
-    std::vector<std::string> texts;
-    using WarningBox::show;
-    void show(int number, std::string_view literal, std::string_view description) override
-    {
-        texts.push_back(warningText(number, literal, description));
-    }
-};
 
 // The palette with the program's own pictures, as the window loads it.
 inline Palette realPalette()

@@ -14,13 +14,7 @@ fi
 source tools/xvfb.sh
 build/tavolin "$@" &
 app=$!
-# A search that meets a window being destroyed ends with an X error: try again.
-win=""
-for _ in $(seq 1 200); do
-  win=$(xdotool search --onlyvisible --name '^Tavolin-- by Vennaby$' 2>/dev/null | head -n 1 || true)
-  [ -n "$win" ] && break
-  sleep 0.1
-done
+win=$(tavolin_wait_window "Tavolin-- by Vennaby") || { echo "Tavolin showed no window" >&2; exit 1; }
 sleep 1
 shot="$PWD/build/tavolin-window.png"
 import -window "$win" "$shot"

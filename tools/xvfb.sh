@@ -1,5 +1,19 @@
 # Sourced: starts a private Xvfb when there is no display, and stops it on exit.
 # Sets DISPLAY. Usage: source tools/xvfb.sh
+
+# tavolin_wait_window TITLE: prints the id of a visible window so named,
+# waiting up to 20 s; fails when none shows. A search that meets a window being
+# destroyed ends with an X error, so it is simply tried again.
+tavolin_wait_window() {
+  local id
+  for _ in $(seq 1 200); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
 if [ -z "${DISPLAY:-}" ] || [ "${TAVOLIN_OWN_XVFB:-}" = 1 ]; then
   # Xvfb picks a free display itself and reports it, so that several tests
   # can start their own at once.

@@ -316,13 +316,17 @@ const QStringList& gridSuffixes()
     return s;
 }
 
-// What Qt's image readers take, asked only when something is dragged.
-QStringList imageSuffixes()
+// What Qt's image readers take: asked on the first drag (not at start-up),
+// then kept, since drag-move events come many a second.
+const QStringList& imageSuffixes()
 {
-    QStringList s;
-    for (const QByteArray& format : QImageReader::supportedImageFormats())
-        s << QString::fromLatin1(format).toLower();
-    s.removeAll(QStringLiteral("tvl"));
+    static const QStringList s = [] {
+        QStringList formats;
+        for (const QByteArray& format : QImageReader::supportedImageFormats())
+            formats << QString::fromLatin1(format).toLower();
+        formats.removeAll(QStringLiteral("tvl"));
+        return formats;
+    }();
     return s;
 }
 

@@ -107,7 +107,7 @@ class TestCDLG : public QObject {
 
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<frmMAIN> w;
-    test::RecordedWarnings warnings;
+    test::RecordingWarnings warnings;
     QtFileDialogBackend qtDialogs;
     QString startDir;
 

@@ -49,17 +49,8 @@ expect_clipboard() {
   cmp "$WORK/clip" "$1" || { od -c "$WORK/clip" | head; fail "clipboard differs from $1"; }
 }
 
-# wait_window TITLE: the id of a visible window so named. A search that meets
-# a window being destroyed ends with an X error, so it is simply tried again.
-wait_window() {
-  local id
-  for _ in $(seq 1 200); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  fail "no window $1"
-}
+# wait_window TITLE: the id of a visible window so named
+wait_window() { tavolin_wait_window "$1" || fail "no window $1"; }
 wait_gone() {
   for _ in $(seq 1 100); do
     xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0

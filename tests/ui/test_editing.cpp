@@ -45,7 +45,7 @@ class TestEditing : public QObject {
     Q_OBJECT
 
     std::unique_ptr<frmMAIN> w;
-    test::RecordedWarnings warnings;
+    test::RecordingWarnings warnings;
     QTemporaryDir dir;
 
     QPoint centre(QWidget* box) const { return box->rect().center(); }

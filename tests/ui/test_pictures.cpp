@@ -52,7 +52,7 @@ class TestPictures : public QObject {
     Q_OBJECT
 
     std::unique_ptr<frmMAIN> w;
-    test::RecordedWarnings warnings;
+    test::RecordingWarnings warnings;
     ScriptedDialogs dialogs;
     QTemporaryDir dir;
 

@@ -26,15 +26,8 @@ namespace {
 
 std::string uniform(int columns)
 {
-    std::string text;
-    for (int r = 0; r < 120 / columns; ++r) {
-        for (int c = 0; c < columns; ++c)
-            text += ":)";
-        text += "\r\n";
-    }
-    return text;
+    return test::uniformText(":)", columns);
 }
-
 
 } // namespace
 
@@ -42,7 +35,7 @@ class TestMainWindow : public QObject {
     Q_OBJECT
 
     std::unique_ptr<frmMAIN> w;
-    test::RecordedWarnings warnings;
+    test::RecordingWarnings warnings;
 
     void click(QWidget* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(10, 10)); }
     QString out() const { return w->outputBoxText(); }
