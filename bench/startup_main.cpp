@@ -1,10 +1,10 @@
 // Runs exactly the program's start-up (Main: pictures, window, Load event,
-// show) and quits as soon as the shown window is idle.
+// show) and ends once the window has been painted and is idle.
+#include "startup_support.h"
 #include "ui/basmain.h"
 #include "ui/frmmain.h"
 
 #include <QApplication>
-#include <QTimer>
 
 int main(int argc, char* argv[])
 {
@@ -12,6 +12,6 @@ int main(int argc, char* argv[])
     const auto window = tavolin::basMAIN::Main();
     if (!window)
         return 1;
-    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    new tavolin::bench::QuitWhenShown(*window);
     return QApplication::exec();
 }

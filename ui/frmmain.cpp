@@ -19,6 +19,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -34,27 +35,32 @@ void place(QWidget* w, float left, float top, float width, float height)
 
 // The named family where it is installed, else its metric-compatible stand-in
 // from Debian. Asking for a missing family would make every font load search
-// fontconfig's fallbacks first.
-QString familyOrStandIn(const QString& family, const QString& standIn)
+// fontconfig's fallbacks first. The installed list is read as it is: asking
+// the database about one family resolves fontconfig's aliases, which costs
+// more than the rest of the start-up's font work together.
+QString familyOrStandIn(const QStringList& installed, const QString& family, const QString& standIn)
 {
-    return QFontDatabase::hasFamily(family) || !QFontDatabase::hasFamily(standIn) ? family : standIn;
+    return installed.contains(family, Qt::CaseInsensitive) || !installed.contains(standIn, Qt::CaseInsensitive)
+               ? family
+               : standIn;
 }
 
-QFont verdana()
-{
-    QFont f(familyOrStandIn(QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")));
-    f.setPointSizeF(8.25);
-    f.setStyleHint(QFont::SansSerif);
-    return f;
-}
+struct WindowFonts {
+    QFont window;
+    QFont output;
+};
 
-QFont courierNew()
+WindowFonts windowFonts()
 {
-    QFont f(familyOrStandIn(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")));
-    f.setPointSizeF(8.25);
-    f.setStyleHint(QFont::TypeWriter);
-    f.setFixedPitch(true);
-    return f;
+    const QStringList installed = QFontDatabase::families();
+    WindowFonts fonts{QFont(familyOrStandIn(installed, QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"))),
+                      QFont(familyOrStandIn(installed, QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")))};
+    fonts.window.setPointSizeF(8.25);
+    fonts.window.setStyleHint(QFont::SansSerif);
+    fonts.output.setPointSizeF(8.25);
+    fonts.output.setStyleHint(QFont::TypeWriter);
+    fonts.output.setFixedPitch(true);
+    return fonts;
 }
 
 } // namespace
@@ -80,8 +86,9 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
 
     setWindowTitle(QStringLiteral("Tavolin-- by Vennaby"));
     setWindowIcon(loadWindowIcon());
-    setFont(verdana());
-    buildControls();
+    const WindowFonts fonts = windowFonts();
+    setFont(fonts.window);
+    buildControls(fonts.output);
     setTabOrder();
     addShortcuts();
     buildMenus();
@@ -99,7 +106,7 @@ frmMAIN::~frmMAIN()
     m_editor->removeObserver(this);
 }
 
-void frmMAIN::buildControls()
+void frmMAIN::buildControls(const QFont& outputFont)
 {
     for (int k = 0; k < kPaletteSize; ++k) {
         const PaletteEntry& e = m_palette.entry(k);
@@ -110,9 +117,7 @@ void frmMAIN::buildControls()
         box->setPicture(pixmapOf(e.picture));
         box->setToolTip(e.code.empty() ? QStringLiteral("Blank")
                                        : QString::fromStdString(e.code + " " + e.shows));
-        connect(box, &PictureBox::clicked, this, [this](int index) { m_editor->choosePaletteEntry(index); });
-        connect(box, &PictureBox::activated, this, [this](int index) { m_editor->choosePaletteEntry(index); });
-        connect(box, &PictureBox::arrowPressed, this, &frmMAIN::movePaletteFocus);
+        connect(box, &PictureBox::acted, this, &frmMAIN::paletteBoxActed);
         picICON[static_cast<size_t>(k)] = box;
     }
 
@@ -161,20 +166,13 @@ void frmMAIN::buildControls()
         box->setObjectName(QStringLiteral("picVAL(%1)").arg(i));
         const RectF& r = layout.cells[static_cast<size_t>(i)];
         place(box, r.left, r.top, r.width, r.height);
-        // A left press paints (a click is a stroke of one box).
-        connect(box, &PictureBox::leftPressed, this, &frmMAIN::beginStroke);
-        connect(box, &PictureBox::dragged, this, &frmMAIN::strokeTo);
-        connect(box, &PictureBox::leftReleased, this, [this] { endStroke(); });
-        connect(box, &PictureBox::rightPressed, this, [this](int index) { m_editor->pickFromCell(index); });
-        connect(box, &PictureBox::activated, this, [this](int index) { m_editor->paintCell(index); });
-        connect(box, &PictureBox::arrowPressed, this, &frmMAIN::moveGridFocus);
-        connect(box, &PictureBox::pasteRequested, this, [this] { pasteIntoGrid(); });
+        connect(box, &PictureBox::acted, this, &frmMAIN::gridBoxActed);
         picVAL[static_cast<size_t>(i)] = box;
     }
 
     txtOUT = new QPlainTextEdit(this);
     txtOUT->setObjectName(QStringLiteral("txtOUT"));
-    txtOUT->setFont(courierNew());
+    txtOUT->setFont(outputFont);
     txtOUT->setLineWrapMode(QPlainTextEdit::NoWrap);
     txtOUT->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtOUT->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -230,6 +228,32 @@ void frmMAIN::undoOrRedo(bool redo)
     if (m_stroke)
         return;
     redo ? m_history->redo() : m_history->undo();
+}
+
+void frmMAIN::paletteBoxActed(const BoxAction& action)
+{
+    switch (action.kind) {
+    case BoxAction::Click:
+    case BoxAction::Activate: m_editor->choosePaletteEntry(action.index); break;
+    case BoxAction::Arrow: movePaletteFocus(action.index, action.dx, action.dy); break;
+    default: break;
+    }
+}
+
+void frmMAIN::gridBoxActed(const BoxAction& action)
+{
+    switch (action.kind) {
+    // A left press paints (a click is a stroke of one box).
+    case BoxAction::LeftPress: beginStroke(action.index); break;
+    case BoxAction::Drag: strokeTo(action.globalPosition); break;
+    case BoxAction::LeftRelease: endStroke(); break;
+    case BoxAction::RightPress: m_editor->pickFromCell(action.index); break;
+    case BoxAction::Activate: m_editor->paintCell(action.index); break;
+    case BoxAction::Arrow: moveGridFocus(action.index, action.dx, action.dy); break;
+    case BoxAction::Paste: pasteIntoGrid(); break;
+    case BoxAction::ContextMenu: gridMenu()->popup(action.globalPosition); break;
+    case BoxAction::Click: break;
+    }
 }
 
 void frmMAIN::beginStroke(int cell)

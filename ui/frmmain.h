@@ -23,6 +23,7 @@ class QPushButton;
 namespace tavolin {
 
 class PictureBox;
+struct BoxAction;
 
 // Twips to pixels at 96 dots per inch.
 inline int twipsToPixels(float twips)
@@ -96,10 +97,14 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void buildControls();
+    void buildControls(const QFont& outputFont);
     void setTabOrder();
     void addShortcuts();
     void load(); // the window's Load event
+
+    // What a click, key or drag on a palette or grid box means.
+    void paletteBoxActed(const BoxAction& action);
+    void gridBoxActed(const BoxAction& action);
 
     // A drag stroke: painting from a left press on a grid box to its release,
     // one undo step.

@@ -16,12 +16,8 @@ namespace tavolin {
 
 void frmMAIN::buildMenus()
 {
-    // The menus themselves are made when first asked for, not at start-up.
-    for (PictureBox* box : picVAL) {
-        box->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(box, &QWidget::customContextMenuRequested, this,
-                [this, box](const QPoint& at) { gridMenu()->popup(box->mapToGlobal(at)); });
-    }
+    // The menus themselves are made when first asked for, not at start-up;
+    // a grid box asks for its menu through its action signal.
     txtOUT->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(txtOUT, &QWidget::customContextMenuRequested, this, &frmMAIN::showOutputMenu);
 }

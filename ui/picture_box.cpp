@@ -1,15 +1,15 @@
 #include "ui/picture_box.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace tavolin {
 
-PictureBox::PictureBox(int index, QWidget* parent) : QFrame(parent), m_index(index)
+PictureBox::PictureBox(int index, QWidget* parent) : QWidget(parent), m_index(index)
 {
-    setFrameStyle(QFrame::Box | QFrame::Plain);
-    setLineWidth(1);
+    setContentsMargins(1, 1, 1, 1); // the border
     setBackgroundRole(QPalette::Base);
     setForegroundRole(QPalette::Text);
     setAutoFillBackground(true);
@@ -24,40 +24,42 @@ void PictureBox::setPicture(const QPixmap& pixmap)
     update();
 }
 
-void PictureBox::paintEvent(QPaintEvent* event)
+void PictureBox::paintEvent(QPaintEvent*)
 {
-    QFrame::paintEvent(event);
     QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
     const QRect inside = contentsRect();
     if (!m_pixmap.isNull()) {
-        painter.save();
         painter.setClipRect(inside);
         painter.drawPixmap(inside.topLeft(), m_pixmap);
-        painter.restore();
+        painter.setClipping(false);
     }
     if (hasFocus()) {
-        QPen pen(palette().color(QPalette::Highlight), 1, Qt::DotLine);
-        painter.setPen(pen);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
         painter.drawRect(inside.adjusted(0, 0, -1, -1));
     }
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event)
 {
-    QFrame::mousePressEvent(event);
+    QWidget::mousePressEvent(event);
     if (event->button() == Qt::LeftButton) {
         m_pressed = true;
-        emit leftPressed(m_index);
+        report(BoxAction::LeftPress);
     } else if (event->button() == Qt::RightButton) {
-        emit rightPressed(m_index);
+        report(BoxAction::RightPress);
     }
 }
 
 void PictureBox::mouseMoveEvent(QMouseEvent* event)
 {
-    QFrame::mouseMoveEvent(event);
-    if (m_pressed && (event->buttons() & Qt::LeftButton))
-        emit dragged(event->globalPosition().toPoint());
+    QWidget::mouseMoveEvent(event);
+    if (m_pressed && (event->buttons() & Qt::LeftButton)) {
+        BoxAction action{BoxAction::Drag, m_index};
+        action.globalPosition = event->globalPosition().toPoint();
+        emit acted(action);
+    }
 }
 
 void PictureBox::mouseReleaseEvent(QMouseEvent* event)
@@ -66,44 +68,57 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event)
     const bool click = left && rect().contains(event->position().toPoint());
     if (left)
         m_pressed = false;
-    QFrame::mouseReleaseEvent(event);
+    QWidget::mouseReleaseEvent(event);
     if (left)
-        emit leftReleased(m_index);
+        report(BoxAction::LeftRelease);
     if (click)
-        emit clicked(m_index);
+        report(BoxAction::Click);
 }
 
 void PictureBox::keyPressEvent(QKeyEvent* event)
 {
     if (event->matches(QKeySequence::Paste)) {
-        emit pasteRequested(m_index);
+        report(BoxAction::Paste);
         return;
     }
     if (event->modifiers() & ~Qt::KeypadModifier) {
-        QFrame::keyPressEvent(event);
+        QWidget::keyPressEvent(event);
         return;
     }
+    auto arrow = [this](int dx, int dy) {
+        BoxAction action{BoxAction::Arrow, m_index};
+        action.dx = dx;
+        action.dy = dy;
+        emit acted(action);
+    };
     switch (event->key()) {
-    case Qt::Key_Left: emit arrowPressed(m_index, -1, 0); break;
-    case Qt::Key_Right: emit arrowPressed(m_index, 1, 0); break;
-    case Qt::Key_Up: emit arrowPressed(m_index, 0, -1); break;
-    case Qt::Key_Down: emit arrowPressed(m_index, 0, 1); break;
+    case Qt::Key_Left: arrow(-1, 0); break;
+    case Qt::Key_Right: arrow(1, 0); break;
+    case Qt::Key_Up: arrow(0, -1); break;
+    case Qt::Key_Down: arrow(0, 1); break;
     case Qt::Key_Space:
     case Qt::Key_Return:
-    case Qt::Key_Enter: emit activated(m_index); break;
-    default: QFrame::keyPressEvent(event); return;
+    case Qt::Key_Enter: report(BoxAction::Activate); break;
+    default: QWidget::keyPressEvent(event); return;
     }
+}
+
+void PictureBox::contextMenuEvent(QContextMenuEvent* event)
+{
+    BoxAction action{BoxAction::ContextMenu, m_index};
+    action.globalPosition = event->globalPos();
+    emit acted(action);
 }
 
 void PictureBox::focusInEvent(QFocusEvent* event)
 {
-    QFrame::focusInEvent(event);
+    QWidget::focusInEvent(event);
     update();
 }
 
 void PictureBox::focusOutEvent(QFocusEvent* event)
 {
-    QFrame::focusOutEvent(event);
+    QWidget::focusOutEvent(event);
     update();
 }
 

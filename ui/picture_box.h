@@ -1,18 +1,38 @@
 #pragma once
 
-#include <QFrame>
 #include <QPixmap>
+#include <QPoint>
+#include <QWidget>
 
 namespace tavolin {
+
+// What the user did to a picture box. A window holds about 170 boxes, so each
+// reports everything through one signal, one connection per box.
+struct BoxAction {
+    enum Kind {
+        Click,        // press and release of the left button over the box
+        LeftPress,    // starts a stroke
+        Drag,         // the pointer moved while the left button pressed here is held
+        LeftRelease,  // ends the stroke, over the box or not
+        RightPress,
+        Activate,     // Space or Enter
+        Arrow,        // an arrow key: step by (dx, dy)
+        Paste,
+        ContextMenu,  // at globalPosition
+    };
+    Kind kind;
+    int index;
+    QPoint globalPosition{}; // Drag, ContextMenu
+    int dx = 0;              // Arrow
+    int dy = 0;
+};
 
 // A picture box: a single-line border, the system window colour behind, and
 // its picture drawn unscaled from the top-left corner of the inside. With the
 // keyboard focus it shows a dotted focus mark inside its border.
 //
-// It reports what the user does and leaves the meaning to its owner: a click
-// (press and release over it), a left press and the moves that follow with the
-// button held, a right press, the arrow keys, Space or Enter, and paste.
-class PictureBox : public QFrame {
+// It reports what the user does and leaves the meaning to its owner.
+class PictureBox : public QWidget {
     Q_OBJECT
 public:
     PictureBox(int index, QWidget* parent = nullptr);
@@ -22,15 +42,7 @@ public:
     const QPixmap& picture() const { return m_pixmap; }
 
 signals:
-    void clicked(int index);
-    void leftPressed(int index);
-    // The pointer moved while the left button pressed on this box is held.
-    void dragged(const QPoint& globalPosition);
-    void leftReleased(int index);
-    void rightPressed(int index);
-    void activated(int index);                 // Space or Enter
-    void arrowPressed(int index, int dx, int dy);
-    void pasteRequested(int index);
+    void acted(const tavolin::BoxAction& action);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -38,10 +50,13 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void report(BoxAction::Kind kind) { emit acted(BoxAction{kind, m_index}); }
+
     int m_index;
     QPixmap m_pixmap;
     bool m_pressed = false;

@@ -7,6 +7,7 @@
 #include "ui/picture_box.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
@@ -321,7 +322,9 @@ private slots:
     void gridMenuOpensOnARightClick()
     {
         QTest::mouseClick(w->picVAL[8], Qt::RightButton, {}, QPoint(10, 10));
-        emit w->picVAL[8]->customContextMenuRequested(QPoint(10, 10));
+        // The platform follows a right press with a context-menu event.
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(10, 10), w->picVAL[8]->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(w->picVAL[8], &menu);
         QTRY_VERIFY(w->gridMenu()->isVisible());
         QStringList texts;
         for (QAction* a : w->gridMenu()->actions())
