@@ -55,11 +55,8 @@ void PictureBox::mousePressEvent(QMouseEvent* event)
 void PictureBox::mouseMoveEvent(QMouseEvent* event)
 {
     QWidget::mouseMoveEvent(event);
-    if (m_pressed && (event->buttons() & Qt::LeftButton)) {
-        BoxAction action{BoxAction::Drag, m_index};
-        action.globalPosition = event->globalPosition().toPoint();
-        emit acted(action);
-    }
+    if (m_pressed && (event->buttons() & Qt::LeftButton))
+        report(BoxAction::Drag, event->globalPosition().toPoint());
 }
 
 void PictureBox::mouseReleaseEvent(QMouseEvent* event)
@@ -85,17 +82,11 @@ void PictureBox::keyPressEvent(QKeyEvent* event)
         QWidget::keyPressEvent(event);
         return;
     }
-    auto arrow = [this](int dx, int dy) {
-        BoxAction action{BoxAction::Arrow, m_index};
-        action.dx = dx;
-        action.dy = dy;
-        emit acted(action);
-    };
     switch (event->key()) {
-    case Qt::Key_Left: arrow(-1, 0); break;
-    case Qt::Key_Right: arrow(1, 0); break;
-    case Qt::Key_Up: arrow(0, -1); break;
-    case Qt::Key_Down: arrow(0, 1); break;
+    case Qt::Key_Left: report(BoxAction::Arrow, {}, -1, 0); break;
+    case Qt::Key_Right: report(BoxAction::Arrow, {}, 1, 0); break;
+    case Qt::Key_Up: report(BoxAction::Arrow, {}, 0, -1); break;
+    case Qt::Key_Down: report(BoxAction::Arrow, {}, 0, 1); break;
     case Qt::Key_Space:
     case Qt::Key_Return:
     case Qt::Key_Enter: report(BoxAction::Activate); break;
@@ -105,9 +96,7 @@ void PictureBox::keyPressEvent(QKeyEvent* event)
 
 void PictureBox::contextMenuEvent(QContextMenuEvent* event)
 {
-    BoxAction action{BoxAction::ContextMenu, m_index};
-    action.globalPosition = event->globalPos();
-    emit acted(action);
+    report(BoxAction::ContextMenu, event->globalPos());
 }
 
 void PictureBox::focusInEvent(QFocusEvent* event)

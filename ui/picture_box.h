@@ -55,7 +55,10 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    void report(BoxAction::Kind kind) { emit acted(BoxAction{kind, m_index}); }
+    void report(BoxAction::Kind kind, QPoint globalPosition = {}, int dx = 0, int dy = 0)
+    {
+        emit acted(BoxAction{kind, m_index, globalPosition, dx, dy});
+    }
 
     int m_index;
     QPixmap m_pixmap;
