@@ -97,4 +97,30 @@ std::optional<QImage> readMosaicImage(const QString& path, Failure& failure)
     return image;
 }
 
+std::vector<int> MosaicMaker::fromImage(QImage& image, int columns, bool diffuse)
+{
+    if (!m_swatches)
+        m_swatches = paletteSwatches(m_palette, QColor::fromRgb(kPictureBackground));
+    return makeMosaic(pixelView(image), columns, kCellCount / columns, *m_swatches, diffuse,
+                      kPictureBackground & 0xFFFFFF);
+}
+
+std::optional<std::vector<int>> MosaicMaker::fromFile(const QString& path, int columns, bool diffuse,
+                                                      Failure& failure)
+{
+    std::optional<QImage> image = readMosaicImage(path, failure);
+    if (!image)
+        return std::nullopt;
+    return fromImage(*image, columns, diffuse);
+}
+
+std::vector<std::pair<int, std::string>> MosaicMaker::codesOf(const std::vector<int>& entries) const
+{
+    std::vector<std::pair<int, std::string>> codes;
+    codes.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        codes.emplace_back(static_cast<int>(i), m_palette.entry(entries[i]).code);
+    return codes;
+}
+
 } // namespace tavolin

@@ -8,6 +8,8 @@
 #include <QString>
 
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace tavolin {
@@ -15,6 +17,11 @@ namespace tavolin {
 // Pixels a cell takes in a saved picture at scale 1: room for the largest
 // palette picture.
 inline constexpr int kPictureCell = 22;
+
+// The colour behind every picture the program writes, and behind the palette
+// pictures a mosaic matches against: white, as chats show them, whatever the
+// desktop's theme.
+inline constexpr QRgb kPictureBackground = 0xFFFFFFFF;
 
 // The composition as a chat would show it, on the current grid: each cell's
 // picture centred in its cell; a blank cell without one as the ":)" picture
@@ -39,5 +46,24 @@ inline constexpr qint64 kMaxMosaicPixels = 100'000'000;
 // Reads the image at `path` for a mosaic: the image, or the failure (no image
 // Qt can read, or one over 100 megapixels).
 std::optional<QImage> readMosaicImage(const QString& path, Failure& failure);
+
+// Makes mosaics as the window does, over kPictureBackground. The palette's
+// swatches are worked out on first use and kept.
+class MosaicMaker {
+public:
+    explicit MosaicMaker(const Palette& palette) : m_palette(palette) {}
+
+    // Palette entries for the grid's cells in reading order.
+    std::vector<int> fromImage(QImage& image, int columns, bool diffuse);
+    // Reads the picture at `path` first; nullopt, with the failure, when it
+    // cannot be read.
+    std::optional<std::vector<int>> fromFile(const QString& path, int columns, bool diffuse, Failure& failure);
+    // The entries as (cell, code) pairs, as Editor::pasteCodes takes them.
+    std::vector<std::pair<int, std::string>> codesOf(const std::vector<int>& entries) const;
+
+private:
+    const Palette& m_palette;
+    std::optional<std::vector<Swatch>> m_swatches;
+};
 
 } // namespace tavolin

@@ -5,6 +5,7 @@
 #include "editor/grid.h"
 #include "editor/history.h"
 #include "editor/mosaic.h"
+#include "ui/composition.h"
 #include "ui/services.h"
 
 #include <QWidget>
@@ -138,7 +139,7 @@ private:
     std::optional<Editor::Edit> m_stroke;
     QMenu* m_gridMenu = nullptr;
     QAction* m_diffusion = nullptr;
-    std::optional<std::vector<Swatch>> m_swatches; // palette colours, made on first use
+    std::optional<MosaicMaker> m_mosaics; // made on first use
     int m_strokeCell = -1;
 };
 

@@ -84,7 +84,7 @@ void frmMAIN::savePicture()
     if (Filename.empty())
         return;
     const int scale = FilterIndex == 3 ? 4 : FilterIndex == 2 ? 2 : 1;
-    const QByteArray png = pngBytes(renderComposition(*m_editor, scale, palette().color(QPalette::Base)));
+    const QByteArray png = pngBytes(renderComposition(*m_editor, scale, QColor::fromRgb(kPictureBackground)));
     if (png.isEmpty()) {
         m_warnings->show(Failure::of(kErrOutOfMemory), literals::kSavePicture);
         return;
@@ -113,21 +113,15 @@ void frmMAIN::makeFromPicture()
 void frmMAIN::makeMosaicFrom(const QString& path)
 {
     Failure failure;
-    std::optional<QImage> image = readMosaicImage(path, failure);
-    if (!image) {
+    if (!m_mosaics)
+        m_mosaics.emplace(m_palette);
+    const int columns = GridLayout::columnsFor(m_editor->SizeMode());
+    const std::optional<std::vector<int>> entries = m_mosaics->fromFile(path, columns, errorDiffusion(), failure);
+    if (!entries) {
         m_warnings->show(failure, literals::kMakeMosaic);
         return;
     }
-    const QColor background = palette().color(QPalette::Base);
-    if (!m_swatches)
-        m_swatches = paletteSwatches(m_palette, background);
-    const int columns = GridLayout::columnsFor(m_editor->SizeMode());
-    const std::vector<int> entries = makeMosaic(pixelView(*image), columns, kCellCount / columns, *m_swatches,
-                                                errorDiffusion(), background.rgb() & 0xFFFFFF);
-    std::vector<std::pair<int, std::string>> codes;
-    for (size_t i = 0; i < entries.size(); ++i)
-        codes.emplace_back(static_cast<int>(i), m_palette.entry(entries[i]).code);
-    m_editor->pasteCodes(codes, "mosaic");
+    m_editor->pasteCodes(m_mosaics->codesOf(*entries), "mosaic");
 }
 
 } // namespace tavolin

@@ -198,7 +198,7 @@ private slots:
         QVERIFY(e);
         for (const GridCell& c : w->editor().cells())
             QVERIFY(c.code == code);
-        const auto swatches = paletteSwatches(w->editor().palette(), w->palette().color(QPalette::Base));
+        const auto swatches = paletteSwatches(w->editor().palette(), QColor::fromRgb(kPictureBackground));
         QVERIFY2(swatchOf(swatches, e->index).colour.a > 0.1f, code.c_str()); // clearly red
         QCOMPARE(w->picVAL[60]->picture().cacheKey(), w->picICON[size_t(e->index)]->picture().cacheKey());
         QCOMPARE(w->history().undoSteps(), size_t(1));
@@ -213,7 +213,7 @@ private slots:
                 g.setPixel(x, y, qRgb(v, v, v));
         }
         w->makeMosaicFrom(save(g, "gradient.png"));
-        const auto swatches = paletteSwatches(w->editor().palette(), w->palette().color(QPalette::Base));
+        const auto swatches = paletteSwatches(w->editor().palette(), QColor::fromRgb(kPictureBackground));
         float first = 0, last = 0;
         for (int r = 0; r < 10; ++r) {
             float previous = -1;
