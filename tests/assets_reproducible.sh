@@ -10,6 +10,7 @@ for f in palette_files.cmake tavolin.ico tavolin-48.png; do
   cmp "$src/assets/$f" "$out/$f"
 done
 diff -r "$src/assets/palette" "$out/palette"
+diff -r "$src/assets/hicolor" "$out/hicolor"
 for f in "$src"/assets/palette/*.bmp; do
   n=$(basename "$f" | cut -c1-2)
   case $n in
@@ -19,4 +20,7 @@ for f in "$src"/assets/palette/*.bmp; do
   file "$f" | grep -q "PC bitmap, Windows 3.x format, $want" || { file "$f"; exit 1; }
 done
 file "$src/assets/tavolin.ico" | grep -q "1 icon, 32x32, 8 bits/pixel"
-echo "assets: reproducible, 47 pictures and the icon as specified"
+for n in 16 22 24 32 48 64 128 256; do
+  file "$src/assets/hicolor/${n}x${n}/apps/net.vennaby.Tavolin.png" | grep -q "PNG image data, $n x $n,"
+done
+echo "assets: reproducible, 47 pictures, the icon as specified and at every desktop size"

@@ -297,6 +297,20 @@ def ico_bytes(im):
     return header + entry + image
 
 
+# The sizes desktops look for in the hicolor theme.
+HICOLOR_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+APP_ID = "net.vennaby.Tavolin"
+
+
+def write_hicolor_icons(out):
+    """The window icon at every hicolor size, laid out as it is installed:
+    hicolor/NxN/apps/net.vennaby.Tavolin.png."""
+    for size in HICOLOR_SIZES:
+        folder = os.path.join(out, "hicolor", "%dx%d" % (size, size), "apps")
+        os.makedirs(folder, exist_ok=True)
+        icon_image(size).save(os.path.join(folder, APP_ID + ".png"), optimize=False, compress_level=9)
+
+
 def write(path, data):
     with open(path, "wb") as f:
         f.write(data)
@@ -327,6 +341,7 @@ def main():
 
     write(os.path.join(out, "tavolin.ico"), ico_bytes(icon_image(32)))
     icon_image(48).save(os.path.join(out, "tavolin-48.png"), optimize=False, compress_level=9)
+    write_hicolor_icons(out)
 
     # The contact sheet: every picture at 1x and 4x with its code, in palette order.
     label = ImageFont.truetype(BOLD_FONT, 14)
