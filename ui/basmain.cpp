@@ -9,6 +9,10 @@ namespace tavolin::basMAIN {
 
 std::unique_ptr<frmMAIN> Main(const QString& fileToOpen)
 {
+    // Tells the desktop which launcher the window belongs to (the Wayland
+    // app id; on X11 the window's class "Tavolin" matches the entry's
+    // StartupWMClass).
+    QGuiApplication::setDesktopFileName(QStringLiteral("net.vennaby.Tavolin"));
     auto palette = loadPalette();
     if (const Failure* f = std::get_if<Failure>(&palette)) {
         QtWarningBox().show(*f, literals::kMain);
