@@ -1,57 +1,134 @@
 #!/usr/bin/env bash
-# Desktop integration: the desktop entry and AppStream metainfo validate, the
-# .deb builds with its files, and the packaged program starts and shows its
-# window. As root in CI the package is really installed (and removed after);
-# elsewhere it is unpacked into a temporary folder and run from there.
-# Usage: tests/package.sh BUILD_DIR
+# The Debian package, built the Debian way and checked as a user meets it:
+#   - the desktop entry and the AppStream metainfo validate, the mime type
+#     claims *.tvl;
+#   - dpkg-buildpackage -us -uc -b in a temporary copy of the sources, so the
+#     tree and its build folders are left as they are;
+#   - lintian finds no error and no warning in the source or the packages;
+#   - the program is stripped, its debug symbols are in tavolin-dbgsym, the
+#     manual page and the icons at every size are shipped;
+#   - the package is installed (as root in CI; elsewhere unpacked into a
+#     temporary folder, since the machine is shared), the program is started
+#     through its desktop entry with `gio launch` and a .tvl file, and shows
+#     that file loaded (its output text, through the clipboard) in a window
+#     whose WM_CLASS is the entry's StartupWMClass;
+#   - the package is purged and none of its files is left.
+# Usage: tests/package.sh
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "$1" && pwd)
-desktop-file-validate "$src/assets/desktop/net.vennaby.Tavolin.desktop"
-appstreamcli validate --no-net "$src/assets/desktop/net.vennaby.Tavolin.metainfo.xml"
-# The mime type, compiled into a private database, claims *.tvl.
-mime=$(mktemp -d)
-mkdir -p "$mime/packages"
-cp "$src/assets/desktop/net.vennaby.Tavolin.mime.xml" "$mime/packages/"
-update-mime-database "$mime" 2>/dev/null
-grep -q '^50:application/x-tavolin-grid:\*\.tvl$' "$mime/globs2" || { echo "mime type does not claim *.tvl"; exit 1; }
-rm -rf "$mime"
+app_id=net.vennaby.Tavolin
+fail() { echo "FAIL: $*" >&2; exit 1; }
 
-(cd "$build" && cpack -G DEB >/dev/null)
-deb=$(ls -t "$build"/tavolin_*.deb | head -n 1)
+desktop-file-validate "$src/assets/desktop/$app_id.desktop"
+appstreamcli validate --no-net "$src/assets/desktop/$app_id.metainfo.xml"
+tmp=$(mktemp -d)
+mkdir -p "$tmp/mime/packages"
+cp "$src/assets/desktop/$app_id.mime.xml" "$tmp/mime/packages/"
+update-mime-database "$tmp/mime" 2>/dev/null
+grep -q '^50:application/x-tavolin-grid:\*\.tvl$' "$tmp/mime/globs2" || fail "mime type does not claim *.tvl"
+
+# The sources as a clean clone has them (tracked and new files, nothing
+# ignored), built where nothing else lives.
+copy="$tmp/tavolin"
+mkdir "$copy"
+if git -C "$src" rev-parse --git-dir >/dev/null 2>&1; then
+  git -C "$src" ls-files -z --cached --others --exclude-standard |
+    while IFS= read -r -d '' f; do [ -e "$src/$f" ] && printf '%s\0' "$f"; done |
+    tar -C "$src" -c --null -T - | tar -C "$copy" -x
+else
+  tar -C "$src" -c --exclude='./build*' --exclude='./obj-*' . | tar -C "$copy" -x
+fi
+jobs=${TAVOLIN_JOBS:-$(nproc)}
+(cd "$copy" && dpkg-source -b . >"$tmp/source.log" 2>&1) || { cat "$tmp/source.log"; fail "dpkg-source"; }
+(cd "$copy" && DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -us -uc -b >"$tmp/build.log" 2>&1) ||
+  { tail -n 40 "$tmp/build.log"; fail "dpkg-buildpackage"; }
+version=$(cd "$copy" && dpkg-parsechangelog -S Version)
+arch=$(dpkg --print-architecture)
+deb="$tmp/tavolin_${version}_${arch}.deb"
+dbgsym="$tmp/tavolin-dbgsym_${version}_${arch}.deb"
+[ -f "$deb" ] && [ -f "$dbgsym" ] || { ls "$tmp"; fail "the package or its debug symbols package is missing"; }
+
+# lintian exits non-zero on any error or warning; what it overrides is listed
+# with its reason in debian/*lintian-overrides.
+lintian --fail-on error,warning --show-overrides "$tmp/tavolin_${version}.dsc" \
+  "$tmp/tavolin_${version}_${arch}.changes" 2> >(grep -v 'root privileges' >&2) ||
+  fail "lintian reports errors or warnings"
+
 contents=$(dpkg-deb -c "$deb")
-for f in ./usr/bin/tavolin ./usr/share/applications/net.vennaby.Tavolin.desktop \
-         ./usr/share/metainfo/net.vennaby.Tavolin.metainfo.xml ./usr/share/mime/packages/net.vennaby.Tavolin.xml \
-         ./usr/share/icons/hicolor/48x48/apps/net.vennaby.Tavolin.png; do
-  grep -q " $f\$" <<<"$contents" || { echo "missing from the package: $f"; exit 1; }
+for f in ./usr/bin/tavolin ./usr/share/man/man1/tavolin.1.gz ./usr/share/doc/tavolin/copyright \
+         ./usr/share/doc/tavolin/changelog.gz ./usr/share/applications/$app_id.desktop \
+         ./usr/share/metainfo/$app_id.metainfo.xml ./usr/share/mime/packages/$app_id.xml; do
+  grep -q " $f\$" <<<"$contents" || fail "missing from the package: $f"
 done
-dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || { echo "package lacks its Qt dependency"; exit 1; }
+for n in 16 22 24 32 48 64 128 256; do
+  grep -q " ./usr/share/icons/hicolor/${n}x${n}/apps/$app_id.png\$" <<<"$contents" || fail "no ${n}px icon"
+done
+dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || fail "the package lacks its Qt dependency"
+# Stripped, with the debug file for its build id in the dbgsym package.
+dpkg-deb -x "$deb" "$tmp/unpacked"
+file "$tmp/unpacked/usr/bin/tavolin" | grep -q ', stripped' || fail "the program is not stripped"
+build_id=$(readelf -n "$tmp/unpacked/usr/bin/tavolin" | awk '/Build ID:/ {print $3}')
+grep -q " ./usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug\$" <<<"$(dpkg-deb -c "$dbgsym")" ||
+  fail "no debug symbols for build id $build_id"
 
 export TAVOLIN_OWN_XVFB=1
 source "$src/tools/xvfb.sh"
-work=$(mktemp -d)
 installed=no
-if [ "${CI:-}" = true ] && [ "$(id -u)" -eq 0 ]; then
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
-  installed=yes
-  app=/usr/bin/tavolin
-  grep -q 'application/x-tavolin-grid' /usr/share/mime/globs2 || { echo "mime type not registered"; exit 1; }
-else
-  dpkg-deb -x "$deb" "$work/root"
-  app="$work/root/usr/bin/tavolin"
-fi
 cleanup() {
-  kill "${pid:-0}" 2>/dev/null || true
-  [ "$installed" = yes ] && DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq tavolin >/dev/null || true
-  rm -rf "$work"
+  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true
+  if [ "$installed" = yes ]; then
+    DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq -o DPkg::Lock::Timeout=120 tavolin >/dev/null 2>&1 || true
+  fi
+  rm -rf "$tmp"
   kill "$TAVOLIN_XVFB_PID" 2>/dev/null || true
 }
 trap cleanup EXIT
-printf '1\r\n(Y)\r\n' >"$work/start.tvl"
-(cd "$work" && "$app" "$work/start.tvl" >/dev/null 2>&1) &
-pid=$!
-win=$(tavolin_wait_window "Tavolin-- by Vennaby") || { echo "the packaged program showed no window"; exit 1; }
+if [ "${CI:-}" = true ] && [ "$(id -u)" -eq 0 ]; then
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o DPkg::Lock::Timeout=120 "$deb" >/dev/null
+  installed=yes
+  root=
+  grep -q 'application/x-tavolin-grid' /usr/share/mime/globs2 || fail "mime type not registered"
+  dpkg -L tavolin >"$tmp/files"
+else
+  root="$tmp/unpacked"
+  export PATH="$root/usr/bin:$PATH"
+fi
+entry="$root/usr/share/applications/$app_id.desktop"
+[ "$(command -v tavolin)" = "$root/usr/bin/tavolin" ] || fail "the entry's tavolin is $(command -v tavolin)"
+
+# A 15-column grid with a thumbs-up in its first cell, opened as a desktop
+# opens a file: through the entry's Exec line.
+printf '1\r\n(Y)\r\n' >"$tmp/start.tvl"
+(cd "$tmp" && gio launch "$entry" "$tmp/start.tvl" >"$tmp/launch.log" 2>&1) || { cat "$tmp/launch.log"; fail "gio launch"; }
+win=$(tavolin_wait_window "Tavolin-- by Vennaby") || fail "the installed program showed no window"
+pid=$(xdotool getwindowpid "$win")
+[ "$(readlink "/proc/$pid/exe")" = "$root/usr/bin/tavolin" ] || fail "the window is not the installed program's"
 sleep 0.5
-width=$(xwininfo -id "$win" | awk '/Width:/ {print $2}')
-[ "$width" = 531 ] || { echo "the file named at start did not load (width $width)"; exit 1; }
-echo "package: $(basename "$deb") ($installed installed) starts and shows its window"
+xdotool mousemove --window "$win" 104 356 click 1   # Copy to Clipboard.
+sleep 0.3
+python3 -c 'import sys; sys.stdout.write("(Y)" + ":)" * 14 + "\r\n" + (":)" * 15 + "\r\n") * 7)' >"$tmp/want"
+for _ in 1 2 3 4 5; do
+  xclip -o -selection clipboard >"$tmp/clip" 2>/dev/null && cmp -s "$tmp/clip" "$tmp/want" && break
+  sleep 0.3
+done
+cmp "$tmp/clip" "$tmp/want" || fail "the file opened from the launcher is not loaded: $(head -c 80 "$tmp/clip")"
+wm_class=$(xprop -id "$win" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\([^"]*\)"$/\1/p')
+startup=$(sed -n 's/^StartupWMClass=//p' "$entry")
+[ -n "$startup" ] && [ "$wm_class" = "$startup" ] || fail "WM_CLASS '$wm_class' does not match StartupWMClass '$startup'"
+kill "$pid"
+pid=
+
+if [ "$installed" = yes ]; then
+  DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq -o DPkg::Lock::Timeout=120 tavolin >/dev/null
+  installed=no
+  ! dpkg-query -W -f='${Status}' tavolin 2>/dev/null | grep -q installed || fail "tavolin still installed"
+  while IFS= read -r f; do
+    [ -d "$f" ] || [ ! -e "$f" ] || fail "left after removal: $f"
+  done <"$tmp/files"
+  [ ! -e /usr/share/doc/tavolin ] || fail "left after removal: /usr/share/doc/tavolin"
+  ! grep -q 'application/x-tavolin-grid' /usr/share/mime/globs2 || fail "mime type still registered"
+  echo "package: installed, started from its desktop entry with a file, purged, nothing left"
+else
+  echo "package: unpacked (not root in CI, so not installed), started from its desktop entry with a file"
+fi
+echo "package: tavolin_${version}_${arch}.deb and its dbgsym, lintian-clean"

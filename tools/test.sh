@@ -2,7 +2,8 @@
 # Installs what is missing, builds and runs every test:
 #   1. the whole project with warnings as errors, all tests (the end-to-end
 #      ones each in a private Xvfb);
-#   2. the Debian package: desktop files validated, built, started;
+#   2. the Debian package (tests/package.sh): built the Debian way, lintian,
+#      installed, started from its desktop entry, removed;
 #   3. the tests again, built with AddressSanitizer and UBSan;
 #   4. the grid-file fuzzer for a bounded time on a copy of its corpus.
 set -euo pipefail
@@ -18,7 +19,7 @@ cmake --build build-test -j"$jobs"
 ctest --test-dir build-test --output-on-failure -j"$jobs"
 
 echo "== the Debian package and desktop integration"
-tests/package.sh build-test
+tests/package.sh
 
 echo "== sanitizer build (address, undefined)"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTAVOLIN_WERROR=ON -DTAVOLIN_SANITIZE=ON \
