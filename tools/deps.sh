@@ -1,22 +1,28 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Tavolin needs that are missing.
-#   tools/deps.sh run    what building and running the program needs
-#   tools/deps.sh test   that, plus what the tests, the fuzzer and the
-#                        asset generator need
+#   tools/deps.sh run       what building and running the program needs
+#   tools/deps.sh headless  that, plus a private X server and the screenshot
+#                           tools, to run it where there is no display
+#   tools/deps.sh test      all that, plus what the tests, the fuzzer, the
+#                           asset generator and the Debian package need
+# As root it installs them; as another user through sudo, or, without sudo,
+# it names what to install and fails.
 set -euo pipefail
 
 run_pkgs=(cmake g++ make pkg-config qt6-base-dev libgl-dev
-          fonts-dejavu-core fonts-liberation
-          xvfb xdotool x11-utils imagemagick)
-test_pkgs=("${run_pkgs[@]}" googletest libgtest-dev libbenchmark-dev
+          fonts-dejavu-core fonts-liberation)
+headless_pkgs=(xvfb xdotool x11-utils imagemagick)
+test_pkgs=("${run_pkgs[@]}" "${headless_pkgs[@]}" googletest libgtest-dev libbenchmark-dev
            clang libclang-rt-14-dev xclip file
            python3 python3-pil fonts-noto-color-emoji
-           dpkg-dev desktop-file-utils appstream)
+           dpkg-dev desktop-file-utils appstream
+           debhelper lintian libglib2.0-bin)
 
 case "${1:-run}" in
   run) wanted=("${run_pkgs[@]}") ;;
+  headless) wanted=("${run_pkgs[@]}" "${headless_pkgs[@]}") ;;
   test) wanted=("${test_pkgs[@]}") ;;
-  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+  *) echo "usage: $0 run|headless|test" >&2; exit 2 ;;
 esac
 
 missing=()
@@ -25,9 +31,17 @@ for p in "${wanted[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}"
 sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "Missing Debian packages: ${missing[*]}" >&2
+    echo "Install them as root, then run this again:" >&2
+    echo "  apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
+  sudo="sudo"
+fi
+echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -3,7 +3,12 @@
 # runs under a private Xvfb, saves a screenshot of the window and stops.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/deps.sh run
+# Xvfb and the screenshot tools are needed only where there is no display.
+if [ -n "${DISPLAY:-}" ]; then
+  tools/deps.sh run
+else
+  tools/deps.sh headless
+fi
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTAVOLIN_BENCH=OFF >/dev/null
 cmake --build build -j"$(nproc)" --target tavolin
 
