@@ -122,19 +122,36 @@ TEST_F(GridFiles, RoundTripOfEveryCodeInBothSizes)
     }
 }
 
-TEST_F(GridFiles, CodeThatLooksLikeASizeLineShiftsTheRest)
+TEST_F(GridFiles, CodeThatLooksLikeASizeLineIsNotSavedButReadAsOne)
 {
+    // A cell holding "1" would come back as a size line, so Save refuses the
+    // grid, says which cell, and leaves the old file alone.
+    const fs::path path = dir / "one.tvl";
+    writeBytes(path, "old");
     editor.setCurrentCode("(Y)");
     editor.fillBlanks();
     editor.setCurrentCode("1");
-    editor.paintCell(3);
-    const std::string path = (dir / "one.tvl").string();
-    ASSERT_TRUE(SaveFile(editor, path, warnings));
+    editor.paintCell(14);
+    EXPECT_FALSE(SaveFile(editor, path.string(), warnings));
+    ASSERT_EQ(warnings.texts.size(), 1u);
+    EXPECT_EQ(warnings.texts[0],
+              saveWarning(5, "The code \"1\" in row 2, column 3 would load back as a size line; change that cell to save"));
+    EXPECT_EQ(readBytes(path), "old");
+    EXPECT_EQ(filesIn(dir), std::vector<std::string>{"one.tvl"});
+
+    // A file from elsewhere with such a line mid-way: the line sets the size,
+    // the following codes land one cell earlier, the last cell keeps its own.
     editor.setCurrentCode("(last)");
     editor.paintCell(119);
-    ASSERT_TRUE(LoadFile(editor, path, warnings));
-    EXPECT_EQ(editor.SizeMode(), 1) << "the code \"1\" was read as a size line";
+    std::string file = "0\r\n";
+    for (int i = 0; i < kCellCount; ++i)
+        file += i == 3 ? "1\r\n" : "(Y)\r\n";
+    writeBytes(path, file);
+    warnings.texts.clear();
+    ASSERT_TRUE(LoadFile(editor, path.string(), warnings));
+    EXPECT_EQ(editor.SizeMode(), 1) << "the line \"1\" was read as a size line";
     EXPECT_EQ(editor.cell(3).code, "(Y)");
+    EXPECT_EQ(editor.cell(118).code, "(Y)");
     EXPECT_EQ(editor.cell(119).code, "(last)") << "the last cell keeps what it had";
 }
 
@@ -172,6 +189,14 @@ TEST_P(GoodFiles, Load)
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, GoodFiles,
     ::testing::Values(GoodFile{"fifteen.tvl",
+                               [] {
+                                   std::vector<std::string> v(120, ":)");
+                                   v[0] = "(Y)", v[1] = ":D", v[2] = "(H)";
+                                   return v;
+                               }(),
+                               1},
+                      // 121 lines after a byte-order mark, as some editors save
+                      GoodFile{"bom.tvl",
                                [] {
                                    std::vector<std::string> v(120, ":)");
                                    v[0] = "(Y)", v[1] = ":D", v[2] = "(H)";
