@@ -35,6 +35,13 @@ bool isAllowedCode(std::string_view code)
         return false;
     size_t pos = 0;
     while (pos < code.size()) {
+        const unsigned char c = static_cast<unsigned char>(code[pos]);
+        if (c < 0x80) { // most codes are ASCII
+            if ((c < 0x20 && c != '\t') || c == 0x7F)
+                return false;
+            ++pos;
+            continue;
+        }
         const char32_t cp = decodeUtf8(code, pos);
         if (cp == kNotUtf8 || isControl(cp))
             return false;
