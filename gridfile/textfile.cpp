@@ -182,13 +182,16 @@ bool isPermissionError(int err)
 
 // The template for the hidden temporary file beside `name` in `folder`:
 // "." + name + "." + six random characters, with the name cut at a character
-// boundary where the whole would pass the folder's name limit.
+// boundary where the whole would pass the folder's name limit or the path limit.
 std::string temporaryTemplate(const std::string& folder, const std::string& name)
 {
     long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
     if (limit <= 0)
         limit = NAME_MAX;
-    const size_t room = static_cast<size_t>(std::max(limit, 16L)) - 8; // "." and ".XXXXXX"
+    size_t room = static_cast<size_t>(std::max(limit, 16L)) - 8; // "." and ".XXXXXX"
+    // The whole path within the path limit too.
+    const size_t pathRoom = PATH_MAX - 1 > folder.size() + 9 ? PATH_MAX - 1 - folder.size() - 9 : 1;
+    room = std::min(room, pathRoom);
     size_t keep = std::min(name.size(), room);
     while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
         --keep;

@@ -386,6 +386,18 @@ protected:
             }
             fs::rename(grid, folder / n);
             return folder / n;
+        } else if (name == "longest_path") {
+            // folders nested until the file's path is as long as a path may be
+            fs::path deep = folder;
+            while (PATH_MAX - 2 - deep.string().size() > 250) {
+                deep /= std::string(200, 'd');
+                fs::create_directory(deep);
+                own(deep);
+            }
+            const fs::path p = deep / (std::string(PATH_MAX - 2 - deep.string().size() - 4, 'p') + ".tvl");
+            EXPECT_EQ(p.string().size(), size_t(PATH_MAX - 1));
+            fs::rename(grid, p);
+            return p;
         } else if (name == "another_users_file_as_root") {
             // root saves over nobody's file in root's folder
             ::lchown(folder.c_str(), 0, 0);
@@ -473,8 +485,9 @@ TEST_P(SaveCases, OldBytesKeptOrNewOnesWrittenAndNoTemporaryFile)
             EXPECT_TRUE(readBytes(folder / "other-name.tvl") == readBytes(path)) << "the other link sees the same";
         }
     }
-    for (const std::string& n : filesIn(folder))
-        EXPECT_NE(n.front(), '.') << "a temporary file stayed: " << n;
+    for (const fs::path& f : {folder, path.parent_path()})
+        for (const std::string& n : filesIn(f))
+            EXPECT_NE(n.front(), '.') << "a temporary file stayed: " << n;
     fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
 }
 
@@ -487,6 +500,7 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{"hard_link", true, 0, 0, true, false},
         SaveCase{"longest_name", true, 0, 0, false, false},
         SaveCase{"longest_name_in_two_byte_characters", true, 0, 0, false, false},
+        SaveCase{"longest_path", true, 0, 0, false, false},
         SaveCase{"file_size_limit", true, 200, 61, false, false},
         SaveCase{"hard_link_and_size_limit", true, 200, 61, true, false},
         SaveCase{"another_users_file_as_root", false, 0, 0, false, true},
