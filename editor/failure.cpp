@@ -5,6 +5,7 @@ namespace tavolin {
 std::string_view errorDescription(int number)
 {
     switch (number) {
+    case kErrInvalidProcedureCall: return "Invalid procedure call or argument";
     case kErrOutOfMemory: return "Out of memory";
     case kErrSubscriptOutOfRange: return "Subscript out of range";
     case kErrFileNotFound: return "File not found";

@@ -7,6 +7,7 @@ namespace tavolin {
 
 // Failure numbers, in the run-time numbering users of such tools know.
 enum ErrorNumber : int {
+    kErrInvalidProcedureCall = 5,
     kErrOutOfMemory = 7,
     kErrSubscriptOutOfRange = 9,
     kErrFileNotFound = 53,

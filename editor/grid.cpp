@@ -1,11 +1,81 @@
 #include "editor/grid.h"
 
+#include "editor/lines.h"
 #include "editor/output_text.h"
 
 #include <algorithm>
 #include <new>
 
 namespace tavolin {
+
+// --- the code rule ----------------------------------------------------------
+
+namespace {
+
+bool isLineBreak(char32_t cp)
+{
+    return cp == '\n' || cp == '\r' || cp == 0x0B || cp == 0x0C || cp == 0x85 || cp == 0x2028 || cp == 0x2029;
+}
+
+bool isControl(char32_t cp)
+{
+    return (cp < 0x20 && cp != '\t') || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029;
+}
+
+std::string allowedCode(std::string code)
+{
+    return isAllowedCode(code) ? std::move(code) : codeFromText(code);
+}
+
+} // namespace
+
+bool isAllowedCode(std::string_view code)
+{
+    if (code.size() > kMaxCodeBytes)
+        return false;
+    size_t pos = 0;
+    while (pos < code.size()) {
+        const unsigned char c = static_cast<unsigned char>(code[pos]);
+        if (c < 0x80) { // most codes are ASCII
+            if ((c < 0x20 && c != '\t') || c == 0x7F)
+                return false;
+            ++pos;
+            continue;
+        }
+        const char32_t cp = decodeUtf8(code, pos);
+        if (cp == kNotUtf8 || isControl(cp))
+            return false;
+    }
+    return true;
+}
+
+std::string codeFromText(std::string_view text)
+{
+    if (isAllowedCode(text))
+        return std::string(text);
+    std::string code;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        char32_t cp = decodeUtf8(text, pos);
+        if (isLineBreak(cp)) {
+            if (!code.empty())
+                break;
+            continue;
+        }
+        if (cp == kNotUtf8)
+            cp = 0xFFFD;
+        else if (isControl(cp))
+            continue;
+        std::string one;
+        appendUtf8(one, cp);
+        if (code.size() + one.size() > kMaxCodeBytes)
+            break;
+        code += one;
+    }
+    return code;
+}
+
+// --- the editor ----------------------------------------------------------------
 
 Editor::Editor(const Palette& palette, WarningBox& warnings)
     : m_palette(palette),
@@ -123,8 +193,10 @@ void Editor::setCellPicture(int i, Picture picture)
 void Editor::setCurrentCode(std::string code)
 {
     Edit edit(*this, "type code");
-    if (m_currentCode != code) {
-        m_currentCode = std::move(code);
+    std::string allowed = allowedCode(code);
+    // A text made into another code is told as a change, so the box shows what is held.
+    if (m_currentCode != allowed || allowed != code) {
+        m_currentCode = std::move(allowed);
         m_selectionChanged = true;
     }
 }
@@ -238,7 +310,7 @@ void Editor::applyGridFile(const std::vector<std::string>& codes, int sizeMode)
     SetGridSize(sizeMode);
     const size_t n = std::min(codes.size(), static_cast<size_t>(kCellCount));
     for (size_t i = 0; i < n; ++i)
-        setCellCode(static_cast<int>(i), codes[i]);
+        setCellCode(static_cast<int>(i), allowedCode(codes[i]));
     FillPicsFromTags();
     SetText();
 }
@@ -259,7 +331,7 @@ void Editor::pasteCodes(const std::vector<std::pair<int, std::string>>& codes, s
     Edit edit(*this, label);
     for (const auto& [i, code] : codes) {
         if (validCell(i))
-            setCellCode(i, code);
+            setCellCode(i, allowedCode(code));
     }
     FillPicsFromTags();
     SetText();

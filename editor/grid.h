@@ -11,6 +11,23 @@
 
 namespace tavolin {
 
+// The one rule for what a code may hold, wherever it enters a cell or the
+// current code (typed, pasted, painted, filled, loaded, made from a picture):
+// well-formed UTF-8, no line break and no other control character (a tab is
+// allowed), at most kMaxCodeBytes bytes. The bound is chosen with the grid-file
+// reader's size limit, so that the file of any grid the editor can hold is
+// small enough to load back.
+inline constexpr size_t kMaxCodeBytes = 8192;
+
+// True when `code` keeps the rule.
+bool isAllowedCode(std::string_view code);
+
+// The code that a text becomes: its first line that holds anything (CR, LF,
+// VT, FF, NEL, U+2028 and U+2029 end a line), without the other control
+// characters, each byte that is not UTF-8 as U+FFFD, and cut to kMaxCodeBytes
+// at a character boundary. A text that keeps the rule comes back unchanged.
+std::string codeFromText(std::string_view text);
+
 // Everything an edit of the grid can change: what undo needs to bring back.
 // The layout is not part of it: it always follows the size mode.
 struct GridState {
@@ -66,7 +83,9 @@ public:
     // The current selection; code and picture change independently.
     const std::string& currentCode() const { return m_currentCode; }
     const Picture& currentPicture() const { return m_currentPicture; }
-    // The user typed into the current-code box: the code changes, the picture stays.
+    // The user typed into the current-code box: the code changes, the picture
+    // stays. The text becomes a code by codeFromText; when that changes it,
+    // observers hear of a selection change so the box shows the code held.
     void setCurrentCode(std::string code);
 
     // Palette click: code and picture of entry k become the current selection.
@@ -96,6 +115,7 @@ public:
     // Applies a grid file that has been read and checked: codes for cells
     // 0..codes.size()-1 (at most 120; later cells keep theirs), the size mode
     // its size lines chose, then pictures from codes and the text. One edit.
+    // A code that breaks the code rule enters as codeFromText makes it.
     void applyGridFile(const std::vector<std::string>& codes, int sizeMode);
     // Brings the grid back to a state (undo and redo). One edit.
     void restore(const GridState& state, std::string_view label = "restore");
@@ -106,6 +126,7 @@ public:
 
     // Pasted codes: each (cell, code) pair sets that cell's code, then
     // pictures follow codes as after a load, and the text is rebuilt. One edit.
+    // A code that breaks the code rule enters as codeFromText makes it.
     void pasteCodes(const std::vector<std::pair<int, std::string>>& codes, std::string_view label = "paste");
 
     // Groups every change made while it lives into one edit. Edits nest; the

@@ -5,6 +5,11 @@
 
 namespace tavolin {
 
+// The longest file a grid can make: the size line, then every cell at the
+// longest code, each line with its CR LF. It must load back.
+static_assert(3 + kCellCount * (kMaxCodeBytes + 2) <= kMaxGridFileBytes,
+              "a grid of the longest codes must save to a file the reader accepts");
+
 std::string writeGridFile(const GridState& grid)
 {
     std::string out;
@@ -19,61 +24,6 @@ std::string writeGridFile(const GridState& grid)
 }
 
 namespace {
-
-bool isValidUtf8(std::string_view s)
-{
-    size_t i = 0;
-    const size_t n = s.size();
-    while (i < n) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        size_t len;
-        unsigned cp;
-        if (c >= 0xC2 && c <= 0xDF) {
-            len = 2;
-            cp = c & 0x1Fu;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3;
-            cp = c & 0x0Fu;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4;
-            cp = c & 0x07u;
-        } else {
-            return false;
-        }
-        if (i + len > n)
-            return false;
-        for (size_t k = 1; k < len; ++k) {
-            const unsigned char cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (cc & 0x3Fu);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-        if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += len;
-    }
-    return true;
-}
-
-void appendUtf8(std::string& out, unsigned cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 // Windows-1252 for 0x80..0x9F; the five unassigned bytes keep their C1 value.
 constexpr unsigned kCp1252High[32] = {
@@ -105,8 +55,28 @@ std::string toUtf8(std::string_view bytes)
     return out;
 }
 
+std::optional<Failure> unsavableCell(const GridState& grid)
+{
+    const int columns = GridLayout::columnsFor(grid.sizeMode);
+    for (int i = 0; i < kCellCount; ++i) {
+        const std::string& code = grid.cells[static_cast<size_t>(i)].code;
+        if (code == "0" || code == "1") {
+            return Failure{kErrInvalidProcedureCall,
+                           "The code \"" + code + "\" in row " + std::to_string(i / columns + 1) + ", column " +
+                               std::to_string(i % columns + 1) +
+                               " would load back as a size line; change that cell to save"};
+        }
+        if (!isAllowedCode(code))
+            return Failure{kErrInvalidProcedureCall, "Cell " + std::to_string(i) + " holds a code a grid file cannot hold"};
+    }
+    return std::nullopt;
+}
+
 std::variant<GridFileContent, Failure> readGridFile(std::string_view bytes)
 {
+    // A byte-order mark, as some editors write, is no part of the first line.
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.remove_prefix(3);
     for (const char ch : bytes) {
         if (isControlByte(static_cast<unsigned char>(ch)))
             return Failure::of(kErrInvalidFileFormat);
@@ -119,6 +89,9 @@ std::variant<GridFileContent, Failure> readGridFile(std::string_view bytes)
         } else {
             if (content.codes.size() == static_cast<size_t>(kCellCount))
                 return Failure::of(kErrSubscriptOutOfRange);
+            // A code the editor could not hold is not from a grid file.
+            if (!isAllowedCode(line))
+                return Failure::of(kErrInvalidFileFormat);
             content.codes.emplace_back(line);
         }
     }

@@ -7,6 +7,10 @@ namespace tavolin {
 
 bool SaveFile(const Editor& editor, const std::string& path, WarningBox& warnings)
 {
+    if (auto failure = unsavableCell(editor.state())) {
+        warnings.show(*failure, literals::kSaveFile);
+        return false;
+    }
     if (auto failure = writeFileAtomically(path, writeGridFile(editor.state()))) {
         warnings.show(*failure, literals::kSaveFile);
         return false;

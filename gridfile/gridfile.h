@@ -7,7 +7,9 @@
 
 namespace tavolin {
 
-// Saves the grid to `path`, creating the file or replacing it atomically.
+// Saves the grid to `path`, creating the file or replacing it atomically. A
+// grid that would not load back the same (a cell holding "0" or "1") is
+// refused before anything is written.
 // A failure is shown in the warning box (":Error in SaveFile.  Error Message: ")
 // and leaves any earlier file at that path as it was. Returns true on success.
 bool SaveFile(const Editor& editor, const std::string& path, WarningBox& warnings);

@@ -15,12 +15,22 @@ namespace tavolin {
 // 76 Path not found, 75 Path/File access error, 70 Permission denied, ...).
 std::variant<std::string, Failure> readTextFile(const std::string& path, size_t maxBytes);
 
-// Replaces the file at `path` with `bytes` (a grid file, a picture) atomically: the bytes go to a
-// temporary file in the same folder, which is renamed over the target only
-// after every byte was written and synced. On any failure the temporary file
-// is removed and the old file stays as it was. A symbolic link is followed
-// (the file it points to is replaced, the link stays); an existing file keeps
-// its permissions. Returns the failure, if any.
+// Replaces the file at `path` with `bytes` (a grid file, a picture) so that
+// a failure never leaves it half written: the bytes go to a hidden temporary
+// file in the same folder (its name always within the name limit), which is
+// renamed over the target only after every byte was written and synced, and
+// the folder is synced after the rename. On any failure no temporary file
+// stays and the old file is as it was.
+//
+// An existing file that the process may not write is refused (70 Permission
+// denied), whatever its folder allows. An existing file is instead written in
+// place, keeping it the same file, where it has other hard links, where its
+// folder may not be written, or where its owner and group could not be kept
+// by the new file; room is taken first, so a full disk still leaves the old
+// bytes. A symbolic link is followed (the file it points to is replaced, the
+// link stays); a replaced file keeps its permissions, and its owner and group
+// where the process may set them. A file-size limit gives 61 Disk full, never
+// a killed process. Returns the failure, if any.
 std::optional<Failure> writeFileAtomically(const std::string& path, std::string_view bytes);
 
 // The failure number for an operating-system error code of a file operation.

@@ -5,7 +5,7 @@
 #   2. the Debian package (tests/package.sh): built the Debian way, lintian,
 #      installed, started from its desktop entry, removed;
 #   3. the tests again, built with AddressSanitizer and UBSan;
-#   4. the grid-file fuzzer for a bounded time on a copy of its corpus.
+#   4. every fuzz target for a bounded time on a copy of its seed corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh test
@@ -27,13 +27,27 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTAVOLIN_WERROR=ON -DTAVOLIN_
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE e2e
 
-echo "== fuzzing the grid-file reader for ${fuzz_seconds}s"
+# Every fuzz target: its name, the longest input it is given, and the files
+# or folders its seed corpus is copied from (none: it starts from nothing).
+fuzz_targets=(
+  "fuzz_gridfile 4096 tests/fuzz/corpus"
+  "fuzz_edits 4096"
+  "fuzz_dib 8192 assets/palette assets/tavolin.ico"
+)
+echo "== fuzzing ${#fuzz_targets[@]} targets for ${fuzz_seconds}s each"
 CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVOLIN_CORE_ONLY=ON \
       -DTAVOLIN_FUZZ=ON -DTAVOLIN_BENCH=OFF >/dev/null
-cmake --build build-fuzz -j"$jobs" --target fuzz_gridfile
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
-cp tests/fuzz/corpus/* "$corpus/"
-build-fuzz/tests/fuzz/fuzz_gridfile -max_total_time="$fuzz_seconds" -max_len=4096 \
-  -print_final_stats=1 "$corpus" 2>&1 | tail -n 12
+for entry in "${fuzz_targets[@]}"; do
+  read -r target max_len seeds <<<"$entry"
+  cmake --build build-fuzz -j"$jobs" --target "$target"
+  rm -rf "${corpus:?}"/*
+  for seed in $seeds; do
+    if [[ -d $seed ]]; then cp "$seed"/* "$corpus/"; else cp "$seed" "$corpus/"; fi
+  done
+  echo "-- $target"
+  "build-fuzz/tests/fuzz/$target" -max_total_time="$fuzz_seconds" -max_len="$max_len" \
+    -print_final_stats=1 "$corpus" 2>&1 | tail -n 12
+done
 echo "fuzz: no crash, leak or sanitizer report"

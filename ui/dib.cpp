@@ -22,8 +22,9 @@ QImage decodeDib(const QByteArray& b, qsizetype info, qsizetype bits, bool icon)
 {
     if (info < 0 || info + 40 > b.size() || u32(b, info) != 40)
         return {};
-    const qint32 width = static_cast<qint32>(u32(b, info + 4));
-    qint32 height = static_cast<qint32>(u32(b, info + 8));
+    // Signed 32-bit in the file; held wider, so that negating INT_MIN cannot overflow.
+    const qint64 width = static_cast<qint32>(u32(b, info + 4));
+    qint64 height = static_cast<qint32>(u32(b, info + 8));
     const int depth = u16(b, info + 14);
     const quint32 compression = u32(b, info + 16);
     quint32 colours = u32(b, info + 32);
@@ -47,13 +48,13 @@ QImage decodeDib(const QByteArray& b, qsizetype info, qsizetype bits, bool icon)
         return {};
 
     const auto* data = reinterpret_cast<const uchar*>(b.constData());
-    QImage image(width, height, icon ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    for (qint32 y = 0; y < height; ++y) {
-        const qint32 row = bottomUp ? height - 1 - y : y;
+    QImage image(int(width), int(height), icon ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    for (qint64 y = 0; y < height; ++y) {
+        const qint64 row = bottomUp ? height - 1 - y : y;
         const uchar* src = data + bits + stride * row;
         const uchar* mask = data + bits + stride * height + maskStride * row;
-        auto* dst = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (qint32 x = 0; x < width; ++x) {
+        auto* dst = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
+        for (qint64 x = 0; x < width; ++x) {
             QRgb c;
             if (depth == 8) {
                 const quint32 index = src[x];

@@ -59,6 +59,35 @@ xdotool key Escape
 wait_gone "Save Macro"
 button copy
 expect_clipboard loaded
-[ "$(ls | sort | tr '\n' ' ')" = "app.log bad.tvl clip expected.tvl fifteen.tvl loaded mygrid.tvl " ] \
+
+# Text with a line break pasted into Current: keeps its first line, so the
+# grid it fills saves to a file that loads back the same.
+printf 'r\rs' | xclip -selection clipboard -i -t UTF8_STRING
+click 84 161              # the Current: box
+xdotool key ctrl+a ctrl+v
+sleep 0.3
+button fill
+button save
+wait_window "Save Macro" >/dev/null
+sleep 0.5
+xdotool type --delay 20 pasted
+xdotool key Return
+wait_gone "Save Macro"
+python3 -c 'import sys; sys.stdout.buffer.write(b"1\r\n:D\r\n(H)\r\n" + b"r\r\n" * 118)' >expected-pasted.tvl
+cmp pasted.tvl expected-pasted.tvl || { od -c pasted.tvl | head; fail "the pasted code was saved as is"; }
+button clear
+button load
+wait_window "Load Macro" >/dev/null
+sleep 0.5
+xdotool type --delay 20 pasted.tvl
+xdotool key Return
+wait_gone "Load Macro"
+sleep 0.3
+xdotool search --onlyvisible --name '^Warning$' >/dev/null 2>&1 && fail "loading the saved file gave a warning"
+button copy
+python3 -c 'import sys; sys.stdout.write(":D(H)" + "r"*13 + "\r\n" + ("r"*15 + "\r\n")*7)' >pasted
+expect_clipboard pasted
+
+[ "$(ls | sort | tr '\n' ' ')" = "app.log bad.tvl clip expected-pasted.tvl expected.tvl fifteen.tvl loaded mygrid.tvl pasted pasted.tvl " ] \
   || fail "unexpected files: $(ls)"
 echo "files: ok"

@@ -311,3 +311,88 @@ TEST_F(Grid, OutOfRangeCellsAreIgnored)
     EXPECT_EQ(editor.outputText(), uniformText(":)", 12));
     EXPECT_TRUE(warnings.texts.empty());
 }
+
+struct CodeCase {
+    const char* name;
+    std::string text;
+    std::string code; // what codeFromText makes of it
+};
+
+class CodeRule : public ::testing::TestWithParam<CodeCase> {};
+
+TEST_P(CodeRule, TextBecomesAnAllowedCode)
+{
+    const CodeCase& c = GetParam();
+    const std::string code = codeFromText(c.text);
+    EXPECT_EQ(code, c.code);
+    EXPECT_TRUE(isAllowedCode(code));
+    EXPECT_EQ(isAllowedCode(c.text), c.text == c.code);
+    EXPECT_EQ(codeFromText(code), code) << "an allowed code comes back unchanged";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CodeRule,
+    ::testing::Values(
+        CodeCase{"Plain", ":D", ":D"}, CodeCase{"Empty", "", ""},
+        CodeCase{"TabStays", "a\tb", "a\tb"},
+        CodeCase{"Unicode", "Größe ☺ \xF0\x9F\x99\x82", "Größe ☺ \xF0\x9F\x99\x82"},
+        // Pasted text with line breaks: its first line that holds anything.
+        CodeCase{"LoneCr", "r\rs", "r"}, CodeCase{"CrLf", "(Y)\r\n(H)\r\n", "(Y)"},
+        CodeCase{"LeadingBreaks", "\r\n\n  x\ny", "  x"}, CodeCase{"OnlyBreaks", "\r\n\r\n", ""},
+        CodeCase{"Nel", "a\xC2\x85" "b", "a"}, CodeCase{"LineSeparator", "a\xE2\x80\xA8" "b", "a"},
+        CodeCase{"ParagraphSeparator", "\xE2\x80\xA9" "b", "b"}, CodeCase{"FormFeed", "a\fb", "a"},
+        // Other control characters are dropped.
+        CodeCase{"Nul", std::string("a\0b", 3), "ab"}, CodeCase{"Escape", "\x1b[31mred", "[31mred"},
+        CodeCase{"Del", "a\x7f", "a"}, CodeCase{"C1", "\xC2\x9B" "x", "x"},
+        // Bytes that are not UTF-8 become U+FFFD.
+        CodeCase{"NotUtf8", "caf\xe9", "caf\xEF\xBF\xBD"}, CodeCase{"Surrogate", "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        // Cut to the bound at a character boundary.
+        CodeCase{"LongestAllowed", std::string(kMaxCodeBytes, 'x'), std::string(kMaxCodeBytes, 'x')},
+        CodeCase{"TooLong", std::string(kMaxCodeBytes + 5, 'x'), std::string(kMaxCodeBytes, 'x')},
+        CodeCase{"TooLongCutsNoCharacter", "x" + [] {
+                     std::string s;
+                     for (size_t i = 0; i < kMaxCodeBytes / 2; ++i)
+                         s += "é";
+                     return s;
+                 }(),
+                 "x" + [] {
+                     std::string s;
+                     for (size_t i = 0; i < kMaxCodeBytes / 2 - 1; ++i)
+                         s += "é";
+                     return s;
+                 }()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Grid, EveryWayACodeEntersKeepsTheRule)
+{
+    CountingObserver seen;
+    editor.addObserver(&seen);
+    // Typed or pasted into the current-code box: the box is told to show the
+    // code held, even when that code was already current.
+    editor.setCurrentCode("r\rs");
+    EXPECT_EQ(editor.currentCode(), "r");
+    EXPECT_EQ(seen.selection, 1);
+    editor.setCurrentCode("r\ns");
+    EXPECT_EQ(editor.currentCode(), "r");
+    EXPECT_EQ(seen.selection, 2) << "the box holds \"r\\ns\" and must go back to \"r\"";
+    editor.setCurrentCode("r");
+    EXPECT_EQ(seen.selection, 2) << "no change, nothing told";
+
+    // Painted and filled: the current code, which already keeps the rule.
+    editor.paintCell(0);
+    editor.fillBlanks();
+    EXPECT_EQ(editor.cell(0).code, "r");
+    EXPECT_EQ(editor.cell(119).code, "r");
+
+    // Pasted into the grid, made from a picture, loaded.
+    editor.pasteCodes({{1, "a\r\nb"}, {2, std::string(kMaxCodeBytes + 1, 'y')}, {3, std::string("\0", 1)}});
+    EXPECT_EQ(editor.cell(1).code, "a");
+    EXPECT_EQ(editor.cell(2).code, std::string(kMaxCodeBytes, 'y'));
+    EXPECT_EQ(editor.cell(3).code, "");
+    editor.applyGridFile({"x\ty", "\x1b", "\xff"}, 0);
+    EXPECT_EQ(editor.cell(0).code, "x\ty");
+    EXPECT_EQ(editor.cell(1).code, "");
+    EXPECT_EQ(editor.cell(2).code, "\xEF\xBF\xBD");
+    for (const GridCell& c : editor.cells())
+        EXPECT_TRUE(isAllowedCode(c.code));
+}

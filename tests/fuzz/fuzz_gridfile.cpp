@@ -1,29 +1,16 @@
 // Feeds any bytes to the grid-file reader and applies what it accepts to a
 // real editor, as loading a file does.
 #include "editor/grid.h"
+#include "fuzz_support.h"
 #include "gridfile/grid_format.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
-
-namespace {
-
-struct Pic : tavolin::Image {};
-
-struct NoWarnings : tavolin::WarningBox {
-    using WarningBox::show;
-    void show(int, std::string_view, std::string_view) override {}
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const tavolin::Palette palette(
-        [](const tavolin::PaletteSlot&) { return std::make_shared<const Pic>(); });
-    NoWarnings warnings;
-    tavolin::Editor editor(palette, warnings);
+    tavolin::fuzz::NoWarnings warnings;
+    tavolin::Editor editor(tavolin::fuzz::palette(), warnings);
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     auto result = tavolin::readGridFile(bytes);
     if (auto* content = std::get_if<tavolin::GridFileContent>(&result)) {

@@ -32,6 +32,10 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"SizeLinesAnywhere", "x\r\n1\r\ny\r\n0\r\n", {"x", "y"}, 0},
         FormatCase{"SpacedSizeLineIsACode", " 1\r\n1 \r\n", {" 1", "1 "}, std::nullopt},
         FormatCase{"TabIsText", "a\tb\r\n", {"a\tb"}, std::nullopt},
+        // A byte-order mark at the very start is skipped; later it is a character.
+        FormatCase{"ByteOrderMark", "\xEF\xBB\xBF" "1\r\n\xEF\xBB\xBF" "1\r\n", {"\xEF\xBB\xBF" "1"}, 1},
+        FormatCase{"ByteOrderMarkThenWindows1252", "\xEF\xBB\xBF" "0\r\ncaf\xe9\r\n", {"caf\xc3\xa9"}, 0},
+        FormatCase{"LongestCode", std::string(kMaxCodeBytes, 'x'), {std::string(kMaxCodeBytes, 'x')}, std::nullopt},
         FormatCase{"Exactly120", [] {
                        std::string s;
                        for (int i = 0; i < 120; ++i)
@@ -43,8 +47,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReadFormatFailures, ControlBytesAndTooManyCodes)
 {
+    // Control bytes, a C1 control or a line separator in UTF-8, a code past the bound.
     for (std::string bad : {std::string("a\0b", 3), std::string("\x01"), std::string("a\x1b[0m"),
-                            std::string("\x7f")}) {
+                            std::string("\x7f"), std::string("a\xC2\x85" "b"), std::string("\xE2\x80\xA8"),
+                            std::string(kMaxCodeBytes + 1, 'x')}) {
         auto r = readGridFile(bad);
         ASSERT_TRUE(std::holds_alternative<Failure>(r));
         EXPECT_EQ(std::get<Failure>(r).number, 321);

@@ -1,5 +1,6 @@
 #include "../editor/test_support.h"
 #include "editor/output_text.h"
+#include "gridfile/grid_format.h"
 #include "gridfile/gridfile.h"
 
 #include <gtest/gtest.h>
@@ -7,8 +8,13 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <climits>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tavolin;
 namespace fs = std::filesystem;
@@ -122,19 +128,36 @@ TEST_F(GridFiles, RoundTripOfEveryCodeInBothSizes)
     }
 }
 
-TEST_F(GridFiles, CodeThatLooksLikeASizeLineShiftsTheRest)
+TEST_F(GridFiles, CodeThatLooksLikeASizeLineIsNotSavedButReadAsOne)
 {
+    // A cell holding "1" would come back as a size line, so Save refuses the
+    // grid, says which cell, and leaves the old file alone.
+    const fs::path path = dir / "one.tvl";
+    writeBytes(path, "old");
     editor.setCurrentCode("(Y)");
     editor.fillBlanks();
     editor.setCurrentCode("1");
-    editor.paintCell(3);
-    const std::string path = (dir / "one.tvl").string();
-    ASSERT_TRUE(SaveFile(editor, path, warnings));
+    editor.paintCell(14);
+    EXPECT_FALSE(SaveFile(editor, path.string(), warnings));
+    ASSERT_EQ(warnings.texts.size(), 1u);
+    EXPECT_EQ(warnings.texts[0],
+              saveWarning(5, "The code \"1\" in row 2, column 3 would load back as a size line; change that cell to save"));
+    EXPECT_EQ(readBytes(path), "old");
+    EXPECT_EQ(filesIn(dir), std::vector<std::string>{"one.tvl"});
+
+    // A file from elsewhere with such a line mid-way: the line sets the size,
+    // the following codes land one cell earlier, the last cell keeps its own.
     editor.setCurrentCode("(last)");
     editor.paintCell(119);
-    ASSERT_TRUE(LoadFile(editor, path, warnings));
-    EXPECT_EQ(editor.SizeMode(), 1) << "the code \"1\" was read as a size line";
+    std::string file = "0\r\n";
+    for (int i = 0; i < kCellCount; ++i)
+        file += i == 3 ? "1\r\n" : "(Y)\r\n";
+    writeBytes(path, file);
+    warnings.texts.clear();
+    ASSERT_TRUE(LoadFile(editor, path.string(), warnings));
+    EXPECT_EQ(editor.SizeMode(), 1) << "the line \"1\" was read as a size line";
     EXPECT_EQ(editor.cell(3).code, "(Y)");
+    EXPECT_EQ(editor.cell(118).code, "(Y)");
     EXPECT_EQ(editor.cell(119).code, "(last)") << "the last cell keeps what it had";
 }
 
@@ -172,6 +195,14 @@ TEST_P(GoodFiles, Load)
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, GoodFiles,
     ::testing::Values(GoodFile{"fifteen.tvl",
+                               [] {
+                                   std::vector<std::string> v(120, ":)");
+                                   v[0] = "(Y)", v[1] = ":D", v[2] = "(H)";
+                                   return v;
+                               }(),
+                               1},
+                      // 121 lines after a byte-order mark, as some editors save
+                      GoodFile{"bom.tvl",
                                [] {
                                    std::vector<std::string> v(120, ":)");
                                    v[0] = "(Y)", v[1] = ":D", v[2] = "(H)";
@@ -295,35 +326,186 @@ TEST_F(GridFiles, SaveFailuresKeepTheOldFile)
     EXPECT_TRUE(fs::is_empty(dir / "sub"));
 }
 
-TEST_F(GridFiles, FileSizeLimitHalfWayKeepsTheOldFileIntact)
+// The hard cases of a save, each over real files and in a child process of
+// its own: as root (as in CI) the child saves as "nobody", so that the
+// permissions are real; a file-size limit meets the signal at its default.
+struct SaveCase {
+    const char* name;
+    bool asUser;           // save as "nobody" when running as root
+    rlim_t fileSizeLimit;  // 0 for none
+    int number;            // 0: the save succeeds
+    bool sameFile;         // the old file itself must hold the result
+    bool needsRoot;        // the case needs another user's files
+    friend void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SaveCases : public GridFiles, public ::testing::WithParamInterface<SaveCase> {
+protected:
+    uid_t userId = ::getuid();
+    gid_t groupId = ::getgid();
+    bool root = ::geteuid() == 0;
+
+    void SetUp() override
+    {
+        GridFiles::SetUp();
+        if (root) {
+            const passwd* nobody = ::getpwnam("nobody");
+            ASSERT_NE(nobody, nullptr);
+            userId = nobody->pw_uid;
+            groupId = nobody->pw_gid;
+        }
+    }
+    // Gives a path to the user who saves (nobody, when running as root).
+    void own(const fs::path& p) { ASSERT_EQ(::lchown(p.c_str(), userId, groupId), 0) << p; }
+
+    // Lays out the case's files in `folder`; returns the path to save to.
+    fs::path layOut(const std::string& name, const fs::path& folder)
+    {
+        fs::create_directory(folder);
+        own(folder);
+        const fs::path grid = folder / "grid.tvl";
+        writeBytes(grid, "old\r\n");
+        own(grid);
+        if (name == "read_only_file") {
+            fs::permissions(grid, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        } else if (name == "folder_not_writable" || name == "new_file_in_folder_not_writable") {
+            if (name == "new_file_in_folder_not_writable")
+                fs::remove(grid);
+            fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                        fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+        } else if (name == "hard_link" || name == "hard_link_and_size_limit") {
+            fs::create_hard_link(grid, folder / "other-name.tvl");
+        } else if (name == "longest_name" || name == "longest_name_in_two_byte_characters") {
+            std::string n;
+            if (name == "longest_name") {
+                n = std::string(NAME_MAX - 4, 'a') + ".tvl";
+            } else {
+                for (int i = 0; i < (NAME_MAX - 4) / 2; ++i)
+                    n += "é";
+                n += ".tvl";
+            }
+            fs::rename(grid, folder / n);
+            return folder / n;
+        } else if (name == "longest_path") {
+            // folders nested until the file's path is as long as a path may be
+            fs::path deep = folder;
+            while (PATH_MAX - 2 - deep.string().size() > 250) {
+                deep /= std::string(200, 'd');
+                fs::create_directory(deep);
+                own(deep);
+            }
+            const fs::path p = deep / (std::string(PATH_MAX - 2 - deep.string().size() - 4, 'p') + ".tvl");
+            EXPECT_EQ(p.string().size(), size_t(PATH_MAX - 1));
+            fs::rename(grid, p);
+            return p;
+        } else if (name == "another_users_file_as_root") {
+            // root saves over nobody's file in root's folder
+            ::lchown(folder.c_str(), 0, 0);
+        } else if (name == "another_users_file_it_may_write") {
+            // nobody saves over root's writable file in nobody's folder
+            ::lchown(grid.c_str(), 0, 0);
+            fs::permissions(grid, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                      fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+        }
+        return grid;
+    }
+};
+
+TEST_P(SaveCases, OldBytesKeptOrNewOnesWrittenAndNoTemporaryFile)
 {
-    const fs::path path = dir / "work.tvl";
-    editor.SetGridSize(0);
-    ASSERT_TRUE(SaveFile(editor, path.string(), warnings));
-    const std::string old = readBytes(path);
+    const SaveCase& c = GetParam();
+    if (c.needsRoot && !root)
+        GTEST_SKIP() << "needs root to lay out another user's files";
     compose();
-    editor.setCurrentCode("(a longer code than before)");
+    editor.setCurrentCode("(a code long enough to pass a small file-size limit)");
     editor.fillBlanks();
+    const std::string expected = writeGridFile(editor.state());
+    ASSERT_GT(expected.size(), 1000u);
 
-    // Writes past 200 bytes fail with EFBIG instead of killing the process.
-    struct sigaction ignore {}, previous {};
-    ignore.sa_handler = SIG_IGN;
-    ::sigaction(SIGXFSZ, &ignore, &previous);
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit limit = saved;
-    limit.rlim_cur = 200;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-    const bool saved_ok = SaveFile(editor, path.string(), warnings);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    ::sigaction(SIGXFSZ, &previous, nullptr);
+    const fs::path folder = dir / "case";
+    const fs::path path = layOut(c.name, folder);
+    struct stat before {};
+    const bool existed = ::stat(path.c_str(), &before) == 0;
+    const std::string old = existed ? readBytes(path) : "";
 
-    EXPECT_FALSE(saved_ok);
-    ASSERT_EQ(warnings.texts.size(), 1u);
-    EXPECT_EQ(warnings.texts[0], saveWarning(61, "Disk full"));
-    EXPECT_EQ(readBytes(path), old) << "the old file survives byte for byte";
-    EXPECT_EQ(filesIn(dir), std::vector<std::string>{"work.tvl"}) << "no temporary file is left";
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        ::signal(SIGXFSZ, SIG_DFL);
+        if (c.asUser && root && (::setgroups(0, nullptr) != 0 || ::setgid(groupId) != 0 || ::setuid(userId) != 0))
+            ::_exit(3);
+        if (c.fileSizeLimit) {
+            const rlimit limit{c.fileSizeLimit, c.fileSizeLimit};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                ::_exit(4);
+        }
+        test::RecordingWarnings childWarnings;
+        const bool ok = SaveFile(editor, path.string(), childWarnings);
+        for (const std::string& t : childWarnings.texts)
+            (void)!::write(pipeFds[1], t.data(), t.size());
+        ::_exit(ok ? 0 : 1);
+    }
+    ::close(pipeFds[1]);
+    std::string said;
+    char buf[512];
+    for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;)
+        said.append(buf, static_cast<size_t>(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the saving process was killed by signal " << WTERMSIG(status);
+
+    if (c.number == 0) {
+        EXPECT_EQ(WEXITSTATUS(status), 0) << said;
+        EXPECT_EQ(said, "");
+        EXPECT_TRUE(readBytes(path) == expected) << "the new bytes are written";
+    } else {
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(said, saveWarning(c.number, errorDescription(c.number).data()));
+        if (existed) {
+            EXPECT_EQ(readBytes(path), old) << "the old file survives byte for byte";
+        } else {
+            EXPECT_FALSE(fs::exists(path));
+        }
+    }
+    struct stat after {};
+    if (existed) {
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_uid, before.st_uid) << "the owner is kept";
+        EXPECT_EQ(after.st_gid, before.st_gid) << "the group is kept";
+        EXPECT_EQ(after.st_mode, before.st_mode) << "the permissions are kept";
+        if (c.sameFile) {
+            EXPECT_EQ(after.st_ino, before.st_ino) << "written in place";
+            EXPECT_EQ(after.st_nlink, before.st_nlink);
+        }
+        if (before.st_nlink > 1) {
+            EXPECT_TRUE(readBytes(folder / "other-name.tvl") == readBytes(path)) << "the other link sees the same";
+        }
+    }
+    for (const fs::path& f : {folder, path.parent_path()})
+        for (const std::string& n : filesIn(f))
+            EXPECT_NE(n.front(), '.') << "a temporary file stayed: " << n;
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    RealFiles, SaveCases,
+    ::testing::Values(
+        SaveCase{"read_only_file", true, 0, 70, true, false},
+        SaveCase{"folder_not_writable", true, 0, 0, true, false},
+        SaveCase{"new_file_in_folder_not_writable", true, 0, 70, false, false},
+        SaveCase{"hard_link", true, 0, 0, true, false},
+        SaveCase{"longest_name", true, 0, 0, false, false},
+        SaveCase{"longest_name_in_two_byte_characters", true, 0, 0, false, false},
+        SaveCase{"longest_path", true, 0, 0, false, false},
+        SaveCase{"file_size_limit", true, 200, 61, false, false},
+        SaveCase{"hard_link_and_size_limit", true, 200, 61, true, false},
+        SaveCase{"another_users_file_as_root", false, 0, 0, false, true},
+        SaveCase{"another_users_file_it_may_write", true, 0, 0, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GridFiles, SavingKeepsLinksAndPermissions)
 {

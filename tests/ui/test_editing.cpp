@@ -238,6 +238,26 @@ private slots:
         QVERIFY(w->editor().state() == painted);
     }
 
+    void pastedLinesIntoCurrentKeepTheFirst()
+    {
+        // What a user pastes into the Current: box becomes a code a file can
+        // hold; the box shows the code held, not the raw text.
+        w->txtCURRENT->setFocus();
+        QGuiApplication::clipboard()->setText(QStringLiteral("r\rs"));
+        w->txtCURRENT->selectAll();
+        QTest::keyClick(w->txtCURRENT, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(w->editor().currentCode() == "r");
+        QCOMPARE(w->txtCURRENT->text(), QStringLiteral("r"));
+
+        QGuiApplication::clipboard()->setText(QString(int(kMaxCodeBytes) + 100, QLatin1Char('x')));
+        w->txtCURRENT->selectAll();
+        QTest::keyClick(w->txtCURRENT, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(w->editor().currentCode().size(), kMaxCodeBytes);
+        QCOMPARE(w->txtCURRENT->text().size(), qsizetype(kMaxCodeBytes));
+        click(w->picVAL[5]);
+        QCOMPARE(w->editor().cell(5).code.size(), kMaxCodeBytes);
+    }
+
     void droppedGridFileLoads()
     {
         QFile f(dir.filePath("dropped.tvl"));

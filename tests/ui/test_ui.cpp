@@ -333,6 +333,11 @@ private slots:
         QByteArray rle = good;
         rle[30] = 1; // compressed: not ours
         QVERIFY(decodeBmp(rle).isNull());
+        for (const quint32 height : {0x80000000u, 0u, 0xFFFFFFFFu - 300}) { // INT_MIN, none, too tall
+            QByteArray odd = good;
+            qToLittleEndian(height, odd.data() + 22);
+            QVERIFY(decodeBmp(odd).isNull());
+        }
         const QByteArray icon = readResource(QStringLiteral(":/assets/tavolin.ico"));
         QCOMPARE(decodeIco(icon).size(), QSize(32, 32));
         QVERIFY(decodeIco(icon.left(icon.size() - 10)).isNull());
