@@ -1,5 +1,9 @@
 #include "ui/picture_box.h"
 
+#include "ui/composition.h"
+#include "ui/services.h"
+
+#include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -7,37 +11,93 @@
 
 namespace tavolin {
 
-PictureBox::PictureBox(int index, QWidget* parent) : QWidget(parent), m_index(index)
+namespace {
+
+// What screen readers see of a picture box: its role, its name, its tooltip
+// as the description, and a press action.
+class PictureBoxAccessible : public QAccessibleWidget {
+public:
+    explicit PictureBoxAccessible(PictureBox* box) : QAccessibleWidget(box, box->accessibleRole()) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return widget()->accessibleName();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction())
+            static_cast<PictureBox*>(widget())->activate();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
+QAccessibleInterface* pictureBoxAccessible(const QString& className, QObject* object)
 {
+    if (className == QLatin1String("tavolin::PictureBox") && object && object->isWidgetType())
+        return new PictureBoxAccessible(static_cast<PictureBox*>(object));
+    return nullptr;
+}
+
+} // namespace
+
+PictureBox::PictureBox(int index, QAccessible::Role role, QWidget* parent)
+    : QWidget(parent), m_index(index), m_role(role)
+{
+    static const bool factoryInstalled = (QAccessible::installFactory(pictureBoxAccessible), true);
+    (void)factoryInstalled;
     setContentsMargins(1, 1, 1, 1); // the border
-    setBackgroundRole(QPalette::Base);
     setForegroundRole(QPalette::Text);
-    setAutoFillBackground(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void PictureBox::setPicture(const QPixmap& pixmap)
+void PictureBox::setPicture(const Picture& picture)
 {
-    if (pixmap.cacheKey() == m_pixmap.cacheKey())
+    if (picture == m_picture)
         return;
-    m_pixmap = pixmap;
+    m_picture = picture;
+    m_pixmap = pixmapOf(picture);
     update();
+}
+
+void PictureBox::setName(const QString& name)
+{
+    if (name == accessibleName())
+        return;
+    setAccessibleName(name); // announced as a change of the name
+    QAccessibleValueChangeEvent event(this, name);
+    QAccessible::updateAccessibility(&event);
 }
 
 void PictureBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    painter.fillRect(rect(), QColor::fromRgb(kPictureBackground));
     painter.setPen(palette().color(foregroundRole()));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
     const QRect inside = contentsRect();
     if (!m_pixmap.isNull()) {
+        const auto* image = dynamic_cast<const QtImage*>(m_picture.get());
+        const QPixmap& shown = image ? image->pixmapFor(devicePixelRatioF()) : m_pixmap;
         painter.setClipRect(inside);
-        painter.drawPixmap(inside.topLeft(), m_pixmap);
+        painter.drawPixmap(inside.topLeft(), shown);
         painter.setClipping(false);
     }
     if (hasFocus()) {
-        painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
-        painter.drawRect(inside.adjusted(0, 0, -1, -1));
+        // A ring two pixels wide just inside the border.
+        const QColor ring = palette().color(QPalette::Highlight);
+        const int l = inside.left(), t = inside.top(), w = inside.width(), h = inside.height();
+        painter.fillRect(l, t, w, 2, ring);
+        painter.fillRect(l, t + h - 2, w, 2, ring);
+        painter.fillRect(l, t + 2, 2, h - 4, ring);
+        painter.fillRect(l + w - 2, t + 2, 2, h - 4, ring);
     }
 }
 
