@@ -80,7 +80,10 @@ void PictureBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), QColor::fromRgb(kPictureBackground));
-    painter.setPen(palette().color(foregroundRole()));
+    // The border in the window-text colour, unless a dark theme makes that
+    // too light to see against the light box.
+    const QColor text = palette().color(foregroundRole());
+    painter.setPen(text.lightness() < 128 ? text : QColor(0x80, 0x80, 0x80));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
     const QRect inside = contentsRect();
     if (!m_pixmap.isNull()) {
