@@ -12,6 +12,9 @@ test_pkgs=("${run_pkgs[@]}" googletest libgtest-dev libbenchmark-dev
            clang libclang-rt-14-dev xclip file
            python3 python3-pil fonts-noto-color-emoji
            dpkg-dev desktop-file-utils appstream)
+# The accessibility test: a private D-Bus session and the AT-SPI registry,
+# walked from Python.
+test_pkgs+=(dbus-bin at-spi2-core python3-pyatspi)
 
 case "${1:-run}" in
   run) wanted=("${run_pkgs[@]}") ;;

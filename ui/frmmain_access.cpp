@@ -58,8 +58,11 @@ void frmMAIN::describeCells(const CellSet& cells)
         if (!cells.test(static_cast<size_t>(i)))
             continue;
         PictureBox* box = picVAL[static_cast<size_t>(i)];
-        const QString holds = describeCode(m_editor->cell(i).code);
+        const std::string& code = m_editor->cell(i).code;
+        const QString holds = describeCode(code);
         box->setName(QStringLiteral("row %1, column %2: %3").arg(i / columns + 1).arg(i % columns + 1).arg(holds));
+        const PaletteEntry* entry = m_palette.find(code);
+        box->setValue(entry ? entry->index : -1);
         box->setToolTip(holds.left(1).toUpper() + holds.mid(1) + QLatin1Char('\n') + gridBoxHints());
     }
 }

@@ -3,6 +3,8 @@
 #include "ui/composition.h"
 #include "ui/services.h"
 
+#include "editor/palette.h"
+
 #include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -14,11 +16,18 @@ namespace tavolin {
 namespace {
 
 // What screen readers see of a picture box: its role, its name, its tooltip
-// as the description, and a press action.
-class PictureBoxAccessible : public QAccessibleWidget {
+// as the description, a press action, and for a grid box its value.
+class PictureBoxAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
     explicit PictureBoxAccessible(PictureBox* box) : QAccessibleWidget(box, box->accessibleRole()) {}
 
+    PictureBox* box() const { return static_cast<PictureBox*>(widget()); }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface && box()->value())
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Value)
@@ -32,10 +41,18 @@ public:
     void doAction(const QString& action) override
     {
         if (action == pressAction())
-            static_cast<PictureBox*>(widget())->activate();
+            box()->activate();
         else
             QAccessibleWidget::doAction(action);
     }
+
+    // The value is the palette entry the cell holds; the user changes it by
+    // painting, not through the screen reader's value setting.
+    QVariant currentValue() const override { return box()->value().value_or(-1); }
+    void setCurrentValue(const QVariant&) override {}
+    QVariant maximumValue() const override { return kPaletteSize - 1; }
+    QVariant minimumValue() const override { return -1; }
+    QVariant minimumStepSize() const override { return 1; }
 };
 
 QAccessibleInterface* pictureBoxAccessible(const QString& className, QObject* object)
@@ -72,7 +89,14 @@ void PictureBox::setName(const QString& name)
     if (name == accessibleName())
         return;
     setAccessibleName(name); // announced as a change of the name
-    QAccessibleValueChangeEvent event(this, name);
+}
+
+void PictureBox::setValue(int value)
+{
+    if (m_value == value)
+        return;
+    m_value = value;
+    QAccessibleValueChangeEvent event(this, value);
     QAccessible::updateAccessibility(&event);
 }
 

@@ -7,6 +7,8 @@
 #include <QPoint>
 #include <QWidget>
 
+#include <optional>
+
 namespace tavolin {
 
 // What the user did to a picture box. A window holds about 170 boxes, so each
@@ -38,8 +40,8 @@ struct BoxAction {
 // colour, inside its border.
 //
 // Screen readers see it with the role it is given, its accessible name and
-// its tooltip as the description; a change of its name is announced as a
-// change of its value too. Their "press" action acts as Space does.
+// its tooltip as the description; a grid box also has a value, and a change
+// of it is announced. Their "press" action acts as Space does.
 //
 // It reports what the user does and leaves the meaning to its owner.
 class PictureBox : public QWidget {
@@ -54,6 +56,10 @@ public:
     const QPixmap& picture() const { return m_pixmap; }
     // What the box shows, for screen readers.
     void setName(const QString& name);
+    // A grid box's value for screen readers: the palette entry it holds (-1
+    // for a code no entry carries). A change is announced as a new value.
+    void setValue(int value);
+    std::optional<int> value() const { return m_value; }
     // What Space, Enter and a screen reader's press do.
     void activate() { report(BoxAction::Activate); }
 
@@ -80,6 +86,7 @@ private:
     QAccessible::Role m_role;
     Picture m_picture;
     QPixmap m_pixmap;
+    std::optional<int> m_value;
     bool m_pressed = false;
 };
 

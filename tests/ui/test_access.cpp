@@ -100,6 +100,9 @@ private slots:
         QVERIFY(w->editor().cell(17).code == "(Y)");
         QCOMPARE(name(w->picVAL[17]), QStringLiteral("row 2, column 6: (Y) thumbs up"));
         QCOMPARE(a11y(w->picVAL[17])->text(QAccessible::Value), name(w->picVAL[17]));
+        QCOMPARE(a11y(w->picVAL[17])->valueInterface()->currentValue().toInt(), 42); // the entry it holds
+        QCOMPARE(a11y(w->picVAL[16])->valueInterface()->currentValue().toInt(), 47); // blank
+        QVERIFY(!a11y(w->picICON[42])->valueInterface());
 
         // A typed code is read as typed; at 15 columns cell 17 is row 2, column 3.
         w->editor().setCurrentCode("(odd)");
