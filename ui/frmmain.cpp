@@ -177,8 +177,7 @@ void frmMAIN::buildControls(const QFont& outputFont)
     const RectF& out = layout.outputBox;
     place(txtOUT, out.left, out.top, out.width, out.height);
 
-    describeControls();
-    describeCells(CellSet().set());
+    describeControls(); // the grid boxes are named as the Load event lays them out
     selectionChanged();
 }
 
