@@ -185,14 +185,14 @@ def draw_handcuffs():
     steel = (120, 144, 156, 255)
     light = (236, 239, 241, 255)
     # the chain: three links touching each other and the two hinges
-    for cx, cy in ((6 * S, 5 * S + S // 2), (9 * S + S // 2, 3 * S + S // 2), (13 * S, 5 * S + S // 2)):
+    for cx, cy in ((5 * S + S // 2, 5 * S + S // 2), (9 * S, 3 * S + S // 2), (12 * S + S // 2, 5 * S + S // 2)):
         d.ellipse((cx - 2 * S, cy - 2 * S, cx + 2 * S, cy + 2 * S), outline=dark, width=int(1.25 * S))
-    for x0 in (0, 10 * S):
+    for x0 in (0, 9 * S + S // 2):
         # the hinge block on top of each cuff
-        cx = x0 + 4 * S + S // 2
+        cx = x0 + 4 * S + S // 4
         d.rounded_rectangle((cx - 2 * S, 7 * S, cx + 2 * S, 11 * S), radius=S // 2, fill=dark)
         # the cuff: a thick dark ring with a steel middle and a glint
-        box = (x0, 9 * S + S // 2, x0 + 9 * S, 18 * S + S // 2)
+        box = (x0, 9 * S, x0 + 8 * S + S // 2, 17 * S + S // 2)
         d.ellipse(box, outline=dark, width=3 * S)
         inner = (box[0] + S, box[1] + S, box[2] - S, box[3] - S)
         d.ellipse(inner, outline=steel, width=S)

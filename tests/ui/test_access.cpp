@@ -251,6 +251,36 @@ private slots:
         QCOMPARE(cell, w->picICON[21]->grab().toImage());
     }
 
+    void redrawnPicturesInsideTheVisibleBox()
+    {
+        // A box shows 19 by 19 pixels of a picture (38 by 38 of a 2x one).
+        // The ASL picture and the handcuffs are larger: beyond that corner
+        // they hold only background, and the handcuffs are drawn dark.
+        auto picture = [](int k, int scale) {
+            return decodeBmp(readResource(palettePicturePath(k, scale))).convertToFormat(QImage::Format_RGB32);
+        };
+        for (int scale : {1, 2}) {
+            for (int k : {2, 21}) {
+                const QImage image = picture(k, scale);
+                int dark = 0;
+                for (int y = 0; y < image.height(); ++y) {
+                    for (int x = 0; x < image.width(); ++x) {
+                        const QColor c = image.pixelColor(x, y);
+                        if (x >= 19 * scale || y >= 19 * scale)
+                            QVERIFY2(qMin(c.red(), qMin(c.green(), c.blue())) >= 224,
+                                     qPrintable(QStringLiteral("picture %1 at %2x: ink at %3, %4").arg(k).arg(scale).arg(x).arg(y)));
+                        else if (c.lightness() < 96)
+                            ++dark;
+                    }
+                }
+                if (k == 21)
+                    QVERIFY(dark >= 40 * scale * scale);
+            }
+            // The two hugs are one picture and its mirror image.
+            QCOMPARE(picture(19, scale), picture(14, scale).mirrored(true, false));
+        }
+    }
+
     void darkPaletteKeepsBoxesLightAndTheExportWhite()
     {
         const QPalette light = QApplication::palette();
