@@ -1,9 +1,8 @@
 #include "ui/picture_box.h"
 
+#include "editor/palette.h"
 #include "ui/composition.h"
 #include "ui/services.h"
-
-#include "editor/palette.h"
 
 #include <QAccessibleWidget>
 #include <QContextMenuEvent>
