@@ -17,6 +17,9 @@ test_pkgs=("${run_pkgs[@]}" "${headless_pkgs[@]}" googletest libgtest-dev libben
            python3 python3-pil fonts-noto-color-emoji
            dpkg-dev desktop-file-utils appstream
            debhelper lintian libglib2.0-bin)
+# The accessibility test: a private D-Bus session and the AT-SPI registry,
+# walked from Python.
+test_pkgs+=(dbus-bin at-spi2-core python3-pyatspi)
 
 case "${1:-run}" in
   run) wanted=("${run_pkgs[@]}") ;;

@@ -6,7 +6,8 @@ fonts-noto-color-emoji) or, where no emoji shows what the palette entry
 needs, drawn here in the same style; then it is composed on the window
 colour, scaled to its size and quantised to its colour count. The BMP and
 ICO files are written byte by byte, so re-running this script reproduces them
-exactly. Also writes a contact sheet (not committed) for review.
+exactly. Every picture is made again at twice its size, for screens of high
+density. Also writes a contact sheet (not committed) for review.
 
 Needs: python3-pil, fonts-noto-color-emoji, fonts-dejavu-core.
 Usage: tools/make_assets.py [--out DIR] [--sheet PATH]
@@ -117,17 +118,37 @@ OUTLINE = (120, 80, 0, 255)
 BROWN = (64, 40, 20, 255)
 
 
+# Pixel letters, five wide and six high, drawn on the 1x pixel grid so that
+# they stay crisp at 1x and at 2x.
+LETTERS = {
+    "A": (".###.", "#...#", "#...#", "#####", "#...#", "#...#"),
+    "S": (".####", "#....", ".###.", "....#", "....#", "####."),
+    "L": ("#....", "#....", "#....", "#....", "#....", "#####"),
+}
+
+
+def pixel_text(d, text, x, y, fill):
+    """Draws `text` in the pixel letters with its top-left at 1x pixel (x, y)."""
+    for letter in text:
+        for row, line in enumerate(LETTERS[letter]):
+            for col, c in enumerate(line):
+                if c == "#":
+                    d.rectangle(((x + col) * S, (y + row) * S, (x + col + 1) * S - 1, (y + row + 1) * S - 1),
+                                fill=fill)
+        x += 6
+
+
 def draw_asl():
+    """A blue disc with a white question mark over the letters A S L, all
+    inside the 19 x 19 pixels a box shows of its 20 x 22."""
     w, h = 20 * S, 22 * S
     im = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     d = ImageDraw.Draw(im)
-    # a blue disc with a white question mark
-    d.ellipse((3 * S, 0, 17 * S, 14 * S), fill=(30, 136, 229, 255), outline=(13, 71, 161, 255), width=S)
-    q = ImageFont.truetype(BOLD_FONT, 12 * S)
-    d.text((10 * S, 7 * S + S // 2), "?", font=q, fill=(255, 255, 255, 255), anchor="mm")
-    # the letters A S L below it
-    f = ImageFont.truetype(BOLD_FONT, 7 * S)
-    d.text((10 * S, 18 * S + S // 2), "ASL", font=f, fill=(13, 71, 161, 255), anchor="mm")
+    blue, blue_dark = (30, 136, 229, 255), (13, 71, 161, 255)
+    d.ellipse((3 * S + S // 2, 0, 15 * S + S // 2, 12 * S), fill=blue, outline=blue_dark, width=S)
+    q = ImageFont.truetype(BOLD_FONT, 10 * S)
+    d.text((9 * S + S // 2, 6 * S + S // 2), "?", font=q, fill=(255, 255, 255, 255), anchor="mm")
+    pixel_text(d, "ASL", 1, 13, blue_dark)
     return im
 
 
@@ -145,25 +166,9 @@ def draw_red_devil():
 
 
 def draw_hug_right():
-    """A round yellow figure holding its arms out to the right, ready to hug."""
-    w = h = 19 * S
-    im = Image.new("RGBA", (w, h), (0, 0, 0, 0))
-    d = ImageDraw.Draw(im)
-    blue, blue_dark = (30, 136, 229, 255), (13, 71, 161, 255)
-    # body
-    d.rounded_rectangle((1 * S, 10 * S, 9 * S, 19 * S - 1), radius=3 * S, fill=blue, outline=blue_dark,
-                        width=S // 2)
-    # two arms from the shoulder, curving round to the right like a bracket
-    for y0, y1 in ((11 * S, 8 * S), (14 * S, 17 * S)):
-        d.line((6 * S, y0, 13 * S, (y0 + y1) // 2, 17 * S, y1), fill=OUTLINE, width=int(2.4 * S), joint="curve")
-        d.line((6 * S, y0, 13 * S, (y0 + y1) // 2, 17 * S, y1), fill=blue, width=int(1.4 * S), joint="curve")
-        d.ellipse((15 * S + S // 2, y1 - int(1.5 * S), 18 * S + S // 2, y1 + int(1.5 * S)), fill=YELLOW,
-                  outline=OUTLINE, width=S // 2)
-    # head, looking right
-    d.ellipse((0, 1 * S, 10 * S, 11 * S), fill=YELLOW, outline=OUTLINE, width=S // 2)
-    d.ellipse((6 * S, 4 * S, 7 * S + S // 2, 6 * S + S // 2), fill=BROWN)
-    d.arc((4 * S, 4 * S, 9 * S + S // 2, 9 * S), 20, 100, fill=BROWN, width=S // 2)
-    return im
+    """The hugging face (the entry's emoji), its open hands held out; the
+    other hug is its mirror image."""
+    return emoji(palette_emoji()[14])
 
 
 def draw_hug_left():
@@ -171,30 +176,27 @@ def draw_hug_left():
 
 
 def draw_handcuffs():
+    """Two dark steel cuffs joined by a chain, inside the 19 x 19 pixels a box
+    shows of its 21 x 22."""
     w, h = 21 * S, 22 * S
     im = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     d = ImageDraw.Draw(im)
-    steel = (176, 190, 197, 255)
-    dark = (69, 90, 100, 255)
+    dark = (38, 50, 56, 255)
+    steel = (120, 144, 156, 255)
     light = (236, 239, 241, 255)
-    # two cuffs
-    for box in ((0, 10 * S, 10 * S, 21 * S), (11 * S, 10 * S, 21 * S, 21 * S)):
-        d.ellipse(box, outline=dark, width=int(2.6 * S))
-        x0, y0, x1, y1 = box
-        d.ellipse((x0 + S // 2, y0 + S // 2, x1 - S // 2, y1 - S // 2), outline=steel, width=int(1.6 * S))
-        d.arc((x0 + S, y0 + S, x1 - S, y1 - S), 200, 260, fill=light, width=S // 2)
+    # the chain: three links touching each other and the two hinges
+    for cx, cy in ((5 * S + S // 2, 5 * S + S // 2), (9 * S, 3 * S + S // 2), (12 * S + S // 2, 5 * S + S // 2)):
+        d.ellipse((cx - 2 * S, cy - 2 * S, cx + 2 * S, cy + 2 * S), outline=dark, width=int(1.25 * S))
+    for x0 in (0, 9 * S + S // 2):
         # the hinge block on top of each cuff
-        cx = (x0 + x1) // 2
-        d.rounded_rectangle((cx - 2 * S, y0 - S, cx + 2 * S, y0 + 2 * S), radius=S // 2, fill=steel,
-                            outline=dark, width=S // 2)
-    # a chain of three links between the hinges, rising to the middle
-    for cx, cy, horizontal in ((7 * S, 6 * S, False), (10 * S + S // 2, 3 * S + S // 2, True),
-                               (14 * S, 6 * S, False)):
-        if horizontal:
-            box = (cx - 2 * S, cy - S - S // 2, cx + 2 * S, cy + S + S // 2)
-        else:
-            box = (cx - S - S // 2, cy - 2 * S, cx + S + S // 2, cy + 2 * S)
-        d.ellipse(box, outline=dark, width=int(1.1 * S))
+        cx = x0 + 4 * S + S // 4
+        d.rounded_rectangle((cx - 2 * S, 7 * S, cx + 2 * S, 11 * S), radius=S // 2, fill=dark)
+        # the cuff: a thick dark ring with a steel middle and a glint
+        box = (x0, 9 * S, x0 + 8 * S + S // 2, 17 * S + S // 2)
+        d.ellipse(box, outline=dark, width=3 * S)
+        inner = (box[0] + S, box[1] + S, box[2] - S, box[3] - S)
+        d.ellipse(inner, outline=steel, width=S)
+        d.arc(inner, 190, 250, fill=light, width=S)
     return im
 
 
@@ -261,6 +263,28 @@ def bmp_bytes(im, bits, colours):
     header = struct.pack("<2sIHHI", b"BM", offset + len(data), 0, 0, offset)
     info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, bits, 0, len(data), 3780, 3780, used, 0)
     return header + info + table_bytes + data
+
+
+# --- double-size pictures, for screens of high density ------------------------
+
+def write_hidpi_pictures(out, table):
+    """Each palette picture again at twice its size, made the same way from the
+    same source, in the same depth and colour count, as palette/NN-name@2x.bmp,
+    with their resource names in palette_2x_files.cmake. Returns
+    {index: picture} for the contact sheet."""
+    pal_dir = os.path.join(out, "palette")
+    pictures = {}
+    cmake_lines = []
+    for index, code, name, drawing, (w, h, bits, colours) in ENTRIES:
+        im = fit(source_image(index, drawing, table), 2 * w, 2 * h)
+        file_name = "%02d-%s@2x.bmp" % (index, name)
+        write(os.path.join(pal_dir, file_name), bmp_bytes(im, bits, colours))
+        pictures[index] = Image.open(os.path.join(pal_dir, file_name)).convert("RGB")
+        cmake_lines.append('  "palette/%s" "palette/%02d@2x.bmp"' % (file_name, index))
+    write(os.path.join(out, "palette_2x_files.cmake"),
+          ("# Made by tools/make_assets.py: each double-size palette picture and its resource name.\n"
+           "set(TAVOLIN_PALETTE_2X_FILES\n" + "\n".join(cmake_lines) + "\n)\n").encode())
+    return pictures
 
 
 def icon_image(size):
@@ -339,11 +363,15 @@ def main():
           ("# Made by tools/make_assets.py: each palette picture and its resource name.\n"
            "set(TAVOLIN_PALETTE_FILES\n" + "\n".join(cmake_lines) + "\n)\n").encode())
 
+    hidpi = write_hidpi_pictures(out, table)
+
     write(os.path.join(out, "tavolin.ico"), ico_bytes(icon_image(32)))
     icon_image(48).save(os.path.join(out, "tavolin-48.png"), optimize=False, compress_level=9)
     write_hicolor_icons(out)
 
-    # The contact sheet: every picture at 1x and 4x with its code, in palette order.
+    # The contact sheet: every picture at 1x, its 2x version, and the 2x one
+    # doubled again, with its code, in palette order. The red corner marks the
+    # 19 x 19 pixels a box shows.
     label = ImageFont.truetype(BOLD_FONT, 14)
     cols, cell_w, cell_h = 8, 150, 120
     sheet = Image.new("RGB", (cols * cell_w, 6 * cell_h), (230, 230, 230))
@@ -351,7 +379,9 @@ def main():
     for i, (index, code, im) in enumerate(pictures):
         x, y = (i % cols) * cell_w, (i // cols) * cell_h
         sheet.paste(im, (x + 8, y + 8))
-        sheet.paste(im.resize((im.width * 4, im.height * 4), Image.NEAREST), (x + 40, y + 8))
+        sheet.paste(hidpi[index], (x + 8, y + 40))
+        sheet.paste(hidpi[index].resize((im.width * 4, im.height * 4), Image.NEAREST), (x + 56, y + 8))
+        d.line((x + 55, y + 8 + 76, x + 56 + 76, y + 8 + 76, x + 56 + 76, y + 7), fill=(230, 0, 0))
         d.text((x + 8, y + 100), "%d %s" % (index, code), font=label, fill=(0, 0, 0))
     sheet.paste(Image.open(os.path.join(out, "tavolin-48.png")), (7 * cell_w + 8, 5 * cell_h + 8))
     sheet.save(args.sheet)

@@ -110,13 +110,11 @@ void frmMAIN::buildControls(const QFont& outputFont)
 {
     for (int k = 0; k < kPaletteSize; ++k) {
         const PaletteEntry& e = m_palette.entry(k);
-        auto* box = new PictureBox(k, this);
+        auto* box = new PictureBox(k, QAccessible::Button, this);
         box->setObjectName(QStringLiteral("picICON(%1)").arg(k));
         place(box, 120.0f + 360.0f * static_cast<float>(e.column), 120.0f + 360.0f * static_cast<float>(e.row),
               kCellTwips, kCellTwips);
-        box->setPicture(pixmapOf(e.picture));
-        box->setToolTip(e.code.empty() ? QStringLiteral("Blank")
-                                       : QString::fromStdString(e.code + " " + e.shows));
+        box->setPicture(e.picture);
         connect(box, &PictureBox::acted, this, &frmMAIN::paletteBoxActed);
         picICON[static_cast<size_t>(k)] = box;
     }
@@ -133,7 +131,7 @@ void frmMAIN::buildControls(const QFont& outputFont)
     connect(txtCURRENT, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_editor->setCurrentCode(text.toStdString()); });
 
-    picCURRENT = new PictureBox(-1, this);
+    picCURRENT = new PictureBox(-1, QAccessible::Graphic, this);
     picCURRENT->setObjectName(QStringLiteral("picCURRENT"));
     place(picCURRENT, 1560, 2280, kCellTwips, kCellTwips);
 
@@ -162,7 +160,7 @@ void frmMAIN::buildControls(const QFont& outputFont)
 
     const GridLayout& layout = m_editor->layout();
     for (int i = 0; i < kCellCount; ++i) {
-        auto* box = new PictureBox(i, this);
+        auto* box = new PictureBox(i, QAccessible::Cell, this);
         box->setObjectName(QStringLiteral("picVAL(%1)").arg(i));
         const RectF& r = layout.cells[static_cast<size_t>(i)];
         place(box, r.left, r.top, r.width, r.height);
@@ -179,6 +177,7 @@ void frmMAIN::buildControls(const QFont& outputFont)
     const RectF& out = layout.outputBox;
     place(txtOUT, out.left, out.top, out.width, out.height);
 
+    describeControls(); // the grid boxes are named as the Load event lays them out
     selectionChanged();
 }
 
@@ -225,6 +224,11 @@ void frmMAIN::undoOrRedo(bool redo)
         redo ? txtCURRENT->redo() : txtCURRENT->undo();
         return;
     }
+    historyStep(redo);
+}
+
+void frmMAIN::historyStep(bool redo)
+{
     if (m_stroke)
         return;
     redo ? m_history->redo() : m_history->undo();
@@ -291,6 +295,12 @@ void frmMAIN::movePaletteFocus(int index, int dx, int dy)
             return;
         }
     }
+    // The grid lies to the right of the palette: Right from the palette's
+    // last column goes on to the first cell of the same row.
+    if (dx > 0 && from.column == kPaletteColumns - 1) {
+        const int columns = GridLayout::columnsFor(m_editor->SizeMode());
+        picVAL[static_cast<size_t>(from.row * columns)]->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void frmMAIN::moveGridFocus(int cell, int dx, int dy)
@@ -298,6 +308,14 @@ void frmMAIN::moveGridFocus(int cell, int dx, int dy)
     const int columns = GridLayout::columnsFor(m_editor->SizeMode());
     const int column = cell % columns + dx;
     const int row = cell / columns + dy;
+    if (column < 0 && row < kPaletteRows) {
+        // Left from the first column goes back to the palette's last column.
+        for (const PaletteEntry& e : m_palette.entries()) {
+            if (e.column == kPaletteColumns - 1 && e.row == row)
+                picICON[static_cast<size_t>(e.index)]->setFocus(Qt::OtherFocusReason);
+        }
+        return;
+    }
     if (column < 0 || column >= columns || row < 0 || row >= kCellCount / columns)
         return;
     picVAL[static_cast<size_t>(row * columns + column)]->setFocus(Qt::OtherFocusReason);
@@ -418,8 +436,9 @@ void frmMAIN::cellsChanged(const CellSet& cells)
 {
     for (int i = 0; i < kCellCount; ++i) {
         if (cells.test(static_cast<size_t>(i)))
-            picVAL[static_cast<size_t>(i)]->setPicture(pixmapOf(m_editor->cell(i).picture));
+            picVAL[static_cast<size_t>(i)]->setPicture(m_editor->cell(i).picture);
     }
+    describeCells(cells);
 }
 
 void frmMAIN::layoutChanged()
@@ -431,6 +450,7 @@ void frmMAIN::layoutChanged()
     }
     const RectF& out = layout.outputBox;
     place(txtOUT, out.left, out.top, out.width, out.height);
+    describeCells(CellSet().set()); // rows and columns are renumbered
     setFixedSize(twipsToPixels(layout.windowWidth - kFrameTwips), twipsToPixels(kClientHeightTwips));
 }
 
@@ -444,7 +464,8 @@ void frmMAIN::selectionChanged()
     const QString code = QString::fromStdString(m_editor->currentCode());
     if (txtCURRENT->text() != code)
         txtCURRENT->setText(code);
-    picCURRENT->setPicture(pixmapOf(m_editor->currentPicture()));
+    picCURRENT->setPicture(m_editor->currentPicture());
+    describeCurrent();
 }
 
 } // namespace tavolin

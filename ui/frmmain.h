@@ -122,6 +122,15 @@ private:
     void showOutputMenu(const QPoint& position);
     bool overGrid(const QPoint& position) const;
     void undoOrRedo(bool redo);
+    void historyStep(bool redo); // the grid's undo or redo
+
+    // Accessible names and tooltips.
+    QString describeCode(const std::string& code) const; // "(Y) thumbs up", "blank"
+    void describeControls();
+    void describeCells(const CellSet& cells);
+    void describeCurrent();
+    // The grid menu's Undo, Redo and Paste codes, with their keys shown.
+    void addEditEntries(QMenu* menu);
 
     // EditorObserver
     void cellsChanged(const CellSet& cells) override;

@@ -1,5 +1,10 @@
 #include "ui/picture_box.h"
 
+#include "editor/palette.h"
+#include "ui/composition.h"
+#include "ui/services.h"
+
+#include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -7,37 +12,118 @@
 
 namespace tavolin {
 
-PictureBox::PictureBox(int index, QWidget* parent) : QWidget(parent), m_index(index)
+namespace {
+
+// What screen readers see of a picture box: its role, its name, its tooltip
+// as the description, a press action, and for a grid box its value.
+class PictureBoxAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit PictureBoxAccessible(PictureBox* box) : QAccessibleWidget(box, box->accessibleRole()) {}
+
+    PictureBox* box() const { return static_cast<PictureBox*>(widget()); }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface && box()->value())
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return widget()->accessibleName();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction())
+            box()->activate();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+    // The value is the palette entry the cell holds; the user changes it by
+    // painting, not through the screen reader's value setting.
+    QVariant currentValue() const override { return box()->value().value_or(-1); }
+    void setCurrentValue(const QVariant&) override {}
+    QVariant maximumValue() const override { return kPaletteSize - 1; }
+    QVariant minimumValue() const override { return -1; }
+    QVariant minimumStepSize() const override { return 1; }
+};
+
+QAccessibleInterface* pictureBoxAccessible(const QString& className, QObject* object)
 {
+    if (className == QLatin1String("tavolin::PictureBox") && object && object->isWidgetType())
+        return new PictureBoxAccessible(static_cast<PictureBox*>(object));
+    return nullptr;
+}
+
+} // namespace
+
+PictureBox::PictureBox(int index, QAccessible::Role role, QWidget* parent)
+    : QWidget(parent), m_index(index), m_role(role)
+{
+    static const bool factoryInstalled = (QAccessible::installFactory(pictureBoxAccessible), true);
+    (void)factoryInstalled;
     setContentsMargins(1, 1, 1, 1); // the border
-    setBackgroundRole(QPalette::Base);
     setForegroundRole(QPalette::Text);
-    setAutoFillBackground(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void PictureBox::setPicture(const QPixmap& pixmap)
+void PictureBox::setPicture(const Picture& picture)
 {
-    if (pixmap.cacheKey() == m_pixmap.cacheKey())
+    if (picture == m_picture)
         return;
-    m_pixmap = pixmap;
+    m_picture = picture;
+    m_pixmap = pixmapOf(picture);
     update();
+}
+
+void PictureBox::setName(const QString& name)
+{
+    if (name == accessibleName())
+        return;
+    setAccessibleName(name); // announced as a change of the name
+}
+
+void PictureBox::setValue(int value)
+{
+    if (m_value == value)
+        return;
+    m_value = value;
+    QAccessibleValueChangeEvent event(this, value);
+    QAccessible::updateAccessibility(&event);
 }
 
 void PictureBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setPen(palette().color(foregroundRole()));
+    painter.fillRect(rect(), QColor::fromRgb(kPictureBackground));
+    // The border in the window-text colour, unless a dark theme makes that
+    // too light to see against the light box.
+    const QColor text = palette().color(foregroundRole());
+    painter.setPen(text.lightness() < 128 ? text : QColor(0x80, 0x80, 0x80));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
     const QRect inside = contentsRect();
     if (!m_pixmap.isNull()) {
+        const auto* image = dynamic_cast<const QtImage*>(m_picture.get());
+        const QPixmap& shown = image ? image->pixmapFor(devicePixelRatioF()) : m_pixmap;
         painter.setClipRect(inside);
-        painter.drawPixmap(inside.topLeft(), m_pixmap);
+        painter.drawPixmap(inside.topLeft(), shown);
         painter.setClipping(false);
     }
     if (hasFocus()) {
-        painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
-        painter.drawRect(inside.adjusted(0, 0, -1, -1));
+        // A ring two pixels wide just inside the border.
+        const QColor ring = palette().color(QPalette::Highlight);
+        const int l = inside.left(), t = inside.top(), w = inside.width(), h = inside.height();
+        painter.fillRect(l, t, w, 2, ring);
+        painter.fillRect(l, t + h - 2, w, 2, ring);
+        painter.fillRect(l, t + 2, 2, h - 4, ring);
+        painter.fillRect(l + w - 2, t + 2, 2, h - 4, ring);
     }
 }
 

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "editor/picture.h"
+
+#include <QAccessible>
 #include <QPixmap>
 #include <QPoint>
 #include <QWidget>
+
+#include <optional>
 
 namespace tavolin {
 
@@ -27,19 +32,36 @@ struct BoxAction {
     int dy = 0;
 };
 
-// A picture box: a single-line border, the system window colour behind, and
-// its picture drawn unscaled from the top-left corner of the inside. With the
-// keyboard focus it shows a dotted focus mark inside its border.
+// A picture box: a single-line border, a light background whatever the
+// theme (the pictures are made over white, as a chat shows them), and its
+// picture drawn unscaled from the top-left corner of the inside; on a screen
+// of high density, the picture's double-size version in the same room. With
+// the keyboard focus it shows a ring two pixels wide in the style's highlight
+// colour, inside its border.
+//
+// Screen readers see it with the role it is given, its accessible name and
+// its tooltip as the description; a grid box also has a value, and a change
+// of it is announced. Their "press" action acts as Space does.
 //
 // It reports what the user does and leaves the meaning to its owner.
 class PictureBox : public QWidget {
     Q_OBJECT
 public:
-    PictureBox(int index, QWidget* parent = nullptr);
+    PictureBox(int index, QAccessible::Role role, QWidget* parent = nullptr);
 
     int index() const { return m_index; }
-    void setPicture(const QPixmap& pixmap);
+    QAccessible::Role accessibleRole() const { return m_role; }
+    void setPicture(const Picture& picture);
+    // The picture at its own size (null for none).
     const QPixmap& picture() const { return m_pixmap; }
+    // What the box shows, for screen readers.
+    void setName(const QString& name);
+    // A grid box's value for screen readers: the palette entry it holds (-1
+    // for a code no entry carries). A change is announced as a new value.
+    void setValue(int value);
+    std::optional<int> value() const { return m_value; }
+    // What Space, Enter and a screen reader's press do.
+    void activate() { report(BoxAction::Activate); }
 
 signals:
     void acted(const tavolin::BoxAction& action);
@@ -61,7 +83,10 @@ private:
     }
 
     int m_index;
+    QAccessible::Role m_role;
+    Picture m_picture;
     QPixmap m_pixmap;
+    std::optional<int> m_value;
     bool m_pressed = false;
 };
 

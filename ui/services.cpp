@@ -34,9 +34,25 @@ QPixmap pixmapOf(const Picture& picture)
     return {};
 }
 
-QString palettePicturePath(int index)
+const QPixmap& QtImage::pixmapFor(qreal ratio) const
 {
-    return QStringLiteral(":/assets/palette/%1.bmp").arg(index, 2, 10, QLatin1Char('0'));
+    if (ratio < 1.5 || m_hiDpiPath.isEmpty())
+        return m_pixmap;
+    if (!m_hiDpi) {
+        // A missing or broken double-size picture leaves the ordinary one.
+        QPixmap hiDpi = QPixmap::fromImage(decodeBmp(readResource(m_hiDpiPath)));
+        if (!hiDpi.isNull())
+            hiDpi.setDevicePixelRatio(2);
+        m_hiDpi = hiDpi;
+    }
+    return m_hiDpi->isNull() ? m_pixmap : *m_hiDpi;
+}
+
+QString palettePicturePath(int index, int scale)
+{
+    return QStringLiteral(":/assets/palette/%1%2.bmp")
+        .arg(index, 2, 10, QLatin1Char('0'))
+        .arg(scale == 2 ? QStringLiteral("@2x") : QString());
 }
 
 QByteArray readResource(const QString& path)
@@ -64,7 +80,7 @@ std::variant<Palette, Failure> loadPalette()
                                                       path.toStdString() + ")"};
             return nullptr;
         }
-        return std::make_shared<const QtImage>(QPixmap::fromImage(image));
+        return std::make_shared<const QtImage>(QPixmap::fromImage(image), palettePicturePath(slot.index, 2));
     });
     if (failure)
         return *failure;

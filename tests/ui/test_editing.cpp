@@ -172,9 +172,14 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->picICON[0]));
         QTest::keyClick(w->picICON[0], Qt::Key_Space);
         QCOMPARE(w->txtCURRENT->text(), QStringLiteral("(A)"));
-        // Grid: down one row is twelve cells on, and edges stop the focus.
+        // Grid: down one row is twelve cells on, and edges stop the focus;
+        // the palette's last column and the grid's first lead to each other.
         w->picVAL[0]->setFocus();
+        QTest::keyClick(w->picVAL[0], Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->picVAL[0]));
         QTest::keyClick(w->picVAL[0], Qt::Key_Left);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->picICON[11])); // ":S", column 7 of row 0
+        QTest::keyClick(w->picICON[11], Qt::Key_Right);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->picVAL[0]));
         QTest::keyClick(w->picVAL[0], Qt::Key_Down);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->picVAL[12]));

@@ -329,8 +329,9 @@ private slots:
         QStringList texts;
         for (QAction* a : w->gridMenu()->actions())
             texts << a->text();
-        QCOMPARE(texts.value(0), QStringLiteral("Save picture..."));
-        QCOMPARE(texts.value(1), QStringLiteral("Make from picture..."));
+        const qsizetype save = texts.indexOf(QStringLiteral("Save picture..."));
+        QVERIFY(save >= 0);
+        QCOMPARE(texts.value(save + 1), QStringLiteral("Make from picture..."));
         w->gridMenu()->close();
     }
 };
