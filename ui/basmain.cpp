@@ -2,12 +2,18 @@
 
 #include "ui/frmmain.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
 
 namespace tavolin::basMAIN {
 
 std::unique_ptr<frmMAIN> Main(const QString& fileToOpen)
+{
+    return Main(QDir::toNativeSeparators(fileToOpen).toStdString());
+}
+
+std::unique_ptr<frmMAIN> Main(const std::string& fileToOpen)
 {
     auto palette = loadPalette();
     if (const Failure* f = std::get_if<Failure>(&palette)) {
@@ -21,7 +27,7 @@ std::unique_ptr<frmMAIN> Main(const QString& fileToOpen)
         window->move(frame.topLeft());
     }
     window->show();
-    if (!fileToOpen.isEmpty())
+    if (!fileToOpen.empty())
         window->loadFile(fileToOpen);
     return window;
 }
