@@ -67,17 +67,18 @@ void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
         writeAll(STDERR_FILENO, message.toStdString() + "\n");
 }
 
-// Pictures and text need a QGuiApplication; this one draws into memory only
-// and never asks for a display.
+// Pictures need a QGuiApplication; this one draws into memory only and never
+// asks for a display. "offscreen" has fonts, for text; "minimal" has none
+// and starts sooner.
 class OffscreenApplication {
 public:
-    OffscreenApplication() : m_app(m_argc, m_argv) {}
+    explicit OffscreenApplication(std::string platform) : m_platform(std::move(platform)), m_app(m_argc, m_argv) {}
 
 private:
-    char m_name[8] = "tavolin";
-    char m_platformOption[10] = "-platform";
-    char m_platform[10] = "offscreen";
-    char* m_argv[4] = {m_name, m_platformOption, m_platform, nullptr};
+    std::string m_name = "tavolin";
+    std::string m_platformOption = "-platform";
+    std::string m_platform;
+    char* m_argv[4] = {m_name.data(), m_platformOption.data(), m_platform.data(), nullptr};
     int m_argc = 3;
     QGuiApplication m_app;
 };
@@ -159,16 +160,23 @@ bool loadGrid(Editor& editor, const std::string& name, WarningBox& warnings)
     return LoadFile(editor, file.bytePath(), warnings);
 }
 
-// The window's model without the window: the palette, with its pictures
-// (drawn on an offscreen application) when `pictures`, and a grid as the
-// window's Load event leaves it, cleared at 12 columns. When the pictures
-// cannot be decoded, the failure is reported and there is no editor.
+// What a command draws with.
+enum class Drawing {
+    None,     // codes only: no pictures, no Qt application
+    Pictures, // the palette's pictures
+    Text,     // pictures and text
+};
+
+// The window's model without the window: the palette (with its pictures on
+// an application that never asks for a display, unless Drawing::None) and a
+// grid as the window's Load event leaves it, cleared at 12 columns. When the
+// pictures cannot be decoded, the failure is reported and there is no editor.
 class Model {
 public:
-    Model(WarningBox& warnings, bool pictures)
+    Model(WarningBox& warnings, Drawing drawing)
     {
-        if (pictures) {
-            m_app.emplace();
+        if (drawing != Drawing::None) {
+            m_app.emplace(drawing == Drawing::Text ? "offscreen" : "minimal");
             auto palette = loadPalette();
             if (const Failure* f = std::get_if<Failure>(&palette)) {
                 warnings.show(*f, literals::kMain);
@@ -198,7 +206,7 @@ using Made = std::optional<std::string>;
 
 Made mosaic(const CommandLine& line, WarningBox& warnings)
 {
-    Model model(warnings, true);
+    Model model(warnings, Drawing::Pictures);
     Editor* editor = model.editor();
     if (!editor)
         return std::nullopt;
@@ -223,7 +231,8 @@ Made mosaic(const CommandLine& line, WarningBox& warnings)
 
 Made render(const CommandLine& line, WarningBox& warnings)
 {
-    Model model(warnings, true);
+    // Typed codes without a picture are drawn as text.
+    Model model(warnings, Drawing::Text);
     Editor* editor = model.editor();
     if (!editor || !loadGrid(*editor, line.input, warnings))
         return std::nullopt;
@@ -237,9 +246,7 @@ Made render(const CommandLine& line, WarningBox& warnings)
 
 Made print(const CommandLine& line, WarningBox& warnings)
 {
-    // The output text needs the palette's codes only: no pictures, no Qt
-    // application.
-    Model model(warnings, false);
+    Model model(warnings, Drawing::None);
     Editor& editor = *model.editor();
     if (!loadGrid(editor, line.input, warnings))
         return std::nullopt;

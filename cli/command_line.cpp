@@ -251,7 +251,7 @@ std::string helpText()
     // Qt names the program by how it was started; the help names it as a
     // user types it, so that it reads the same everywhere (and in the manual).
     const qsizetype end = text.indexOf(QLatin1Char('\n'));
-    text.replace(0, end, QStringLiteral("Usage: tavolin [options] [FILE]"));
+    text.replace(0, end, QStringLiteral("Usage: tavolin [options] [FILE]\n"));
     return text.toStdString() + kEpilogue;
 }
 
