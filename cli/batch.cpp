@@ -12,10 +12,11 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #include <cerrno>
-#include <fcntl.h>
+#include <climits>
 #include <limits>
 #include <optional>
 #include <unistd.h>
@@ -70,9 +71,9 @@ void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
 // Pictures need a QGuiApplication; this one draws into memory only and never
 // asks for a display. "offscreen" has fonts, for text; "minimal" has none
 // and starts sooner.
-class OffscreenApplication {
+class HeadlessApplication {
 public:
-    explicit OffscreenApplication(std::string platform) : m_platform(std::move(platform)), m_app(m_argc, m_argv) {}
+    explicit HeadlessApplication(std::string platform) : m_platform(std::move(platform)), m_app(m_argc, m_argv) {}
 
 private:
     std::string m_name = "tavolin";
@@ -110,13 +111,24 @@ std::optional<Failure> spoolStandardInput(QTemporaryFile& file, qint64 limit)
     return std::nullopt;
 }
 
+// The last suffix of a file name (".jpg"), when it is plain text; Qt's
+// readers take it as a hint of the format.
+std::string suffixOf(const std::string& name)
+{
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || name.find('/', dot) != std::string::npos || !isUtf8(name.substr(dot)))
+        return {};
+    return name.substr(dot);
+}
+
 // A file to read under a name Qt's and the grid-file functions take:
 // standard input ("-") through a temporary copy; a name that is not UTF-8,
-// which a QString cannot carry, through its open descriptor (`qtOnly`);
-// any other name as it is.
+// which a QString cannot carry, through a symbolic link to it with a UTF-8
+// name (`qtOnly`), so the reader meets exactly what the name gives, missing
+// file and all; any other name as it is.
 class InputFile {
 public:
-    // Returns the failure when the file cannot even be opened for reading.
+    // Returns the failure when the stand-in cannot be made.
     std::optional<Failure> open(const std::string& name, qint64 limit, bool qtOnly)
     {
         m_bytePath = name;
@@ -125,17 +137,21 @@ public:
                 return failure;
             m_bytePath = QFile::encodeName(m_spool.fileName()).toStdString();
         } else if (qtOnly && !isUtf8(name)) {
-            m_fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-            if (m_fd < 0)
-                return Failure::of(errorNumberForErrno(errno, false));
-            m_bytePath = "/dev/fd/" + std::to_string(m_fd);
+            std::string target = name;
+            if (target.front() != '/') {
+                char folder[PATH_MAX];
+                if (!::getcwd(folder, sizeof folder))
+                    return Failure::of(errorNumberForErrno(errno, false));
+                target = std::string(folder) + "/" + name;
+            }
+            m_links.emplace(QDir::tempPath() + QStringLiteral("/tavolin-name-XXXXXX"));
+            if (!m_links->isValid())
+                return Failure::of(errorNumberForErrno(errno, true));
+            m_bytePath = QFile::encodeName(m_links->path()).toStdString() + "/file" + suffixOf(name);
+            if (::symlink(target.c_str(), m_bytePath.c_str()) != 0)
+                return Failure::of(errorNumberForErrno(errno, true));
         }
         return std::nullopt;
-    }
-    ~InputFile()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
     }
     // The name for the grid-file functions, as bytes.
     const std::string& bytePath() const { return m_bytePath; }
@@ -144,8 +160,8 @@ public:
 
 private:
     QTemporaryFile m_spool;
+    std::optional<QTemporaryDir> m_links; // removed with the link in it, never the file
     std::string m_bytePath;
-    int m_fd = -1;
 };
 
 // Loads a grid file as the window's Load command does.
@@ -195,7 +211,7 @@ public:
     const Palette& palette() const { return *m_palette; }
 
 private:
-    std::optional<OffscreenApplication> m_app; // outlives the pictures
+    std::optional<HeadlessApplication> m_app; // outlives the pictures
     std::optional<Palette> m_palette;
     std::optional<Editor> m_editor;
 };

@@ -4,7 +4,7 @@
 One table of cases. Each runs the program and checks its exit status, its
 standard error and its standard output byte for byte, and what it left in
 the folder: the file it wrote, or after a failure the old file unchanged and
-nothing new. What the window makes of the same input (the output text, the
+nothing new; and that no temporary file of its own stays behind. What the window makes of the same input (the output text, the
 saved picture, the mosaic saved as a grid file, and the warnings shown) comes
 from cli_reference, which drives the real window's commands offscreen.
 
@@ -26,6 +26,12 @@ os.chdir(work)
 # their own and never try to reach an X server.
 env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
 env["QT_QPA_PLATFORM"] = "xcb"
+# Their own temporary files (standard input, stand-ins for names) must go.
+env["TMPDIR"] = os.path.join(work, "tmp")
+os.mkdir(env["TMPDIR"])
+# As a desktop session has it; else Qt makes one in the temporary folder.
+env["XDG_RUNTIME_DIR"] = os.path.join(work, "runtime")
+os.mkdir(env["XDG_RUNTIME_DIR"], 0o700)
 
 
 def read(path):
@@ -143,7 +149,7 @@ cases = [
     ("mosaic of a missing picture", ["--mosaic", "nothere.png", "-o", "m.tvl"], None, 1, warned("nopicture"),
      b"", {}),
     ("mosaic of a missing picture, name not UTF-8", ["--mosaic", b"\xe9t\xe9-gone.png", "-o", "m.tvl"], None, 1,
-     b"53:Error in MakeMosaic.  Error Message: File not found\n", b"", {}),
+     warned("nopicture"), b"", {}),
     ("render into a path under a plain file", ["--render", "fifty_codes.tvl", "-o", "plain/out.png"], None, 1,
      warned("underplain"), b"", {"plain": b"a plain file, no folder\n"}),
     ("render past a file-size limit over an old file", ["--render", "fifty_codes.tvl", "--scale", "4", "-o",
@@ -191,6 +197,8 @@ for case in cases:
         problems.append(f"standard output ({len(run.stdout)} bytes) differs from the expected "
                         f"({len(stdout)} bytes): {run.stdout[:80]!r}")
     after = {f: read(f) for f in os.listdir(b".") if os.path.isfile(f)}
+    if os.listdir(env["TMPDIR"]):
+        problems.append(f"left in the temporary folder: {os.listdir(env['TMPDIR'])}")
     want = dict(before)
     want.update({os.fsencode(f): b for f, b in files.items()})
     if after != want:
