@@ -5,7 +5,6 @@
 #include "cli/batch_support.h"
 #include "cli/gui_module.h"
 
-#include "editor/paste.h"
 #include "gridfile/grid_format.h"
 #include "ui/basmain.h"
 #include "ui/composition.h"
@@ -38,13 +37,16 @@ private:
     QGuiApplication m_app;
 };
 
+// Whether a command draws text (typed codes without a picture) or pictures only.
+enum class Text { None, Drawn };
+
 // The window's model without the window: the palette with its pictures, on
 // an application that never asks for a display, and a grid as the window's
 // Load event leaves it. When the pictures cannot be decoded, the failure is
 // reported and there is no editor.
 class Model {
 public:
-    Model(WarningBox& warnings, bool text) : m_app(text ? "offscreen" : "minimal")
+    Model(WarningBox& warnings, Text text) : m_app(text == Text::Drawn ? "offscreen" : "minimal")
     {
         auto palette = loadPalette();
         if (const Failure* f = std::get_if<Failure>(&palette)) {
@@ -66,7 +68,7 @@ private:
 
 Made mosaic(const CommandLine& line, WarningBox& warnings)
 {
-    Model model(warnings, false);
+    Model model(warnings, Text::None);
     Editor* editor = model.editor();
     if (!editor)
         return std::nullopt;
@@ -91,8 +93,7 @@ Made mosaic(const CommandLine& line, WarningBox& warnings)
 
 Made render(const CommandLine& line, WarningBox& warnings)
 {
-    // Typed codes without a picture are drawn as text.
-    Model model(warnings, true);
+    Model model(warnings, Text::Drawn);
     Editor* editor = model.editor();
     if (!editor || !loadGrid(*editor, line.input, warnings))
         return std::nullopt;
