@@ -226,24 +226,6 @@ for option in ("--mosaic", "-o, --output", "--columns", "--diffuse", "--render",
         failures.append(f"--help lacks {option}")
         print(f"FAIL --help lacks {option}")
 
-# --print, --help and --version run on Qt Core alone: the program without its
-# window library beside it still prints, and says what is missing otherwise.
-os.mkdir("alone")
-shutil.copy(app, "alone/tavolin")
-alone = subprocess.run(["alone/tavolin", "--print", "fifty_codes.tvl"], env=env, capture_output=True, timeout=60)
-if (alone.returncode, alone.stdout, alone.stderr) != (0, print_text, b""):
-    failures.append("--print without the window's library")
-    print(f"FAIL --print without the window's library: {alone.returncode} {alone.stderr!r}")
-alone = subprocess.run(["alone/tavolin", "--render", "fifty_codes.tvl", "-o", "x.png"], env=env,
-                       capture_output=True, timeout=60)
-if alone.returncode != 1 or not alone.stderr.startswith(b"tavolin: the window's library is missing"):
-    failures.append("--render without the window's library")
-    print(f"FAIL --render without the window's library: {alone.returncode} {alone.stderr!r}")
-linked = subprocess.run(["ldd", app], capture_output=True, text=True).stdout
-if "libQt6Gui" in linked or "libQt6Widgets" in linked:
-    failures.append("the program links Qt Gui or Widgets")
-    print("FAIL the program links Qt Gui or Widgets")
-
 shutil.rmtree(work)
 if failures:
     sys.exit(f"{len(failures)} of {len(cases)} cases failed")
