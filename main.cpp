@@ -1,16 +1,29 @@
+#include "cli/batch.h"
+#include "cli/command_line.h"
 #include "ui/basmain.h"
 #include "ui/frmmain.h"
 
 #include <QApplication>
 
+#include <vector>
+
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    using namespace tavolin;
+    cli::CommandLine line = cli::parseCommandLine(argc, argv);
+    if (line.command != cli::Command::Window)
+        return cli::runCommand(line);
+
+    // The window: the toolkit gets its own options only, so that a file
+    // named like one of them ("tavolin -- -reverse") stays a file.
+    std::vector<char*> toolkitArgv{argv[0]};
+    for (std::string& argument : line.toolkitArguments)
+        toolkitArgv.push_back(argument.data());
+    toolkitArgv.push_back(nullptr);
+    int toolkitArgc = static_cast<int>(toolkitArgv.size()) - 1;
+    QApplication app(toolkitArgc, toolkitArgv.data());
     QApplication::setApplicationName(QStringLiteral("Tavolin"));
-    // One argument: a grid file to open, as when a .tvl file is opened from
-    // the desktop.
-    const QStringList args = QApplication::arguments().mid(1);
-    const auto window = tavolin::basMAIN::Main(args.size() == 1 ? args.front() : QString());
+    const auto window = basMAIN::Main(line.input);
     if (!window)
         return 1;
     return QApplication::exec();

@@ -29,3 +29,6 @@ source tools/xvfb.sh
 e=build-bench/bench/bench_startup_empty
 /usr/bin/python3 bench/startup.py 80 "empty=$e" "one label=$e --label" "stock controls=$e --controls" \
   "tavolin=build-bench/bench/bench_startup_main"
+
+echo "== batch commands, no display (200 interleaved rounds, whole processes)"
+bench/cli.sh build-bench 200

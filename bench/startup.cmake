@@ -6,3 +6,11 @@ target_link_libraries(bench_startup_empty PRIVATE Qt6::Widgets)
 
 add_executable(bench_mosaic mosaic_bench.cpp)
 target_link_libraries(bench_mosaic PRIVATE tavolin_ui benchmark::benchmark)
+
+# The batch commands' yardsticks: an empty QCoreApplication, alone and linked
+# with the libraries of the window.
+qt_add_executable(bench_cli_empty cli_empty.cpp)
+target_link_libraries(bench_cli_empty PRIVATE Qt6::Core)
+qt_add_executable(bench_cli_linked cli_empty.cpp)
+target_link_libraries(bench_cli_linked PRIVATE Qt6::Widgets)
+target_compile_definitions(bench_cli_linked PRIVATE TAVOLIN_LINK_WIDGETS)

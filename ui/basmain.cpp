@@ -2,12 +2,18 @@
 
 #include "ui/frmmain.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
 
 namespace tavolin::basMAIN {
 
 std::unique_ptr<frmMAIN> Main(const QString& fileToOpen)
+{
+    return Main(QDir::toNativeSeparators(fileToOpen).toStdString());
+}
+
+std::unique_ptr<frmMAIN> Main(const std::string& fileToOpen)
 {
     // Tells the desktop which launcher the window belongs to (the Wayland
     // app id; on X11 the window's class "Tavolin" matches the entry's
@@ -25,7 +31,7 @@ std::unique_ptr<frmMAIN> Main(const QString& fileToOpen)
         window->move(frame.topLeft());
     }
     window->show();
-    if (!fileToOpen.isEmpty())
+    if (!fileToOpen.empty())
         window->loadFile(fileToOpen);
     return window;
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <memory>
+#include <string>
 
 namespace tavolin {
 
@@ -17,6 +18,9 @@ namespace basMAIN {
 // while starting shows the warning box (":Error in Main.  Error Message: ")
 // and yields no window.
 std::unique_ptr<frmMAIN> Main(const QString& fileToOpen = {});
+// The same, with the file named by its bytes as the command line gave them
+// (which need not be UTF-8); an empty name loads nothing.
+std::unique_ptr<frmMAIN> Main(const std::string& fileToOpen);
 
 } // namespace basMAIN
 } // namespace tavolin

@@ -331,7 +331,12 @@ void frmMAIN::pasteIntoGrid()
 
 void frmMAIN::loadFile(const QString& path)
 {
-    LoadFile(*m_editor, QDir::toNativeSeparators(path).toStdString(), *m_warnings);
+    loadFile(QDir::toNativeSeparators(path).toStdString());
+}
+
+void frmMAIN::loadFile(const std::string& path)
+{
+    LoadFile(*m_editor, path, *m_warnings);
 }
 
 namespace {

@@ -54,6 +54,8 @@ public:
     // Loads a grid file as the Load command does once a file is chosen (a
     // failure shows the warning box). For files dropped or named at start.
     void loadFile(const QString& path);
+    // The same for a name as bytes, as the command line gives it.
+    void loadFile(const std::string& path);
 
     // The controls, by their names.
     std::array<PictureBox*, kPaletteSize> picICON{};

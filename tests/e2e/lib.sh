@@ -11,8 +11,8 @@ cd "$WORK"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-start_app() {
-  "$APP" >"$WORK/app.log" 2>&1 &
+start_app() {   # [ARGUMENT...] for the program
+  "$APP" "$@" >"$WORK/app.log" 2>&1 &
   APP_PID=$!
   trap 'kill $APP_PID 2>/dev/null || true; kill $TAVOLIN_XVFB_PID 2>/dev/null || true; rm -rf "$WORK"' EXIT
   WIN=$(wait_window 'Tavolin-- by Vennaby')

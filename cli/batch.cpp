@@ -1,0 +1,322 @@
+#include "cli/batch.h"
+
+#include "editor/failure.h"
+#include "editor/grid.h"
+#include "editor/paste.h"
+#include "gridfile/grid_format.h"
+#include "gridfile/gridfile.h"
+#include "gridfile/textfile.h"
+#include "ui/composition.h"
+#include "ui/services.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <climits>
+#include <limits>
+#include <optional>
+#include <unistd.h>
+
+namespace tavolin::cli {
+
+namespace {
+
+// The part of a warning that names the work when the output text of --print
+// cannot be written.
+constexpr std::string_view kPrintLiteral = ":Error in Print.  Error Message: ";
+
+// Writes all of `bytes` to a descriptor; false with errno set when it cannot.
+bool writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+// The warning box of the batch commands: its text, one line, on standard
+// error. Remembers that it spoke, for the exit status.
+class StandardErrorWarnings : public WarningBox {
+public:
+    using WarningBox::show;
+    void show(int number, std::string_view literal, std::string_view description) override
+    {
+        writeAll(STDERR_FILENO, warningText(number, literal, description) + "\n");
+        m_shown = true;
+    }
+    bool shown() const { return m_shown; }
+
+private:
+    bool m_shown = false;
+};
+
+// Qt's own notes (a missing runtime folder and the like) are no part of a
+// batch command's output; only its failures go to standard error.
+void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        writeAll(STDERR_FILENO, message.toStdString() + "\n");
+}
+
+// Pictures need a QGuiApplication; this one draws into memory only and never
+// asks for a display. "offscreen" has fonts, for text; "minimal" has none
+// and starts sooner.
+class HeadlessApplication {
+public:
+    explicit HeadlessApplication(std::string platform) : m_platform(std::move(platform)), m_app(m_argc, m_argv) {}
+
+private:
+    std::string m_name = "tavolin";
+    std::string m_platformOption = "-platform";
+    std::string m_platform;
+    char* m_argv[4] = {m_name.data(), m_platformOption.data(), m_platform.data(), nullptr};
+    int m_argc = 3;
+    QGuiApplication m_app;
+};
+
+// Standard input copied into a temporary file, read through the same
+// functions as any named file. At most `limit` bytes are copied: enough for
+// the reader to see that a larger input is too large.
+std::optional<Failure> spoolStandardInput(QTemporaryFile& file, qint64 limit)
+{
+    file.setFileTemplate(QDir::tempPath() + QStringLiteral("/tavolin-stdin-XXXXXX"));
+    if (!file.open())
+        return Failure::of(errorNumberForErrno(errno, true));
+    char buffer[65536];
+    qint64 copied = 0;
+    while (copied < limit) {
+        const ssize_t n = ::read(STDIN_FILENO, buffer, size_t(std::min<qint64>(sizeof buffer, limit - copied)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return Failure::of(errorNumberForErrno(errno, false));
+        if (n == 0)
+            break;
+        if (file.write(buffer, n) != n)
+            return Failure::of(kErrDiskFull);
+        copied += n;
+    }
+    if (!file.flush())
+        return Failure::of(kErrDiskFull);
+    return std::nullopt;
+}
+
+// The last suffix of a file name (".jpg"), when it is plain text; Qt's
+// readers take it as a hint of the format.
+std::string suffixOf(const std::string& name)
+{
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || name.find('/', dot) != std::string::npos || !isUtf8(name.substr(dot)))
+        return {};
+    return name.substr(dot);
+}
+
+// A file to read under a name Qt's and the grid-file functions take:
+// standard input ("-") through a temporary copy; a name that is not UTF-8,
+// which a QString cannot carry, through a symbolic link to it with a UTF-8
+// name (`qtOnly`), so the reader meets exactly what the name gives, missing
+// file and all; any other name as it is.
+class InputFile {
+public:
+    // Returns the failure when the stand-in cannot be made.
+    std::optional<Failure> open(const std::string& name, qint64 limit, bool qtOnly)
+    {
+        m_bytePath = name;
+        if (name == "-") {
+            if (auto failure = spoolStandardInput(m_spool, limit))
+                return failure;
+            m_bytePath = QFile::encodeName(m_spool.fileName()).toStdString();
+        } else if (qtOnly && !isUtf8(name)) {
+            std::string target = name;
+            if (target.front() != '/') {
+                char folder[PATH_MAX];
+                if (!::getcwd(folder, sizeof folder))
+                    return Failure::of(errorNumberForErrno(errno, false));
+                target = std::string(folder) + "/" + name;
+            }
+            m_links.emplace(QDir::tempPath() + QStringLiteral("/tavolin-name-XXXXXX"));
+            if (!m_links->isValid())
+                return Failure::of(errorNumberForErrno(errno, true));
+            m_bytePath = QFile::encodeName(m_links->path()).toStdString() + "/file" + suffixOf(name);
+            if (::symlink(target.c_str(), m_bytePath.c_str()) != 0)
+                return Failure::of(errorNumberForErrno(errno, true));
+        }
+        return std::nullopt;
+    }
+    // The name for the grid-file functions, as bytes.
+    const std::string& bytePath() const { return m_bytePath; }
+    // The name for Qt's functions (only valid with `qtOnly`).
+    QString path() const { return QString::fromStdString(m_bytePath); }
+
+private:
+    QTemporaryFile m_spool;
+    std::optional<QTemporaryDir> m_links; // removed with the link in it, never the file
+    std::string m_bytePath;
+};
+
+// Loads a grid file as the window's Load command does.
+bool loadGrid(Editor& editor, const std::string& name, WarningBox& warnings)
+{
+    InputFile file;
+    // One byte over the reader's limit, so that it refuses a larger input.
+    if (auto failure = file.open(name, qint64(kMaxGridFileBytes) + 1, false)) {
+        warnings.show(*failure, literals::kLoadFile);
+        return false;
+    }
+    return LoadFile(editor, file.bytePath(), warnings);
+}
+
+// What a command draws with.
+enum class Drawing {
+    None,     // codes only: no pictures, no Qt application
+    Pictures, // the palette's pictures
+    Text,     // pictures and text
+};
+
+// The window's model without the window: the palette (with its pictures on
+// an application that never asks for a display, unless Drawing::None) and a
+// grid as the window's Load event leaves it, cleared at 12 columns. When the
+// pictures cannot be decoded, the failure is reported and there is no editor.
+class Model {
+public:
+    Model(WarningBox& warnings, Drawing drawing)
+    {
+        if (drawing != Drawing::None) {
+            m_app.emplace(drawing == Drawing::Text ? "offscreen" : "minimal");
+            auto palette = loadPalette();
+            if (const Failure* f = std::get_if<Failure>(&palette)) {
+                warnings.show(*f, literals::kMain);
+                return;
+            }
+            m_palette.emplace(std::get<Palette>(std::move(palette)));
+        } else {
+            m_palette.emplace();
+        }
+        m_editor.emplace(*m_palette, warnings);
+        Editor::Edit event(*m_editor, "load event");
+        m_editor->clearAll();
+        m_editor->SetGridSize(0);
+    }
+    Editor* editor() { return m_editor ? &*m_editor : nullptr; }
+    const Palette& palette() const { return *m_palette; }
+
+private:
+    std::optional<HeadlessApplication> m_app; // outlives the pictures
+    std::optional<Palette> m_palette;
+    std::optional<Editor> m_editor;
+};
+
+// What a command makes, to be written once it is whole; nullopt after a
+// failure (already reported).
+using Made = std::optional<std::string>;
+
+Made mosaic(const CommandLine& line, WarningBox& warnings)
+{
+    Model model(warnings, Drawing::Pictures);
+    Editor* editor = model.editor();
+    if (!editor)
+        return std::nullopt;
+    if (line.columns == 15)
+        editor->SetGridSize(1);
+    InputFile picture;
+    // No limit of its own here: the mosaic's reader judges the picture.
+    if (auto failure = picture.open(line.input, std::numeric_limits<qint64>::max(), true)) {
+        warnings.show(*failure, literals::kMakeMosaic);
+        return std::nullopt;
+    }
+    MosaicMaker maker(model.palette());
+    Failure failure;
+    const auto entries = maker.fromFile(picture.path(), line.columns, line.diffuse, failure);
+    if (!entries) {
+        warnings.show(failure, literals::kMakeMosaic);
+        return std::nullopt;
+    }
+    editor->pasteCodes(maker.codesOf(*entries), "mosaic");
+    return writeGridFile(editor->state());
+}
+
+Made render(const CommandLine& line, WarningBox& warnings)
+{
+    // Typed codes without a picture are drawn as text.
+    Model model(warnings, Drawing::Text);
+    Editor* editor = model.editor();
+    if (!editor || !loadGrid(*editor, line.input, warnings))
+        return std::nullopt;
+    const QByteArray png = pngBytes(renderComposition(*editor, line.scale, QColor::fromRgb(kPictureBackground)));
+    if (png.isEmpty()) {
+        warnings.show(Failure::of(kErrOutOfMemory), literals::kSavePicture);
+        return std::nullopt;
+    }
+    return png.toStdString();
+}
+
+Made print(const CommandLine& line, WarningBox& warnings)
+{
+    Model model(warnings, Drawing::None);
+    Editor& editor = *model.editor();
+    if (!loadGrid(editor, line.input, warnings))
+        return std::nullopt;
+    return line.emoji ? toEmojiText(editor.outputText(), model.palette()) : editor.outputText();
+}
+
+// Writes the output to standard output ("-") or over the named file
+// atomically. A failure is reported with `literal`.
+void writeOutput(const std::string& name, std::string_view bytes, std::string_view literal, WarningBox& warnings)
+{
+    std::optional<Failure> failure;
+    if (name == "-") {
+        if (!writeAll(STDOUT_FILENO, bytes))
+            failure = Failure::of(errorNumberForErrno(errno, false));
+    } else {
+        failure = writeFileAtomically(name, bytes);
+    }
+    if (failure)
+        warnings.show(*failure, literal);
+}
+
+} // namespace
+
+int runCommand(const CommandLine& line)
+{
+    switch (line.command) {
+    case Command::Help:
+        return writeAll(STDOUT_FILENO, helpText()) ? 0 : 1;
+    case Command::Version:
+        return writeAll(STDOUT_FILENO, versionText()) ? 0 : 1;
+    case Command::UsageError:
+        writeAll(STDERR_FILENO, "tavolin: " + line.error + "\n" + usageText());
+        return 2;
+    case Command::Window:
+        return 2; // the caller starts the window
+    case Command::Mosaic:
+    case Command::Render:
+    case Command::Print:
+        break;
+    }
+    qInstallMessageHandler(quietMessages);
+    StandardErrorWarnings warnings;
+    const Made made = line.command == Command::Mosaic   ? mosaic(line, warnings)
+                      : line.command == Command::Render ? render(line, warnings)
+                                                        : print(line, warnings);
+    // Anything reported on the way (a failed text rebuild too) means nothing
+    // is written.
+    if (made && !warnings.shown()) {
+        const std::string_view literal = line.command == Command::Mosaic   ? literals::kSaveFile
+                                         : line.command == Command::Render ? literals::kSavePicture
+                                                                           : kPrintLiteral;
+        writeOutput(line.output, *made, literal, warnings);
+    }
+    return warnings.shown() ? 1 : 0;
+}
+
+} // namespace tavolin::cli

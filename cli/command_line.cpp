@@ -1,0 +1,360 @@
+#include "cli/command_line.h"
+
+#include <QCommandLineParser>
+
+#include <array>
+#include <initializer_list>
+
+namespace tavolin::cli {
+
+namespace {
+
+// The length of the valid UTF-8 sequence at text[i] with its code point, or 0
+// when the byte there starts none (overlong forms and surrogates included).
+size_t utf8SequenceAt(std::string_view text, size_t i, char32_t& codePoint)
+{
+    const auto lead = static_cast<unsigned char>(text[i]);
+    size_t length = 0;
+    char32_t least = 0;
+    if (lead < 0x80) {
+        codePoint = lead;
+        return 1;
+    }
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2, least = 0x80, codePoint = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, least = 0x800, codePoint = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, least = 0x10000, codePoint = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (text.size() - i < length)
+        return 0;
+    for (size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        codePoint = (codePoint << 6) | (next & 0x3F);
+    }
+    if (codePoint < least || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+void appendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// A byte that is no part of valid UTF-8 (always 0x80 or above) is carried as
+// this lone low surrogate plus the byte.
+constexpr char16_t kEscapeBase = 0xDC00;
+
+constexpr const char* kDescription =
+    "Tavolin composes pictures out of chat emoticons. Without a command option\n"
+    "it starts its window, with the grid file FILE loaded when one is named.\n"
+    "The three commands below need no window and no display:\n"
+    "\n"
+    "  tavolin --mosaic PICTURE -o OUT.tvl [--columns 12|15] [--diffuse]\n"
+    "      makes the mosaic that \"Make from picture...\" makes of PICTURE on\n"
+    "      an empty grid, and saves it as a grid file.\n"
+    "  tavolin --render GRID.tvl -o OUT.png [--scale 1|2|4]\n"
+    "      writes the picture of the grid that \"Save picture...\" saves.\n"
+    "  tavolin --print GRID.tvl [--emoji] [-o OUT]\n"
+    "      writes the grid's output text, what \"Copy to Clipboard.\" (or\n"
+    "      \"Copy as emoji\") puts on the clipboard: the codes row by row,\n"
+    "      each row ended by CR LF.\n"
+    "\n"
+    "A FILE of - is standard input and an OUT of - standard output. -- ends\n"
+    "the options, so that a file whose name begins with - can be named:\n"
+    "tavolin --print -- -old.tvl. Options also take one leading dash\n"
+    "(-print) and their values after = (--columns=15).";
+
+constexpr const char* kEpilogue =
+    "\n"
+    "Exit status:\n"
+    "  0  the work is done.\n"
+    "  1  it failed: the message the window's warning box would show (such as\n"
+    "     \"53:Error in LoadFile.  Error Message: File not found\") is written\n"
+    "     to standard error, and nothing is written to the output; a file\n"
+    "     already there stays as it was.\n"
+    "  2  the command line is wrong: the error and the usage go to standard\n"
+    "     error.\n";
+
+constexpr const char* kUsage =
+    "Usage: tavolin [FILE.tvl]\n"
+    "       tavolin --mosaic PICTURE -o OUT.tvl [--columns 12|15] [--diffuse]\n"
+    "       tavolin --render GRID.tvl -o OUT.png [--scale 1|2|4]\n"
+    "       tavolin --print GRID.tvl [--emoji] [-o OUT]\n"
+    "       tavolin --help | --version\n";
+
+// The toolkit's options that the window has always taken (QApplication
+// reads and removes them); hidden from the help.
+constexpr std::array kToolkitOptionsWithValue = {
+    "platform", "platformpluginpath", "platformtheme", "plugin", "display", "geometry", "qwindowgeometry",
+    "qwindowicon", "qwindowtitle", "title", "style", "stylesheet", "session", "name",
+};
+constexpr std::array kToolkitFlags = {"reverse", "nograb", "dograb", "sync", "widgetcount"};
+
+struct Options {
+    QCommandLineOption mosaic{QStringLiteral("mosaic"),
+                              QStringLiteral("Make a mosaic of the picture FILE (PNG, JPEG, BMP, GIF, WebP or any "
+                                             "other picture Qt reads) and save it as a grid file to OUT.")};
+    QCommandLineOption render{QStringLiteral("render"),
+                              QStringLiteral("Write the picture of the grid file FILE to OUT as a PNG: each cell's "
+                                             "emoticon in a 22 by 22 pixel cell on white.")};
+    QCommandLineOption print{QStringLiteral("print"),
+                             QStringLiteral("Write the output text of the grid file FILE to standard output (or to "
+                                            "OUT).")};
+    QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
+                              QStringLiteral("Write to OUT; - is standard output, the default of --print. An "
+                                             "existing file is replaced only once the whole output is written."),
+                              QStringLiteral("OUT")};
+    QCommandLineOption columns{QStringLiteral("columns"),
+                               QStringLiteral("Lay the mosaic out as 12 columns by 10 rows (the default) or 15 "
+                                              "columns by 8 rows."),
+                               QStringLiteral("12|15")};
+    QCommandLineOption diffuse{QStringLiteral("diffuse"),
+                               QStringLiteral("Make the mosaic with error diffusion (\"Smooth gradients\"): each "
+                                              "cell's colour error is spread to the cells after it.")};
+    QCommandLineOption scale{QStringLiteral("scale"),
+                             QStringLiteral("Scale the picture 1 (the default), 2 or 4 times, pixels kept crisp."),
+                             QStringLiteral("1|2|4")};
+    QCommandLineOption emoji{QStringLiteral("emoji"),
+                             QStringLiteral("Print every emoticon code as its Unicode emoji, as \"Copy as emoji\" "
+                                            "does.")};
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
+                            QStringLiteral("Show this help and exit.")};
+    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
+                               QStringLiteral("Show the version and exit.")};
+};
+
+void describe(QCommandLineParser& parser, Options& o)
+{
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(QString::fromLatin1(kDescription));
+    for (const QCommandLineOption* option :
+         {&o.mosaic, &o.render, &o.print, &o.output, &o.columns, &o.diffuse, &o.scale, &o.emoji, &o.help, &o.version})
+        parser.addOption(*option);
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("The grid file to open or read, or the picture of a mosaic."),
+                                 QStringLiteral("[FILE]"));
+    for (const char* name : kToolkitOptionsWithValue) {
+        QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const char* name : kToolkitFlags) {
+        QCommandLineOption option(QString::fromLatin1(name));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+}
+
+CommandLine only(Command command, std::string error = {})
+{
+    CommandLine line;
+    line.command = command;
+    line.error = std::move(error);
+    return line;
+}
+
+CommandLine usageError(std::string message)
+{
+    return only(Command::UsageError, std::move(message));
+}
+
+// How many times an option was given, under any of its names.
+qsizetype timesGiven(const QCommandLineParser& parser, const QCommandLineOption& option)
+{
+    qsizetype n = 0;
+    for (const QString& given : parser.optionNames())
+        n += option.names().contains(given) ? 1 : 0;
+    return n;
+}
+
+std::string dashed(const QCommandLineOption& option)
+{
+    return "--" + option.names().constLast().toStdString();
+}
+
+} // namespace
+
+QString fromArgument(std::string_view bytes)
+{
+    QString text;
+    text.reserve(static_cast<qsizetype>(bytes.size()));
+    for (size_t i = 0; i < bytes.size();) {
+        char32_t c = 0;
+        if (const size_t n = utf8SequenceAt(bytes, i, c)) {
+            text += QString::fromUcs4(&c, 1);
+            i += n;
+        } else {
+            text += QChar(static_cast<char16_t>(kEscapeBase + static_cast<unsigned char>(bytes[i])));
+            ++i;
+        }
+    }
+    return text;
+}
+
+std::string toArgument(const QString& text)
+{
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            appendUtf8(bytes, QChar::surrogateToUcs4(u, text[i + 1].unicode()));
+            ++i;
+        } else if (u >= kEscapeBase + 0x80 && u <= kEscapeBase + 0xFF) {
+            bytes += static_cast<char>(u - kEscapeBase);
+        } else {
+            appendUtf8(bytes, u);
+        }
+    }
+    return bytes;
+}
+
+bool isUtf8(std::string_view bytes)
+{
+    for (size_t i = 0; i < bytes.size();) {
+        char32_t c = 0;
+        const size_t n = utf8SequenceAt(bytes, i, c);
+        if (n == 0)
+            return false;
+        i += n;
+    }
+    return true;
+}
+
+std::string helpText()
+{
+    QCommandLineParser parser;
+    Options options;
+    describe(parser, options);
+    QString text = parser.helpText();
+    // Qt names the program by how it was started; the help names it as a
+    // user types it, so that it reads the same everywhere (and in the manual).
+    const qsizetype end = text.indexOf(QLatin1Char('\n'));
+    text.replace(0, end, QStringLiteral("Usage: tavolin [options] [FILE]\n"));
+    return text.toStdString() + kEpilogue;
+}
+
+std::string versionText()
+{
+    return "tavolin " TAVOLIN_VERSION "\n";
+}
+
+std::string usageText()
+{
+    return std::string(kUsage) + "Try 'tavolin --help' for more information.\n";
+}
+
+CommandLine parseCommandLine(int argc, const char* const* argv)
+{
+    QStringList arguments{QStringLiteral("tavolin")};
+    for (int i = 1; i < argc; ++i)
+        arguments << fromArgument(argv[i]);
+
+    QCommandLineParser parser;
+    Options o;
+    describe(parser, o);
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText().toStdString());
+    if (parser.isSet(o.help))
+        return only(Command::Help);
+    if (parser.isSet(o.version))
+        return only(Command::Version);
+
+    for (const QCommandLineOption* option :
+         {&o.mosaic, &o.render, &o.print, &o.output, &o.columns, &o.diffuse, &o.scale, &o.emoji}) {
+        if (timesGiven(parser, *option) > 1)
+            return usageError(dashed(*option) + " is given more than once.");
+    }
+
+    CommandLine line;
+    const QStringList files = parser.positionalArguments();
+    const int commands = int(parser.isSet(o.mosaic)) + int(parser.isSet(o.render)) + int(parser.isSet(o.print));
+    if (commands > 1)
+        return usageError("Choose one of --mosaic, --render and --print.");
+    line.command = parser.isSet(o.mosaic)   ? Command::Mosaic
+                   : parser.isSet(o.render) ? Command::Render
+                   : parser.isSet(o.print)  ? Command::Print
+                                            : Command::Window;
+
+    // Each option belongs to the commands it may go with.
+    struct Belonging {
+        const QCommandLineOption* option;
+        std::initializer_list<Command> commands;
+        const char* with;
+    };
+    for (const Belonging& b : {Belonging{&o.output, {Command::Mosaic, Command::Render, Command::Print},
+                                         "--mosaic, --render or --print"},
+                               Belonging{&o.columns, {Command::Mosaic}, "--mosaic"},
+                               Belonging{&o.diffuse, {Command::Mosaic}, "--mosaic"},
+                               Belonging{&o.scale, {Command::Render}, "--render"},
+                               Belonging{&o.emoji, {Command::Print}, "--print"}}) {
+        if (parser.isSet(*b.option) && std::find(b.commands.begin(), b.commands.end(), line.command) == b.commands.end())
+            return usageError(dashed(*b.option) + " goes only with " + b.with + ".");
+    }
+
+    if (line.command == Command::Window) {
+        if (files.size() > 1)
+            return usageError("Only one grid file can be opened at a time.");
+        if (!files.isEmpty())
+            line.input = toArgument(files.front());
+        for (const char* name : kToolkitOptionsWithValue) {
+            for (const QString& value : parser.values(QString::fromLatin1(name))) {
+                line.toolkitArguments.push_back(std::string("-") + name);
+                line.toolkitArguments.push_back(toArgument(value));
+            }
+        }
+        for (const char* name : kToolkitFlags) {
+            if (parser.isSet(QString::fromLatin1(name)))
+                line.toolkitArguments.push_back(std::string("-") + name);
+        }
+        return line;
+    }
+
+    const char* what = line.command == Command::Mosaic ? "a picture" : "a grid file";
+    if (files.size() != 1)
+        return usageError("Name " + std::string(what) + " to read (or - for standard input), and no other file.");
+    line.input = toArgument(files.front());
+    if (parser.isSet(o.output))
+        line.output = toArgument(parser.value(o.output));
+    else if (line.command != Command::Print)
+        return usageError("Name the file to write with -o (or -o - for standard output).");
+
+    if (parser.isSet(o.columns)) {
+        const QString value = parser.value(o.columns);
+        if (value != QLatin1String("12") && value != QLatin1String("15"))
+            return usageError("--columns takes 12 or 15, not '" + toArgument(value) + "'.");
+        line.columns = value.toInt();
+    }
+    if (parser.isSet(o.scale)) {
+        const QString value = parser.value(o.scale);
+        if (value != QLatin1String("1") && value != QLatin1String("2") && value != QLatin1String("4"))
+            return usageError("--scale takes 1, 2 or 4, not '" + toArgument(value) + "'.");
+        line.scale = value.toInt();
+    }
+    line.diffuse = parser.isSet(o.diffuse);
+    line.emoji = parser.isSet(o.emoji);
+    return line;
+}
+
+} // namespace tavolin::cli

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavolin::cli {
+
+// What the command line asks for.
+enum class Command {
+    Window,     // start the window, with a grid file to load or none
+    Help,       // --help
+    Version,    // --version
+    UsageError, // the arguments make no command; `error` says why
+    Mosaic,     // --mosaic PICTURE -o OUT.tvl
+    Render,     // --render GRID -o OUT.png
+    Print,      // --print GRID
+};
+
+// The command line, read. File names are the bytes given, whatever their
+// encoding; "-" as input means standard input, as output standard output.
+struct CommandLine {
+    Command command = Command::Window;
+    std::string error;
+    std::string input; // the grid file (window, --render, --print) or picture (--mosaic)
+    std::string output = "-";
+    int columns = 12;
+    bool diffuse = false;
+    int scale = 1;
+    bool emoji = false;
+    // The toolkit's own options for the window ("-style", "fusion", ...), as
+    // given, for QApplication to take; never the file name.
+    std::vector<std::string> toolkitArguments;
+};
+
+// Reads the arguments (argv[1] on). Never fails: a bad command line comes back
+// as Command::UsageError.
+CommandLine parseCommandLine(int argc, const char* const* argv);
+
+// The text of --help, --version and the usage printed after a usage error.
+std::string helpText();
+std::string versionText();
+std::string usageText();
+
+// Command-line bytes as a QString and back, losing nothing: valid UTF-8 is
+// decoded as such, every other byte b becomes the lone surrogate U+DC00 + b
+// (as Python's surrogateescape does), which toArgument turns back into b.
+QString fromArgument(std::string_view bytes);
+std::string toArgument(const QString& text);
+// Whether the bytes are valid UTF-8 (so Qt's own file functions can take the
+// name as a QString).
+bool isUtf8(std::string_view bytes);
+
+} // namespace tavolin::cli

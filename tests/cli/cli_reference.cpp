@@ -1,0 +1,132 @@
+// What the window itself makes, for the command-line test to compare with:
+// the real main window on the offscreen platform, its commands run as a user
+// runs them (Copy, Copy as emoji, Save picture..., Make from picture... and
+// Save this macro.), the file dialogs answered with the file to use. Each job
+// writes what the window made to OUT, and the warnings the window showed, one
+// line each, to WARNINGS.
+//
+// usage: cli_reference JOB...
+//   print GRID OUT WARNINGS | emoji GRID OUT WARNINGS
+//   render GRID SCALE OUT WARNINGS | mosaic PICTURE COLUMNS DIFFUSE(0|1) OUT WARNINGS
+//   picture OUT (the test picture)
+#include "../qt_support.h"
+#include "ui/frmmain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+
+#include <cstdio>
+#include <cstring>
+
+using namespace tavolin;
+
+namespace {
+
+// Answers every file dialog with one file and file type.
+struct AnsweringDialogs : FileDialogBackend {
+    std::string path;
+    std::int32_t filterIndex = 1;
+    FileDialogReply run(const FileDialogRequest&) override
+    {
+        FileDialogReply r;
+        r.confirmed = true;
+        r.fileBuffer = path;
+        r.fileBuffer.resize(std::max<size_t>(path.size() + 1, kNameBufferChars), '\0');
+        r.filterIndex = filterIndex;
+        return r;
+    }
+};
+
+void writeFile(const char* path, const QByteArray& bytes)
+{
+    QFile f(QFile::decodeName(path));
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", path);
+}
+
+// A picture with colour in every part, so a mosaic of it uses many emoticons.
+QImage testPicture()
+{
+    QImage image(300, 200, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 255 / 299, y * 255 / 199, (x + y) % 256));
+    QPainter painter(&image);
+    painter.setBrush(Qt::yellow);
+    painter.drawEllipse(QPoint(150, 100), 60, 60);
+    return image;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    const Palette palette = test::realPalette();
+    for (int i = 1; i < argc;) {
+        const std::string job = argv[i];
+        auto arg = [&](int k) -> const char* {
+            if (i + k >= argc)
+                qFatal("job %s needs more arguments", job.c_str());
+            return argv[i + k];
+        };
+        test::RecordingWarnings warnings;
+        AnsweringDialogs dialogs;
+        frmMAIN window(palette, &warnings, &dialogs);
+        window.show();
+        const char* out = nullptr;
+        const char* warningsPath = nullptr;
+        QByteArray made;
+        if (job == "picture") {
+            out = arg(1);
+            testPicture().save(QFile::decodeName(out), "PNG");
+            i += 2;
+            continue;
+        } else if (job == "print" || job == "emoji") {
+            window.loadFile(std::string(arg(1)));
+            out = arg(2);
+            warningsPath = arg(3);
+            if (warnings.texts.empty()) {
+                job == "print" ? window.copyToClipboard() : window.copyAsEmoji();
+                made = QGuiApplication::clipboard()->text().toUtf8();
+            }
+            i += 4;
+        } else if (job == "render") {
+            window.loadFile(std::string(arg(1)));
+            const int scale = std::atoi(arg(2));
+            out = arg(3);
+            warningsPath = arg(4);
+            dialogs.path = out;
+            dialogs.filterIndex = scale == 4 ? 3 : scale;
+            if (warnings.texts.empty())
+                window.savePicture();
+            i += 5;
+        } else if (job == "mosaic") {
+            if (std::strcmp(arg(2), "15") == 0)
+                window.cmdTOGGLE->click();
+            window.gridMenu()->findChild<QAction*>(QStringLiteral("actErrorDiffusion"))
+                ->setChecked(std::strcmp(arg(3), "1") == 0);
+            window.makeMosaicFrom(QString::fromLocal8Bit(arg(1)));
+            out = arg(4);
+            warningsPath = arg(5);
+            dialogs.path = out;
+            if (warnings.texts.empty())
+                window.cmdSAVE->click();
+            i += 6;
+        } else {
+            qFatal("unknown job %s", job.c_str());
+        }
+        if (!made.isEmpty())
+            writeFile(out, made);
+        QByteArray texts;
+        for (const std::string& text : warnings.texts)
+            texts += QByteArray::fromStdString(text) + '\n';
+        writeFile(warningsPath, texts);
+    }
+    return 0;
+}

@@ -1,0 +1,232 @@
+#!/usr/bin/python3
+"""The batch commands end to end: the real executable, run with no display.
+
+One table of cases. Each runs the program and checks its exit status, its
+standard error and its standard output byte for byte, and what it left in
+the folder: the file it wrote, or after a failure the old file unchanged and
+nothing new; and that no temporary file of its own stays behind. What the window makes of the same input (the output text, the
+saved picture, the mosaic saved as a grid file, and the warnings shown) comes
+from cli_reference, which drives the real window's commands offscreen.
+
+usage: test_cli.py TAVOLIN CLI_REFERENCE TEST_DATA_DIR
+"""
+import os
+import resource
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+
+app, reference, data = sys.argv[1:4]
+work = tempfile.mkdtemp(prefix="tavolin-cli-")
+os.chdir(work)
+
+# No display, and a platform that would need one: the commands must choose
+# their own and never try to reach an X server.
+env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+env["QT_QPA_PLATFORM"] = "xcb"
+# Their own temporary files (standard input, stand-ins for names) must go.
+env["TMPDIR"] = os.path.join(work, "tmp")
+os.mkdir(env["TMPDIR"])
+# As a desktop session has it; else Qt makes one in the temporary folder.
+env["XDG_RUNTIME_DIR"] = os.path.join(work, "runtime")
+os.mkdir(env["XDG_RUNTIME_DIR"], 0o700)
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def write(path, data_bytes):
+    with open(path, "wb") as f:
+        f.write(data_bytes)
+
+
+# Inputs. Names that are not UTF-8, or that begin with "-", are part of it.
+for name in ("fifty_codes.tvl", "fifteen.tvl", "utf8.tvl", "cp1252.tvl", "nul_bytes.tvl"):
+    shutil.copy(os.path.join(data, "gridfiles", name), name)
+write("typed.tvl", b"0\r\nhello\r\n(Y)\r\n\xc3\xa9t\xc3\xa9\r\n:D\r\n")
+write("big.tvl", b"(Y)\r\n" * 300000)
+shutil.copy("utf8.tvl", b"\xff grid.tvl")
+shutil.copy("fifteen.tvl", "-reverse")
+write("notes.txt", b"not a picture\n")
+write("plain", b"a plain file, no folder\n")
+
+ref = os.path.join(work, "ref")
+os.mkdir(ref)
+
+
+def job(*words, warnings=None):
+    """A job for cli_reference; its warnings go beside its output."""
+    return list(words) + [warnings or words[-1] + ".warnings"]
+
+
+jobs = [
+    ["picture", "picture.png"],
+    job("print", "fifty_codes.tvl", "ref/print"),
+    job("print", "fifteen.tvl", "ref/print15"),
+    job("print", "cp1252.tvl", "ref/print1252"),
+    job("emoji", "utf8.tvl", "ref/emoji"),
+    job("render", "fifty_codes.tvl", "1", "ref/render1.png"),
+    job("render", "typed.tvl", "2", "ref/render2.png"),
+    job("render", "fifteen.tvl", "4", "ref/render4.png"),
+    job("print", "missing.tvl", "ref/missing"),
+    job("print", "nul_bytes.tvl", "ref/bad"),
+    job("print", "big.tvl", "ref/big"),
+    job("render", "fifty_codes.tvl", "1", "plain/out.png", warnings="ref/underplain.warnings"),
+    job("mosaic", "picture.png", "12", "0", "ref/mosaic12.tvl"),
+    job("mosaic", "picture.png", "15", "1", "ref/mosaic15.tvl"),
+    job("mosaic", "notes.txt", "12", "0", "ref/notpicture"),
+    job("mosaic", "nothere.png", "12", "0", "ref/nopicture"),
+]
+subprocess.run([reference] + sum(jobs, []), check=True, cwd=work, env=dict(os.environ, QT_QPA_PLATFORM="offscreen"),
+               stderr=subprocess.DEVNULL)
+shutil.copy("picture.png", b"\xe9t\xe9.png")
+
+
+def expected(name):
+    return read(os.path.join(ref, name))
+
+
+def warned(name):
+    text = expected(name + ".warnings")
+    assert text, f"the window showed no warning for {name}"
+    return text
+
+
+write("old.png", b"the old picture")
+write("old.tvl", b"0\r\n(Y)\r\n")
+print_text = expected("print")
+
+
+def limit_file_size():
+    # A file-size limit, the signal ignored as a shell's ulimit leaves it for
+    # a program that handles the failure: the write fails with EFBIG.
+    signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+    resource.setrlimit(resource.RLIMIT_FSIZE, (1000, 1000))
+
+
+USAGE = "usage"  # standard error: "tavolin: <why>" and the usage
+# name, arguments, standard input, status, standard error, standard output,
+# {file: bytes it must hold afterwards}, extra keyword arguments for the run
+cases = [
+    # Good input: what the window makes, byte for byte.
+    ("print", ["--print", "fifty_codes.tvl"], None, 0, b"", print_text, {}),
+    ("print 15 columns to a file", ["--print", "fifteen.tvl", "-o", "p15.txt"], None, 0, b"", b"",
+     {"p15.txt": expected("print15")}),
+    ("print Windows-1252 from standard input", ["--print", "-"], read("cp1252.tvl"), 0, b"",
+     expected("print1252"), {}),
+    ("print as emoji, name not UTF-8", ["--emoji", "--print", b"\xff grid.tvl"], None, 0, b"",
+     expected("emoji"), {}),
+    ("print a file named -reverse", ["--print", "--", "-reverse"], None, 0, b"", expected("print15"), {}),
+    ("render", ["--render", "fifty_codes.tvl", "-o", "r1.png"], None, 0, b"", b"",
+     {"r1.png": expected("render1.png")}),
+    ("render typed codes at 2x", ["--render", "typed.tvl", "--scale", "2", "-o", "r2.png"], None, 0, b"", b"",
+     {"r2.png": expected("render2.png")}),
+    ("render at 4x to standard output", ["--render", "fifteen.tvl", "--scale=4", "-o", "-"], None, 0, b"",
+     expected("render4.png"), {}),
+    ("render over an old file", ["--render", "fifteen.tvl", "--scale", "4", "-o", "old.png"], None, 0, b"",
+     b"", {"old.png": expected("render4.png")}),
+    ("mosaic", ["--mosaic", "picture.png", "-o", "m12.tvl"], None, 0, b"", b"",
+     {"m12.tvl": expected("mosaic12.tvl")}),
+    ("mosaic 15 columns diffused", ["-mosaic", "picture.png", "-columns", "15", "-diffuse", "-o", "-"], None, 0,
+     b"", expected("mosaic15.tvl"), {}),
+    ("mosaic from standard input", ["--mosaic", "-", "-o", "m-stdin.tvl"], read("picture.png"), 0, b"", b"",
+     {"m-stdin.tvl": expected("mosaic12.tvl")}),
+    ("mosaic, names not UTF-8", ["--mosaic", b"\xe9t\xe9.png", "-o", b"\xfe out.tvl"], None, 0, b"", b"",
+     {b"\xfe out.tvl": expected("mosaic12.tvl")}),
+    # Failures: the window's warning on standard error, nothing written.
+    ("print a missing file", ["--print", "missing.tvl"], None, 1, warned("missing"), b"", {}),
+    ("print a bad grid file", ["--print", "nul_bytes.tvl"], None, 1, warned("bad"), b"", {}),
+    ("print a grid file over the limit", ["--print", "big.tvl"], None, 1, warned("big"), b"", {}),
+    ("print too much from standard input", ["--print", "-"], read("big.tvl"), 1, warned("big"), b"", {}),
+    ("render a missing file over an old one", ["--render", "missing.tvl", "-o", "old.png"], None, 1,
+     warned("missing"), b"", {"old.png": b"the old picture"}),
+    ("mosaic of a non-picture over an old file", ["--mosaic", "notes.txt", "-o", "old.tvl"], None, 1,
+     warned("notpicture"), b"", {"old.tvl": b"0\r\n(Y)\r\n"}),
+    ("mosaic of a missing picture", ["--mosaic", "nothere.png", "-o", "m.tvl"], None, 1, warned("nopicture"),
+     b"", {}),
+    ("mosaic of a missing picture, name not UTF-8", ["--mosaic", b"\xe9t\xe9-gone.png", "-o", "m.tvl"], None, 1,
+     warned("nopicture"), b"", {}),
+    ("render into a path under a plain file", ["--render", "fifty_codes.tvl", "-o", "plain/out.png"], None, 1,
+     warned("underplain"), b"", {"plain": b"a plain file, no folder\n"}),
+    ("render past a file-size limit over an old file", ["--render", "fifty_codes.tvl", "--scale", "4", "-o",
+                                                        "old.png"], None, 1,
+     b"61:Error in SavePicture.  Error Message: Disk full\n", b"", {"old.png": b"the old picture"},
+     {"preexec_fn": limit_file_size}),
+    ("print to a full standard output", ["--print", "fifty_codes.tvl"], None, 1,
+     b"61:Error in Print.  Error Message: Disk full\n", None, {}, {"stdout": "/dev/full"}),
+    # Usage errors: the usage on standard error, status 2, nothing read or written.
+    ("no input", ["--print"], None, 2, USAGE, b"", {}),
+    ("two inputs", ["--print", "a.tvl", "b.tvl"], None, 2, USAGE, b"", {}),
+    ("two commands", ["--print", "fifty_codes.tvl", "--render"], None, 2, USAGE, b"", {}),
+    ("no output for a mosaic", ["--mosaic", "picture.png"], None, 2, USAGE, b"", {}),
+    ("bad columns", ["--mosaic", "picture.png", "--columns", "13", "-o", "x.tvl"], None, 2, USAGE, b"", {}),
+    ("bad scale", ["--render", "fifty_codes.tvl", "--scale", "3", "-o", "x.png"], None, 2, USAGE, b"", {}),
+    ("emoji without print", ["--emoji", "--render", "fifty_codes.tvl", "-o", "x.png"], None, 2, USAGE, b"", {}),
+    ("output without a command", ["-o", "x.tvl", "fifty_codes.tvl"], None, 2, USAGE, b"", {}),
+    ("an option given twice", ["--print", "fifty_codes.tvl", "-o", "x", "--output", "y"], None, 2, USAGE, b"",
+     {}),
+    ("unknown option", ["--print", "fifty_codes.tvl", "--colour"], None, 2, USAGE, b"", {}),
+    ("missing value", ["--render", "fifty_codes.tvl", "-o"], None, 2, USAGE, b"", {}),
+    ("two grid files for the window", ["fifty_codes.tvl", "fifteen.tvl"], None, 2, USAGE, b"", {}),
+    # Help and version: on standard output.
+    ("version", ["--version"], None, 0, b"", b"tavolin 0.1.0\n", {}),
+]
+
+failures = []
+for case in cases:
+    name, args, stdin, status, stderr, stdout, files = case[:7]
+    extra = dict(case[7]) if len(case) > 7 else {}
+    before = {f: read(f) for f in os.listdir(b".") if os.path.isfile(f)}
+    sink = extra.pop("stdout", None)
+    with open(sink, "wb") if sink else open(os.devnull, "wb") as out:
+        run = subprocess.run([app] + args, input=stdin if stdin is not None else b"", env=env, timeout=60,
+                             stdout=out if sink else subprocess.PIPE, stderr=subprocess.PIPE, **extra)
+    problems = []
+    if run.returncode != status:
+        problems.append(f"status {run.returncode}, expected {status}")
+    if stderr == USAGE:
+        if not (run.stderr.startswith(b"tavolin: ") and b"\nUsage: tavolin" in run.stderr):
+            problems.append(f"standard error is not a usage error: {run.stderr!r}")
+    elif run.stderr != stderr:
+        problems.append(f"standard error {run.stderr!r}, expected {stderr!r}")
+    if stdout is not None and run.stdout != stdout:
+        problems.append(f"standard output ({len(run.stdout)} bytes) differs from the expected "
+                        f"({len(stdout)} bytes): {run.stdout[:80]!r}")
+    after = {f: read(f) for f in os.listdir(b".") if os.path.isfile(f)}
+    if os.listdir(env["TMPDIR"]):
+        problems.append(f"left in the temporary folder: {os.listdir(env['TMPDIR'])}")
+    want = dict(before)
+    want.update({os.fsencode(f): b for f, b in files.items()})
+    if after != want:
+        changed = sorted(set(after) ^ set(want)) + [f for f in after if f in want and after[f] != want[f]]
+        problems.append(f"files differ from what is expected: {changed}")
+    # Each case starts from the same folder: new outputs go, old files come back.
+    for f in files:
+        if os.fsencode(f) not in (b"old.png", b"old.tvl", b"plain"):
+            os.remove(f)
+    if stdout == b"" and status == 0 and not files:
+        problems.append("a case that succeeds must check what it made")
+    print(("ok   " if not problems else "FAIL ") + name)
+    for p in problems:
+        print("       " + p)
+    if problems:
+        failures.append(name)
+    write("old.png", b"the old picture")
+    write("old.tvl", b"0\r\n(Y)\r\n")
+
+# The help names every option the manual page documents.
+help_run = subprocess.run([app, "--help"], env=env, capture_output=True, timeout=60)
+for option in ("--mosaic", "-o, --output", "--columns", "--diffuse", "--render", "--scale", "--print",
+               "--emoji", "--help", "--version", "Exit status:"):
+    if help_run.returncode != 0 or option.encode() not in help_run.stdout or help_run.stderr:
+        failures.append(f"--help lacks {option}")
+        print(f"FAIL --help lacks {option}")
+
+shutil.rmtree(work)
+if failures:
+    sys.exit(f"{len(failures)} of {len(cases)} cases failed")
+print(f"all {len(cases)} cases passed")
