@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 namespace tavolin {
 
@@ -55,6 +56,44 @@ QString withCrLf(const QString& raw)
     return out;
 }
 
+// Replaces the characters of `block` that differ between `was` (its text)
+// and `now`. The text layout takes a change to lie in the block where its
+// start plus the characters removed and added falls; a change kept inside
+// one row that way lays out and repaints only that row, not the whole box.
+// One replacement does when enough of the row follows it; otherwise (near
+// the row's end) the old characters come out in pieces that each satisfy
+// that, and the new ones go in last, so the row is never wider than either.
+void replaceInRow(QTextCursor& cursor, const QTextBlock& block, QStringView was, QStringView now)
+{
+    qsizetype prefix = 0;
+    while (prefix < was.size() && prefix < now.size() && was[prefix] == now[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < was.size() - prefix && suffix < now.size() - prefix &&
+           was[was.size() - 1 - suffix] == now[now.size() - 1 - suffix])
+        ++suffix;
+    const int from = block.position() + static_cast<int>(prefix);
+    int left = static_cast<int>(was.size() - prefix - suffix);
+    const QString added = now.sliced(prefix, now.size() - prefix - suffix).toString();
+    cursor.setPosition(from);
+    if (left - 1 <= suffix) { // one step
+        cursor.setPosition(from + left, QTextCursor::KeepAnchor);
+        cursor.insertText(added);
+        return;
+    }
+    while (left > 0) {
+        const int piece = std::max(1, std::min(left, (left + static_cast<int>(suffix) + 1) / 2));
+        cursor.setPosition(from);
+        cursor.setPosition(from + piece, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        left -= piece;
+    }
+    if (!added.isEmpty()) {
+        cursor.setPosition(from);
+        cursor.insertText(added);
+    }
+}
+
 } // namespace
 
 OutputBox::OutputBox(const QFont& font, QWidget* parent) : QPlainTextEdit(parent)
@@ -75,8 +114,12 @@ OutputBox::OutputBox(const QFont& font, QWidget* parent) : QPlainTextEdit(parent
 
 void OutputBox::showText(const QString& text)
 {
-    if (!replaceChangedRows(text))
+    if (!replaceChangedRows(text)) {
         setPlainText(text);
+        // Each row keeps its shaped glyphs between layout, cursor and paint.
+        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+            block.layout()->setCacheEnabled(true);
+    }
     m_shown = text;
 }
 
@@ -103,14 +146,8 @@ bool OutputBox::replaceChangedRows(const QString& text)
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false);
     QTextCursor cursor(doc);
-    cursor.beginEditBlock();
-    for (const qsizetype i : changed) {
-        const QTextBlock block = doc->findBlockByNumber(static_cast<int>(i));
-        cursor.setPosition(block.position());
-        cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
-        cursor.insertText(now[i].toString());
-    }
-    cursor.endEditBlock();
+    for (const qsizetype i : changed)
+        replaceInRow(cursor, doc->findBlockByNumber(static_cast<int>(i)), was[i], now[i]);
     doc->setUndoRedoEnabled(undo);
     doc->setModified(false);
     return true;

@@ -202,8 +202,10 @@ private slots:
         expectRebuilt();
         for (const char* code : {" ", "", "a much longer code than any emoticon's", "\xC2\xA0", "x\xE2\x80\xA8y", "(Y)"}) {
             w->txtCURRENT->setText(QString::fromUtf8(code));
-            click(w->picVAL[30]);
-            expectRebuilt();
+            for (int cell : {30, 35}) { // within a row, and at its end
+                click(w->picVAL[size_t(cell)]);
+                expectRebuilt();
+            }
         }
         w->editor().clearMatching();
         expectRebuilt();
