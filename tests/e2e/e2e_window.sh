@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window as a new user tries it: Tab from the first key press, right click
-# picking so that the next left click paints, and ten whole output rows at 12
-# columns (a screenshot, and a pixel test on the rows' glyphs).
+# picking so that the next left click paints, Shift+right click opening the
+# grid menu, and ten whole output rows at 12 columns (a screenshot, and a
+# pixel test on the rows' glyphs).
 source "$(dirname "$0")/lib.sh"
 start_app
 
@@ -21,6 +22,20 @@ grid_box 5
 button copy
 python3 -c 'import sys; sys.stdout.write("(Y)" + ":)"*4 + "(Y)" + ":)"*6 + "\r\n" + (":)"*12 + "\r\n")*9)' >picked
 expect_clipboard picked
+
+# Shift+right click opens the grid menu and picks nothing: one more visible
+# window (the menu), gone after Escape; the next click still paints "(Y)".
+windows() { xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | wc -l; }
+before=$(windows)
+xdotool mousemove --window "$WIN" $((208 + 21 * 2 + 10)) 18 keydown shift click 3 keyup shift
+for _ in $(seq 1 30); do [ "$(windows)" -gt "$before" ] && break; sleep 0.1; done
+[ "$(windows)" -gt "$before" ] || fail "Shift+right click opened no menu"
+xdotool key Escape
+for _ in $(seq 1 30); do [ "$(windows)" -eq "$before" ] && break; sleep 0.1; done
+grid_box 7
+button copy
+python3 -c 'import sys; sys.stdout.write("(Y)" + ":)"*4 + "(Y):)(Y)" + ":)"*4 + "\r\n" + (":)"*12 + "\r\n")*9)' >menu
+expect_clipboard menu
 
 # Ten whole rows in the output box (client 208,224, 252 by 145 pixels): ten
 # bands of dark glyph pixels, the last as tall as the first, with light rows
