@@ -59,12 +59,13 @@ public:
         // default extension completes only names of files that do not exist.
         const QString suffix = defaultSuffix();
         if (acceptMode() == AcceptOpen && !suffix.isEmpty()) {
-            const QStringList files = selectedFiles();
-            const QString completed = files.value(0);
-            const QString bare = completed.chopped(suffix.size() + 1);
-            if (files.size() == 1 && completed.endsWith(QLatin1Char('.') + suffix) && !QFileInfo::exists(completed) &&
-                QFileInfo(bare).isFile())
-                setDefaultSuffix({});
+            const QStringList completed = selectedFiles();
+            setDefaultSuffix({});
+            const QStringList asNamed = selectedFiles();
+            const bool takeAsNamed = asNamed.size() == 1 && asNamed != completed &&
+                                     !QFileInfo::exists(completed.value(0)) && QFileInfo(asNamed[0]).isFile();
+            if (!takeAsNamed)
+                setDefaultSuffix(suffix);
         }
         QFileDialog::accept();
     }

@@ -72,6 +72,11 @@ void replaceInRow(QTextCursor& cursor, const QTextBlock& block, QStringView was,
     while (suffix < was.size() - prefix && suffix < now.size() - prefix &&
            was[was.size() - 1 - suffix] == now[now.size() - 1 - suffix])
         ++suffix;
+    // Whole characters only: a surrogate pair is never split.
+    if (prefix > 0 && was[prefix - 1].isHighSurrogate())
+        --prefix;
+    if (suffix > 0 && was[was.size() - suffix].isLowSurrogate())
+        --suffix;
     const int from = block.position() + static_cast<int>(prefix);
     int left = static_cast<int>(was.size() - prefix - suffix);
     const QString added = now.sliced(prefix, now.size() - prefix - suffix).toString();

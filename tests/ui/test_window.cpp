@@ -174,8 +174,9 @@ private slots:
         for (int row : {0, 9}) {
             QTextCursor at(w->txtOUT->document()->findBlockByNumber(row));
             const QRect line = w->txtOUT->cursorRect(at);
+            const QString where = QStringLiteral("row %1 spans %2..%3 of %4");
             QVERIFY2(line.top() >= 0 && line.bottom() < visible,
-                     qPrintable(QStringLiteral("row %1 spans %2..%3 of %4").arg(row).arg(line.top()).arg(line.bottom()).arg(visible)));
+                     qPrintable(where.arg(row).arg(line.top()).arg(line.bottom()).arg(visible)));
         }
         QVERIFY(w->txtOUT->horizontalScrollBar()->isVisible());
         QVERIFY(w->txtOUT->tabChangesFocus());
@@ -200,7 +201,8 @@ private slots:
         paint(40, 119);
         w->editor().fillBlanks();
         expectRebuilt();
-        for (const char* code : {" ", "", "a much longer code than any emoticon's", "\xC2\xA0", "x\xE2\x80\xA8y", "(Y)"}) {
+        for (const char* code : {" ", "", "a much longer code than any emoticon's", "\xC2\xA0", "x\xE2\x80\xA8y",
+                                 "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x81", "(Y)"}) {
             w->txtCURRENT->setText(QString::fromUtf8(code));
             for (int cell : {30, 35}) { // within a row, and at its end
                 click(w->picVAL[size_t(cell)]);
