@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release and prints the figures of the README's
 # performance table: the model and grid-file operations (Google Benchmark,
-# medians of 10 repetitions), and whole-process start-up against an empty Qt
-# window (bench/startup.py: interleaved whole-process runs, wall time and peak
-# resident memory from wait4).
+# medians of 10 repetitions), painting through the window under Xvfb against
+# the idle window (bench/window.py pairs the interleaved repetitions), and
+# whole-process start-up against an empty Qt window (bench/startup.py:
+# interleaved whole-process runs, wall time and peak resident memory from
+# wait4).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh test
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTAVOLIN_CORE_ONLY=OFF -DTAVOLIN_BENCH=ON >/dev/null
-cmake --build build-bench -j"$(nproc)" --target bench_editor bench_gridfile bench_mosaic bench_startup_main bench_startup_empty >/dev/null
+cmake --build build-bench -j"$(nproc)" --target bench_editor bench_gridfile bench_mosaic bench_window bench_startup_main bench_startup_empty >/dev/null
 
 reps=(--benchmark_repetitions=10 --benchmark_report_aggregates_only=true)
 echo "== editor model (median)"
@@ -22,6 +24,11 @@ fi
 
 echo "== mosaic from a 12-megapixel JPEG (median)"
 build-bench/bench/bench_mosaic "${reps[@]}" 2>/dev/null | grep median
+
+echo "== painting through the window under Xvfb (20 interleaved repetitions, medians)"
+(export TAVOLIN_OWN_XVFB=1; source tools/xvfb.sh
+ build-bench/bench/bench_window --benchmark_repetitions=20 --benchmark_enable_random_interleaving=true \
+   --benchmark_format=json 2>/dev/null | /usr/bin/python3 bench/window.py)
 
 echo "== start-up under Xvfb (80 interleaved rounds, each program until its window is painted)"
 export TAVOLIN_OWN_XVFB=1

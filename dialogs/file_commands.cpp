@@ -3,12 +3,18 @@
 #include "gridfile/gridfile.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace tavolin {
 
 std::string currentDirectory()
 {
     return QDir::toNativeSeparators(QDir::currentPath()).toStdString();
+}
+
+void SessionFolder::remember(const std::string& chosenFile)
+{
+    m_folder = QDir::toNativeSeparators(QFileInfo(QString::fromStdString(chosenFile)).absolutePath()).toStdString();
 }
 
 void LoadCommand(Editor& editor, WarningBox& warnings, FileDialogBackend& dialogs, OwnerWindow owner)

@@ -13,6 +13,19 @@ inline constexpr const char* kGridFileExtension = "tvl";
 // The process's current directory, where the file dialogs start.
 std::string currentDirectory();
 
+// The start folder of a dialog that keeps its own for the session (the
+// picture dialogs): the current directory until the user confirms a file,
+// then that file's folder. Such a dialog passes OFN_NOCHANGEDIR, so that the
+// process's current directory, where Load and Save start, stays where it is.
+class SessionFolder {
+public:
+    std::string startFolder() const { return m_folder.empty() ? currentDirectory() : m_folder; }
+    void remember(const std::string& chosenFile);
+
+private:
+    std::string m_folder;
+};
+
 // The Load command: asks for a grid file in the "Load Macro" open dialog,
 // starting in the current directory, and loads the chosen one. A cancelled
 // dialog changes nothing. Failures of the dialog step are passed over; those

@@ -7,6 +7,7 @@
 #include "ui/services.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -32,6 +33,16 @@ inline void whenModal(std::function<void(QWidget*)> answer, QWidget* notThis = n
         }
     });
     timer->start(10);
+}
+
+// Shows a window and waits until it is exposed and active, so that keys reach it.
+inline bool showActive(QWidget* w)
+{
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w))
+        return false;
+    QApplication::setActiveWindow(w);
+    return QTest::qWaitForWindowActive(w);
 }
 
 // The palette with the program's own pictures, as the window loads it.

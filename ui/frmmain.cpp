@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -168,12 +167,8 @@ void frmMAIN::buildControls(const QFont& outputFont)
         picVAL[static_cast<size_t>(i)] = box;
     }
 
-    txtOUT = new QPlainTextEdit(this);
+    txtOUT = new OutputBox(outputFont, this);
     txtOUT->setObjectName(QStringLiteral("txtOUT"));
-    txtOUT->setFont(outputFont);
-    txtOUT->setLineWrapMode(QPlainTextEdit::NoWrap);
-    txtOUT->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtOUT->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const RectF& out = layout.outputBox;
     place(txtOUT, out.left, out.top, out.width, out.height);
 
@@ -427,9 +422,7 @@ void frmMAIN::load()
 
 QString frmMAIN::outputBoxText() const
 {
-    QString text = txtOUT->toPlainText();
-    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return text;
+    return txtOUT->exactText();
 }
 
 void frmMAIN::copyToClipboard()
@@ -461,7 +454,7 @@ void frmMAIN::layoutChanged()
 
 void frmMAIN::outputTextChanged()
 {
-    txtOUT->setPlainText(QString::fromStdString(m_editor->outputText()));
+    txtOUT->showText(QString::fromStdString(m_editor->outputText()));
 }
 
 void frmMAIN::selectionChanged()

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "dialogs/cdlg.h"
+#include "dialogs/file_commands.h"
 #include "dialogs/qt_file_dialog.h"
 #include "editor/grid.h"
 #include "editor/history.h"
 #include "editor/mosaic.h"
 #include "ui/composition.h"
+#include "ui/output_box.h"
 #include "ui/services.h"
 
 #include <QWidget>
@@ -18,7 +20,6 @@ class QAction;
 class QLabel;
 class QMenu;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 
 namespace tavolin {
@@ -63,7 +64,7 @@ public:
     PictureBox* picCURRENT = nullptr;
     QLabel* lblLABEL = nullptr;
     QLineEdit* txtCURRENT = nullptr;
-    QPlainTextEdit* txtOUT = nullptr;
+    OutputBox* txtOUT = nullptr;
     QPushButton* cmdCLEAR = nullptr;
     QPushButton* cmdFILL = nullptr;
     QPushButton* cmdCLEARMATCH = nullptr;
@@ -89,7 +90,8 @@ public:
     // step); an unreadable or huge image is reported and changes nothing.
     void makeMosaicFrom(const QString& path);
 
-    // The grid's context menu (a right click on a grid box, after the pick).
+    // The grid's context menu (Shift+right click on a grid box, the menu key
+    // or Shift+F10).
     QMenu* gridMenu();
     // Whether mosaics carry each cell's colour error to the next cells.
     bool errorDiffusion() const;
@@ -151,6 +153,9 @@ private:
     QMenu* m_gridMenu = nullptr;
     QAction* m_diffusion = nullptr;
     std::optional<MosaicMaker> m_mosaics; // made on first use
+    // Each picture dialog starts where it was last confirmed.
+    SessionFolder m_savePictureFolder;
+    SessionFolder m_makePictureFolder;
     int m_strokeCell = -1;
 };
 

@@ -77,13 +77,15 @@ void frmMAIN::savePicture()
     std::int32_t FilterIndex = 1;
     try {
         std::string Filter = "PNG picture, 1x (*.png)|*.png|PNG picture, 2x (*.png)|*.png|PNG picture, 4x (*.png)|*.png";
-        dlg.VBGetSaveFileName(Filename, nullptr, true, &Filter, &FilterIndex, currentDirectory(), "Save Picture",
-                              "png", this);
+        std::uint32_t flags = OFN_NOCHANGEDIR;
+        dlg.VBGetSaveFileName(Filename, nullptr, true, &Filter, &FilterIndex, m_savePictureFolder.startFolder(),
+                              "Save Picture", "png", this, &flags);
     } catch (const std::exception&) {
         Filename.clear();
     }
     if (Filename.empty())
         return;
+    m_savePictureFolder.remember(Filename);
     const int scale = FilterIndex == 3 ? 4 : FilterIndex == 2 ? 2 : 1;
     const QByteArray png = pngBytes(renderComposition(*m_editor, scale, QColor::fromRgb(kPictureBackground)));
     if (png.isEmpty()) {
@@ -102,13 +104,16 @@ void frmMAIN::makeFromPicture()
         std::string Filter = "Pictures (*.png *.jpg *.jpeg *.bmp *.gif *.webp)|*.png;*.jpg;*.jpeg;*.bmp;*.gif;*.webp"
                              "|All Files (*.*)|*.*";
         std::int32_t FilterIndex = 1;
+        std::uint32_t flags = OFN_NOCHANGEDIR;
         dlg.VBGetOpenFileName(Filename, nullptr, true, false, nullptr, true, &Filter, &FilterIndex,
-                              currentDirectory(), "Make from Picture", "", this);
+                              m_makePictureFolder.startFolder(), "Make from Picture", "", this, &flags);
     } catch (const std::exception&) {
         Filename.clear();
     }
-    if (!Filename.empty())
-        makeMosaicFrom(QString::fromStdString(Filename));
+    if (Filename.empty())
+        return;
+    m_makePictureFolder.remember(Filename);
+    makeMosaicFrom(QString::fromStdString(Filename));
 }
 
 void frmMAIN::makeMosaicFrom(const QString& path)

@@ -133,8 +133,8 @@ void PictureBox::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton) {
         m_pressed = true;
         report(BoxAction::LeftPress);
-    } else if (event->button() == Qt::RightButton) {
-        report(BoxAction::RightPress);
+    } else if (event->button() == Qt::RightButton && !(event->modifiers() & Qt::ShiftModifier)) {
+        report(BoxAction::RightPress); // Shift+right click is the menu's
     }
 }
 
@@ -164,6 +164,10 @@ void PictureBox::keyPressEvent(QKeyEvent* event)
         report(BoxAction::Paste);
         return;
     }
+    if (event->key() == Qt::Key_F10 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
+        report(BoxAction::ContextMenu, mapToGlobal(rect().center()));
+        return;
+    }
     if (event->modifiers() & ~Qt::KeypadModifier) {
         QWidget::keyPressEvent(event);
         return;
@@ -182,7 +186,14 @@ void PictureBox::keyPressEvent(QKeyEvent* event)
 
 void PictureBox::contextMenuEvent(QContextMenuEvent* event)
 {
-    report(BoxAction::ContextMenu, event->globalPos());
+    // The menu comes with the menu key (Shift+F10 above) or Shift+right
+    // click; a plain right click is a RightPress and nothing more.
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        if (event->modifiers() & Qt::ShiftModifier)
+            report(BoxAction::ContextMenu, event->globalPos());
+        return;
+    }
+    report(BoxAction::ContextMenu, mapToGlobal(rect().center()));
 }
 
 void PictureBox::focusInEvent(QFocusEvent* event)

@@ -19,11 +19,11 @@ struct BoxAction {
         LeftPress,    // starts a stroke
         Drag,         // the pointer moved while the left button pressed here is held
         LeftRelease,  // ends the stroke, over the box or not
-        RightPress,
+        RightPress,   // a right press without Shift
         Activate,     // Space or Enter
         Arrow,        // an arrow key: step by (dx, dy)
         Paste,
-        ContextMenu,  // at globalPosition
+        ContextMenu,  // menu key, Shift+F10 or Shift+right click; at globalPosition
     };
     Kind kind;
     int index;

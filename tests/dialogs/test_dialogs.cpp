@@ -7,9 +7,15 @@
 #include "ui/frmmain.h"
 #include "ui/picture_box.h"
 
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QImage>
+#include <QMenu>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -84,6 +90,25 @@ void typeAndAccept(QWidget* w, const QString& name)
     QVERIFY(edit);
     edit->setText(name);
     QMetaObject::invokeMethod(d, "accept", Qt::DirectConnection);
+}
+
+// Whether the dialog's file list shows a file of that name in its folder.
+bool listed(QFileDialog* d, const QString& name)
+{
+    auto* files = d->findChild<QFileSystemModel*>();
+    if (!files)
+        return false;
+    const QModelIndex folder = files->index(d->directory().absolutePath());
+    for (int row = 0; row < files->rowCount(folder); ++row) {
+        if (files->index(row, 0, folder).data().toString() == name)
+            return true;
+    }
+    return false;
+}
+
+QCheckBox* readOnlyBox(QWidget* dialog)
+{
+    return dialog->findChild<QCheckBox*>(QStringLiteral("readOnlyBox"));
 }
 
 QByteArray fileBytes(const QString& path)
@@ -506,6 +531,139 @@ private slots:
         });
         QTest::mouseClick(w->cmdLOAD, Qt::LeftButton);
         QCOMPARE(start, QDir(dir->filePath("sub")).absolutePath());
+    }
+
+    void allFilesListsFilesWithoutADot()
+    {
+        write("noext", "0\r\n(L)\r\n");
+        write("grid.tvl", "0\r\n(Y)\r\n");
+        bool beforeAll = true, afterAll = false;
+        test::whenModal([&](QWidget* m) {
+            QFileDialog* d = fileDialog(m);
+            QTRY_VERIFY(listed(d, "grid.tvl"));
+            beforeAll = listed(d, "noext");
+            // The user picks the second file type, as from the keyboard.
+            auto* types = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            QVERIFY(types);
+            QTest::keyClick(types, Qt::Key_Down);
+            QCOMPARE(d->selectedNameFilter(), QStringLiteral("All Files (*.*)"));
+            QTRY_VERIFY(listed(d, "noext"));
+            afterAll = listed(d, "grid.tvl");
+            typeAndAccept(m, "noext"); // the listed file, not "noext.tvl"
+        });
+        QTest::mouseClick(w->cmdLOAD, Qt::LeftButton);
+        QVERIFY(!beforeAll);
+        QVERIFY(afterAll);
+        QVERIFY(warnings.texts.empty());
+        QVERIFY(w->editor().cell(0).code == "(L)");
+    }
+
+    void readOnlyBoxOfTheLoadDialog()
+    {
+        write("grid.tvl", "0\r\n(Y)\r\n");
+        bool shown = false, ticked = true;
+        QString caption;
+        test::whenModal([&](QWidget* m) {
+            QCheckBox* box = readOnlyBox(m);
+            QVERIFY(box);
+            shown = box->isVisible();
+            ticked = box->isChecked();
+            caption = box->text();
+            box->click(); // ticked, the file still loads as usual
+            typeAndAccept(m, "grid.tvl");
+        });
+        QTest::mouseClick(w->cmdLOAD, Qt::LeftButton);
+        QVERIFY(shown);
+        QVERIFY(!ticked);
+        QCOMPARE(caption, QStringLiteral("Open as &read-only"));
+        QVERIFY(w->editor().cell(0).code == "(Y)");
+    }
+
+    void readOnlyBoxReachesReadOnly_data()
+    {
+        QTest::addColumn<bool>("tick");
+        QTest::newRow("left unticked") << false;
+        QTest::newRow("ticked") << true;
+    }
+    void readOnlyBoxReachesReadOnly()
+    {
+        QFETCH(bool, tick);
+        write("grid.tvl", "0\r\n");
+        test::whenModal([&](QWidget* m) {
+            if (tick)
+                readOnlyBox(m)->click();
+            typeAndAccept(m, "grid.tvl");
+        });
+        CDLG dlg(qtDialogs);
+        std::string Filename;
+        bool ReadOnly = false;
+        std::uint32_t flags = 0;
+        std::string Filter = kGridFileFilter;
+        QVERIFY(dlg.VBGetOpenFileName(Filename, nullptr, true, false, &ReadOnly, false, &Filter, nullptr,
+                                      currentDirectory(), "Load Macro", "tvl", w.get(), &flags));
+        QCOMPARE(ReadOnly, tick);
+        QCOMPARE(bool(flags & OFN_READONLY), tick);
+        QCOMPARE(QString::fromStdString(Filename), QDir::toNativeSeparators(path("grid.tvl")));
+    }
+
+    void noReadOnlyBoxWhereNoneBelongs()
+    {
+        // The save dialog, and an open dialog asked to hide it.
+        bool saveHasOne = true, hiddenHasOne = true;
+        test::whenModal([&](QWidget* m) {
+            saveHasOne = readOnlyBox(m) != nullptr;
+            fileDialog(m)->reject();
+        });
+        QTest::mouseClick(w->cmdSAVE, Qt::LeftButton);
+        test::whenModal([&](QWidget* m) {
+            hiddenHasOne = readOnlyBox(m) != nullptr;
+            fileDialog(m)->reject();
+        });
+        CDLG dlg(qtDialogs);
+        std::string Filename;
+        dlg.VBGetOpenFileName(Filename, nullptr, true, false, nullptr, true);
+        QVERIFY(!saveHasOne);
+        QVERIFY(!hiddenHasOne);
+    }
+
+    void pictureDialogsKeepTheirOwnFolder()
+    {
+        const QString here = QDir::currentPath();
+        QVERIFY(QDir(dir->path()).mkdir("pictures") && QDir(dir->path()).mkdir("made"));
+        QImage red(40, 40, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(dir->filePath("pictures/red.png")));
+        QAction* make = w->gridMenu()->findChild<QAction*>(QStringLiteral("actMakeFromPicture"));
+        QAction* save = w->gridMenu()->findChild<QAction*>(QStringLiteral("actSavePicture"));
+        auto startOf = [](QAction* action, const QString& answer) {
+            QString start;
+            test::whenModal([&](QWidget* m) {
+                start = fileDialog(m)->directory().absolutePath();
+                if (answer.isEmpty())
+                    fileDialog(m)->reject();
+                else
+                    typeAndAccept(m, answer);
+            });
+            action->trigger();
+            return start;
+        };
+
+        QCOMPARE(startOf(make, dir->filePath("pictures/red.png")), here);
+        QVERIFY(!w->editor().cell(0).code.empty()); // the mosaic was made
+        QCOMPARE(QDir::currentPath(), here);
+        QCOMPARE(startOf(save, dir->filePath("made/grid")), here); // its own folder, not the other's
+        QVERIFY(QFile::exists(dir->filePath("made/grid.png")));
+        QCOMPARE(QDir::currentPath(), here);
+        // Each starts where it was last confirmed; Save Macro where the process is.
+        QCOMPARE(startOf(make, {}), dir->filePath("pictures"));
+        QCOMPARE(startOf(save, {}), dir->filePath("made"));
+        QString macroStart;
+        test::whenModal([&](QWidget* m) {
+            macroStart = fileDialog(m)->directory().absolutePath();
+            fileDialog(m)->reject();
+        });
+        QTest::mouseClick(w->cmdSAVE, Qt::LeftButton);
+        QCOMPARE(macroStart, here);
     }
 };
 

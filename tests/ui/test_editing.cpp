@@ -69,10 +69,7 @@ private slots:
     {
         warnings.texts.clear();
         w = std::make_unique<frmMAIN>(test::realPalette(), &warnings);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        QApplication::setActiveWindow(w.get());
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(test::showActive(w.get()));
         w->picVAL[0]->setFocus();
     }
     void cleanup() { w.reset(); }

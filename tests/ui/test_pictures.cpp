@@ -319,11 +319,12 @@ private slots:
         QVERIFY(!w->editor().cell(0).code.empty());
     }
 
-    void gridMenuOpensOnARightClick()
+    void gridMenuOpensOnAShiftRightClick()
     {
-        QTest::mouseClick(w->picVAL[8], Qt::RightButton, {}, QPoint(10, 10));
+        QTest::mouseClick(w->picVAL[8], Qt::RightButton, Qt::ShiftModifier, QPoint(10, 10));
         // The platform follows a right press with a context-menu event.
-        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(10, 10), w->picVAL[8]->mapToGlobal(QPoint(10, 10)));
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(10, 10), w->picVAL[8]->mapToGlobal(QPoint(10, 10)),
+                               Qt::ShiftModifier);
         QApplication::sendEvent(w->picVAL[8], &menu);
         QTRY_VERIFY(w->gridMenu()->isVisible());
         QStringList texts;

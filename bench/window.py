@@ -1,0 +1,45 @@
+#!/usr/bin/python3
+"""Medians and ratios from bench_window's JSON output (read from stdin).
+
+bench_window runs with random interleaving and repetitions, so each
+repetition of a painting benchmark ran amid repetitions of its baseline (the
+same window processing as many rounds of events with nothing to do). Each
+painting repetition is paired with the baseline repetition of the same
+index; the ratio of the pair and the time over the baseline are taken per
+pair, and the medians reported; so is the ratio of each row-replacing run
+to the full-rebuild run of the same index.
+"""
+import json
+import statistics
+import sys
+
+BASELINE = {"BM_PaintCell": "BM_Idle/1/", "BM_Stroke12": "BM_Idle/13/"}
+
+
+def main():
+    runs = {}
+    for b in json.load(sys.stdin)["benchmarks"]:
+        if b.get("run_type") != "iteration":
+            continue
+        runs.setdefault(b["run_name"], {})[b.get("repetition_index", 0)] = b["real_time"]
+    print(f"{'benchmark':<52} {'median':>10} {'baseline':>10} {'ratio':>8} {'over baseline':>14}")
+    for name in sorted(runs):
+        prefix = next((base for key, base in BASELINE.items() if name.startswith(key)), None)
+        times = runs[name]
+        median = statistics.median(times.values())
+        if prefix is None:
+            print(f"{name:<52} {median:>8.1f}us")
+            continue
+        base = runs[next(n for n in runs if n.startswith(prefix))]
+        pairs = [(times[i], base[i]) for i in times if i in base]
+        ratio = statistics.median(t / b for t, b in pairs)
+        over = statistics.median(t - b for t, b in pairs)
+        line = (f"{name:<52} {median:>8.1f}us {statistics.median(base.values()):>8.1f}us "
+                f"{ratio:>7.0f}x {over:>12.1f}us")
+        full = runs.get(name.replace("full_rebuild:0", "full_rebuild:1"))
+        if "full_rebuild:0" in name and full:
+            line += f"   {statistics.median(t / full[i] for i, t in times.items() if i in full):.2f}x the full rebuild"
+        print(line)
+
+
+main()

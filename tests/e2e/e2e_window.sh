@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The window as a new user tries it: Tab from the first key press, right click
+# picking so that the next left click paints, Shift+right click opening the
+# grid menu, and ten whole output rows at 12 columns (a screenshot, and a
+# pixel test on the rows' glyphs).
+source "$(dirname "$0")/lib.sh"
+start_app
+
+# The output box has the focus at start; three Tabs move it on and type nothing.
+for _ in 1 2 3; do xdotool key --clearmodifiers Tab; sleep 0.1; done
+button copy
+uniform 12 >fresh
+expect_clipboard fresh
+
+palette_box 4 5          # "(Y)"
+grid_box 0
+palette_box 3 0          # ":D"
+# Right click on the painted cell picks "(Y)"; the next left click paints with it.
+xdotool mousemove --window "$WIN" $((208 + 10)) 18 click 3
+sleep 0.3
+grid_box 5
+button copy
+python3 -c 'import sys; sys.stdout.write("(Y)" + ":)"*4 + "(Y)" + ":)"*6 + "\r\n" + (":)"*12 + "\r\n")*9)' >picked
+expect_clipboard picked
+
+# Shift+right click opens the grid menu and picks nothing: one more visible
+# window (the menu), gone after Escape; the next click still paints "(Y)".
+windows() { xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | wc -l; }
+before=$(windows)
+xdotool mousemove --window "$WIN" $((208 + 21 * 2 + 10)) 18 keydown shift click 3 keyup shift
+for _ in $(seq 1 30); do [ "$(windows)" -gt "$before" ] && break; sleep 0.1; done
+[ "$(windows)" -gt "$before" ] || fail "Shift+right click opened no menu"
+xdotool key Escape
+for _ in $(seq 1 30); do [ "$(windows)" -eq "$before" ] && break; sleep 0.1; done
+grid_box 7
+button copy
+python3 -c 'import sys; sys.stdout.write("(Y)" + ":)"*4 + "(Y):)(Y)" + ":)"*4 + "\r\n" + (":)"*12 + "\r\n")*9)' >menu
+expect_clipboard menu
+
+# Ten whole rows in the output box (client 208,224, 252 by 145 pixels): ten
+# bands of dark glyph pixels, the last as tall as the first, with light rows
+# between it and the box's bottom edge.
+xdotool mousemove --window "$WIN" 100 10   # the pointer off the box
+sleep 0.3
+import -window "$WIN" "$OUT/e2e-window-rows.png"
+/usr/bin/python3 - "$OUT/e2e-window-rows.png" <<'PY' || fail "the output box does not show ten whole rows"
+import sys
+from PIL import Image
+image = Image.open(sys.argv[1]).convert("L")
+left, top, width, height = 208, 224, 252, 145
+inside = image.crop((left + 2, top + 2, left + width - 2, top + height - 2))
+w, h = inside.size
+dark = [any(inside.getpixel((x, y)) < 110 for x in range(w)) for y in range(h)]
+# The text ends at the scroll bar's top edge: the first grey line across the box.
+bar = next((y for y in range(h) if all(150 <= inside.getpixel((x, y)) <= 230 for x in range(w // 4, 3 * w // 4))), h)
+bands, start = [], None
+for y in range(bar):
+    if dark[y] and start is None:
+        start = y
+    if not dark[y] and start is not None:
+        bands.append((start, y))
+        start = None
+if start is not None:
+    bands.append((start, bar))
+heights = [b - a for a, b in bands]
+print("rows", len(bands), "heights", heights, "text area ends at", bar, file=sys.stderr)
+ok = len(bands) == 10 and heights[-1] == heights[0] and bands[-1][1] < bar
+sys.exit(0 if ok else 1)
+PY
+echo "window: ok (screenshot in $OUT/e2e-window-rows.png)"

@@ -1,0 +1,254 @@
+// The window as a user meets it, on the offscreen platform: Tab leaving the
+// output box, right click picking while the grid menu has its own gestures,
+// Copy keeping every character, ten whole rows in the output box, and the box
+// replacing only changed rows yet holding what a full rebuild would.
+#include "../qt_support.h"
+#include "ui/frmmain.h"
+#include "ui/picture_box.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QtTest>
+
+using namespace tavolin;
+
+namespace {
+
+const QChar kNoBreakSpace(0x00A0);
+
+// What a full rebuild puts in a box: the raw text of a document given the
+// whole text at once.
+QString rebuilt(const std::string& text)
+{
+    QTextDocument doc;
+    doc.setPlainText(QString::fromStdString(text));
+    return doc.toRawText();
+}
+
+} // namespace
+
+class TestWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<frmMAIN> w;
+    test::RecordingWarnings warnings;
+
+    void click(QWidget* box, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers keys = {})
+    {
+        QTest::mouseClick(box, button, keys, box->rect().center());
+        if (button == Qt::RightButton) {
+            // The platform follows a right press with a context-menu event.
+            QContextMenuEvent menu(QContextMenuEvent::Mouse, box->rect().center(),
+                                   box->mapToGlobal(box->rect().center()), keys);
+            QApplication::sendEvent(box, &menu);
+        }
+    }
+    void paint(int entry, int cell)
+    {
+        click(w->picICON[size_t(entry)]);
+        click(w->picVAL[size_t(cell)]);
+    }
+    // The box matches a full rebuild of the editor's text, with no undo
+    // history of its own and no edit of the user's.
+    void expectRebuilt()
+    {
+        QCOMPARE(w->txtOUT->document()->toRawText(), rebuilt(w->editor().outputText()));
+        QCOMPARE(w->outputBoxText().toStdString(), w->editor().outputText());
+        QVERIFY(!w->txtOUT->document()->isUndoAvailable());
+        QVERIFY(!w->txtOUT->document()->isRedoAvailable());
+        QVERIFY(!w->txtOUT->document()->isModified());
+    }
+
+private slots:
+    void init()
+    {
+        warnings.texts.clear();
+        w = std::make_unique<frmMAIN>(test::realPalette(), &warnings);
+        QVERIFY(test::showActive(w.get()));
+    }
+    void cleanup()
+    {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        w.reset();
+    }
+
+    void tabLeavesTheOutputBoxFromTheFirstKey()
+    {
+        QCOMPARE(QApplication::focusWidget(), w->txtOUT);
+        const QString text = w->outputBoxText();
+        const std::vector<QWidget*> order = {w->txtCURRENT, w->cmdCLEAR, w->cmdFILL};
+        for (QWidget* next : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), w->cmdCLEAR);
+        QTest::mouseClick(w->cmdCOPY, Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), text); // no tab character anywhere
+        QVERIFY(!text.contains(QLatin1Char('\t')));
+    }
+
+    void rightClickPicksAndTheNextClickPaints()
+    {
+        paint(45, 50); // "(W)"
+        click(w->picICON[1]);
+        click(w->picVAL[50], Qt::RightButton);
+        QVERIFY(!QApplication::activePopupWidget()); // no menu in the way
+        QCOMPARE(w->txtCURRENT->text(), QStringLiteral("(W)"));
+        click(w->picVAL[51]);
+        QVERIFY(w->editor().cell(51).code == "(W)");
+        QCOMPARE(w->picVAL[51]->picture().cacheKey(), w->picICON[45]->picture().cacheKey());
+    }
+
+    void gridMenuGestures_data()
+    {
+        QTest::addColumn<int>("gesture");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<bool>("picks");
+        QTest::newRow("right click") << 0 << false << true;
+        QTest::newRow("Shift+right click") << 1 << true << false;
+        QTest::newRow("Shift+F10") << 2 << true << false;
+        QTest::newRow("menu key") << 3 << true << false;
+    }
+    void gridMenuGestures()
+    {
+        QFETCH(int, gesture);
+        QFETCH(bool, opens);
+        QFETCH(bool, picks);
+        paint(45, 8);
+        click(w->picICON[1]);
+        const std::string current = w->editor().currentCode();
+        PictureBox* box = w->picVAL[8];
+        box->setFocus();
+        switch (gesture) {
+        case 0: click(box, Qt::RightButton); break;
+        case 1: click(box, Qt::RightButton, Qt::ShiftModifier); break;
+        case 2: QTest::keyClick(box, Qt::Key_F10, Qt::ShiftModifier); break;
+        case 3: {
+            // What the platform sends for the menu key.
+            QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(), QCursor::pos());
+            QApplication::sendEvent(box, &key);
+            break;
+        }
+        }
+        if (opens)
+            QTRY_VERIFY(w->gridMenu()->isVisible());
+        else
+            QVERIFY(!w->gridMenu()->isVisible());
+        QCOMPARE(w->editor().currentCode(), picks ? std::string("(W)") : current);
+        if (opens && gesture != 1) // from the keyboard, the menu opens at the box
+            QCOMPARE(w->gridMenu()->pos(), box->mapToGlobal(box->rect().center()));
+        w->gridMenu()->close();
+    }
+
+    void copyKeepsEveryCharacter()
+    {
+        // A code holding a no-break space, painted, and one typed into the box.
+        w->txtCURRENT->setText(QString(kNoBreakSpace) + QStringLiteral(":)"));
+        click(w->picVAL[0]);
+        w->txtOUT->setFocus();
+        w->txtOUT->moveCursor(QTextCursor::End);
+        QTest::keyClicks(w->txtOUT, QString(kNoBreakSpace));
+        QTest::mouseClick(w->cmdCOPY, Qt::LeftButton);
+        const QString copied = QGuiApplication::clipboard()->text();
+        QCOMPARE(copied.count(kNoBreakSpace), 2);
+        QVERIFY(copied.startsWith(QString(kNoBreakSpace) + QStringLiteral(":):)")));
+        QCOMPARE(copied, QString::fromStdString(w->editor().outputText()) + kNoBreakSpace);
+        // So does a selection copied from the box itself.
+        w->txtOUT->selectAll();
+        w->txtOUT->copy();
+        QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+    }
+
+    void tenWholeRowsAtTwelveColumns()
+    {
+        QCOMPARE(w->editor().SizeMode(), 0);
+        QCOMPARE(w->txtOUT->geometry(), QRect(208, 224, 252, 145)); // the size the window gives it
+        const int visible = w->txtOUT->viewport()->height();
+        for (int row : {0, 9}) {
+            QTextCursor at(w->txtOUT->document()->findBlockByNumber(row));
+            const QRect line = w->txtOUT->cursorRect(at);
+            const QString where = QStringLiteral("row %1 spans %2..%3 of %4");
+            QVERIFY2(line.top() >= 0 && line.bottom() < visible,
+                     qPrintable(where.arg(row).arg(line.top()).arg(line.bottom()).arg(visible)));
+        }
+        QVERIFY(w->txtOUT->horizontalScrollBar()->isVisible());
+        QVERIFY(w->txtOUT->tabChangesFocus());
+    }
+
+    void outputBoxHoldsWhatAFullRebuildGives()
+    {
+        expectRebuilt();
+        // One changed row is replaced in place, and only that row.
+        int changedFrom = -1, changedTo = -1;
+        connect(w->txtOUT->document(), &QTextDocument::contentsChange, this, [&](int at, int removed, int added) {
+            changedFrom = changedFrom < 0 ? at : std::min(changedFrom, at);
+            changedTo = std::max(changedTo, at + std::max(removed, added));
+        });
+        paint(4, 13);
+        const QTextBlock row1 = w->txtOUT->document()->findBlockByNumber(1);
+        QVERIFY(changedFrom >= row1.position() && changedTo <= row1.position() + row1.length());
+        expectRebuilt();
+        disconnect(w->txtOUT->document(), nullptr, this, nullptr);
+
+        // Every kind of change, codes of every length and odd characters included.
+        paint(40, 119);
+        w->editor().fillBlanks();
+        expectRebuilt();
+        for (const char* code : {" ", "", "a much longer code than any emoticon's", "\xC2\xA0", "x\xE2\x80\xA8y",
+                                 "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x81", "(Y)"}) {
+            w->txtCURRENT->setText(QString::fromUtf8(code));
+            for (int cell : {30, 35}) { // within a row, and at its end
+                click(w->picVAL[size_t(cell)]);
+                expectRebuilt();
+            }
+        }
+        w->editor().clearMatching();
+        expectRebuilt();
+        w->editor().toggle();
+        paint(7, 0);
+        expectRebuilt();
+        w->editor().toggle();
+        expectRebuilt();
+        w->editor().clearAll();
+        expectRebuilt();
+    }
+
+    void outputBoxUndoStaysWithTheUsersEdits()
+    {
+        // Typed and undone: the box is as it was shown, and the next rebuild
+        // may replace rows in place. Its undo then has nothing to bring back.
+        w->txtOUT->setFocus();
+        w->txtOUT->moveCursor(QTextCursor::End);
+        QTest::keyClicks(w->txtOUT, "xyz");
+        QTest::keyClick(w->txtOUT, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(!w->txtOUT->toPlainText().contains(QLatin1String("xyz")));
+        paint(4, 0);
+        expectRebuilt();
+        w->txtOUT->setFocus();
+        QTest::keyClick(w->txtOUT, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(w->txtOUT, Qt::Key_Y, Qt::ControlModifier);
+        expectRebuilt();
+
+        // Typed and kept: the next rebuild discards the edit, then typing
+        // and undoing work on the new text.
+        w->txtOUT->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(w->txtOUT, "hi");
+        paint(40, 1);
+        expectRebuilt();
+        w->txtOUT->setFocus();
+        w->txtOUT->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(w->txtOUT, "q");
+        QTest::keyClick(w->txtOUT, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w->outputBoxText().toStdString(), w->editor().outputText());
+    }
+};
+
+QTEST_MAIN(TestWindow)
+#include "test_window.moc"

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+class QMimeData;
+
+namespace tavolin {
+
+// The output box: a multi-line text box with a fixed-pitch font, a horizontal
+// scroll bar and no word wrap, which the user may edit. Tab moves the focus on
+// instead of typing a tab, and ten rows of text fit its height.
+//
+// showText() replaces what the box holds. While the user has not edited the
+// box, only the rows that differ are replaced: the box then holds exactly what
+// a full replacement would give, and its own undo history is empty, as after
+// one.
+class OutputBox : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    OutputBox(const QFont& font, QWidget* parent);
+
+    void showText(const QString& text);
+
+    // The box's characters exactly as they stand (a no-break space stays
+    // one), each line ended by CR LF.
+    QString exactText() const;
+
+protected:
+    // A selection copied or dragged out of the box keeps its characters too.
+    QMimeData* createMimeDataFromSelection() const override;
+
+private:
+    bool replaceChangedRows(const QString& text);
+
+    QString m_shown; // what showText() last put in the box
+};
+
+} // namespace tavolin
