@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
+#ifndef _WIN32
+#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#endif
 
 using namespace tavolin;
 namespace fs = std::filesystem;
@@ -295,6 +297,8 @@ TEST_F(GridFiles, SaveFailuresKeepTheOldFile)
     EXPECT_TRUE(fs::is_empty(dir / "sub"));
 }
 
+// POSIX only from here: file size limits, umask, symbolic links.
+#ifndef _WIN32
 TEST_F(GridFiles, FileSizeLimitHalfWayKeepsTheOldFileIntact)
 {
     const fs::path path = dir / "work.tvl";
@@ -345,3 +349,4 @@ TEST_F(GridFiles, SavingKeepsLinksAndPermissions)
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                   fs::perms::others_read);
 }
+#endif // _WIN32

@@ -1,0 +1,129 @@
+// Windows only: what the file service does with Windows' own rules (file
+// attributes, sharing modes, wide-character names, hard links).
+#include "../editor/test_support.h"
+#include "gridfile/gridfile.h"
+#include "gridfile/textfile.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace tavolin;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readBytes(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::string utf8(const fs::path& p)
+{
+    const std::u8string s = p.u8string();
+    return {s.begin(), s.end()};
+}
+
+class WindowsFiles : public ::testing::Test, protected test::EditorFixture {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() /
+              ("tavolin-win-" + std::to_string(::GetCurrentProcessId()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        old = dir / "old.tvl";
+        std::ofstream(old, std::ios::binary) << "old";
+        editor.setCurrentCode("(Y)");
+        editor.fillBlanks();
+    }
+    void TearDown() override
+    {
+        ::SetFileAttributesW(old.c_str(), FILE_ATTRIBUTE_NORMAL);
+        fs::remove_all(dir);
+    }
+
+    // Saving over the old file fails with `number`.
+    void expectSaveRefused(int number, const char* description)
+    {
+        EXPECT_FALSE(SaveFile(editor, old.string(), warnings));
+        ASSERT_EQ(warnings.texts.size(), 1u);
+        EXPECT_EQ(warnings.texts[0], warningText(number, literals::kSaveFile, description));
+        warnings.texts.clear();
+    }
+
+    // The old file and its folder are as they were.
+    void expectOldFileKept()
+    {
+        EXPECT_EQ(readBytes(old), "old");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1)
+            << "no temporary file is left";
+    }
+
+    fs::path dir;
+    fs::path old;
+};
+
+} // namespace
+
+TEST(WindowsErrors, EachCodeHasItsFailureNumber)
+{
+    const std::pair<DWORD, int> table[] = {
+        {ERROR_FILE_NOT_FOUND, 53},     {ERROR_PATH_NOT_FOUND, 76},     {ERROR_INVALID_NAME, 76},
+        {ERROR_DIRECTORY, 76},          {ERROR_ACCESS_DENIED, 70},      {ERROR_SHARING_VIOLATION, 70},
+        {ERROR_LOCK_VIOLATION, 70},     {ERROR_WRITE_PROTECT, 70},      {ERROR_UNABLE_TO_REMOVE_REPLACED, 70},
+        {ERROR_DISK_FULL, 61},          {ERROR_HANDLE_DISK_FULL, 61},   {ERROR_NOT_ENOUGH_MEMORY, 7},
+        {ERROR_CRC, 57},                {ERROR_GEN_FAILURE, 57},
+    };
+    for (const auto& [code, number] : table)
+        EXPECT_EQ(errorNumberForWindowsError(code), number) << code;
+}
+
+TEST_F(WindowsFiles, ReadOnlyFileIsRefused)
+{
+    ASSERT_TRUE(::SetFileAttributesW(old.c_str(), FILE_ATTRIBUTE_READONLY));
+    expectSaveRefused(70, "Permission denied");
+    expectOldFileKept();
+}
+
+TEST_F(WindowsFiles, FileHeldWithoutSharingIsRefusedThenSavedOnceFree)
+{
+    HANDLE held = ::CreateFileW(old.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    expectSaveRefused(70, "Permission denied");
+    EXPECT_FALSE(LoadFile(editor, old.string(), warnings));
+    ASSERT_EQ(warnings.texts.size(), 1u);
+    EXPECT_EQ(warnings.texts[0], warningText(70, literals::kLoadFile, "Permission denied"));
+    ::CloseHandle(held);
+    expectOldFileKept();
+
+    warnings.texts.clear();
+    ASSERT_TRUE(SaveFile(editor, old.string(), warnings));
+    EXPECT_EQ(readBytes(old).substr(0, 8), "0\r\n(Y)\r\n");
+}
+
+TEST_F(WindowsFiles, WideCharacterNamesRoundTrip)
+{
+    const fs::path path = dir / u8"Größe ☺ 表情.tvl";
+    ASSERT_TRUE(SaveFile(editor, utf8(path), warnings));
+    EXPECT_TRUE(fs::is_regular_file(path)) << "the name is stored as the wide characters it stands for";
+    EXPECT_EQ(readBytes(path).size(), 3u + 120 * 5);
+    test::EditorFixture other;
+    ASSERT_TRUE(LoadFile(other.editor, utf8(path), other.warnings));
+    EXPECT_EQ(other.editor.outputText(), editor.outputText());
+    EXPECT_TRUE(warnings.texts.empty());
+}
+
+TEST_F(WindowsFiles, HardLinkedFileIsRewrittenInPlace)
+{
+    const fs::path second = dir / "second name.tvl";
+    ASSERT_TRUE(::CreateHardLinkW(second.c_str(), old.c_str(), nullptr));
+    ASSERT_TRUE(SaveFile(editor, old.string(), warnings));
+    EXPECT_EQ(readBytes(second), readBytes(old)) << "both names still show one file";
+    EXPECT_EQ(readBytes(old).size(), 3u + 120 * 5);
+}
