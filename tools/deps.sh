@@ -11,7 +11,8 @@ run_pkgs=(cmake g++ make pkg-config qt6-base-dev libgl-dev
 test_pkgs=("${run_pkgs[@]}" googletest libgtest-dev libbenchmark-dev
            clang libclang-rt-14-dev xclip file
            python3 python3-pil fonts-noto-color-emoji
-           dpkg-dev desktop-file-utils appstream)
+           dpkg-dev desktop-file-utils appstream
+           g++-mingw-w64-x86-64-posix wine64)
 
 case "${1:-run}" in
   run) wanted=("${run_pkgs[@]}") ;;

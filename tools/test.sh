@@ -4,7 +4,8 @@
 #      ones each in a private Xvfb);
 #   2. the Debian package: desktop files validated, built, started;
 #   3. the tests again, built with AddressSanitizer and UBSan;
-#   4. the grid-file fuzzer for a bounded time on a copy of its corpus.
+#   4. the grid-file fuzzer for a bounded time on a copy of its corpus;
+#   5. the core (editor, gridfile) built for Windows, its tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh test
@@ -36,3 +37,6 @@ cp tests/fuzz/corpus/* "$corpus/"
 build-fuzz/tests/fuzz/fuzz_gridfile -max_total_time="$fuzz_seconds" -max_len=4096 \
   -print_final_stats=1 "$corpus" 2>&1 | tail -n 12
 echo "fuzz: no crash, leak or sanitizer report"
+
+echo "== the core for Windows (mingw-w64), its tests under Wine"
+tests/wine.sh build-wine

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds the Qt-free core (editor/, gridfile/) and its GoogleTest suites for
+# Windows x86-64 with mingw-w64, and runs the test executables under Wine:
+# headless, in a Wine prefix of its own inside the build folder.
+#   tests/wine.sh [build-folder]      (default: build-wine)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build-wine}
+jobs=$(nproc)
+[ "$jobs" -gt 6 ] && jobs=6
+
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver
+[ -x "$wine" ] || { echo "wine64 is missing (tools/deps.sh test)" >&2; exit 1; }
+
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Debug \
+      -DTAVOLIN_CORE_ONLY=ON -DTAVOLIN_BENCH=OFF -DTAVOLIN_WERROR=ON \
+      -DTAVOLIN_GTEST_SOURCE=/usr/src/googletest \
+      -DTAVOLIN_TEST_DATA_DIR="Z:$PWD/tests/data" \
+      -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" >/dev/null
+cmake --build "$build" -j"$jobs"
+
+# No display, no sound, no Mono or Gecko installers: only console programs run.
+export WINEPREFIX="$PWD/$build/wineprefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+# The first start makes the prefix (a few seconds); it waits for that to end
+# so that the tests do not race it.
+"$wine" cmd /c exit >/dev/null 2>&1 || true
+"$wineserver" -w
+status=0
+ctest --test-dir "$build" --output-on-failure -j2 || status=$?
+"$wineserver" -k 2>/dev/null || true
+exit "$status"
