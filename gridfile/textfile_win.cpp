@@ -69,8 +69,9 @@ struct Handle {
     }
 };
 
-// The wide-character form of a UTF-8 path; empty when the path is not valid
-// UTF-8 or holds a NUL, since no file can have such a name.
+// The wide-character form of a UTF-8 path, made absolute and given the
+// "\\?\" prefix, so that paths longer than MAX_PATH work too. Empty when the
+// path is not valid UTF-8 or holds a NUL, since no file can have such a name.
 std::wstring widen(const std::string& path)
 {
     if (path.empty() || path.size() > INT_MAX || path.find('\0') != std::string::npos)
@@ -81,7 +82,20 @@ std::wstring widen(const std::string& path)
         return {};
     std::wstring wide(static_cast<size_t>(n), L'\0');
     ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), size, wide.data(), n);
-    return wide;
+
+    const DWORD need = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (need == 0)
+        return {};
+    std::wstring full(need, L'\0');
+    const DWORD got = ::GetFullPathNameW(wide.c_str(), need, full.data(), nullptr);
+    if (got == 0 || got >= need)
+        return {};
+    full.resize(got);
+    if (full.starts_with(L"\\\\?\\") || full.starts_with(L"\\\\.\\")) // already long, or a device
+        return full;
+    if (full.starts_with(L"\\\\")) // \\server\share\...
+        return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
 }
 
 bool isFolder(const std::wstring& path)

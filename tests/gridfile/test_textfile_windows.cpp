@@ -45,6 +45,7 @@ protected:
     void TearDown() override
     {
         ::SetFileAttributesW(old.c_str(), FILE_ATTRIBUTE_NORMAL);
+        fs::current_path(fs::temp_directory_path()); // a folder in use cannot be removed
         fs::remove_all(dir);
     }
 
@@ -126,4 +127,33 @@ TEST_F(WindowsFiles, HardLinkedFileIsRewrittenInPlace)
     ASSERT_TRUE(SaveFile(editor, old.string(), warnings));
     EXPECT_EQ(readBytes(second), readBytes(old)) << "both names still show one file";
     EXPECT_EQ(readBytes(old).size(), 3u + 120 * 5);
+}
+
+TEST_F(WindowsFiles, RelativeSlashedAndLongPathsWork)
+{
+    // Longer than MAX_PATH (260): two folders of 120 characters each.
+    std::wstring deep = L"\\\\?\\" + dir.wstring();
+    for (wchar_t c : {L'a', L'b'}) {
+        deep += L"\\" + std::wstring(120, c);
+        ASSERT_TRUE(::CreateDirectoryW(deep.c_str(), nullptr));
+    }
+    const std::string longPath =
+        dir.string() + "\\" + std::string(120, 'a') + "\\" + std::string(120, 'b') + "\\grid.tvl";
+    ASSERT_GT(longPath.size(), size_t{MAX_PATH});
+
+    const fs::path cwd = fs::current_path();
+    fs::current_path(dir);
+    for (const std::string& path : {std::string("relative.tvl"), dir.generic_string() + "/slashed.tvl", longPath}) {
+        ASSERT_TRUE(SaveFile(editor, path, warnings)) << path;
+        test::EditorFixture other;
+        ASSERT_TRUE(LoadFile(other.editor, path, other.warnings)) << path;
+        EXPECT_EQ(other.editor.outputText(), editor.outputText()) << path;
+    }
+    fs::current_path(cwd);
+    EXPECT_EQ(readBytes(dir / "relative.tvl").size(), 3u + 120 * 5);
+    EXPECT_EQ(readBytes(dir / "slashed.tvl").size(), 3u + 120 * 5);
+    EXPECT_TRUE(warnings.texts.empty());
+    ::DeleteFileW((deep + L"\\grid.tvl").c_str());
+    ::RemoveDirectoryW(deep.c_str());
+    ::RemoveDirectoryW(deep.substr(0, deep.size() - 121).c_str());
 }
