@@ -168,22 +168,60 @@ bool finalPath(std::wstring& path, DWORD& err)
     return true;
 }
 
-// Writes over the existing file itself: for a file whose folder cannot be
-// written, or that has other hard links which must keep seeing it. What was
-// written before a failure stays in the file.
-std::optional<Failure> writeInPlace(const std::wstring& target, std::string_view bytes)
+// Up to this size the old bytes of a file written in place are kept in
+// memory to write back after a failed write.
+constexpr long long kMaxRestoreBytes = 64 * 1024 * 1024;
+
+bool setEnd(HANDLE h, long long size)
 {
-    Handle f{::CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, TRUNCATE_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr)};
-    if (!f.ok())
+    LARGE_INTEGER at{};
+    at.QuadPart = size;
+    return ::SetFilePointerEx(h, at, nullptr, FILE_BEGIN) && ::SetEndOfFile(h);
+}
+
+// Overwrites the file open for writing at `h` with `bytes`, keeping the file
+// itself: its other hard links, attributes, permissions and place. Room for
+// the new length is taken before the first byte is overwritten, so that a
+// full disk fails with the file as it was; should a write fail after that,
+// the old bytes are written back.
+std::optional<Failure> writeInPlace(HANDLE h, const std::string& path, const std::wstring& target,
+                                    std::string_view bytes)
+{
+    LARGE_INTEGER oldSize{};
+    if (!::GetFileSizeEx(h, &oldSize))
         return failureFor(::GetLastError(), target);
+    std::optional<std::string> previous;
+    if (oldSize.QuadPart <= kMaxRestoreBytes)
+        if (auto read = readTextFile(path, static_cast<size_t>(oldSize.QuadPart));
+            std::holds_alternative<std::string>(read))
+            previous = std::move(std::get<std::string>(read));
+
+    const long long newSize = static_cast<long long>(bytes.size());
+    if (newSize > oldSize.QuadPart) {
+        FILE_ALLOCATION_INFO room{};
+        room.AllocationSize.QuadPart = newSize;
+        if (!::SetFileInformationByHandle(h, FileAllocationInfo, &room, sizeof room)) {
+            const DWORD err = ::GetLastError();
+            // A file system (or Wine) that cannot reserve room is let be.
+            if (err != ERROR_INVALID_PARAMETER && err != ERROR_NOT_SUPPORTED && err != ERROR_INVALID_FUNCTION &&
+                err != ERROR_CALL_NOT_IMPLEMENTED)
+                return failureFor(err, target);
+        }
+    }
     DWORD err = 0;
-    if (!writeAll(f.h, bytes, err))
+    const bool written = setEnd(h, 0) ? writeAll(h, bytes, err) : (err = ::GetLastError(), false);
+    if (!written || !setEnd(h, newSize) || !::FlushFileBuffers(h)) {
+        if (err == 0)
+            err = ::GetLastError();
+        if (previous) {
+            DWORD ignored = 0;
+            if (setEnd(h, 0))
+                (void)writeAll(h, *previous, ignored);
+            (void)setEnd(h, oldSize.QuadPart);
+            (void)::FlushFileBuffers(h);
+        }
         return failureFor(err, target);
-    if (!::FlushFileBuffers(f.h))
-        return failureFor(::GetLastError(), target);
-    if (!::CloseHandle(f.release()))
-        return failureFor(::GetLastError(), target);
+    }
     return std::nullopt;
 }
 
@@ -260,39 +298,41 @@ std::optional<Failure> writeFileAtomically(const std::string& path, std::string_
 
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
     bool exists = attributes != INVALID_FILE_ATTRIBUTES;
-    bool otherLinks = false;
     if (!exists) {
         const DWORD err = ::GetLastError();
         if (err != ERROR_FILE_NOT_FOUND)
             return failureFor(err, target);
-    } else {
-        if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-            return Failure::of(kErrPathFileAccess);
-        DWORD err = 0;
-        if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) && !finalPath(target, err))
-            return failureFor(err, target);
-        Handle h{::CreateFileW(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
-        if (!h.ok())
+    }
+    if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return Failure::of(kErrPathFileAccess);
+    if (DWORD err = 0; exists && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) && !finalPath(target, err))
+        return failureFor(err, target);
+
+    // An existing file is opened for writing first: one that may not be
+    // written (read-only, its permissions, or held open by someone without
+    // sharing) is refused as an open for output would refuse it, whatever the
+    // folder allows; and the same handle writes in place where a replacement
+    // would not do.
+    Handle existing{INVALID_HANDLE_VALUE};
+    if (exists) {
+        // A read-only file is the user's wish not to change it.
+        if (attributes & FILE_ATTRIBUTE_READONLY)
+            return Failure::of(kErrPermissionDenied);
+        existing.h = ::CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (!existing.ok())
             return failureFor(::GetLastError(), target);
         BY_HANDLE_FILE_INFORMATION info{};
-        if (!::GetFileInformationByHandle(h.h, &info))
+        if (!::GetFileInformationByHandle(existing.h, &info))
             return failureFor(::GetLastError(), target);
-        if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || ::GetFileType(h.h) != FILE_TYPE_DISK)
+        if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || ::GetFileType(existing.h) != FILE_TYPE_DISK)
             return Failure::of(kErrPathFileAccess);
-        // A read-only file is the user's wish not to change it.
         if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
             return Failure::of(kErrPermissionDenied);
-        otherLinks = info.nNumberOfLinks > 1;
-        // A file someone holds open without sharing cannot be replaced or
-        // written: refuse before anything is made.
-        Handle probe{::CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
-        if (!probe.ok() && ::GetLastError() == ERROR_SHARING_VIOLATION)
-            return Failure::of(kErrPermissionDenied);
+        // A file with other hard links stays the one file they all name.
+        if (info.nNumberOfLinks > 1)
+            return writeInPlace(existing.h, path, target, bytes);
     }
-    if (otherLinks)
-        return writeInPlace(target, bytes);
 
     const size_t separator = target.find_last_of(L"\\/:");
     const std::wstring folder = separator == std::wstring::npos ? std::wstring() : target.substr(0, separator + 1);
@@ -302,7 +342,7 @@ std::optional<Failure> writeFileAtomically(const std::string& path, std::string_
     if (!f.ok()) {
         // A folder that cannot be written still lets an existing file be rewritten.
         if (exists && err == ERROR_ACCESS_DENIED)
-            return writeInPlace(target, bytes);
+            return writeInPlace(existing.h, path, target, bytes);
         return failureFor(err, target);
     }
 
@@ -320,6 +360,8 @@ std::optional<Failure> writeFileAtomically(const std::string& path, std::string_
         return fail(::GetLastError());
 
     // ReplaceFileW keeps the old file's attributes and permissions.
+    if (existing.ok())
+        ::CloseHandle(existing.release());
     bool moved = false;
     if (exists) {
         moved = ::ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,

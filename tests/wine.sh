@@ -27,6 +27,18 @@ unset DISPLAY WAYLAND_DISPLAY
 # so that the tests do not race it.
 "$wine" cmd /c exit >/dev/null 2>&1 || true
 "$wineserver" -w
+
+# A small drive T: (a 256 KiB tmpfs) for the full-disk test. Mounting needs
+# root; without it that test is skipped.
+small="$PWD/$build/small-drive"
+mkdir -p "$small"
+if mountpoint -q "$small" || mount -t tmpfs -o size=256k tavolin-small "$small" 2>/dev/null; then
+  trap 'umount "$small" 2>/dev/null || true' EXIT
+  ln -sfn "$small" "$WINEPREFIX/dosdevices/t:"
+  export TAVOLIN_SMALL_DRIVE=T:
+else
+  echo "wine: no tmpfs could be mounted (needs root), the full-disk test is skipped"
+fi
 status=0
 ctest --test-dir "$build" --output-on-failure -j2 || status=$?
 "$wineserver" -k 2>/dev/null || true

@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -156,4 +157,47 @@ TEST_F(WindowsFiles, RelativeSlashedAndLongPathsWork)
     ::DeleteFileW((deep + L"\\grid.tvl").c_str());
     ::RemoveDirectoryW(deep.c_str());
     ::RemoveDirectoryW(deep.substr(0, deep.size() - 121).c_str());
+}
+
+// On a drive with no room left (tests/wine.sh mounts a small one as T:), a
+// save fails with "61 Disk full" and leaves the old file byte for byte, both
+// when it would be replaced and when it is written in place.
+TEST(WindowsFullDisk, SaveFailsAndKeepsTheOldFile)
+{
+    const char* drive = std::getenv("TAVOLIN_SMALL_DRIVE");
+    if (!drive)
+        GTEST_SKIP() << "no small drive to fill (tests/wine.sh mounts one)";
+    const fs::path folder = fs::path(std::string(drive) + "\\") / ("tavolin-" + std::to_string(::GetCurrentProcessId()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    struct Cleanup {
+        fs::path folder;
+        ~Cleanup() { fs::remove_all(folder); }
+    } cleanup{folder};
+
+    const fs::path plain = folder / "plain.tvl", linked = folder / "linked.tvl";
+    for (const fs::path& p : {plain, linked})
+        std::ofstream(p, std::ios::binary) << "old";
+    ASSERT_TRUE(::CreateHardLinkW((folder / "other name.tvl").c_str(), linked.c_str(), nullptr));
+
+    HANDLE filler = ::CreateFileW((folder / "filler").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(filler, INVALID_HANDLE_VALUE);
+    const std::string chunk(4096, 'f');
+    DWORD written = 0;
+    while (::WriteFile(filler, chunk.data(), DWORD(chunk.size()), &written, nullptr) && written == chunk.size()) {
+    }
+    ::CloseHandle(filler);
+
+    const std::string big(64 * 1024, 'x');
+    for (const fs::path& p : {plain, linked}) {
+        const std::optional<Failure> failure = writeFileAtomically(p.string(), big);
+        ASSERT_TRUE(failure.has_value()) << p;
+        EXPECT_EQ(failure->number, 61) << p;
+        EXPECT_EQ(failure->description, "Disk full");
+        EXPECT_EQ(readBytes(p), "old") << p;
+    }
+    EXPECT_EQ(readBytes(folder / "other name.tvl"), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 4)
+        << "no temporary file is left";
 }
