@@ -40,6 +40,28 @@ else
   echo "wine: no tmpfs could be mounted (needs root), the full-disk test is skipped"
 fi
 status=0
+
+# As root any file may be written: the tests of files closed to their user
+# run again as "nobody", in a prefix of its own, on files laid out for them.
+if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1; then
+  other=$(mktemp -d /tmp/tavolin-wine-XXXXXX)
+  trap 'umount "$small" 2>/dev/null || true; rm -rf "$other"' EXIT
+  mkdir "$other/closed" "$other/open"
+  printf 'old\r\n' >"$other/closed/grid.tvl"
+  cp "$build/tests/test_gridfile.exe" "$other/"
+  chown -R nobody "$other"
+  chmod 555 "$other/closed"
+  printf 'old\r\n' >"$other/open/theirs.tvl"   # root's, rw-r--r--
+  echo "-- as nobody: files and folders closed to their user"
+  as_nobody=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups
+             env HOME="$other" WINEPREFIX="$other/prefix")
+  "${as_nobody[@]}" TAVOLIN_AS_NOBODY="Z:$other" "$wine" "$other/test_gridfile.exe" \
+    --gtest_filter='WindowsAsNobody.*' --gtest_brief=1 || status=$?
+  "${as_nobody[@]}" "$wineserver" -k 2>/dev/null || true
+else
+  echo "wine: not root, the tests of files closed to their user are skipped"
+fi
+
 ctest --test-dir "$build" --output-on-failure -j2 || status=$?
 "$wineserver" -k 2>/dev/null || true
 exit "$status"

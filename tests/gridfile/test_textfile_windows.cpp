@@ -1,5 +1,6 @@
 // Windows only: what the file service does with Windows' own rules (file
-// attributes, sharing modes, wide-character names, hard links).
+// attributes, sharing modes, wide-character and long names, hard links), on a
+// full disk and in a folder that may not be written.
 #include "../editor/test_support.h"
 #include "gridfile/gridfile.h"
 #include "gridfile/textfile.h"
@@ -8,6 +9,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +24,15 @@ std::string readBytes(const fs::path& p)
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
+
+struct Handle {
+    HANDLE h;
+    ~Handle()
+    {
+        if (h != INVALID_HANDLE_VALUE)
+            ::CloseHandle(h);
+    }
+};
 
 std::string utf8(const fs::path& p)
 {
@@ -200,4 +211,66 @@ TEST(WindowsFullDisk, SaveFailsAndKeepsTheOldFile)
     EXPECT_EQ(readBytes(folder / "other name.tvl"), "old");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 4)
         << "no temporary file is left";
+}
+
+// As a user other than root, with files that tests/wine.sh lays out in the
+// folder TAVOLIN_AS_NOBODY before it runs these tests as "nobody":
+// closed/grid.tvl, nobody's file in a folder nobody may not write, and
+// open/theirs.tvl, root's file (rw-r--r--) in nobody's own folder.
+class WindowsAsNobody : public ::testing::Test, protected test::EditorFixture {
+protected:
+    void SetUp() override
+    {
+        const char* root = std::getenv("TAVOLIN_AS_NOBODY");
+        if (!root)
+            GTEST_SKIP() << "needs the files tests/wine.sh lays out";
+        base = root;
+        editor.setCurrentCode("(Y)");
+        editor.fillBlanks();
+    }
+    static size_t entries(const fs::path& folder)
+    {
+        return size_t(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+    }
+    fs::path base;
+};
+
+// In a folder this user may not write, the existing file is rewritten in
+// place, still the same file, with nothing added to the folder; a new file
+// cannot be made there.
+TEST_F(WindowsAsNobody, FolderClosedToTheUserRewritesInPlace)
+{
+    const fs::path folder = base / "closed", grid = folder / "grid.tvl";
+    const HANDLE probe =
+        ::CreateFileW((folder / "probe").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_EQ(probe, INVALID_HANDLE_VALUE) << "the folder must be closed to this user";
+    auto fileId = [&] {
+        Handle h{::CreateFileW(grid.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr)};
+        BY_HANDLE_FILE_INFORMATION info{};
+        EXPECT_TRUE(::GetFileInformationByHandle(h.h, &info));
+        return (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+    };
+    const std::uint64_t before = fileId();
+
+    ASSERT_TRUE(SaveFile(editor, grid.string(), warnings));
+    EXPECT_EQ(readBytes(grid).substr(0, 8), "0\r\n(Y)\r\n");
+    EXPECT_EQ(readBytes(grid).size(), 3u + 120 * 5);
+    EXPECT_EQ(fileId(), before) << "the same file, rewritten in place";
+    EXPECT_EQ(entries(folder), 1u);
+
+    EXPECT_FALSE(SaveFile(editor, (folder / "new.tvl").string(), warnings));
+    ASSERT_EQ(warnings.texts.size(), 1u);
+    EXPECT_EQ(warnings.texts[0], warningText(70, literals::kSaveFile, "Permission denied"));
+}
+
+// Another user's file that this one may not write is refused, though the
+// folder would let it be replaced.
+TEST_F(WindowsAsNobody, FileTheUserMayNotWriteIsRefused)
+{
+    const fs::path folder = base / "open", theirs = folder / "theirs.tvl";
+    EXPECT_FALSE(SaveFile(editor, theirs.string(), warnings));
+    ASSERT_EQ(warnings.texts.size(), 1u);
+    EXPECT_EQ(warnings.texts[0], warningText(70, literals::kSaveFile, "Permission denied"));
+    EXPECT_EQ(readBytes(theirs), "old\r\n");
+    EXPECT_EQ(entries(folder), 1u) << "no temporary file is left";
 }
