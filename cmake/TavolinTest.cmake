@@ -1,11 +1,13 @@
 # tavolin_add_test(NAME name SOURCES ... LIBS ... [GUI])
 # One test executable per area. GUI tests run on the offscreen platform.
+# The test data folder as the test executables see it (under Wine: Z:/...).
+set(TAVOLIN_TEST_DATA_DIR "${PROJECT_SOURCE_DIR}/tests/data" CACHE STRING "Test data folder seen by the tests")
 function(tavolin_add_test)
   cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS})
   target_compile_definitions(${T_NAME} PRIVATE
-    TAVOLIN_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+    TAVOLIN_TEST_DATA="${TAVOLIN_TEST_DATA_DIR}")
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   set(env "ASAN_OPTIONS=detect_leaks=1:halt_on_error=1"
           "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"

@@ -10,6 +10,11 @@
 
 namespace tavolin {
 
+// The text-file service: this one interface, with one implementation per
+// platform (textfile.cpp for POSIX, textfile_win.cpp for Windows, chosen by
+// the build). Paths are UTF-8. Nothing else in the core calls the operating
+// system's file functions.
+
 // Reads a whole regular file. Files larger than `maxBytes` are refused before
 // anything is read. Failures carry the run-time numbering (53 File not found,
 // 76 Path not found, 75 Path/File access error, 70 Permission denied, ...).
@@ -35,5 +40,11 @@ std::optional<Failure> writeFileAtomically(const std::string& path, std::string_
 
 // The failure number for an operating-system error code of a file operation.
 int errorNumberForErrno(int err, bool creating);
+
+#ifdef _WIN32
+// The failure number for a Windows error code (GetLastError) of a file
+// operation; access denied to a folder is told apart by the caller.
+int errorNumberForWindowsError(unsigned long code);
+#endif
 
 } // namespace tavolin

@@ -16,7 +16,8 @@ test_pkgs=("${run_pkgs[@]}" "${headless_pkgs[@]}" googletest libgtest-dev libben
            clang libclang-rt-14-dev xclip file
            python3 python3-pil fonts-noto-color-emoji
            dpkg-dev desktop-file-utils appstream
-           debhelper lintian libglib2.0-bin)
+           debhelper lintian libglib2.0-bin
+           g++-mingw-w64-x86-64-posix wine64)
 # The accessibility test: a private D-Bus session and the AT-SPI registry,
 # walked from Python.
 test_pkgs+=(dbus-bin at-spi2-core python3-pyatspi)

@@ -6,6 +6,7 @@
 #      installed, started from its desktop entry, removed;
 #   3. the tests again, built with AddressSanitizer and UBSan;
 #   4. every fuzz target for a bounded time on a copy of its seed corpus.
+#   5. the core (editor, gridfile) built for Windows, its tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh test
@@ -51,3 +52,6 @@ for entry in "${fuzz_targets[@]}"; do
     -print_final_stats=1 "$corpus" 2>&1 | tail -n 12
 done
 echo "fuzz: no crash, leak or sanitizer report"
+
+echo "== the core for Windows (mingw-w64), its tests under Wine"
+tests/wine.sh build-wine

@@ -5,9 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
+#ifndef _WIN32
+#include <csignal>
 #include <climits>
 #include <grp.h>
 #include <pwd.h>
@@ -15,6 +16,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 using namespace tavolin;
 namespace fs = std::filesystem;
@@ -326,6 +328,8 @@ TEST_F(GridFiles, SaveFailuresKeepTheOldFile)
     EXPECT_TRUE(fs::is_empty(dir / "sub"));
 }
 
+// POSIX only from here: file-size limits, owners, permissions, umask, symbolic links.
+#ifndef _WIN32
 // The hard cases of a save, each over real files and in a child process of
 // its own: as root (as in CI) the child saves as "nobody", so that the
 // permissions are real; a file-size limit meets the signal at its default.
@@ -527,3 +531,4 @@ TEST_F(GridFiles, SavingKeepsLinksAndPermissions)
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                   fs::perms::others_read);
 }
+#endif // _WIN32

@@ -1,0 +1,379 @@
+// The text-file service on Windows: the same contract as textfile.cpp, with
+// wide-character paths converted from UTF-8.
+#include "gridfile/textfile.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+
+namespace tavolin {
+
+int errorNumberForWindowsError(unsigned long code)
+{
+    switch (code) {
+    case ERROR_FILE_NOT_FOUND: return kErrFileNotFound;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_DIRECTORY:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_CANT_RESOLVE_FILENAME: return kErrPathNotFound;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE:
+    case ERROR_DELETE_PENDING:
+    case ERROR_UNABLE_TO_REMOVE_REPLACED:
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2: return kErrPermissionDenied;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+    case ERROR_FILE_TOO_LARGE: return kErrDiskFull;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY: return kErrOutOfMemory;
+    default: return kErrIoError;
+    }
+}
+
+namespace {
+
+// Closes a handle when it goes out of scope.
+struct Handle {
+    HANDLE h = INVALID_HANDLE_VALUE;
+    Handle(HANDLE handle) : h(handle) {}
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    ~Handle()
+    {
+        if (ok())
+            ::CloseHandle(h);
+    }
+    bool ok() const { return h != INVALID_HANDLE_VALUE; }
+    HANDLE release()
+    {
+        HANDLE r = h;
+        h = INVALID_HANDLE_VALUE;
+        return r;
+    }
+};
+
+// The wide-character form of a UTF-8 path, made absolute and given the
+// "\\?\" prefix, so that paths longer than MAX_PATH work too. Empty when the
+// path is not valid UTF-8 or holds a NUL, since no file can have such a name.
+std::wstring widen(const std::string& path)
+{
+    if (path.empty() || path.size() > INT_MAX || path.find('\0') != std::string::npos)
+        return {};
+    const int size = static_cast<int>(path.size());
+    const int n = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), size, nullptr, 0);
+    if (n <= 0)
+        return {};
+    std::wstring wide(static_cast<size_t>(n), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), size, wide.data(), n);
+
+    const DWORD need = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (need == 0)
+        return {};
+    std::wstring full(need, L'\0');
+    const DWORD got = ::GetFullPathNameW(wide.c_str(), need, full.data(), nullptr);
+    if (got == 0 || got >= need)
+        return {};
+    full.resize(got);
+    if (full.starts_with(L"\\\\?\\") || full.starts_with(L"\\\\.\\")) // already long, or a device
+        return full;
+    if (full.starts_with(L"\\\\")) // \\server\share\...
+        return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
+bool isFolder(const std::wstring& path)
+{
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The failure for error `err` of an operation on `path`. Windows denies access
+// to a folder opened as a file; that is a Path/File access error, as on POSIX.
+Failure failureFor(DWORD err, const std::wstring& path)
+{
+    if (err == ERROR_ACCESS_DENIED && isFolder(path))
+        return Failure::of(kErrPathFileAccess);
+    return Failure::of(errorNumberForWindowsError(err));
+}
+
+Failure tooLarge(size_t maxBytes)
+{
+    std::string limit = maxBytes % (1024 * 1024) == 0 ? std::to_string(maxBytes / (1024 * 1024)) + " MiB"
+                                                      : std::to_string(maxBytes) + " bytes";
+    return {kErrInvalidFileFormat, "File is larger than " + limit + " and cannot be a grid file"};
+}
+
+// ReadFile and WriteFile take at most a DWORD; stay well below it.
+constexpr size_t kChunk = size_t{1} << 30;
+
+bool writeAll(HANDLE h, std::string_view bytes, DWORD& err)
+{
+    while (!bytes.empty()) {
+        DWORD written = 0;
+        if (!::WriteFile(h, bytes.data(), static_cast<DWORD>(std::min(bytes.size(), kChunk)), &written, nullptr)) {
+            err = ::GetLastError();
+            return false;
+        }
+        if (written == 0) {
+            err = ERROR_DISK_FULL;
+            return false;
+        }
+        bytes.remove_prefix(written);
+    }
+    return true;
+}
+
+// Where the file at `path` really is: a symbolic link is followed to its
+// target. Returns false with `err` set when the target cannot be reached.
+bool finalPath(std::wstring& path, DWORD& err)
+{
+    Handle h{::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
+    if (!h.ok()) {
+        err = ::GetLastError();
+        return false;
+    }
+    std::wstring final(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = ::GetFinalPathNameByHandleW(h.h, final.data(), static_cast<DWORD>(final.size()),
+                                                    FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (n == 0) {
+            err = ::GetLastError();
+            return false;
+        }
+        if (n < final.size()) {
+            final.resize(n);
+            break;
+        }
+        final.resize(n);
+    }
+    path = final;
+    return true;
+}
+
+// Up to this size the old bytes of a file written in place are kept in
+// memory to write back after a failed write.
+constexpr long long kMaxRestoreBytes = 64 * 1024 * 1024;
+
+bool setEnd(HANDLE h, long long size)
+{
+    LARGE_INTEGER at{};
+    at.QuadPart = size;
+    return ::SetFilePointerEx(h, at, nullptr, FILE_BEGIN) && ::SetEndOfFile(h);
+}
+
+// Overwrites the file open for writing at `h` with `bytes`, keeping the file
+// itself: its other hard links, attributes, permissions and place. Room for
+// the new length is taken before the first byte is overwritten, so that a
+// full disk fails with the file as it was; should a write fail after that,
+// the old bytes are written back.
+std::optional<Failure> writeInPlace(HANDLE h, const std::string& path, const std::wstring& target,
+                                    std::string_view bytes)
+{
+    LARGE_INTEGER oldSize{};
+    if (!::GetFileSizeEx(h, &oldSize))
+        return failureFor(::GetLastError(), target);
+    std::optional<std::string> previous;
+    if (oldSize.QuadPart <= kMaxRestoreBytes)
+        if (auto read = readTextFile(path, static_cast<size_t>(oldSize.QuadPart));
+            std::holds_alternative<std::string>(read))
+            previous = std::move(std::get<std::string>(read));
+
+    const long long newSize = static_cast<long long>(bytes.size());
+    if (newSize > oldSize.QuadPart) {
+        FILE_ALLOCATION_INFO room{};
+        room.AllocationSize.QuadPart = newSize;
+        if (!::SetFileInformationByHandle(h, FileAllocationInfo, &room, sizeof room)) {
+            const DWORD err = ::GetLastError();
+            // A file system (or Wine) that cannot reserve room is let be.
+            if (err != ERROR_INVALID_PARAMETER && err != ERROR_NOT_SUPPORTED && err != ERROR_INVALID_FUNCTION &&
+                err != ERROR_CALL_NOT_IMPLEMENTED)
+                return failureFor(err, target);
+        }
+    }
+    DWORD err = 0;
+    const bool written = setEnd(h, 0) ? writeAll(h, bytes, err) : (err = ::GetLastError(), false);
+    if (!written || !setEnd(h, newSize) || !::FlushFileBuffers(h)) {
+        if (err == 0)
+            err = ::GetLastError();
+        if (previous) {
+            DWORD ignored = 0;
+            if (setEnd(h, 0))
+                (void)writeAll(h, *previous, ignored);
+            (void)setEnd(h, oldSize.QuadPart);
+            (void)::FlushFileBuffers(h);
+        }
+        return failureFor(err, target);
+    }
+    return std::nullopt;
+}
+
+// A new temporary file in `folder` (which ends in a separator, or is empty
+// for the current folder). Short names, so that a long target name cannot
+// make the temporary one too long.
+HANDLE createTemporary(const std::wstring& folder, std::wstring& temp, DWORD& err)
+{
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = folder + L".tavolin-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+               std::to_wstring(counter++) + L".tmp";
+        const HANDLE h =
+            ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE)
+            return h;
+        err = ::GetLastError();
+        if (err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS)
+            return INVALID_HANDLE_VALUE;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+} // namespace
+
+std::variant<std::string, Failure> readTextFile(const std::string& path, size_t maxBytes)
+{
+    const std::wstring wide = widen(path);
+    if (wide.empty())
+        return Failure::of(kErrFileNotFound);
+    // Others may go on reading and writing it; a file someone holds without
+    // sharing is refused.
+    Handle f{::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
+    if (!f.ok())
+        return failureFor(::GetLastError(), wide);
+    if (::GetFileType(f.h) != FILE_TYPE_DISK) // a device or a pipe
+        return Failure::of(kErrPathFileAccess);
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(f.h, &size))
+        return failureFor(::GetLastError(), wide);
+    if (size.QuadPart < 0 || static_cast<unsigned long long>(size.QuadPart) > maxBytes)
+        return tooLarge(maxBytes);
+    // Room for the size asked plus one byte, to notice a file that grows.
+    std::string bytes;
+    bytes.resize(static_cast<size_t>(size.QuadPart) + 1);
+    size_t got = 0;
+    for (;;) {
+        if (got == bytes.size())
+            bytes.resize(std::min(bytes.size() * 2, maxBytes + 1));
+        DWORD n = 0;
+        if (!::ReadFile(f.h, bytes.data() + got, static_cast<DWORD>(std::min(bytes.size() - got, kChunk)), &n,
+                        nullptr)) {
+            const DWORD err = ::GetLastError();
+            if (err == ERROR_HANDLE_EOF)
+                break;
+            return failureFor(err, wide);
+        }
+        if (n == 0)
+            break;
+        got += n;
+        if (got > maxBytes) // grew while we read
+            return tooLarge(maxBytes);
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
+std::optional<Failure> writeFileAtomically(const std::string& path, std::string_view bytes)
+{
+    std::wstring target = widen(path);
+    if (target.empty())
+        return Failure::of(kErrPathNotFound);
+
+    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (!exists) {
+        const DWORD err = ::GetLastError();
+        if (err != ERROR_FILE_NOT_FOUND)
+            return failureFor(err, target);
+    }
+    if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return Failure::of(kErrPathFileAccess);
+    if (DWORD err = 0; exists && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) && !finalPath(target, err))
+        return failureFor(err, target);
+
+    // An existing file is opened for writing first: one that may not be
+    // written (read-only, its permissions, or held open by someone without
+    // sharing) is refused as an open for output would refuse it, whatever the
+    // folder allows; and the same handle writes in place where a replacement
+    // would not do.
+    Handle existing{INVALID_HANDLE_VALUE};
+    if (exists) {
+        // A read-only file is the user's wish not to change it.
+        if (attributes & FILE_ATTRIBUTE_READONLY)
+            return Failure::of(kErrPermissionDenied);
+        existing.h = ::CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (!existing.ok())
+            return failureFor(::GetLastError(), target);
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!::GetFileInformationByHandle(existing.h, &info))
+            return failureFor(::GetLastError(), target);
+        if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || ::GetFileType(existing.h) != FILE_TYPE_DISK)
+            return Failure::of(kErrPathFileAccess);
+        if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
+            return Failure::of(kErrPermissionDenied);
+        // A file with other hard links stays the one file they all name.
+        if (info.nNumberOfLinks > 1)
+            return writeInPlace(existing.h, path, target, bytes);
+    }
+
+    const size_t separator = target.find_last_of(L"\\/:");
+    const std::wstring folder = separator == std::wstring::npos ? std::wstring() : target.substr(0, separator + 1);
+    std::wstring temp;
+    DWORD err = 0;
+    Handle f{createTemporary(folder, temp, err)};
+    if (!f.ok()) {
+        // A folder that cannot be written still lets an existing file be rewritten.
+        if (exists && err == ERROR_ACCESS_DENIED)
+            return writeInPlace(existing.h, path, target, bytes);
+        return failureFor(err, target);
+    }
+
+    auto fail = [&](DWORD error) -> std::optional<Failure> {
+        if (f.ok())
+            ::CloseHandle(f.release());
+        ::DeleteFileW(temp.c_str());
+        return failureFor(error, target);
+    };
+    if (!writeAll(f.h, bytes, err))
+        return fail(err);
+    if (!::FlushFileBuffers(f.h))
+        return fail(::GetLastError());
+    if (!::CloseHandle(f.release()))
+        return fail(::GetLastError());
+
+    // ReplaceFileW keeps the old file's attributes and permissions.
+    if (existing.ok())
+        ::CloseHandle(existing.release());
+    bool moved = false;
+    if (exists) {
+        moved = ::ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                               nullptr);
+        if (!moved && ::GetLastError() == ERROR_FILE_NOT_FOUND)
+            exists = false; // removed meanwhile: the file is new after all
+    }
+    if (!exists)
+        moved = ::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!moved)
+        return fail(::GetLastError());
+    return std::nullopt;
+}
+
+} // namespace tavolin
