@@ -5,7 +5,7 @@
 #   2. the Debian package (tests/package.sh): built the Debian way, lintian,
 #      installed, started from its desktop entry, removed;
 #   3. the tests again, built with AddressSanitizer and UBSan;
-#   4. every fuzz target for a bounded time on a copy of its seed corpus.
+#   4. every fuzz target for a bounded time on a copy of its seed corpus;
 #   5. the core (editor, gridfile) built for Windows, its tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
