@@ -6,3 +6,6 @@ target_link_libraries(bench_startup_empty PRIVATE Qt6::Widgets)
 
 add_executable(bench_mosaic mosaic_bench.cpp)
 target_link_libraries(bench_mosaic PRIVATE tavolin_ui benchmark::benchmark)
+
+add_executable(bench_likeness likeness.cpp)
+target_link_libraries(bench_likeness PRIVATE tavolin_ui)

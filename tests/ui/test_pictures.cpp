@@ -173,6 +173,39 @@ private slots:
         QVERIFY(dark > 0);
     }
 
+    // Every cell a different palette picture (all 48 entries, the blank one
+    // drawn as ":)"), saved at each scale and made into a mosaic again: the
+    // same output text, in both grid sizes.
+    void savedPictureMakesTheSameGrid_data()
+    {
+        QTest::addColumn<int>("sizeMode");
+        QTest::addColumn<int>("filterIndex");
+        for (int mode : {0, 1})
+            for (int f : {1, 2, 3})
+                QTest::newRow(qPrintable(QStringLiteral("%1 columns, %2x").arg(mode ? 15 : 12).arg(1 << (f - 1))))
+                    << mode << f;
+    }
+
+    void savedPictureMakesTheSameGrid()
+    {
+        QFETCH(int, sizeMode);
+        QFETCH(int, filterIndex);
+        w->editor().SetGridSize(sizeMode);
+        for (int i = 0; i < kCellCount; ++i)
+            paint((i * 7 + sizeMode) % kPaletteSize, i);
+        const std::string before = w->editor().outputText();
+        dialogs.path = dir.filePath("round.png").toStdString();
+        dialogs.filterIndex = filterIndex;
+        w->savePicture();
+        w->editor().clearAll();
+        for (bool diffuse : {false, true}) {
+            w->gridMenu()->findChild<QAction*>(QStringLiteral("actErrorDiffusion"))->setChecked(diffuse);
+            w->makeMosaicFrom(dir.filePath("round.png"));
+            QVERIFY(warnings.texts.empty());
+            QCOMPARE(w->editor().outputText(), before);
+        }
+    }
+
     void savePictureFailureKeepsTheOldFile()
     {
         QFile old(dir.filePath("keep.png"));
@@ -199,7 +232,9 @@ private slots:
         for (const GridCell& c : w->editor().cells())
             QVERIFY(c.code == code);
         const auto swatches = paletteSwatches(w->editor().palette(), QColor::fromRgb(kPictureBackground));
-        QVERIFY2(swatchOf(swatches, e->index).colour.a > 0.1f, code.c_str()); // clearly red
+        // Clearly red, though the white around the picture pales its cell.
+        const OkLab red = swatchOf(swatches, e->index).colour;
+        QVERIFY2(red.a > 0.05f && red.a > std::abs(red.b), code.c_str());
         QCOMPARE(w->picVAL[60]->picture().cacheKey(), w->picICON[size_t(e->index)]->picture().cacheKey());
         QCOMPARE(w->history().undoSteps(), size_t(1));
     }
