@@ -163,6 +163,13 @@ bool openRegularFile(const QString& path, QFile& file, Failure& failure)
 
 } // namespace
 
+Failure mosaicTooLarge(QSize size)
+{
+    return {kErrInvalidPicture, "Picture is larger than " + std::to_string(kMaxMosaicPixels / 1'000'000) +
+                                    " megapixels (" + std::to_string(size.width()) + " by " +
+                                    std::to_string(size.height()) + ")"};
+}
+
 std::optional<QImage> readMosaicImage(const QString& path, Failure& failure)
 {
     QFile file;
@@ -176,13 +183,8 @@ std::optional<QImage> readMosaicImage(const QString& path, Failure& failure)
     QImageReader reader(&file);
     reader.setAutoTransform(true);
     const QSize size = reader.size();
-    auto tooLarge = [&failure](QSize s) {
-        failure = {kErrInvalidPicture, "Picture is larger than " + std::to_string(kMaxMosaicPixels / 1'000'000) +
-                                           " megapixels (" + std::to_string(s.width()) + " by " +
-                                           std::to_string(s.height()) + ")"};
-    };
     if (size.isValid() && qint64(size.width()) * size.height() > kMaxMosaicPixels) {
-        tooLarge(size);
+        failure = mosaicTooLarge(size);
         return std::nullopt;
     }
     // A JPEG decodes at an eighth, a quarter or half its size at a fraction

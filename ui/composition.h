@@ -47,6 +47,9 @@ inline constexpr qint64 kMaxMosaicPixels = 100'000'000;
 // size that keeps at least this many pixels on its shorter side.
 inline constexpr int kMosaicDecodeSide = 256;
 
+// The failure for a picture of `size` over kMaxMosaicPixels.
+Failure mosaicTooLarge(QSize size);
+
 // Reads the image at `path` for a mosaic: the image, or the failure (not a
 // regular file, which is refused without waiting on it; no image Qt can
 // read; one over 100 megapixels).
