@@ -4,7 +4,8 @@
 #      ones each in a private Xvfb);
 #   2. the Debian package: desktop files validated, built, started;
 #   3. the tests again, built with AddressSanitizer and UBSan;
-#   4. the grid-file fuzzer for a bounded time on a copy of its corpus.
+#   4. the grid-file fuzzer for a bounded time on a copy of its corpus;
+#   5. the paste-parser fuzzer likewise (tests/fuzz/fuzz_paste.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh test
@@ -36,3 +37,6 @@ cp tests/fuzz/corpus/* "$corpus/"
 build-fuzz/tests/fuzz/fuzz_gridfile -max_total_time="$fuzz_seconds" -max_len=4096 \
   -print_final_stats=1 "$corpus" 2>&1 | tail -n 12
 echo "fuzz: no crash, leak or sanitizer report"
+
+echo "== fuzzing the paste parser for ${fuzz_seconds}s"
+tests/fuzz/fuzz_paste.sh build-fuzz "$fuzz_seconds"

@@ -28,8 +28,13 @@ ClusterEnds graphemeEnds(std::string_view line)
 
     ClusterEnds ends;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    for (qsizetype p = finder.toNextBoundary(); p > 0; p = finder.toNextBoundary())
-        ends.push_back(offsets[static_cast<size_t>(p)]);
+    for (qsizetype p = finder.toNextBoundary(); p > 0; p = finder.toNextBoundary()) {
+        // Qt 6.4 may put a boundary between the halves of a surrogate pair
+        // that follows a line end: never inside a code point.
+        const size_t end = offsets[static_cast<size_t>(p)];
+        if (end > (ends.empty() ? 0 : ends.back()))
+            ends.push_back(end);
+    }
     return ends;
 }
 
