@@ -214,6 +214,8 @@ void frmMAIN::addShortcuts()
     connect(picture, &QShortcut::activated, this, &frmMAIN::savePicture);
     auto* copyPicture = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), this);
     connect(copyPicture, &QShortcut::activated, this, &frmMAIN::copyAsPicture);
+    auto* makePicture = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this);
+    connect(makePicture, &QShortcut::activated, this, &frmMAIN::makeFromPicture);
     // Ctrl+V reaches the grid from anywhere but the two text boxes, which
     // take it themselves.
     auto* paste = new QShortcut(QKeySequence::Paste, this);

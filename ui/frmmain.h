@@ -81,7 +81,8 @@ public:
     // Save picture: asks for a PNG file (its type sets the scale: 1x, 2x,
     // 4x) and writes the composition there atomically (Ctrl+E, grid menu).
     void savePicture();
-    // Make from picture: asks for an image and turns it into a mosaic.
+    // Make from picture: asks for an image and turns it into a mosaic
+    // (Ctrl+M, grid menu).
     void makeFromPicture();
     // Turns the image at `path` into a mosaic on the current grid (one undo
     // step); an unreadable or huge image is reported and changes nothing.

@@ -38,6 +38,7 @@ QMenu* frmMAIN::gridMenu()
     copy->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
     QAction* make = m_gridMenu->addAction(QStringLiteral("Make from picture..."), this, &frmMAIN::makeFromPicture);
     make->setObjectName(QStringLiteral("actMakeFromPicture"));
+    make->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     m_gridMenu->addSeparator();
     m_diffusion = m_gridMenu->addAction(QStringLiteral("Smooth gradients (error diffusion)"));
     m_diffusion->setObjectName(QStringLiteral("actErrorDiffusion"));
