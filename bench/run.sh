@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release and prints the figures of the README's
 # performance table: the model and grid-file operations (Google Benchmark,
-# medians of 10 repetitions), and whole-process start-up against an empty Qt
-# window (bench/startup.py: interleaved whole-process runs, wall time and peak
-# resident memory from wait4).
+# medians of 10 repetitions), the mosaics' likeness (bench/likeness.sh), and
+# whole-process start-up against an empty Qt window (bench/startup.py:
+# interleaved whole-process runs, wall time and peak resident memory from
+# wait4).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh test
@@ -20,8 +21,11 @@ if [ -d /dev/shm ]; then
   TAVOLIN_BENCH_DIR=/dev/shm build-bench/bench/bench_gridfile "${reps[@]}" 2>/dev/null | grep median
 fi
 
-echo "== mosaic from a 12-megapixel JPEG (median)"
-build-bench/bench/bench_mosaic "${reps[@]}" 2>/dev/null | grep median
+echo "== mosaic from a 12-megapixel JPEG (median, repetitions interleaved)"
+build-bench/bench/bench_mosaic "${reps[@]}" --benchmark_enable_random_interleaving=true 2>/dev/null | grep median
+
+echo "== mosaics' likeness to ten photographs (bench/likeness.sh)"
+bench/likeness.sh
 
 echo "== start-up under Xvfb (80 interleaved rounds, each program until its window is painted)"
 export TAVOLIN_OWN_XVFB=1
