@@ -1,29 +1,17 @@
 // Feeds any bytes to the paste parser, cut into characters by Qt's text
 // boundaries as the window does, in both grid sizes, and pastes what it gives
 // into a real editor.
+#include "../editor/test_support.h"
 #include "editor/grid.h"
 #include "ui/paste_text.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
-
-namespace {
-
-struct Pic : tavolin::Image {};
-
-struct NoWarnings : tavolin::WarningBox {
-    using WarningBox::show;
-    void show(int, std::string_view, std::string_view) override {}
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const tavolin::Palette palette(
-        [](const tavolin::PaletteSlot&) { return std::make_shared<const Pic>(); });
-    NoWarnings warnings;
+    static const tavolin::Palette palette = tavolin::test::makePalette();
+    tavolin::test::RecordingWarnings warnings;
     tavolin::Editor editor(palette, warnings);
     const std::string_view text(reinterpret_cast<const char*>(data), size);
 

@@ -178,77 +178,61 @@ private slots:
         QVERIFY(dark > 0);
     }
 
-    // Every cell a different palette picture (all 48 entries, the blank one
-    // drawn as ":)"), saved at each scale and made into a mosaic again: the
-    // same output text, in both grid sizes.
-    void savedPictureMakesTheSameGrid_data()
+    // Every way a grid leaves the program and comes back in, in both grid
+    // sizes: a grid of every palette picture (the blank entry drawn as ":)")
+    // copied or saved, the grid then filled with something else, pasted with
+    // Ctrl+V (the focus on a button) or made from the saved picture (with and
+    // without diffusion): the same output text, in one undo step.
+    void roundTrip_data()
     {
         QTest::addColumn<int>("sizeMode");
-        QTest::addColumn<int>("filterIndex");
+        QTest::addColumn<QString>("way");
         for (int mode : {0, 1})
-            for (int f : {1, 2, 3})
-                QTest::newRow(qPrintable(QStringLiteral("%1 columns, %2x").arg(mode ? 15 : 12).arg(1 << (f - 1))))
-                    << mode << f;
+            for (const char* way : {"Copy", "Copy as emoji", "Copy as picture", "Save picture 1x",
+                                    "Save picture 2x", "Save picture 4x"})
+                QTest::newRow(qPrintable(QStringLiteral("%1 columns, %2").arg(mode ? 15 : 12).arg(way)))
+                    << mode << QString::fromLatin1(way);
     }
 
-    void savedPictureMakesTheSameGrid()
+    void roundTrip()
     {
         QFETCH(int, sizeMode);
-        QFETCH(int, filterIndex);
+        QFETCH(QString, way);
         w->editor().SetGridSize(sizeMode);
         for (int i = 0; i < kCellCount; ++i)
             paint((i * 7 + sizeMode) % kPaletteSize, i);
         const std::string before = w->editor().outputText();
-        dialogs.path = dir.filePath("round.png").toStdString();
-        dialogs.filterIndex = filterIndex;
-        w->savePicture();
-        w->editor().clearAll();
-        for (bool diffuse : {false, true}) {
-            w->gridMenu()->findChild<QAction*>(QStringLiteral("actErrorDiffusion"))->setChecked(diffuse);
-            w->makeMosaicFrom(dir.filePath("round.png"));
-            QVERIFY(warnings.texts.empty());
-            QCOMPARE(w->editor().outputText(), before);
-        }
-    }
-
-    // What Copy, Copy as emoji and Copy as picture put on the clipboard,
-    // pasted with Ctrl+V over a grid that holds something else, focus on a
-    // button: the same output text, in both grid sizes.
-    void copyThenPasteGivesTheSameGrid_data()
-    {
-        QTest::addColumn<int>("sizeMode");
-        QTest::addColumn<QString>("copy");
-        for (int mode : {0, 1})
-            for (const char* copy : {"Copy", "Copy as emoji", "Copy as picture"})
-                QTest::newRow(qPrintable(QStringLiteral("%1 columns, %2").arg(mode ? 15 : 12).arg(copy)))
-                    << mode << QString::fromLatin1(copy);
-    }
-
-    void copyThenPasteGivesTheSameGrid()
-    {
-        QFETCH(int, sizeMode);
-        QFETCH(QString, copy);
-        w->editor().SetGridSize(sizeMode);
-        for (int i = 0; i < kCellCount; ++i)
-            paint((i * 5 + sizeMode) % kPaletteSize, i);
-        const std::string before = w->editor().outputText();
-        if (copy == QLatin1String("Copy"))
+        const bool saved = way.startsWith(QLatin1String("Save picture"));
+        if (way == QLatin1String("Copy")) {
             QTest::mouseClick(w->cmdCOPY, Qt::LeftButton);
-        else if (copy == QLatin1String("Copy as emoji"))
+        } else if (way == QLatin1String("Copy as emoji")) {
             QTest::keyClick(w->picVAL[3], Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
-        else
+        } else if (way == QLatin1String("Copy as picture")) {
             QTest::keyClick(w->picVAL[3], Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(QGuiApplication::clipboard()->mimeData()->hasImage(), copy == QLatin1String("Copy as picture"));
+        } else {
+            dialogs.path = dir.filePath("round.png").toStdString();
+            dialogs.filterIndex = way.endsWith(QLatin1String("4x")) ? 3 : way.endsWith(QLatin1String("2x")) ? 2 : 1;
+            w->savePicture();
+        }
+        if (!saved)
+            QCOMPARE(QGuiApplication::clipboard()->mimeData()->hasImage(), way == QLatin1String("Copy as picture"));
         // Something else everywhere, and a different pick.
         w->editor().choosePaletteEntry(40);
         w->editor().clearAll();
         w->editor().fillBlanks();
-        w->cmdFILL->setFocus();
-        QTest::keyClick(w->cmdFILL, Qt::Key_V, Qt::ControlModifier);
-        QVERIFY(warnings.texts.empty());
-        QCOMPARE(w->editor().outputText(), before);
-        w->history().undo(); // one step
-        QCOMPARE(w->editor().cell(0).code, std::string(":D"));
+        for (bool diffuse : {false, true}) {
+            w->gridMenu()->findChild<QAction*>(QStringLiteral("actErrorDiffusion"))->setChecked(diffuse);
+            if (saved) {
+                w->makeMosaicFrom(dir.filePath("round.png"));
+            } else {
+                w->cmdFILL->setFocus();
+                QTest::keyClick(w->cmdFILL, Qt::Key_V, Qt::ControlModifier);
+            }
+            QVERIFY(warnings.texts.empty());
+            QCOMPARE(w->editor().outputText(), before);
+            w->history().undo();
+            QCOMPARE(w->editor().cell(0).code, std::string(":D"));
+        }
     }
 
     void copyAsPictureIsTheSavedPictureAt2x()
