@@ -100,7 +100,10 @@ OkLab okLabOf(const Sum& sum)
 struct Bins {
     int width = 0, height = 0; // in bins
     std::vector<Sum> sums;
-    const Sum& at(int x, int y) const { return sums[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
+    const Sum& at(int x, int y) const
+    {
+        return sums[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+    }
 };
 
 // For each pixel along one side, its bin over the cut (-1 outside it).

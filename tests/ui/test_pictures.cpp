@@ -289,7 +289,8 @@ private slots:
         QTest::newRow("skin tone, one cell")
             << 12 << QString::fromUtf8("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD(Y)")
             << QStringList{QString::fromUtf8("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"), "(Y)"};
-        const QString family = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7");
+        const QString family =
+            QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7");
         QTest::newRow("joined sequence, one cell") << 12 << family + ":)" << QStringList{family, ":)"};
         const QString flag = QString::fromUtf8("\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7");
         QTest::newRow("flag, one cell") << 12 << flag + flag << QStringList{flag, flag};
