@@ -154,22 +154,25 @@ Bins binsOf(const PixelView& image, int columns, int rows, const float bg[3])
 // pixel of the image to its middle.
 CellBlocks cellBlocks(const Bins& bins, int column, int row, const PixelView& image, const float bg[3])
 {
-    constexpr int side = kMosaicDetail / kMosaicBlocks;
+    // Block k of a side covers bins [k * kMosaicDetail / kMosaicBlocks, (k + 1) * ...).
+    auto edge = [](int k) { return k * kMosaicDetail / kMosaicBlocks; };
     CellBlocks blocks;
     for (int by = 0; by < kMosaicBlocks; ++by) {
         for (int bx = 0; bx < kMosaicBlocks; ++bx) {
             Sum sum;
-            for (int y = 0; y < side; ++y) {
-                for (int x = 0; x < side; ++x) {
-                    const Sum& b = bins.at(column * kMosaicDetail + bx * side + x, row * kMosaicDetail + by * side + y);
+            for (int y = edge(by); y < edge(by + 1); ++y) {
+                for (int x = edge(bx); x < edge(bx + 1); ++x) {
+                    const Sum& b = bins.at(column * kMosaicDetail + x, row * kMosaicDetail + y);
                     sum.r += b.r, sum.g += b.g, sum.b += b.b, sum.n += b.n;
                 }
             }
             if (sum.n == 0) {
                 const int px = std::clamp(static_cast<int>((column * kMosaicBlocks + bx + 0.5) * image.width /
-                                                           (bins.width / side)), 0, image.width - 1);
+                                                           (bins.width / kMosaicDetail * kMosaicBlocks)),
+                                          0, image.width - 1);
                 const int py = std::clamp(static_cast<int>((row * kMosaicBlocks + by + 0.5) * image.height /
-                                                           (bins.height / side)), 0, image.height - 1);
+                                                           (bins.height / kMosaicDetail * kMosaicBlocks)),
+                                          0, image.height - 1);
                 addPixel(sum, image.pixels[image.stride * static_cast<size_t>(py) + static_cast<size_t>(px)],
                          image.hasAlpha, bg);
             }

@@ -35,7 +35,6 @@ inline constexpr int kMosaicBlocks = 2;
 // The finest detail a cell is read in, per side: a pixel of a cell of a
 // saved picture at 1x, so that a saved picture is known again exactly.
 inline constexpr int kMosaicDetail = 22;
-static_assert(kMosaicDetail % kMosaicBlocks == 0);
 using CellBlocks = std::array<OkLab, kMosaicBlocks * kMosaicBlocks>;
 
 // A palette entry that may stand in a mosaic cell: the colour of each block of
