@@ -1,11 +1,14 @@
 // Times making a 12-by-10 mosaic from a 12-megapixel photo-like JPEG: from
-// the file (decoding included), and from the already decoded image.
+// the file (decoding included, at the reduced size the mosaic reads), the
+// same with the whole picture decoded (the yardstick: what reading it cost
+// before), and from the already decoded image.
 #include "ui/composition.h"
 #include "ui/services.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QRandomGenerator>
 
 #include <benchmark/benchmark.h>
@@ -46,6 +49,16 @@ void BM_MosaicFromFile(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MosaicFromFile)->Unit(benchmark::kMillisecond);
+
+void BM_MosaicFromFileFullDecode(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QImageReader reader(setup->path);
+        QImage image = reader.read();
+        benchmark::DoNotOptimize(makeMosaic(pixelView(image), 12, 10, setup->swatches, false, 0xFFFFFF));
+    }
+}
+BENCHMARK(BM_MosaicFromFileFullDecode)->Unit(benchmark::kMillisecond);
 
 void BM_MosaicFromDecoded(benchmark::State& state)
 {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release and prints the figures of the README's
 # performance table: the model and grid-file operations (Google Benchmark,
-# medians of 10 repetitions), painting through the window under Xvfb against
-# the idle window (bench/window.py pairs the interleaved repetitions), and
+# medians of 10 repetitions), the mosaics' likeness (bench/likeness.sh),
+# painting through the window under Xvfb against the idle window
+# (bench/window.py pairs the interleaved repetitions), and
 # whole-process start-up against an empty Qt window (bench/startup.py:
 # interleaved whole-process runs, wall time and peak resident memory from
 # wait4).
@@ -22,8 +23,11 @@ if [ -d /dev/shm ]; then
   TAVOLIN_BENCH_DIR=/dev/shm build-bench/bench/bench_gridfile "${reps[@]}" 2>/dev/null | grep median
 fi
 
-echo "== mosaic from a 12-megapixel JPEG (median)"
-build-bench/bench/bench_mosaic "${reps[@]}" 2>/dev/null | grep median
+echo "== mosaic from a 12-megapixel JPEG (median, repetitions interleaved)"
+build-bench/bench/bench_mosaic "${reps[@]}" --benchmark_enable_random_interleaving=true 2>/dev/null | grep median
+
+echo "== mosaics' likeness to ten photographs (bench/likeness.sh)"
+bench/likeness.sh
 
 echo "== painting through the window under Xvfb (20 interleaved repetitions, medians)"
 (export TAVOLIN_OWN_XVFB=1; source tools/xvfb.sh

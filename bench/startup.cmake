@@ -14,3 +14,6 @@ target_link_libraries(bench_cli_empty PRIVATE Qt6::Core)
 qt_add_executable(bench_cli_linked cli_empty.cpp)
 target_link_libraries(bench_cli_linked PRIVATE Qt6::Widgets)
 target_compile_definitions(bench_cli_linked PRIVATE TAVOLIN_LINK_WIDGETS)
+
+add_executable(bench_likeness likeness.cpp)
+target_link_libraries(bench_likeness PRIVATE tavolin_ui)

@@ -40,6 +40,7 @@ inline constexpr std::string_view kFillPicsFromTags = ":Error in FillPicsFromTag
 inline constexpr std::string_view kMain = ":Error in Main.  Error Message: ";
 inline constexpr std::string_view kSavePicture = ":Error in SavePicture.  Error Message: ";
 inline constexpr std::string_view kMakeMosaic = ":Error in MakeMosaic.  Error Message: ";
+inline constexpr std::string_view kPaste = ":Error in Paste.  Error Message: ";
 } // namespace literals
 
 // The text of a warning: the number in decimal, the literal and the

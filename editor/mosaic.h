@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -28,18 +29,40 @@ struct PixelView {
 // linear light.
 OkLab meanColour(const PixelView& picture, std::uint32_t background);
 
-// A palette entry that may stand in a mosaic cell, with its mean colour.
+// Each mosaic cell is compared as kMosaicBlocks by kMosaicBlocks blocks, so
+// that a picture dark at the top or red on the left goes where the photo is.
+inline constexpr int kMosaicBlocks = 2;
+// The finest detail a cell is read in, per side: a pixel of a cell of a
+// saved picture at 1x, so that a saved picture is known again exactly.
+inline constexpr int kMosaicDetail = 22;
+using CellBlocks = std::array<OkLab, kMosaicBlocks * kMosaicBlocks>;
+
+// A palette entry that may stand in a mosaic cell: the colour of each block of
+// its cell, of the whole cell, and its detail (kMosaicDetail squared linear
+// RGB triples), as a saved picture shows it.
 struct Swatch {
     int entry = 0;
     OkLab colour;
+    CellBlocks blocks{};
+    std::vector<float> detail;
 };
 
-// Turns an image into a mosaic of `columns` by `rows` square cells: the
-// image's middle is cut to the grid's shape, each cell's mean colour is taken
-// (from a grid of at most about a million samples, in linear light), and each
-// cell gets the swatch nearest in OKLab. With `diffuse`, each cell's error is
-// carried to the cells not yet chosen (Floyd-Steinberg), for smoother
-// gradients. Returns the chosen entries in reading order.
+// The swatch of a palette entry from its cell as drawn in a saved picture
+// (the picture centred in a square over the background, kMosaicDetail
+// pixels a side).
+Swatch swatchOf(int entry, const PixelView& cell, std::uint32_t background);
+
+// Turns an image into a mosaic of `columns` by `rows` square cells and returns
+// the chosen entries in reading order. The image's middle is cut to the grid's
+// shape and each cell's blocks are averaged in linear light.
+//
+// A cell that is exactly a swatch's cell, detail for detail (a saved
+// picture, at any whole scale), takes that swatch. For the rest, the photo's lightness is first
+// mapped onto the palette's (rank for rank, since the pictures are mostly
+// pale) and its colourfulness onto the palette's range; each cell then takes
+// the swatch nearest block by block. With `diffuse`, part of each cell's
+// error is carried to the cells not yet chosen (Floyd-Steinberg), for
+// smoother gradients.
 std::vector<int> makeMosaic(const PixelView& image, int columns, int rows, const std::vector<Swatch>& swatches,
                             bool diffuse, std::uint32_t background);
 

@@ -4,41 +4,169 @@
 #include "editor/lines.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace tavolin {
 
-std::vector<std::pair<int, std::string>> codesFromText(std::string_view text, int columns, const Palette& palette)
+namespace {
+
+bool isVariationSelector(char32_t c)
+{
+    return c == 0xFE0E || c == 0xFE0F;
+}
+
+// The text without variation selectors: an emoji as chats write it, with or
+// without them.
+std::string withoutSelectors(std::string_view s)
+{
+    std::string out;
+    while (!s.empty()) {
+        const auto [cp, n] = decodeUtf8(s);
+        if (!isVariationSelector(cp))
+            out += s.substr(0, n);
+        s.remove_prefix(n);
+    }
+    return out;
+}
+
+// Whether a character is an emoji or another pictograph, a cell of its own:
+// it holds a code point of the symbol, arrow, dingbat or emoji blocks, a
+// regional indicator or a keycap, or asks for emoji presentation.
+bool isPictograph(std::string_view s)
+{
+    while (!s.empty()) {
+        const auto [c, n] = decodeUtf8(s);
+        if ((c >= 0x2190 && c <= 0x2BFF) || (c >= 0x1F000 && c <= 0x1FAFF) || c == 0xFE0F || c == 0x20E3 ||
+            c == 0x3030 || c == 0x303D || c == 0x3297 || c == 0x3299 || c == 0x00A9 || c == 0x00AE)
+            return true;
+        s.remove_prefix(n);
+    }
+    return false;
+}
+
+// The palette entry whose emoji a character is, variation selectors aside.
+class EmojiIndex {
+public:
+    explicit EmojiIndex(const Palette& palette)
+    {
+        for (const PaletteEntry& e : palette.entries())
+            if (!e.emoji.empty())
+                m_entries.emplace_back(withoutSelectors(e.emoji), &e);
+    }
+    const PaletteEntry* find(std::string_view character) const
+    {
+        const std::string bare = withoutSelectors(character);
+        for (const auto& [emoji, entry] : m_entries)
+            if (emoji == bare)
+                return entry;
+        return nullptr;
+    }
+
+private:
+    std::vector<std::pair<std::string, const PaletteEntry*>> m_entries;
+};
+
+} // namespace
+
+std::pair<char32_t, size_t> decodeUtf8(std::string_view s)
+{
+    const auto byte = [&](size_t i) { return static_cast<std::uint8_t>(s[i]); };
+    const std::uint8_t b0 = byte(0);
+    if (b0 < 0x80)
+        return {b0, 1};
+    const size_t n = b0 >= 0xF0 && b0 < 0xF5 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC2 && b0 < 0xE0 ? 2 : 0;
+    if (n == 0 || s.size() < n)
+        return {0xFFFD, 1};
+    char32_t cp = b0 & (0x7F >> n);
+    for (size_t i = 1; i < n; ++i) {
+        if ((byte(i) & 0xC0) != 0x80)
+            return {0xFFFD, 1};
+        cp = (cp << 6) | (byte(i) & 0x3F);
+    }
+    const bool overlong = (n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000);
+    if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000))
+        return {0xFFFD, 1};
+    return {cp, n};
+}
+
+ClusterEnds codePointEnds(std::string_view line)
+{
+    ClusterEnds ends;
+    size_t at = 0;
+    while (at < line.size()) {
+        at += decodeUtf8(line.substr(at)).second;
+        ends.push_back(at);
+    }
+    return ends;
+}
+
+std::vector<std::pair<int, std::string>> codesFromText(std::string_view text, int columns, const Palette& palette,
+                                                       const ClusterSplitter& split)
 {
     std::vector<std::pair<int, std::string>> cells;
-    if (columns <= 0)
+    if (columns <= 0 || columns > kCellCount)
         return cells;
+    const EmojiIndex emoji(palette);
+    std::vector<std::string> codes(static_cast<size_t>(kCellCount));
+    bool any = false;
     const std::vector<std::string_view> lines = splitLines(text);
     const int rows = std::min(kCellCount / columns, static_cast<int>(lines.size()));
     for (int row = 0; row < rows; ++row) {
-        std::string_view line = lines[static_cast<size_t>(row)];
+        const std::string_view line = lines[static_cast<size_t>(row)];
+        const ClusterEnds ends = split(line);
         int column = 0;
         std::string typed;
         auto put = [&](std::string code) {
             if (column < columns)
-                cells.emplace_back(row * columns + column, std::move(code));
+                codes[static_cast<size_t>(row * columns + column)] = std::move(code);
             ++column;
+            any = true;
         };
-        while (!line.empty()) {
-            const PaletteEntry* known = palette.longestCodeAt(line);
-            const size_t n = known ? known->code.size() : 0;
-            if (n == 0) {
-                typed += line.front();
-                line.remove_prefix(1);
-                continue;
-            }
+        auto endTyped = [&] {
             if (!typed.empty())
                 put(std::exchange(typed, std::string()));
-            put(std::string(line.substr(0, n)));
-            line.remove_prefix(n);
+        };
+        size_t at = 0;
+        for (size_t k = 0; k < ends.size() && column < columns;) {
+            // Ends that go backwards or past the line are a splitter's fault:
+            // the rest of the line is then one character.
+            const size_t end = ends[k] > at && ends[k] <= line.size() ? ends[k] : line.size();
+            const std::string_view rest = line.substr(at);
+            if (const PaletteEntry* known = palette.longestCodeAt(rest)) {
+                const size_t codeEnd = at + known->code.size();
+                // A code ends where a character does (codes are plain ASCII).
+                if (std::binary_search(ends.begin() + static_cast<std::ptrdiff_t>(k), ends.end(), codeEnd)) {
+                    endTyped();
+                    put(known->code);
+                    at = codeEnd;
+                    while (k < ends.size() && ends[k] <= at)
+                        ++k;
+                    continue;
+                }
+            }
+            const std::string_view character = line.substr(at, end - at);
+            if (const PaletteEntry* e = emoji.find(character)) {
+                endTyped();
+                put(e->code);
+            } else if (isPictograph(character)) {
+                endTyped();
+                put(std::string(character));
+            } else {
+                typed += character;
+            }
+            at = end;
+            while (k < ends.size() && ends[k] <= at)
+                ++k;
+            if (k == ends.size() && at < line.size()) // ends that stop short of the line
+                typed += line.substr(at), at = line.size();
         }
-        if (!typed.empty())
-            put(std::move(typed));
+        endTyped();
     }
+    if (!any)
+        return cells;
+    cells.reserve(codes.size());
+    for (size_t i = 0; i < codes.size(); ++i)
+        cells.emplace_back(static_cast<int>(i), std::move(codes[i]));
     return cells;
 }
 

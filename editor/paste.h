@@ -2,6 +2,8 @@
 
 #include "editor/palette.h"
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -9,13 +11,35 @@
 
 namespace tavolin {
 
-// Reads pasted text back into cell codes, the reverse of the output text:
-// each line (ended by CR LF, LF or CR) is the next row of `columns` cells from
-// cell 0; within a line codes are taken left to right, each time the longest
-// palette code that matches there; text between known codes becomes one typed
-// code. Codes past the end of a row, and lines past the last row, are left
-// out. Returns (cell, code) pairs in cell order.
-std::vector<std::pair<int, std::string>> codesFromText(std::string_view text, int columns, const Palette& palette);
+// Where a line's user-perceived characters end: ascending byte offsets into
+// the line, the last one its length.
+using ClusterEnds = std::vector<size_t>;
+using ClusterSplitter = std::function<ClusterEnds(std::string_view line)>;
+
+// The code point at the start of `s` (not empty) and its length in bytes; a
+// byte that starts no valid UTF-8 sequence is read alone, as U+FFFD.
+std::pair<char32_t, size_t> decodeUtf8(std::string_view s);
+
+// Every UTF-8 code point a character of its own (a byte that is no valid
+// UTF-8 too): for text without emoji. The window splits with the platform's
+// text boundaries instead.
+ClusterEnds codePointEnds(std::string_view line);
+
+// Reads pasted text back into cell codes, the reverse of the output text and
+// of "Copy as emoji". Each line (ended by CR LF, LF or CR) is the next row of
+// `columns` cells from cell 0. Within a line, taken character by character
+// (as `split` cuts it): the longest palette code that starts there; else a
+// palette picture's emoji, with or without its variation selector; else an
+// emoji or other pictograph, a typed code of its own; else the character
+// joins the text up to the next code, one typed code (so a line of codes
+// reads as the output text writes it). Codes past the end of a row, and lines
+// past the last row, are left out.
+//
+// The pasted block replaces the grid: the result has every cell in order,
+// those the text does not reach blank (""). Text with no code at all gives
+// nothing, and changes nothing.
+std::vector<std::pair<int, std::string>> codesFromText(std::string_view text, int columns, const Palette& palette,
+                                                       const ClusterSplitter& split = codePointEnds);
 
 // The text with every palette code in it (the longest that matches, left to
 // right) replaced by the emoji its picture shows; everything else, typed

@@ -3,11 +3,33 @@
 #include "ui/services.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 
+#include <algorithm>
+#include <cerrno>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace tavolin {
+
+namespace {
+
+// A picture centred in its cell, as a saved picture shows it.
+void drawInCell(QPainter& painter, const QRect& box, const QPixmap& pixmap)
+{
+    painter.drawPixmap(box.x() + (kPictureCell - pixmap.width()) / 2, box.y() + (kPictureCell - pixmap.height()) / 2,
+                       pixmap);
+}
+
+} // namespace
 
 QImage renderComposition(const Editor& editor, int scale, const QColor& background)
 {
@@ -28,8 +50,7 @@ QImage renderComposition(const Editor& editor, int scale, const QColor& backgrou
         if (pixmap.isNull() && cell.code.empty())
             pixmap = blank;
         if (!pixmap.isNull()) {
-            painter.drawPixmap(box.x() + (kPictureCell - pixmap.width()) / 2,
-                               box.y() + (kPictureCell - pixmap.height()) / 2, pixmap);
+            drawInCell(painter, box, pixmap);
         } else {
             painter.save();
             painter.setClipRect(box);
@@ -70,23 +91,111 @@ std::vector<Swatch> paletteSwatches(const Palette& palette, const QColor& backgr
 {
     std::vector<Swatch> swatches;
     for (const PaletteEntry& e : palette.entries()) {
-        QImage picture = pixmapOf(e.picture).toImage();
-        if (e.index == kBlankEntry || picture.isNull())
+        const QPixmap pixmap = pixmapOf(e.picture);
+        if (e.index == kBlankEntry || pixmap.isNull())
             continue;
-        swatches.push_back({e.index, meanColour(pixelView(picture), background.rgb() & 0xFFFFFF)});
+        // The cell as a saved picture draws it: what a mosaic of a saved
+        // picture finds again, and what a chat shows.
+        QImage cell(kPictureCell, kPictureCell, QImage::Format_RGB32);
+        cell.fill(background);
+        QPainter painter(&cell);
+        drawInCell(painter, cell.rect(), pixmap);
+        painter.end();
+        swatches.push_back(swatchOf(e.index, pixelView(cell), background.rgb() & 0xFFFFFF));
     }
     return swatches;
 }
 
+namespace {
+
+Failure notRegular(const std::string& what)
+{
+    return {kErrPathFileAccess, std::string(errorDescription(kErrPathFileAccess)) + ": " + what +
+                                    ", not a picture file"};
+}
+
+// Opens `path` for reading only if it is a regular file. Anything else (a
+// folder, a named pipe, a device) is refused before any blocking open: a pipe
+// with no writer would hold the window for good.
+bool openRegularFile(const QString& path, QFile& file, Failure& failure)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        failure = Failure::of(kErrFileNotFound);
+        return false;
+    }
+    if (!info.isFile()) {
+        failure = notRegular(info.isDir() ? "a folder" : "a pipe, socket or device");
+        return false;
+    }
+#ifdef Q_OS_UNIX
+    // The name may have been changed into a pipe since: open without waiting
+    // and ask the open file what it is.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        failure = Failure::of(errno == EACCES ? kErrPermissionDenied
+                              : errno == ENOENT ? kErrFileNotFound
+                                                : kErrPathFileAccess);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        failure = notRegular("a pipe, socket or device");
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        failure = Failure::of(kErrPathFileAccess);
+        return false;
+    }
+#else
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        failure = Failure::of(file.error() == QFileDevice::PermissionsError ? kErrPermissionDenied
+                                                                            : kErrPathFileAccess);
+        return false;
+    }
+#endif
+    return true;
+}
+
+} // namespace
+
+Failure mosaicTooLarge(QSize size)
+{
+    return {kErrInvalidPicture, "Picture is larger than " + std::to_string(kMaxMosaicPixels / 1'000'000) +
+                                    " megapixels (" + std::to_string(size.width()) + " by " +
+                                    std::to_string(size.height()) + ")"};
+}
+
 std::optional<QImage> readMosaicImage(const QString& path, Failure& failure)
 {
-    QImageReader reader(path);
+    QFile file;
+    if (!openRegularFile(path, file, failure))
+        return std::nullopt;
+    // Qt's own allocation limit (128 MB) would refuse pictures well under
+    // the limit stated here; 8 bytes a pixel covers 16-bit pictures too.
+    constexpr int kAllocationMB = int(kMaxMosaicPixels * 8 / (1024 * 1024)) + 1;
+    if (QImageReader::allocationLimit() < kAllocationMB)
+        QImageReader::setAllocationLimit(kAllocationMB);
+    QImageReader reader(&file);
     reader.setAutoTransform(true);
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > kMaxMosaicPixels) {
-        failure = {kErrInvalidPicture, "Picture is larger than 100 megapixels (" + std::to_string(size.width()) +
-                                           " by " + std::to_string(size.height()) + ")"};
+        failure = mosaicTooLarge(size);
         return std::nullopt;
+    }
+    // A JPEG decodes at an eighth, a quarter or half its size at a fraction
+    // of the cost; a mosaic needs only a few pixels a cell.
+    if (size.isValid() && reader.format() == "jpeg") {
+        for (int k : {8, 4, 2}) {
+            if (std::min(size.width(), size.height()) / k >= kMosaicDecodeSide) {
+                reader.setScaledSize(QSize((size.width() + k - 1) / k, (size.height() + k - 1) / k));
+                break;
+            }
+        }
     }
     QImage image = reader.read();
     if (image.isNull()) {

@@ -17,6 +17,7 @@ namespace tavolin {
 // Pixels a cell takes in a saved picture at scale 1: room for the largest
 // palette picture.
 inline constexpr int kPictureCell = 22;
+static_assert(kPictureCell == kMosaicDetail, "a saved picture is read back at its own detail");
 
 // The colour behind every picture the program writes, and behind the palette
 // pictures a mosaic matches against: white, as chats show them, whatever the
@@ -42,9 +43,16 @@ PixelView pixelView(QImage& image);
 
 // Pictures larger than this are refused before decoding.
 inline constexpr qint64 kMaxMosaicPixels = 100'000'000;
+// A JPEG is decoded at the smallest of half, a quarter or an eighth of its
+// size that keeps at least this many pixels on its shorter side.
+inline constexpr int kMosaicDecodeSide = 256;
 
-// Reads the image at `path` for a mosaic: the image, or the failure (no image
-// Qt can read, or one over 100 megapixels).
+// The failure for a picture of `size` over kMaxMosaicPixels.
+Failure mosaicTooLarge(QSize size);
+
+// Reads the image at `path` for a mosaic: the image, or the failure (not a
+// regular file, which is refused without waiting on it; no image Qt can
+// read; one over 100 megapixels).
 std::optional<QImage> readMosaicImage(const QString& path, Failure& failure);
 
 // Makes mosaics as the window does, over kPictureBackground. The palette's

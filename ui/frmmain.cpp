@@ -2,6 +2,8 @@
 
 #include "dialogs/file_commands.h"
 #include "editor/paste.h"
+#include "gridfile/grid_format.h"
+#include "ui/paste_text.h"
 #include "gridfile/gridfile.h"
 #include "ui/picture_box.h"
 
@@ -204,6 +206,14 @@ void frmMAIN::addShortcuts()
     connect(emoji, &QShortcut::activated, this, &frmMAIN::copyAsEmoji);
     auto* picture = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this);
     connect(picture, &QShortcut::activated, this, &frmMAIN::savePicture);
+    auto* copyPicture = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), this);
+    connect(copyPicture, &QShortcut::activated, this, &frmMAIN::copyAsPicture);
+    auto* makePicture = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this);
+    connect(makePicture, &QShortcut::activated, this, &frmMAIN::makeFromPicture);
+    // Ctrl+V reaches the grid from anywhere but the two text boxes, which
+    // take it themselves.
+    auto* paste = new QShortcut(QKeySequence::Paste, this);
+    connect(paste, &QShortcut::activated, this, &frmMAIN::pasteKey);
 }
 
 void frmMAIN::undoOrRedo(bool redo)
@@ -316,10 +326,39 @@ void frmMAIN::moveGridFocus(int cell, int dx, int dy)
     picVAL[static_cast<size_t>(row * columns + column)]->setFocus(Qt::OtherFocusReason);
 }
 
+void frmMAIN::pasteKey()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == txtCURRENT)
+        txtCURRENT->paste();
+    else if (focus == txtOUT)
+        txtOUT->paste();
+    else
+        pasteIntoGrid();
+}
+
 void frmMAIN::pasteIntoGrid()
 {
-    const std::string text = QGuiApplication::clipboard()->text().toStdString();
-    const auto codes = codesFromText(text, GridLayout::columnsFor(m_editor->SizeMode()), m_palette);
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime)
+        return;
+    // Text first: a program that offers a picture of its text beside the
+    // text itself means the text.
+    const QString text = mime->hasText() ? mime->text() : QString();
+    if (text.isEmpty() && mime->hasImage()) {
+        makeMosaicOf(qvariant_cast<QImage>(mime->imageData()), "paste picture");
+        return;
+    }
+    const QByteArray utf8 = text.toUtf8();
+    if (utf8.size() > qsizetype(kMaxGridFileBytes)) {
+        m_warnings->show({kErrOutOfMemory, std::string(errorDescription(kErrOutOfMemory)) + ": the text is " +
+                                               std::to_string(utf8.size()) + " bytes, over the " +
+                                               std::to_string(kMaxGridFileBytes) + " a grid can take; nothing pasted"},
+                         literals::kPaste);
+        return;
+    }
+    const auto codes = pastedCodes(std::string_view(utf8.constData(), size_t(utf8.size())),
+                                   GridLayout::columnsFor(m_editor->SizeMode()), m_palette);
     if (!codes.empty())
         m_editor->pasteCodes(codes);
 }

@@ -84,11 +84,22 @@ public:
     // Save picture: asks for a PNG file (its type sets the scale: 1x, 2x,
     // 4x) and writes the composition there atomically (Ctrl+E, grid menu).
     void savePicture();
-    // Make from picture: asks for an image and turns it into a mosaic.
+    // Make from picture: asks for an image and turns it into a mosaic
+    // (Ctrl+M, grid menu).
     void makeFromPicture();
     // Turns the image at `path` into a mosaic on the current grid (one undo
     // step); an unreadable or huge image is reported and changes nothing.
     void makeMosaicFrom(const QString& path);
+
+    // Paste into the grid (Ctrl+V wherever the focus is but in the two text
+    // boxes; the grid menu): a picture on the clipboard becomes a mosaic;
+    // text (codes, emoji, as Copy and Copy as emoji write them) replaces the
+    // grid from its top-left cell, cells it does not reach blank. One undo
+    // step; text over the grid files' size limit is refused with a warning.
+    void pasteIntoGrid();
+    // Copy as picture: the picture "Save picture..." writes at 2x, on the
+    // clipboard as an image (Ctrl+Shift+E, grid menu).
+    void copyAsPicture();
 
     // The grid's context menu (Shift+right click on a grid box, the menu key
     // or Shift+F10).
@@ -121,7 +132,9 @@ private:
     // by grid place; it stops at the edges.
     void movePaletteFocus(int index, int dx, int dy);
     void moveGridFocus(int cell, int dx, int dy);
-    void pasteIntoGrid();
+    void pasteKey();
+    // Makes a mosaic of `image` on the current grid (one undo step).
+    void makeMosaicOf(QImage image, std::string_view label);
     void buildMenus();
     void showOutputMenu(const QPoint& position);
     bool overGrid(const QPoint& position) const;

@@ -9,6 +9,8 @@
 #include "ui/composition.h"
 #include "ui/picture_box.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPlainTextEdit>
 
@@ -32,8 +34,12 @@ QMenu* frmMAIN::gridMenu()
     QAction* save = m_gridMenu->addAction(QStringLiteral("Save picture..."), this, &frmMAIN::savePicture);
     save->setObjectName(QStringLiteral("actSavePicture"));
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    QAction* copy = m_gridMenu->addAction(QStringLiteral("Copy as picture"), this, &frmMAIN::copyAsPicture);
+    copy->setObjectName(QStringLiteral("actCopyAsPicture"));
+    copy->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
     QAction* make = m_gridMenu->addAction(QStringLiteral("Make from picture..."), this, &frmMAIN::makeFromPicture);
     make->setObjectName(QStringLiteral("actMakeFromPicture"));
+    make->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     m_gridMenu->addSeparator();
     m_diffusion = m_gridMenu->addAction(QStringLiteral("Smooth gradients (error diffusion)"));
     m_diffusion->setObjectName(QStringLiteral("actErrorDiffusion"));
@@ -96,6 +102,11 @@ void frmMAIN::savePicture()
         m_warnings->show(*failure, literals::kSavePicture);
 }
 
+void frmMAIN::copyAsPicture()
+{
+    QGuiApplication::clipboard()->setImage(renderComposition(*m_editor, 2, QColor::fromRgb(kPictureBackground)));
+}
+
 void frmMAIN::makeFromPicture()
 {
     CDLG dlg(*m_dialogs);
@@ -119,15 +130,26 @@ void frmMAIN::makeFromPicture()
 void frmMAIN::makeMosaicFrom(const QString& path)
 {
     Failure failure;
-    if (!m_mosaics)
-        m_mosaics.emplace(m_palette);
-    const int columns = GridLayout::columnsFor(m_editor->SizeMode());
-    const std::optional<std::vector<int>> entries = m_mosaics->fromFile(path, columns, errorDiffusion(), failure);
-    if (!entries) {
+    std::optional<QImage> image = readMosaicImage(path, failure);
+    if (!image) {
         m_warnings->show(failure, literals::kMakeMosaic);
         return;
     }
-    m_editor->pasteCodes(m_mosaics->codesOf(*entries), "mosaic");
+    makeMosaicOf(std::move(*image), "mosaic");
+}
+
+void frmMAIN::makeMosaicOf(QImage image, std::string_view label)
+{
+    if (image.isNull())
+        return;
+    if (qint64(image.width()) * image.height() > kMaxMosaicPixels) {
+        m_warnings->show(mosaicTooLarge(image.size()), literals::kMakeMosaic);
+        return;
+    }
+    if (!m_mosaics)
+        m_mosaics.emplace(m_palette);
+    const int columns = GridLayout::columnsFor(m_editor->SizeMode());
+    m_editor->pasteCodes(m_mosaics->codesOf(m_mosaics->fromImage(image, columns, errorDiffusion())), label);
 }
 
 } // namespace tavolin

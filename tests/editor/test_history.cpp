@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 using namespace tavolin;
 using test::uniformText;
@@ -147,10 +148,19 @@ struct PasteCase {
 
 class Paste : public ::testing::TestWithParam<PasteCase> {};
 
+// The pasted block replaces the whole grid: every cell in order, those the
+// text does not reach blank; text with no code gives nothing.
 TEST_P(Paste, Codes)
 {
     const Palette palette = test::makePalette();
-    EXPECT_EQ(codesFromText(GetParam().text, GetParam().columns, palette), GetParam().cells);
+    std::vector<std::pair<int, std::string>> want;
+    if (!GetParam().cells.empty()) {
+        for (int i = 0; i < kCellCount; ++i)
+            want.emplace_back(i, "");
+        for (const auto& [i, code] : GetParam().cells)
+            want[static_cast<size_t>(i)].second = code;
+    }
+    EXPECT_EQ(codesFromText(GetParam().text, GetParam().columns, palette), want);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -164,6 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
         PasteCase{"EmptyLineSkipsARow", ":D\r\n\r\n(Y)", 12, {{0, ":D"}, {24, "(Y)"}}},
         PasteCase{"PastTheRowIsLeftOut", ":D:D:D:D", 3, {{0, ":D"}, {1, ":D"}, {2, ":D"}}},
         PasteCase{"CaseMatters", ":d", 12, {{0, ":d"}}},
+        PasteCase{"BadUtf8IsText", "(Y)\xFF\xC3(", 12, {{0, "(Y)"}, {1, "\xFF\xC3("}}},
+        PasteCase{"EmptyLinesOnly", "\r\n\r\n", 12, {}},
         PasteCase{"Nothing", "", 12, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -197,6 +209,29 @@ TEST(PickFromCell, TakesCodeAndPicture)
     EXPECT_EQ(f.editor.currentPicture(), f.pictureOf(40));
     f.editor.pickFromCell(200); // ignored
     EXPECT_EQ(f.editor.currentCode(), "odd");
+}
+
+TEST(EmojiMapping, PasteOverAFullGridLeavesNothingOfIt)
+{
+    test::EditorFixture f;
+    f.editor.choosePaletteEntry(40);
+    f.editor.fillBlanks();
+    f.editor.pasteCodes(codesFromText("(Y)(Y)\r\n(L)", 12, f.palette));
+    EXPECT_EQ(f.editor.cell(0).code, "(Y)");
+    EXPECT_EQ(f.editor.cell(12).code, "(L)");
+    for (int i : {2, 11, 13, 119})
+        EXPECT_EQ(f.editor.cell(i).code, "") << i;
+}
+
+TEST(EmojiMapping, EachPictureHasItsOwnEmoji)
+{
+    const Palette palette = test::makePalette();
+    std::set<std::string> seen;
+    for (const PaletteEntry& e : palette.entries()) {
+        if (e.index != kBlankEntry) {
+            EXPECT_TRUE(seen.insert(e.emoji).second) << e.code << " shares its emoji";
+        }
+    }
 }
 
 TEST(EmojiMapping, EveryPaletteCodeMaps)

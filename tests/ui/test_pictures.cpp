@@ -2,13 +2,16 @@
 // as emoji, saving the composition as a PNG, and mosaics made from images.
 #include "../qt_support.h"
 #include "editor/paste.h"
+#include "gridfile/grid_format.h"
 #include "ui/composition.h"
 #include "ui/frmmain.h"
+#include "ui/paste_text.h"
 #include "ui/picture_box.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -18,6 +21,8 @@
 #include <QtTest>
 
 #include <set>
+
+#include <sys/stat.h>
 
 using namespace tavolin;
 
@@ -173,6 +178,150 @@ private slots:
         QVERIFY(dark > 0);
     }
 
+    // Every way a grid leaves the program and comes back in, in both grid
+    // sizes: a grid of every palette picture (the blank entry drawn as ":)")
+    // copied or saved, the grid then filled with something else, pasted with
+    // Ctrl+V (the focus on a button) or made from the saved picture (with and
+    // without diffusion): the same output text, in one undo step.
+    void roundTrip_data()
+    {
+        QTest::addColumn<int>("sizeMode");
+        QTest::addColumn<QString>("way");
+        for (int mode : {0, 1})
+            for (const char* way : {"Copy", "Copy as emoji", "Copy as picture", "Save picture 1x",
+                                    "Save picture 2x", "Save picture 4x"})
+                QTest::newRow(qPrintable(QStringLiteral("%1 columns, %2").arg(mode ? 15 : 12).arg(way)))
+                    << mode << QString::fromLatin1(way);
+    }
+
+    void roundTrip()
+    {
+        QFETCH(int, sizeMode);
+        QFETCH(QString, way);
+        w->editor().SetGridSize(sizeMode);
+        for (int i = 0; i < kCellCount; ++i)
+            paint((i * 7 + sizeMode) % kPaletteSize, i);
+        const std::string before = w->editor().outputText();
+        const bool saved = way.startsWith(QLatin1String("Save picture"));
+        if (way == QLatin1String("Copy")) {
+            QTest::mouseClick(w->cmdCOPY, Qt::LeftButton);
+        } else if (way == QLatin1String("Copy as emoji")) {
+            QTest::keyClick(w->picVAL[3], Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        } else if (way == QLatin1String("Copy as picture")) {
+            QTest::keyClick(w->picVAL[3], Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+        } else {
+            dialogs.path = dir.filePath("round.png").toStdString();
+            dialogs.filterIndex = way.endsWith(QLatin1String("4x")) ? 3 : way.endsWith(QLatin1String("2x")) ? 2 : 1;
+            w->savePicture();
+        }
+        if (!saved)
+            QCOMPARE(QGuiApplication::clipboard()->mimeData()->hasImage(), way == QLatin1String("Copy as picture"));
+        // Something else everywhere, and a different pick.
+        w->editor().choosePaletteEntry(40);
+        w->editor().clearAll();
+        w->editor().fillBlanks();
+        for (bool diffuse : {false, true}) {
+            w->gridMenu()->findChild<QAction*>(QStringLiteral("actErrorDiffusion"))->setChecked(diffuse);
+            if (saved) {
+                w->makeMosaicFrom(dir.filePath("round.png"));
+            } else {
+                w->cmdFILL->setFocus();
+                QTest::keyClick(w->cmdFILL, Qt::Key_V, Qt::ControlModifier);
+            }
+            QVERIFY(warnings.texts.empty());
+            QCOMPARE(w->editor().outputText(), before);
+            w->history().undo();
+            QCOMPARE(w->editor().cell(0).code, std::string(":D"));
+        }
+    }
+
+    void copyAsPictureIsTheSavedPictureAt2x()
+    {
+        paint(42, 0);
+        w->gridMenu()->findChild<QAction*>(QStringLiteral("actCopyAsPicture"))->trigger();
+        const QImage copied = QGuiApplication::clipboard()->image();
+        QCOMPARE(copied.size(), QSize(12 * 22 * 2, 10 * 22 * 2));
+        QCOMPARE(copied.convertToFormat(QImage::Format_RGB32),
+                 renderComposition(w->editor(), 2, QColor::fromRgb(kPictureBackground)));
+        QCOMPARE(w->gridMenu()->findChild<QAction*>(QStringLiteral("actCopyAsPicture"))->shortcut(),
+                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    }
+
+    // Ctrl+V in the Current: box pastes there, not into the grid.
+    void ctrlVInTheCurrentBoxStaysThere()
+    {
+        QGuiApplication::clipboard()->setText(QStringLiteral("(Y)(Y)"));
+        w->txtCURRENT->setFocus();
+        w->txtCURRENT->clear();
+        QTest::keyClick(w->txtCURRENT, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(w->txtCURRENT->text(), QStringLiteral("(Y)(Y)"));
+        QCOMPARE(w->editor().cell(0).code, std::string());
+        // From a palette box it reaches the grid.
+        w->picICON[3]->setFocus();
+        QTest::keyClick(w->picICON[3], Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(w->editor().cell(1).code, std::string("(Y)"));
+    }
+
+    void pasteOverTheSizeLimitChangesNothing()
+    {
+        paint(40, 3);
+        const GridState before = w->editor().state();
+        QGuiApplication::clipboard()->setText(QString(qsizetype(kMaxGridFileBytes) + 1, QLatin1Char('x')));
+        w->pasteIntoGrid();
+        QCOMPARE(warnings.texts.size(), size_t(1));
+        QCOMPARE(QString::fromStdString(warnings.texts[0]),
+                 QStringLiteral("7:Error in Paste.  Error Message: Out of memory: the text is 1048577 bytes, over "
+                                "the 1048576 a grid can take; nothing pasted"));
+        QVERIFY(w->editor().state() == before);
+    }
+
+    void pastedText_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("cells"); // from cell 0; the rest blank
+        const QString thumbs = QString::fromUtf8("\xF0\x9F\x91\x8D");
+        QTest::newRow("emoji with its selector") << 12 << QString::fromUtf8("\xE2\x9D\xA4\xEF\xB8\x8F")
+                                                 << QStringList{"(L)"};
+        QTest::newRow("emoji without its selector") << 12 << QString::fromUtf8("\xE2\x9D\xA4") << QStringList{"(L)"};
+        QTest::newRow("selector the palette has not") << 12 << QString::fromUtf8("\xE2\xAD\x90\xEF\xB8\x8F")
+                                                      << QStringList{"(*)"};
+        QTest::newRow("skin tone, one cell")
+            << 12 << QString::fromUtf8("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD(Y)")
+            << QStringList{QString::fromUtf8("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"), "(Y)"};
+        const QString family =
+            QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7");
+        QTest::newRow("joined sequence, one cell") << 12 << family + ":)" << QStringList{family, ":)"};
+        const QString flag = QString::fromUtf8("\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7");
+        QTest::newRow("flag, one cell") << 12 << flag + flag << QStringList{flag, flag};
+        QTest::newRow("codes and emoji mixed")
+            << 12 << QString::fromUtf8(":)\xF0\x9F\x99\x82(Y)hey") + thumbs + "(odd"
+            << QStringList{":)", ":)", "(Y)", "hey", "(Y)", "(odd"};
+        QTest::newRow("hugs both ways") << 12 << QString::fromUtf8("\xF0\x9F\xAB\x82\xF0\x9F\xA4\x97")
+                                        << QStringList{"({)", "(})"};
+        for (int columns : {12, 15}) {
+            QStringList row(columns, "(Y)");
+            row += QStringList(columns, "");
+            row += QStringList{":D"};
+            QTest::newRow(qPrintable(QStringLiteral("longer than a row of %1").arg(columns)))
+                << columns << thumbs.repeated(columns + 3) + "\r\n\r\n:D" << row;
+        }
+    }
+
+    void pastedText()
+    {
+        QFETCH(int, columns);
+        QFETCH(QString, text);
+        QFETCH(QStringList, cells);
+        const QByteArray utf8 = text.toUtf8();
+        const auto codes = pastedCodes(utf8.toStdString(), columns, w->editor().palette());
+        QCOMPARE(codes.size(), size_t(kCellCount));
+        for (int i = 0; i < kCellCount; ++i) {
+            QCOMPARE(codes[size_t(i)].first, i);
+            QCOMPARE(QString::fromStdString(codes[size_t(i)].second), cells.value(i));
+        }
+    }
+
     void savePictureFailureKeepsTheOldFile()
     {
         QFile old(dir.filePath("keep.png"));
@@ -199,7 +348,9 @@ private slots:
         for (const GridCell& c : w->editor().cells())
             QVERIFY(c.code == code);
         const auto swatches = paletteSwatches(w->editor().palette(), QColor::fromRgb(kPictureBackground));
-        QVERIFY2(swatchOf(swatches, e->index).colour.a > 0.1f, code.c_str()); // clearly red
+        // Clearly red, though the white around the picture pales its cell.
+        const OkLab red = swatchOf(swatches, e->index).colour;
+        QVERIFY2(red.a > 0.05f && red.a > std::abs(red.b), code.c_str());
         QCOMPARE(w->picVAL[60]->picture().cacheKey(), w->picICON[size_t(e->index)]->picture().cacheKey());
         QCOMPARE(w->history().undoSteps(), size_t(1));
     }
@@ -266,6 +417,14 @@ private slots:
         };
         put32(10, 54), put32(14, 40), put32(18, 12000), put32(22, 10000);
         huge[26] = 1, huge[28] = 24;
+        QTest::newRow("named pipe") << "pipe.png" << QByteArray("fifo")
+                                    << "75:Error in MakeMosaic.  Error Message: Path/File access error: a pipe, "
+                                       "socket or device, not a picture file";
+        QTest::newRow("folder") << "folder.png" << QByteArray("folder")
+                                << "75:Error in MakeMosaic.  Error Message: Path/File access error: a folder, not a "
+                                   "picture file";
+        QTest::newRow("missing") << "gone.png" << QByteArray("missing")
+                                 << "53:Error in MakeMosaic.  Error Message: File not found";
         QTest::newRow("huge") << "huge.bmp" << huge
                               << "481:Error in MakeMosaic.  Error Message: Picture is larger than 100 megapixels "
                                  "(12000 by 10000)";
@@ -278,14 +437,31 @@ private slots:
         QFETCH(QString, message);
         paint(40, 3);
         const GridState before = w->editor().state();
-        QFile f(dir.filePath(name));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        f.close();
-        w->makeMosaicFrom(f.fileName());
+        const QString path = dir.filePath(name);
+        if (bytes == "fifo") {
+            // No writer ever comes: a blocking open would never return.
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (bytes == "folder") {
+            QVERIFY(QDir().mkdir(path));
+        } else if (bytes != "missing") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        w->makeMosaicFrom(path);
         QCOMPARE(warnings.texts.size(), size_t(1));
         QVERIFY2(QString::fromStdString(warnings.texts[0]).startsWith(message), warnings.texts[0].c_str());
         QVERIFY(w->editor().state() == before);
+    }
+
+    // Past Qt's own allocation limit (about 33.5 megapixels at 4 bytes a
+    // pixel), within the 100 stated.
+    void pictureOf36MegapixelsMakesAMosaic()
+    {
+        const QString path = save(solid(6000, 6000, QColor(220, 20, 30)), "big.png");
+        w->makeMosaicFrom(path);
+        QVERIFY2(warnings.texts.empty(), warnings.texts.empty() ? "" : warnings.texts[0].c_str());
+        QVERIFY(w->editor().palette().find(w->editor().cell(0).code));
     }
 
     void makeFromPictureAsksForAnImage()
@@ -332,7 +508,8 @@ private slots:
             texts << a->text();
         const qsizetype save = texts.indexOf(QStringLiteral("Save picture..."));
         QVERIFY(save >= 0);
-        QCOMPARE(texts.value(save + 1), QStringLiteral("Make from picture..."));
+        QCOMPARE(texts.value(save + 1), QStringLiteral("Copy as picture"));
+        QCOMPARE(texts.value(save + 2), QStringLiteral("Make from picture..."));
         w->gridMenu()->close();
     }
 };

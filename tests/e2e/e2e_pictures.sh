@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Pictures and pastes through the real X clipboard: a named pipe given to
+# "Make from picture..." is refused at once and the window goes on answering;
+# Copy as picture, Copy as emoji and Copy each pasted back with Ctrl+V over a
+# cleared grid give the same rows.
+source "$(dirname "$0")/lib.sh"
+start_app
+
+# A pipe no program writes to: opening it to read would wait for ever.
+mkfifo "$WORK/pipe.png"
+grid_box 0                          # the focus on the grid
+xdotool key --clearmodifiers ctrl+m
+wait_window "Make from Picture" >/dev/null
+xdotool type --delay 20 "$WORK/pipe.png"
+start=$(date +%s%N)
+xdotool key Return
+wait_window "Warning" >/dev/null
+elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
+echo "pipe refused after ${elapsed} ms"
+xdotool key Return
+wait_gone "Warning"
+
+# The window answers: a pick and two cells, read back through Copy.
+palette_box 4 5                     # "(Y)"
+grid_box 1
+palette_box 0 5                     # "(L)"
+grid_box 13
+button copy
+python3 -c 'import sys; sys.stdout.write(":)(Y)" + ":)"*10 + "\r\n" + ":)(L)" + ":)"*10 + "\r\n" + (":)"*12 + "\r\n")*8)' >rows
+expect_clipboard rows
+
+# Copy as picture: a PNG of the grid at 2x for other programs.
+grid_box 13                         # the focus on the grid again
+xdotool key --clearmodifiers ctrl+shift+e
+sleep 0.3
+xclip -o -selection clipboard -t image/png >copied.png || fail "no picture on the clipboard"
+python3 - <<'PY' || fail "the copied picture is no 528 by 440 PNG"
+import struct
+b = open("copied.png", "rb").read()
+assert b[:8] == b"\x89PNG\r\n\x1a\n"
+assert struct.unpack(">II", b[16:24]) == (528, 440)
+PY
+for copy in picture emoji text; do
+  case $copy in
+    picture) ;;                     # still on the clipboard
+    emoji) xdotool key --clearmodifiers ctrl+shift+c; sleep 0.3 ;;
+    text) button copy ;;
+  esac
+  button clear                      # the focus on a button: Ctrl+V still reaches the grid
+  xdotool key --clearmodifiers ctrl+v
+  sleep 0.5
+  button copy
+  expect_clipboard rows
+  [ "$copy" = text ] || { grid_box 13; }   # paints "(L)" again, where it was
+done
+echo "pictures: ok"

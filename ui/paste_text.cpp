@@ -1,0 +1,46 @@
+#include "ui/paste_text.h"
+
+#include <QTextBoundaryFinder>
+
+namespace tavolin {
+
+ClusterEnds graphemeEnds(std::string_view line)
+{
+    // The line as UTF-16, with the byte offset where each unit's code point
+    // starts (and the line's length at the end).
+    QString text;
+    std::vector<size_t> offsets;
+    text.reserve(static_cast<qsizetype>(line.size()));
+    offsets.reserve(line.size() + 1);
+    for (size_t at = 0; at < line.size();) {
+        const auto [cp, n] = decodeUtf8(line.substr(at));
+        if (QChar::requiresSurrogates(cp)) {
+            text += QChar(QChar::highSurrogate(cp));
+            text += QChar(QChar::lowSurrogate(cp));
+            offsets.push_back(at);
+        } else {
+            text += QChar(static_cast<char16_t>(cp));
+        }
+        offsets.push_back(at);
+        at += n;
+    }
+    offsets.push_back(line.size());
+
+    ClusterEnds ends;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype p = finder.toNextBoundary(); p > 0; p = finder.toNextBoundary()) {
+        // Qt 6.4 may put a boundary between the halves of a surrogate pair
+        // that follows a line end: never inside a code point.
+        const size_t end = offsets[static_cast<size_t>(p)];
+        if (end > (ends.empty() ? 0 : ends.back()))
+            ends.push_back(end);
+    }
+    return ends;
+}
+
+std::vector<std::pair<int, std::string>> pastedCodes(std::string_view text, int columns, const Palette& palette)
+{
+    return codesFromText(text, columns, palette, graphemeEnds);
+}
+
+} // namespace tavolin
