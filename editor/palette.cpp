@@ -28,7 +28,7 @@ const std::array<PaletteSlot, kPaletteSize>& paletteTable()
         {16, "(E)", 5, 4, "envelope", "\u2709\uFE0F"},
         {17, "(~)", 2, 4, "film reel", "\U0001F39E\uFE0F"},
         {18, "(X)", 2, 3, "girl", "\U0001F467"},
-        {19, "(})", 1, 3, "figure hugging, facing left", "\U0001F917"},
+        {19, "(})", 1, 3, "figure hugging, facing left", "\U0001FAC2"},
         {20, "(Z)", 3, 3, "boy", "\U0001F466"},
         {21, "(%)", 7, 1, "handcuffs", "\u26D3\uFE0F"},
         {22, "(L)", 0, 5, "red heart", "\u2764\uFE0F"},

@@ -297,7 +297,7 @@ private slots:
         QTest::newRow("codes and emoji mixed")
             << 12 << QString::fromUtf8(":)\xF0\x9F\x99\x82(Y)hey") + thumbs + "(odd"
             << QStringList{":)", ":)", "(Y)", "hey", "(Y)", "(odd"};
-        QTest::newRow("hugs both ways") << 12 << QString::fromUtf8("\xF0\x9F\xAB\x82\xF0\x9F\xA4\x97")
+        QTest::newRow("hugs both ways") << 12 << QString::fromUtf8("\xF0\x9F\xA4\x97\xF0\x9F\xAB\x82")
                                         << QStringList{"({)", "(})"};
         for (int columns : {12, 15}) {
             QStringList row(columns, "(Y)");
