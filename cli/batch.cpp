@@ -2,6 +2,7 @@
 
 #include "editor/failure.h"
 #include "editor/grid.h"
+#include "editor/lines.h"
 #include "editor/paste.h"
 #include "gridfile/grid_format.h"
 #include "gridfile/gridfile.h"
@@ -116,7 +117,7 @@ std::optional<Failure> spoolStandardInput(QTemporaryFile& file, qint64 limit)
 std::string suffixOf(const std::string& name)
 {
     const size_t dot = name.rfind('.');
-    if (dot == std::string::npos || name.find('/', dot) != std::string::npos || !isUtf8(name.substr(dot)))
+    if (dot == std::string::npos || name.find('/', dot) != std::string::npos || !isValidUtf8(name.substr(dot)))
         return {};
     return name.substr(dot);
 }
@@ -136,7 +137,7 @@ public:
             if (auto failure = spoolStandardInput(m_spool, limit))
                 return failure;
             m_bytePath = QFile::encodeName(m_spool.fileName()).toStdString();
-        } else if (qtOnly && !isUtf8(name)) {
+        } else if (qtOnly && !isValidUtf8(name)) {
             std::string target = name;
             if (target.front() != '/') {
                 char folder[PATH_MAX];

@@ -1,5 +1,7 @@
 #include "cli/command_line.h"
 
+#include "editor/lines.h"
+
 #include <QCommandLineParser>
 
 #include <array>
@@ -8,58 +10,6 @@
 namespace tavolin::cli {
 
 namespace {
-
-// The length of the valid UTF-8 sequence at text[i] with its code point, or 0
-// when the byte there starts none (overlong forms and surrogates included).
-size_t utf8SequenceAt(std::string_view text, size_t i, char32_t& codePoint)
-{
-    const auto lead = static_cast<unsigned char>(text[i]);
-    size_t length = 0;
-    char32_t least = 0;
-    if (lead < 0x80) {
-        codePoint = lead;
-        return 1;
-    }
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2, least = 0x80, codePoint = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, least = 0x800, codePoint = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, least = 0x10000, codePoint = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (text.size() - i < length)
-        return 0;
-    for (size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(text[i + k]);
-        if ((next & 0xC0) != 0x80)
-            return 0;
-        codePoint = (codePoint << 6) | (next & 0x3F);
-    }
-    if (codePoint < least || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-        return 0;
-    return length;
-}
-
-void appendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 // A byte that is no part of valid UTF-8 (always 0x80 or above) is carried as
 // this lone low surrogate plus the byte.
@@ -200,14 +150,12 @@ QString fromArgument(std::string_view bytes)
     QString text;
     text.reserve(static_cast<qsizetype>(bytes.size()));
     for (size_t i = 0; i < bytes.size();) {
-        char32_t c = 0;
-        if (const size_t n = utf8SequenceAt(bytes, i, c)) {
+        const size_t start = i;
+        const char32_t c = decodeUtf8(bytes, i);
+        if (c != kNotUtf8)
             text += QString::fromUcs4(&c, 1);
-            i += n;
-        } else {
-            text += QChar(static_cast<char16_t>(kEscapeBase + static_cast<unsigned char>(bytes[i])));
-            ++i;
-        }
+        else
+            text += QChar(static_cast<char16_t>(kEscapeBase + static_cast<unsigned char>(bytes[start])));
     }
     return text;
 }
@@ -228,18 +176,6 @@ std::string toArgument(const QString& text)
         }
     }
     return bytes;
-}
-
-bool isUtf8(std::string_view bytes)
-{
-    for (size_t i = 0; i < bytes.size();) {
-        char32_t c = 0;
-        const size_t n = utf8SequenceAt(bytes, i, c);
-        if (n == 0)
-            return false;
-        i += n;
-    }
-    return true;
 }
 
 std::string helpText()

@@ -49,8 +49,5 @@ std::string usageText();
 // (as Python's surrogateescape does), which toArgument turns back into b.
 QString fromArgument(std::string_view bytes);
 std::string toArgument(const QString& text);
-// Whether the bytes are valid UTF-8 (so Qt's own file functions can take the
-// name as a QString).
-bool isUtf8(std::string_view bytes);
 
 } // namespace tavolin::cli

@@ -1,6 +1,7 @@
 // Reading the command line: which command, which file (as bytes), and which
 // of the toolkit's own options the window passes on.
 #include "cli/command_line.h"
+#include "editor/lines.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,7 @@ TEST(CommandLine, ArgumentsRoundTripThroughQString)
         const QString text = fromArgument(bytes);
         ASSERT_EQ(toArgument(text), bytes);
         const bool valid = QString::fromUtf8(bytes).toUtf8().toStdString() == bytes;
-        ASSERT_EQ(isUtf8(bytes), valid) << testing::PrintToString(bytes);
+        ASSERT_EQ(tavolin::isValidUtf8(bytes), valid) << testing::PrintToString(bytes);
         if (valid) {
             ASSERT_EQ(text, QString::fromUtf8(bytes));
         }
