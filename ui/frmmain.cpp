@@ -128,6 +128,8 @@ void frmMAIN::buildControls(const QFont& outputFont)
     txtCURRENT->setObjectName(QStringLiteral("txtCURRENT"));
     place(txtCURRENT, 1080, 2280, 375, 285);
     txtCURRENT->setTextMargins(0, 0, 0, 0);
+    // The label names the box for screen readers.
+    lblLABEL->setBuddy(txtCURRENT);
     // Every change of the box's text, typed, pasted or undone, is the current code.
     connect(txtCURRENT, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_editor->setCurrentCode(text.toStdString()); });
@@ -171,6 +173,8 @@ void frmMAIN::buildControls(const QFont& outputFont)
 
     txtOUT = new OutputBox(outputFont, this);
     txtOUT->setObjectName(QStringLiteral("txtOUT"));
+    // It has no label on screen; screen readers name it.
+    txtOUT->setAccessibleName(QStringLiteral("Output text"));
     const RectF& out = layout.outputBox;
     place(txtOUT, out.left, out.top, out.width, out.height);
 

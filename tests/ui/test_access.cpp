@@ -8,6 +8,9 @@
 #include "ui/composition.h"
 #include "ui/dib.h"
 #include "ui/frmmain.h"
+#include "ui/output_box.h"
+
+#include <QLineEdit>
 #include "ui/picture_box.h"
 
 #include <QAccessible>
@@ -86,6 +89,8 @@ private slots:
         QVERIFY(a11y(w->picVAL[17])->text(QAccessible::Description).contains("Right click: pick"));
         QCOMPARE(a11y(w->picCURRENT)->role(), QAccessible::Graphic);
         QCOMPARE(name(w->picCURRENT), QStringLiteral("Current: :) smiling face"));
+        QCOMPARE(name(w->txtCURRENT), QStringLiteral("Current:"));
+        QCOMPARE(name(w->txtOUT), QStringLiteral("Output text"));
 
         // A screen reader's press chooses, as a click does.
         QAccessibleActionInterface* actions = palette->actionInterface();
