@@ -154,6 +154,33 @@ std::variant<std::string, Failure> readTextFile(const std::string& path, size_t 
     return bytes;
 }
 
+std::variant<int, NotRegular, Failure> openRegularFile(const std::string& path)
+{
+    if (path.empty())
+        return Failure::of(kErrFileNotFound);
+    // Without waiting, so that a pipe with no writer answers at once; the
+    // open file itself says what it is, however the name changed meanwhile.
+    Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    if (f.fd < 0)
+        return errno == EISDIR ? std::variant<int, NotRegular, Failure>(NotRegular::Folder)
+                               : failureFromErrno(errno, false);
+    struct stat st {};
+    if (::fstat(f.fd, &st) != 0)
+        return failureFromErrno(errno, false);
+    if (S_ISDIR(st.st_mode))
+        return NotRegular::Folder;
+    if (!S_ISREG(st.st_mode))
+        return NotRegular::Special;
+    if (::fcntl(f.fd, F_SETFL, ::fcntl(f.fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        return failureFromErrno(errno, false);
+    return f.release();
+}
+
+void closeFile(int descriptor)
+{
+    ::close(descriptor);
+}
+
 namespace {
 
 // A file-size limit (ulimit -f) sends SIGXFSZ to a process that writes past

@@ -20,6 +20,16 @@ namespace tavolin {
 // 76 Path not found, 75 Path/File access error, 70 Permission denied, ...).
 std::variant<std::string, Failure> readTextFile(const std::string& path, size_t maxBytes);
 
+// What openRegularFile refuses without opening it for good.
+enum class NotRegular { Folder, Special }; // Special: a named pipe, socket or device
+
+// Opens a regular file for reading and gives its descriptor, which Qt's
+// QFile::open(int) takes (with it the file is closed; otherwise closeFile
+// closes it). Never waits: a named pipe with no writer, a socket or a device
+// is refused at once, as is a folder.
+std::variant<int, NotRegular, Failure> openRegularFile(const std::string& path);
+void closeFile(int descriptor);
+
 // Replaces the file at `path` with `bytes` (a grid file, a picture) so that
 // a failure never leaves it half written: the bytes go to a hidden temporary
 // file in the same folder (its name always within the name limit), which is

@@ -10,6 +10,9 @@
 #endif
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <algorithm>
 #include <atomic>
 #include <climits>
@@ -288,6 +291,32 @@ std::variant<std::string, Failure> readTextFile(const std::string& path, size_t 
     }
     bytes.resize(got);
     return bytes;
+}
+
+std::variant<int, NotRegular, Failure> openRegularFile(const std::string& path)
+{
+    const std::wstring wide = widen(path);
+    if (wide.empty())
+        return Failure::of(kErrFileNotFound);
+    if (isFolder(wide))
+        return NotRegular::Folder;
+    // Opening a pipe never waits here: a busy or missing one fails at once.
+    Handle f{::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
+    if (!f.ok())
+        return failureFor(::GetLastError(), wide);
+    if (::GetFileType(f.h) != FILE_TYPE_DISK) // a device or a pipe
+        return NotRegular::Special;
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(f.h), _O_RDONLY | _O_BINARY);
+    if (fd < 0)
+        return Failure::of(kErrPathFileAccess);
+    f.release(); // the descriptor owns the handle now
+    return fd;
+}
+
+void closeFile(int descriptor)
+{
+    ::_close(descriptor);
 }
 
 std::optional<Failure> writeFileAtomically(const std::string& path, std::string_view bytes)

@@ -1,22 +1,16 @@
 #include "ui/composition.h"
 
+#include "gridfile/textfile.h"
 #include "ui/services.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 
 #include <algorithm>
-#include <cerrno>
 
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace tavolin {
 
@@ -117,47 +111,23 @@ Failure notRegular(const std::string& what)
 // Opens `path` for reading only if it is a regular file. Anything else (a
 // folder, a named pipe, a device) is refused before any blocking open: a pipe
 // with no writer would hold the window for good.
-bool openRegularFile(const QString& path, QFile& file, Failure& failure)
+bool openPictureFile(const QString& path, QFile& file, Failure& failure)
 {
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        failure = Failure::of(kErrFileNotFound);
+    const auto opened = tavolin::openRegularFile(QFile::encodeName(path).toStdString());
+    if (const NotRegular* what = std::get_if<NotRegular>(&opened)) {
+        failure = notRegular(*what == NotRegular::Folder ? "a folder" : "a pipe, socket or device");
         return false;
     }
-    if (!info.isFile()) {
-        failure = notRegular(info.isDir() ? "a folder" : "a pipe, socket or device");
+    if (const Failure* f = std::get_if<Failure>(&opened)) {
+        failure = *f;
         return false;
     }
-#ifdef Q_OS_UNIX
-    // The name may have been changed into a pipe since: open without waiting
-    // and ask the open file what it is.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        failure = Failure::of(errno == EACCES ? kErrPermissionDenied
-                              : errno == ENOENT ? kErrFileNotFound
-                                                : kErrPathFileAccess);
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        failure = notRegular("a pipe, socket or device");
-        return false;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    const int fd = std::get<int>(opened);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+        closeFile(fd);
         failure = Failure::of(kErrPathFileAccess);
         return false;
     }
-#else
-    file.setFileName(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        failure = Failure::of(file.error() == QFileDevice::PermissionsError ? kErrPermissionDenied
-                                                                            : kErrPathFileAccess);
-        return false;
-    }
-#endif
     return true;
 }
 
@@ -173,7 +143,7 @@ Failure mosaicTooLarge(QSize size)
 std::optional<QImage> readMosaicImage(const QString& path, Failure& failure)
 {
     QFile file;
-    if (!openRegularFile(path, file, failure))
+    if (!openPictureFile(path, file, failure))
         return std::nullopt;
     // Qt's own allocation limit (128 MB) would refuse pictures well under
     // the limit stated here; 8 bytes a pixel covers 16-bit pictures too.

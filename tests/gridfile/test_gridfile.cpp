@@ -2,6 +2,7 @@
 #include "editor/output_text.h"
 #include "gridfile/grid_format.h"
 #include "gridfile/gridfile.h"
+#include "gridfile/textfile.h"
 
 #include <gtest/gtest.h>
 
@@ -326,6 +327,25 @@ TEST_F(GridFiles, SaveFailuresKeepTheOldFile)
     EXPECT_EQ(readBytes(dir / "plain"), "x");
     EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"plain", "sub"}));
     EXPECT_TRUE(fs::is_empty(dir / "sub"));
+}
+
+// Pictures are opened only as regular files, and never waited on.
+TEST_F(GridFiles, OnlyRegularFilesAreOpened)
+{
+    writeBytes(dir / "plain", "x");
+    const auto opened = openRegularFile((dir / "plain").string());
+    ASSERT_TRUE(std::holds_alternative<int>(opened));
+    closeFile(std::get<int>(opened));
+    EXPECT_EQ(std::get<NotRegular>(openRegularFile(dir.string())), NotRegular::Folder);
+    EXPECT_EQ(std::get<Failure>(openRegularFile((dir / "missing").string())).number, kErrFileNotFound);
+#ifdef _WIN32
+    EXPECT_EQ(std::get<NotRegular>(openRegularFile("NUL")), NotRegular::Special);
+#else
+    // A pipe with no writer: a blocking open would never return.
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    EXPECT_EQ(std::get<NotRegular>(openRegularFile((dir / "pipe").string())), NotRegular::Special);
+    EXPECT_EQ(std::get<NotRegular>(openRegularFile("/dev/null")), NotRegular::Special);
+#endif
 }
 
 // POSIX only from here: file-size limits, owners, permissions, umask, symbolic links.
