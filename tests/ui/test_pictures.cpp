@@ -87,10 +87,7 @@ private slots:
         warnings.texts.clear();
         dialogs = {};
         w = std::make_unique<frmMAIN>(test::realPalette(), &warnings, &dialogs);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        QApplication::setActiveWindow(w.get());
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(test::showActive(w.get()));
     }
     void cleanup() { w.reset(); }
 
