@@ -101,13 +101,6 @@ bool writeAll(int fd, std::string_view bytes, int& err)
     return true;
 }
 
-Failure tooLarge(size_t maxBytes)
-{
-    std::string limit = maxBytes % (1024 * 1024) == 0 ? std::to_string(maxBytes / (1024 * 1024)) + " MiB"
-                                                      : std::to_string(maxBytes) + " bytes";
-    return {kErrInvalidFileFormat, "File is larger than " + limit + " and cannot be a grid file"};
-}
-
 mode_t currentUmask()
 {
     const mode_t mask = ::umask(0);
@@ -130,7 +123,7 @@ std::variant<std::string, Failure> readTextFile(const std::string& path, size_t 
     if (S_ISDIR(st.st_mode) || !S_ISREG(st.st_mode))
         return Failure::of(kErrPathFileAccess);
     if (static_cast<unsigned long long>(st.st_size) > maxBytes)
-        return tooLarge(maxBytes);
+        return fileTooLarge(maxBytes);
     // Room for the size fstat gave plus one byte, to notice a file that grows.
     std::string bytes;
     bytes.resize(static_cast<size_t>(st.st_size) + 1);
@@ -148,7 +141,7 @@ std::variant<std::string, Failure> readTextFile(const std::string& path, size_t 
             break;
         got += static_cast<size_t>(n);
         if (got > maxBytes) // grew while we read
-            return tooLarge(maxBytes);
+            return fileTooLarge(maxBytes);
     }
     bytes.resize(got);
     return bytes;

@@ -20,6 +20,14 @@ namespace tavolin {
 // 76 Path not found, 75 Path/File access error, 70 Permission denied, ...).
 std::variant<std::string, Failure> readTextFile(const std::string& path, size_t maxBytes);
 
+// What readTextFile gives for a file larger than `maxBytes`.
+inline Failure fileTooLarge(size_t maxBytes)
+{
+    std::string limit = maxBytes % (1024 * 1024) == 0 ? std::to_string(maxBytes / (1024 * 1024)) + " MiB"
+                                                      : std::to_string(maxBytes) + " bytes";
+    return {kErrInvalidFileFormat, "File is larger than " + limit + " and cannot be a grid file"};
+}
+
 // What openRegularFile refuses without opening it for good.
 enum class NotRegular { Folder, Special }; // Special: a named pipe, socket or device
 

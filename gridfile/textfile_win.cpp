@@ -116,13 +116,6 @@ Failure failureFor(DWORD err, const std::wstring& path)
     return Failure::of(errorNumberForWindowsError(err));
 }
 
-Failure tooLarge(size_t maxBytes)
-{
-    std::string limit = maxBytes % (1024 * 1024) == 0 ? std::to_string(maxBytes / (1024 * 1024)) + " MiB"
-                                                      : std::to_string(maxBytes) + " bytes";
-    return {kErrInvalidFileFormat, "File is larger than " + limit + " and cannot be a grid file"};
-}
-
 // ReadFile and WriteFile take at most a DWORD; stay well below it.
 constexpr size_t kChunk = size_t{1} << 30;
 
@@ -267,7 +260,7 @@ std::variant<std::string, Failure> readTextFile(const std::string& path, size_t 
     if (!::GetFileSizeEx(f.h, &size))
         return failureFor(::GetLastError(), wide);
     if (size.QuadPart < 0 || static_cast<unsigned long long>(size.QuadPart) > maxBytes)
-        return tooLarge(maxBytes);
+        return fileTooLarge(maxBytes);
     // Room for the size asked plus one byte, to notice a file that grows.
     std::string bytes;
     bytes.resize(static_cast<size_t>(size.QuadPart) + 1);
@@ -287,7 +280,7 @@ std::variant<std::string, Failure> readTextFile(const std::string& path, size_t 
             break;
         got += n;
         if (got > maxBytes) // grew while we read
-            return tooLarge(maxBytes);
+            return fileTooLarge(maxBytes);
     }
     bytes.resize(got);
     return bytes;
