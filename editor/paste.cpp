@@ -4,7 +4,6 @@
 #include "editor/lines.h"
 
 #include <algorithm>
-#include <cstdint>
 
 namespace tavolin {
 
@@ -20,11 +19,10 @@ bool isVariationSelector(char32_t c)
 std::string withoutSelectors(std::string_view s)
 {
     std::string out;
-    while (!s.empty()) {
-        const auto [cp, n] = decodeUtf8(s);
-        if (!isVariationSelector(cp))
-            out += s.substr(0, n);
-        s.remove_prefix(n);
+    for (size_t pos = 0; pos < s.size();) {
+        const size_t start = pos;
+        if (!isVariationSelector(decodeUtf8(s, pos)))
+            out += s.substr(start, pos - start);
     }
     return out;
 }
@@ -34,12 +32,11 @@ std::string withoutSelectors(std::string_view s)
 // regional indicator or a keycap, or asks for emoji presentation.
 bool isPictograph(std::string_view s)
 {
-    while (!s.empty()) {
-        const auto [c, n] = decodeUtf8(s);
+    for (size_t pos = 0; pos < s.size();) {
+        const char32_t c = decodeUtf8(s, pos);
         if ((c >= 0x2190 && c <= 0x2BFF) || (c >= 0x1F000 && c <= 0x1FAFF) || c == 0xFE0F || c == 0x20E3 ||
             c == 0x3030 || c == 0x303D || c == 0x3297 || c == 0x3299 || c == 0x00A9 || c == 0x00AE)
             return true;
-        s.remove_prefix(n);
     }
     return false;
 }
@@ -68,33 +65,12 @@ private:
 
 } // namespace
 
-std::pair<char32_t, size_t> decodeUtf8(std::string_view s)
-{
-    const auto byte = [&](size_t i) { return static_cast<std::uint8_t>(s[i]); };
-    const std::uint8_t b0 = byte(0);
-    if (b0 < 0x80)
-        return {b0, 1};
-    const size_t n = b0 >= 0xF0 && b0 < 0xF5 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC2 && b0 < 0xE0 ? 2 : 0;
-    if (n == 0 || s.size() < n)
-        return {0xFFFD, 1};
-    char32_t cp = b0 & (0x7F >> n);
-    for (size_t i = 1; i < n; ++i) {
-        if ((byte(i) & 0xC0) != 0x80)
-            return {0xFFFD, 1};
-        cp = (cp << 6) | (byte(i) & 0x3F);
-    }
-    const bool overlong = (n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000);
-    if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000))
-        return {0xFFFD, 1};
-    return {cp, n};
-}
-
 ClusterEnds codePointEnds(std::string_view line)
 {
     ClusterEnds ends;
     size_t at = 0;
     while (at < line.size()) {
-        at += decodeUtf8(line.substr(at)).second;
+        decodeUtf8(line, at);
         ends.push_back(at);
     }
     return ends;

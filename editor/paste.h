@@ -16,10 +16,6 @@ namespace tavolin {
 using ClusterEnds = std::vector<size_t>;
 using ClusterSplitter = std::function<ClusterEnds(std::string_view line)>;
 
-// The code point at the start of `s` (not empty) and its length in bytes; a
-// byte that starts no valid UTF-8 sequence is read alone, as U+FFFD.
-std::pair<char32_t, size_t> decodeUtf8(std::string_view s);
-
 // Every UTF-8 code point a character of its own (a byte that is no valid
 // UTF-8 too): for text without emoji. The window splits with the platform's
 // text boundaries instead.

@@ -1,5 +1,7 @@
 #include "ui/paste_text.h"
 
+#include "editor/lines.h"
+
 #include <QTextBoundaryFinder>
 
 namespace tavolin {
@@ -13,16 +15,18 @@ ClusterEnds graphemeEnds(std::string_view line)
     text.reserve(static_cast<qsizetype>(line.size()));
     offsets.reserve(line.size() + 1);
     for (size_t at = 0; at < line.size();) {
-        const auto [cp, n] = decodeUtf8(line.substr(at));
+        const size_t start = at;
+        char32_t cp = decodeUtf8(line, at);
+        if (cp == kNotUtf8) // a byte that is no valid UTF-8 is read alone
+            cp = QChar::ReplacementCharacter;
         if (QChar::requiresSurrogates(cp)) {
             text += QChar(QChar::highSurrogate(cp));
             text += QChar(QChar::lowSurrogate(cp));
-            offsets.push_back(at);
+            offsets.push_back(start);
         } else {
             text += QChar(static_cast<char16_t>(cp));
         }
-        offsets.push_back(at);
-        at += n;
+        offsets.push_back(start);
     }
     offsets.push_back(line.size());
 
