@@ -1,11 +1,14 @@
 // Times making a 12-by-10 mosaic from a 12-megapixel photo-like JPEG: from
-// the file (decoding included, at the reduced size the mosaic reads), the
-// same with the whole picture decoded (the yardstick: what reading it cost
-// before), and from the already decoded image.
+// the file (decoding included, at the eighth of its size the mosaic reads,
+// by the editor's own decoder), the same through Qt's decoder at an eighth
+// and at full size (the yardsticks: what reading it cost before), and from
+// the already decoded image.
+#include "editor/jpeg_eighth.h"
 #include "ui/composition.h"
 #include "ui/services.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
@@ -59,6 +62,31 @@ void BM_MosaicFromFileFullDecode(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MosaicFromFileFullDecode)->Unit(benchmark::kMillisecond);
+
+void BM_MosaicFromFileQtEighth(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QImageReader reader(setup->path);
+        reader.setScaledSize(QSize(500, 375));
+        QImage image = reader.read();
+        benchmark::DoNotOptimize(makeMosaic(pixelView(image), 12, 10, setup->swatches, false, 0xFFFFFF));
+    }
+}
+BENCHMARK(BM_MosaicFromFileQtEighth)->Unit(benchmark::kMillisecond);
+
+// The editor's JPEG decoder alone, at an eighth, on the bytes in memory: on
+// one processor, and shared among them as the program runs it.
+void BM_JpegEighth(benchmark::State& state)
+{
+    QFile file(setup->path);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    const bool one = state.range(0) == 1;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(decodeJpegEighth(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                                  static_cast<size_t>(bytes.size()), one ? 1 : 0, !one));
+}
+BENCHMARK(BM_JpegEighth)->ArgName("one_processor")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_MosaicFromDecoded(benchmark::State& state)
 {

@@ -12,7 +12,7 @@ set -euo pipefail
 run_pkgs=(cmake g++ make pkg-config qt6-base-dev libgl-dev
           fonts-dejavu-core fonts-liberation)
 headless_pkgs=(xvfb xdotool x11-utils imagemagick)
-test_pkgs=("${run_pkgs[@]}" "${headless_pkgs[@]}" googletest libgtest-dev libbenchmark-dev
+test_pkgs=("${run_pkgs[@]}" "${headless_pkgs[@]}" googletest libgtest-dev libbenchmark-dev libjpeg62-turbo-dev
            clang libclang-rt-14-dev xclip file
            python3 python3-pil fonts-noto-color-emoji
            dpkg-dev desktop-file-utils appstream

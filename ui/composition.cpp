@@ -1,5 +1,6 @@
 #include "ui/composition.h"
 
+#include "editor/jpeg_eighth.h"
 #include "gridfile/textfile.h"
 #include "ui/services.h"
 
@@ -8,8 +9,10 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
+#include <QTransform>
 
 #include <algorithm>
+#include <cstring>
 
 
 namespace tavolin {
@@ -21,6 +24,31 @@ void drawInCell(QPainter& painter, const QRect& box, const QPixmap& pixmap)
 {
     painter.drawPixmap(box.x() + (kPictureCell - pixmap.width()) / 2, box.y() + (kPictureCell - pixmap.height()) / 2,
                        pixmap);
+}
+
+// A JPEG read at an eighth of its size by the editor's own decoder, turned
+// as its Exif orientation says; nothing when that decoder does not read it.
+std::optional<QImage> readJpegEighth(QFile& file, QImageIOHandler::Transformations transformation)
+{
+    if (file.size() > kMaxJpegBytes || !file.seek(0))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    std::optional<EighthImage> eighth =
+        decodeJpegEighth(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()));
+    if (!eighth)
+        return std::nullopt;
+    QImage image(eighth->width, eighth->height, QImage::Format_RGB32);
+    if (image.isNull())
+        return std::nullopt;
+    const auto rowBytes = static_cast<size_t>(eighth->width) * 4;
+    for (int y = 0; y < eighth->height; ++y)
+        std::memcpy(image.scanLine(y), eighth->pixels.data() + static_cast<size_t>(y) * eighth->width, rowBytes);
+    // As Qt turns a picture: mirror and flip, then a quarter turn clockwise.
+    image = image.mirrored(transformation.testFlag(QImageIOHandler::TransformationMirror),
+                           transformation.testFlag(QImageIOHandler::TransformationFlip));
+    if (transformation.testFlag(QImageIOHandler::TransformationRotate90))
+        image = image.transformed(QTransform().rotate(90));
+    return image;
 }
 
 } // namespace
@@ -159,14 +187,24 @@ std::optional<QImage> readMosaicImage(const QString& path, Failure& failure)
     }
     // A JPEG decodes at an eighth, a quarter or half its size at a fraction
     // of the cost; a mosaic needs only a few pixels a cell.
+    int scale = 1;
     if (size.isValid() && reader.format() == "jpeg") {
         for (int k : {8, 4, 2}) {
             if (std::min(size.width(), size.height()) / k >= kMosaicDecodeSide) {
-                reader.setScaledSize(QSize((size.width() + k - 1) / k, (size.height() + k - 1) / k));
+                scale = k;
                 break;
             }
         }
     }
+    if (scale == 8) {
+        if (std::optional<QImage> image = readJpegEighth(file, reader.transformation()))
+            return image;
+        // What the quick reader leaves, Qt's decoder reads from the start.
+        file.seek(0);
+        reader.setDevice(&file);
+    }
+    if (scale > 1)
+        reader.setScaledSize(QSize((size.width() + scale - 1) / scale, (size.height() + scale - 1) / scale));
     QImage image = reader.read();
     if (image.isNull()) {
         failure = {kErrInvalidPicture, std::string(errorDescription(kErrInvalidPicture)) + ": " +

@@ -46,6 +46,10 @@ inline constexpr qint64 kMaxMosaicPixels = 100'000'000;
 // A JPEG is decoded at the smallest of half, a quarter or an eighth of its
 // size that keeps at least this many pixels on its shorter side.
 inline constexpr int kMosaicDecodeSide = 256;
+// A JPEG read at an eighth goes through the editor's own decoder, which
+// shares the work among the processors, when its file is at most this size;
+// what that decoder does not read, Qt's reads as before.
+inline constexpr qint64 kMaxJpegBytes = 256 * 1024 * 1024;
 
 // The failure for a picture of `size` over kMaxMosaicPixels.
 Failure mosaicTooLarge(QSize size);

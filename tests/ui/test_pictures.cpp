@@ -1,6 +1,7 @@
 // Beyond the chat codes, in the real window on the offscreen platform: copy
 // as emoji, saving the composition as a PNG, and mosaics made from images.
 #include "../qt_support.h"
+#include "editor/jpeg_eighth.h"
 #include "editor/paste.h"
 #include "gridfile/grid_format.h"
 #include "ui/composition.h"
@@ -8,9 +9,12 @@
 #include "ui/paste_text.h"
 #include "ui/picture_box.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -459,6 +463,59 @@ private slots:
         w->makeMosaicFrom(path);
         QVERIFY2(warnings.texts.empty(), warnings.texts.empty() ? "" : warnings.texts[0].c_str());
         QVERIFY(w->editor().palette().find(w->editor().cell(0).code));
+    }
+
+    // A large JPEG is read at an eighth by the editor's own decoder, or by
+    // Qt's where that one does not read it (a progressive file): either way
+    // as Qt's decoder gives it at that size, turned as its Exif tag says.
+    void largeJpegIsReadAtAnEighth_data()
+    {
+        QTest::addColumn<bool>("progressive");
+        QTest::newRow("baseline") << false;
+        QTest::newRow("progressive") << true;
+    }
+    void largeJpegIsReadAtAnEighth()
+    {
+        QFETCH(bool, progressive);
+        QImage photo(2800, 2100, QImage::Format_RGB32);
+        for (int y = 0; y < photo.height(); ++y)
+            for (int x = 0; x < photo.width(); ++x)
+                photo.setPixel(x, y, qRgb(x * 255 / 2800, y * 255 / 2100, (x + y) * 255 / 4900));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(progressive);
+        QVERIFY(writer.write(photo));
+        // Exif orientation 6: shown turned a quarter clockwise.
+        static const char exif[] = "\xFF\xE1\x00\x22"
+                                   "Exif\0\0MM\0\x2A\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0\0\0\0\0";
+        bytes.insert(2, QByteArray(exif, sizeof exif - 1));
+        QCOMPARE(bool(decodeJpegEighth(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                       static_cast<size_t>(bytes.size()))),
+                 !progressive);
+        const QString path = dir.filePath(QStringLiteral("photo.jpg"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        Failure failure;
+        const std::optional<QImage> image = readMosaicImage(path, failure);
+        QVERIFY(image);
+        QImageReader reader(path);
+        reader.setAutoTransform(true);
+        reader.setScaledSize(QSize(350, 263));
+        const QImage expected = reader.read().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(image->size(), QSize(263, 350));
+        QCOMPARE(expected.size(), image->size());
+        double difference = 0;
+        for (int y = 0; y < expected.height(); ++y) {
+            for (int x = 0; x < expected.width(); ++x) {
+                const QRgb a = image->pixel(x, y), b = expected.pixel(x, y);
+                difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                              std::abs(qBlue(a) - qBlue(b));
+            }
+        }
+        QVERIFY2(difference / (3.0 * expected.width() * expected.height()) < 1.0, QByteArray::number(difference));
     }
 
     void makeFromPictureAsksForAnImage()

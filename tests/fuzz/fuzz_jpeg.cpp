@@ -1,0 +1,19 @@
+// Feeds any bytes to the quick JPEG reader: it must never crash or hang, and
+// must give the same answer however the data is cut into pieces.
+#include "editor/jpeg_eighth.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const auto whole = tavolin::decodeJpegEighth(data, size, 1, false);
+    for (int chunks : {2, 7, 64}) {
+        const auto cut = tavolin::decodeJpegEighth(data, size, chunks, false);
+        if (bool(cut) != bool(whole))
+            std::abort();
+        if (cut && (cut->width != whole->width || cut->height != whole->height || cut->pixels != whole->pixels))
+            std::abort();
+    }
+    return 0;
+}
