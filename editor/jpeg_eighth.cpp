@@ -338,6 +338,12 @@ struct Record {
     std::int16_t diff = 0;
 };
 
+// The place in the MCU after `block`.
+inline int nextBlock(const Frame& f, int block)
+{
+    return block + 1 == f.blocksPerMcu ? 0 : block + 1;
+}
+
 struct Decoder {
     const Frame& f;
     const std::uint8_t* data;
@@ -423,7 +429,7 @@ void decodePiece(const Decoder& d, Piece& piece, std::size_t cap)
             }
             piece.records.push_back({static_cast<std::uint32_t>(bit), static_cast<std::uint8_t>(block), diff});
             bit = next;
-            block = (block + 1) % d.f.blocksPerMcu;
+            block = nextBlock(d.f, block);
         }
         piece.stopBit = bit;
         piece.stopBlock = block;
@@ -448,7 +454,7 @@ bool gatherDiffs(const Decoder& d, const std::vector<Piece>& pieces, std::vector
         if (!d.block(bit, block, diff))
             return false;
         diffs.push_back(diff);
-        block = (block + 1) % d.f.blocksPerMcu;
+        block = nextBlock(d.f, block);
         return true;
     };
     for (const Piece& piece : pieces) {
@@ -472,7 +478,7 @@ bool gatherDiffs(const Decoder& d, const std::vector<Piece>& pieces, std::vector
                 if (records[j].block != block)
                     return false; // damaged data where a true block was due
                 diffs.push_back(records[j].diff);
-                block = (block + 1) % d.f.blocksPerMcu;
+                block = nextBlock(d.f, block);
             }
             bit = piece.stopBit;
             block = piece.stopBlock;
@@ -641,9 +647,9 @@ bool decodeIntervals(const Decoder& decoder, const std::vector<std::size_t>& int
             within.dataBits = (i + 1 < intervals.size() ? intervals[i + 1] : decoder.dataBits / 8) * 8;
             std::uint64_t bit = std::uint64_t{intervals[i]} * 8;
             const std::uint64_t begin = i * perInterval, end = std::min(f.totalBlocks, begin + perInterval);
-            for (std::uint64_t n = begin; n < end; ++n)
-                if (!within.block(bit, static_cast<int>(n % static_cast<std::uint64_t>(f.blocksPerMcu)),
-                                  diffs[n]))
+            int block = 0;
+            for (std::uint64_t n = begin; n < end; ++n, block = nextBlock(f, block))
+                if (!within.block(bit, block, diffs[n]))
                     return;
         }
         ok[t] = 1;
@@ -669,7 +675,8 @@ std::optional<EighthImage> decodeJpegEighth(const std::uint8_t* data, std::size_
         const Decoder decoder{f, scan.data(), static_cast<std::uint64_t>(scanBytes) * 8};
         if (chunks <= 0) {
             const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
-            chunks = static_cast<int>(std::clamp<std::size_t>(scanBytes / (64 * 1024), 1, std::min(processors, 16u)));
+            const std::uint64_t work = std::max<std::uint64_t>(scanBytes / (64 * 1024), f.totalBlocks / 16384);
+            chunks = static_cast<int>(std::clamp<std::uint64_t>(work, 1, std::min(processors, 16u)));
         }
         std::vector<std::int16_t> diffs;
         const bool decoded =
