@@ -2,7 +2,8 @@
 # Pictures and pastes through the real X clipboard: a named pipe given to
 # "Make from picture..." is refused at once and the window goes on answering;
 # Copy as picture, Copy as emoji and Copy each pasted back with Ctrl+V over a
-# cleared grid give the same rows.
+# cleared grid give the same rows; a 12-megapixel JPEG photo of one colour
+# becomes a mosaic of one emoticon.
 source "$(dirname "$0")/lib.sh"
 start_app
 
@@ -53,4 +54,24 @@ for copy in picture emoji text; do
   expect_clipboard rows
   [ "$copy" = text ] || { grid_box 13; }   # paints "(L)" again, where it was
 done
+
+# A large JPEG, read at an eighth of its size: one red everywhere.
+convert -size 4000x3000 'xc:rgb(220,20,30)' -quality 85 "$WORK/red.jpg"
+grid_box 13
+xdotool key --clearmodifiers ctrl+m
+wait_window "Make from Picture" >/dev/null
+xdotool type --delay 20 "$WORK/red.jpg"
+xdotool key Return
+wait_gone "Make from Picture"
+sleep 0.5
+button copy
+clipboard >"$WORK/clip" || fail "clipboard unreadable"
+python3 - "$WORK/clip" <<'PY' || fail "the mosaic of a red photo is not one emoticon everywhere"
+import sys
+rows = open(sys.argv[1], "rb").read().split(b"\r\n")
+assert rows[-1] == b"" and len(rows) == 11, rows
+code = rows[0][: len(rows[0]) // 12]
+assert code and code != b":)" and all(r == code * 12 for r in rows[:-1]), rows
+print("mosaic of the red photo:", code.decode())
+PY
 echo "pictures: ok"

@@ -516,6 +516,12 @@ private slots:
             }
         }
         QVERIFY2(difference / (3.0 * expected.width() * expected.height()) < 1.0, QByteArray::number(difference));
+
+        // And the window makes its mosaic from it.
+        w->makeMosaicFrom(path);
+        QVERIFY2(warnings.texts.empty(), warnings.texts.empty() ? "" : warnings.texts[0].c_str());
+        for (int i = 0; i < kCellCount; ++i)
+            QVERIFY(w->editor().palette().find(w->editor().cell(i).code));
     }
 
     void makeFromPictureAsksForAnImage()
