@@ -1,14 +1,18 @@
 # Sourced: starts a private Xvfb when there is no display, and stops it on exit.
 # Sets DISPLAY. Usage: source tools/xvfb.sh
 
-# tavolin_wait_window TITLE: prints the id of a visible window so named,
-# waiting up to 20 s; fails when none shows. A search that meets a window being
-# destroyed ends with an X error, so it is simply tried again.
+# tavolin_wait_window TITLE [PID]: prints the id of a visible window so named,
+# waiting up to 20 s, or until process PID has ended; fails when none shows.
+# A search that meets a window being destroyed ends with an X error, so it is
+# simply tried again.
 tavolin_wait_window() {
   local id
   for _ in $(seq 1 200); do
     id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
+    if [ -n "${2:-}" ] && ! kill -0 "$2" 2>/dev/null; then
+      return 1
+    fi
     sleep 0.1
   done
   return 1

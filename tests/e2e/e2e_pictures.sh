@@ -56,7 +56,7 @@ for copy in picture emoji text; do
 done
 
 # A large JPEG, read at an eighth of its size: one red everywhere.
-convert -size 4000x3000 'xc:rgb(220,20,30)' -quality 85 "$WORK/red.jpg"
+/usr/bin/python3 -c 'import sys; from PIL import Image; Image.new("RGB", (4000, 3000), (220, 20, 30)).save(sys.argv[1], quality=85)' "$WORK/red.jpg"
 grid_box 13
 xdotool key --clearmodifiers ctrl+m
 wait_window "Make from Picture" >/dev/null

@@ -9,14 +9,33 @@ source "$HERE/../../tools/xvfb.sh"
 WORK=$(mktemp -d)
 cd "$WORK"
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# fail MESSAGE: ends the test, with what the program printed.
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -s "$WORK/app.log" ]; then
+    echo "-- the program printed:" >&2
+    tail -n 20 "$WORK/app.log" >&2
+  fi
+  exit 1
+}
 
+APP_PID=
 start_app() {   # [ARGUMENT...] for the program
-  "$APP" "$@" >"$WORK/app.log" 2>&1 &
-  APP_PID=$!
   trap 'kill $APP_PID 2>/dev/null || true; kill $TAVOLIN_XVFB_PID 2>/dev/null || true; rm -rf "$WORK"' EXIT
-  WIN=$(wait_window 'Tavolin-- by Vennaby')
-  sleep 0.5
+  local attempt
+  for attempt in 1 2; do
+    "$APP" "$@" >"$WORK/app.log" 2>&1 &
+    APP_PID=$!
+    if WIN=$(tavolin_wait_window 'Tavolin-- by Vennaby' "$APP_PID"); then
+      sleep 0.5
+      return 0
+    fi
+    # Only a display that would not take the program is tried again; the
+    # program's own failures end the test.
+    grep -q "could not connect to display" "$WORK/app.log" && [ "$attempt" = 1 ] || break
+    echo "the display refused the program; starting it again" >&2
+  done
+  fail "no window Tavolin-- by Vennaby"
 }
 
 # click X Y: a left click at a point of the main window
