@@ -1,5 +1,7 @@
 #include "editor/jpeg_eighth.h"
 
+#include "editor/mosaic.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -267,7 +269,7 @@ bool readHeaders(const std::uint8_t* data, std::size_t size, Frame& f)
 // Lays out the blocks of an MCU; false for sampling factors not read here.
 bool layOut(Frame& f)
 {
-    if (static_cast<std::uint64_t>(f.width) * f.height > kMaxEighthPixels)
+    if (std::int64_t{f.width} * f.height > kMaxMosaicPixels)
         return false;
     if (f.componentCount == 1) {
         // A single component is coded block by block whatever its factors.

@@ -19,22 +19,21 @@ struct EighthImage {
 
 // Reads the commonest JPEGs that way, quickly: baseline or extended
 // sequential, Huffman coded, 8-bit, one scan holding every component, grey or
-// YCbCr with the chroma at full size, halved across, halved down or both, no
-// restart markers, at most kMaxEighthPixels pixels.
+// YCbCr with the chroma at full size, halved across, halved down or both,
+// with or without restart markers, at most kMaxMosaicPixels pixels.
 //
 // The entropy-coded data is cut into `chunks` pieces that are decoded side by
 // side (on threads if `threads`): each piece after the first starts at a guess
 // of where a block begins, and the decoding of the piece before it, carried
 // on past its end, finds where the guess falls into step with the true block
 // boundaries (Huffman codes fall into step after a few blocks). Whatever the
-// cut, the result is that of decoding the data from start to end. A `chunks`
-// of 0 takes one piece a processor for large files.
+// cut, the result is that of decoding the data from start to end. With
+// restart markers, `chunks` groups of whole intervals are decoded instead. A
+// `chunks` of 0 takes one piece a processor for large files.
 //
 // Any other file, or a damaged one, gives no image: the caller decodes it the
 // usual way, which reports what is wrong.
 std::optional<EighthImage> decodeJpegEighth(const std::uint8_t* data, std::size_t size, int chunks = 0,
                                             bool threads = true);
-
-inline constexpr std::uint64_t kMaxEighthPixels = 100'000'000;
 
 } // namespace tavolin

@@ -12,6 +12,9 @@ struct OkLab {
     float L = 0, a = 0, b = 0;
 };
 
+// Pictures larger than this are not made into mosaics.
+inline constexpr std::int64_t kMaxMosaicPixels = 100'000'000;
+
 // sRGB 8-bit channels to OKLab.
 OkLab okLabFromSrgb(std::uint8_t r, std::uint8_t g, std::uint8_t b);
 

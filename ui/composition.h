@@ -41,8 +41,6 @@ std::vector<Swatch> paletteSwatches(const Palette& palette, const QColor& backgr
 // image to 32 bits first when it is in another format.
 PixelView pixelView(QImage& image);
 
-// Pictures larger than this are refused before decoding.
-inline constexpr qint64 kMaxMosaicPixels = 100'000'000;
 // A JPEG is decoded at the smallest of half, a quarter or an eighth of its
 // size that keeps at least this many pixels on its shorter side.
 inline constexpr int kMosaicDecodeSide = 256;
