@@ -7,9 +7,7 @@ start_app
 palette_box 4 5          # "(Y)"
 grid_box 0
 button save
-dlg=$(wait_window "Save Macro")
-[ -n "$dlg" ] || fail "no save dialog"
-sleep 0.5
+dialog_ready "Save Macro"
 xdotool type --delay 20 mygrid
 xdotool key Return
 wait_gone "Save Macro"
@@ -19,8 +17,7 @@ cmp mygrid.tvl expected.tvl || fail "saved file differs"
 # Load a 15-column file.
 python3 -c 'import sys; sys.stdout.buffer.write(b"1\r\n:D\r\n(H)\r\n")' >fifteen.tvl
 button load
-wait_window "Load Macro" >/dev/null
-sleep 0.5
+dialog_ready "Load Macro"
 xdotool type --delay 20 fifteen
 xdotool key Return
 wait_gone "Load Macro"
@@ -33,8 +30,7 @@ expect_clipboard loaded
 # A bad file: the warning box, and nothing changes.
 printf '0\r\n\0\r\n' >bad.tvl
 button load
-wait_window "Load Macro" >/dev/null
-sleep 0.5
+dialog_ready "Load Macro"
 xdotool type --delay 20 bad.tvl
 xdotool key Return
 warn=$(wait_window "Warning")
@@ -48,13 +44,11 @@ expect_clipboard loaded
 
 # Cancelled dialogs change nothing and write nothing.
 button load
-wait_window "Load Macro" >/dev/null
-sleep 0.5
+dialog_ready "Load Macro"
 xdotool key Escape
 wait_gone "Load Macro"
 button save
-wait_window "Save Macro" >/dev/null
-sleep 0.5
+dialog_ready "Save Macro"
 xdotool key Escape
 wait_gone "Save Macro"
 button copy
@@ -68,8 +62,7 @@ xdotool key ctrl+a ctrl+v
 sleep 0.3
 button fill
 button save
-wait_window "Save Macro" >/dev/null
-sleep 0.5
+dialog_ready "Save Macro"
 xdotool type --delay 20 pasted
 xdotool key Return
 wait_gone "Save Macro"
@@ -77,8 +70,7 @@ python3 -c 'import sys; sys.stdout.buffer.write(b"1\r\n:D\r\n(H)\r\n" + b"r\r\n"
 cmp pasted.tvl expected-pasted.tvl || { od -c pasted.tvl | head; fail "the pasted code was saved as is"; }
 button clear
 button load
-wait_window "Load Macro" >/dev/null
-sleep 0.5
+dialog_ready "Load Macro"
 xdotool type --delay 20 pasted.tvl
 xdotool key Return
 wait_gone "Load Macro"

@@ -11,7 +11,7 @@ start_app
 mkfifo "$WORK/pipe.png"
 grid_box 0                          # the focus on the grid
 xdotool key --clearmodifiers ctrl+m
-wait_window "Make from Picture" >/dev/null
+dialog_ready "Make from Picture"
 xdotool type --delay 20 "$WORK/pipe.png"
 start=$(date +%s%N)
 xdotool key Return
@@ -59,7 +59,7 @@ done
 /usr/bin/python3 -c 'import sys; from PIL import Image; Image.new("RGB", (4000, 3000), (220, 20, 30)).save(sys.argv[1], quality=85)' "$WORK/red.jpg"
 grid_box 13
 xdotool key --clearmodifiers ctrl+m
-wait_window "Make from Picture" >/dev/null
+dialog_ready "Make from Picture"
 xdotool type --delay 20 "$WORK/red.jpg"
 xdotool key Return
 wait_gone "Make from Picture"

@@ -70,6 +70,17 @@ expect_clipboard() {
 
 # wait_window TITLE: the id of a visible window so named
 wait_window() { tavolin_wait_window "$1" || fail "no window $1"; }
+# dialog_ready TITLE: waits for the dialog so named to show and take the
+# keyboard, so that what is typed next reaches its file name box.
+dialog_ready() {
+  local id
+  id=$(wait_window "$1")
+  for _ in $(seq 1 50); do
+    [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$id" ] && break
+    sleep 0.1
+  done
+  sleep 0.5
+}
 wait_gone() {
   for _ in $(seq 1 100); do
     xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
