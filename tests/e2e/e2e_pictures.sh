@@ -18,6 +18,7 @@ xdotool key Return
 wait_window "Warning" >/dev/null
 elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
 echo "pipe refused after ${elapsed} ms"
+dialog_ready "Warning"
 xdotool key Return
 wait_gone "Warning"
 

@@ -30,8 +30,10 @@ before=$(windows)
 xdotool mousemove --window "$WIN" $((208 + 21 * 2 + 10)) 18 keydown shift click 3 keyup shift
 for _ in $(seq 1 30); do [ "$(windows)" -gt "$before" ] && break; sleep 0.1; done
 [ "$(windows)" -gt "$before" ] || fail "Shift+right click opened no menu"
+sleep 0.3                 # the menu takes the keyboard as it opens
 xdotool key Escape
 for _ in $(seq 1 30); do [ "$(windows)" -eq "$before" ] && break; sleep 0.1; done
+[ "$(windows)" -eq "$before" ] || fail "Escape left the grid menu open"
 grid_box 7
 button copy
 python3 -c 'import sys; sys.stdout.write("(Y)" + ":)"*4 + "(Y):)(Y)" + ":)"*4 + "\r\n" + (":)"*12 + "\r\n")*9)' >menu
