@@ -1,5 +1,7 @@
 #include "gridfile/textfile.h"
 
+#include "gridfile/read_within.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -124,27 +126,16 @@ std::variant<std::string, Failure> readTextFile(const std::string& path, size_t 
         return Failure::of(kErrPathFileAccess);
     if (static_cast<unsigned long long>(st.st_size) > maxBytes)
         return fileTooLarge(maxBytes);
-    // Room for the size fstat gave plus one byte, to notice a file that grows.
-    std::string bytes;
-    bytes.resize(static_cast<size_t>(st.st_size) + 1);
-    size_t got = 0;
-    for (;;) {
-        if (got == bytes.size())
-            bytes.resize(std::min(bytes.size() * 2, maxBytes + 1));
-        const ssize_t n = ::read(f.fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return failureFromErrno(errno, false);
-        }
-        if (n == 0)
-            break;
-        got += static_cast<size_t>(n);
-        if (got > maxBytes) // grew while we read
-            return fileTooLarge(maxBytes);
-    }
-    bytes.resize(got);
-    return bytes;
+    return readWithin(static_cast<size_t>(st.st_size), maxBytes,
+                      [&](char* buffer, size_t room) -> std::variant<size_t, Failure> {
+                          for (;;) {
+                              const ssize_t n = ::read(f.fd, buffer, room);
+                              if (n >= 0)
+                                  return static_cast<size_t>(n);
+                              if (errno != EINTR)
+                                  return failureFromErrno(errno, false);
+                          }
+                      });
 }
 
 std::variant<int, NotRegular, Failure> openRegularFile(const std::string& path)

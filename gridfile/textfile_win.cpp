@@ -2,6 +2,8 @@
 // wide-character paths converted from UTF-8.
 #include "gridfile/textfile.h"
 
+#include "gridfile/read_within.h"
+
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -261,29 +263,16 @@ std::variant<std::string, Failure> readTextFile(const std::string& path, size_t 
         return failureFor(::GetLastError(), wide);
     if (size.QuadPart < 0 || static_cast<unsigned long long>(size.QuadPart) > maxBytes)
         return fileTooLarge(maxBytes);
-    // Room for the size asked plus one byte, to notice a file that grows.
-    std::string bytes;
-    bytes.resize(static_cast<size_t>(size.QuadPart) + 1);
-    size_t got = 0;
-    for (;;) {
-        if (got == bytes.size())
-            bytes.resize(std::min(bytes.size() * 2, maxBytes + 1));
-        DWORD n = 0;
-        if (!::ReadFile(f.h, bytes.data() + got, static_cast<DWORD>(std::min(bytes.size() - got, kChunk)), &n,
-                        nullptr)) {
-            const DWORD err = ::GetLastError();
-            if (err == ERROR_HANDLE_EOF)
-                break;
-            return failureFor(err, wide);
-        }
-        if (n == 0)
-            break;
-        got += n;
-        if (got > maxBytes) // grew while we read
-            return fileTooLarge(maxBytes);
-    }
-    bytes.resize(got);
-    return bytes;
+    return readWithin(static_cast<size_t>(size.QuadPart), maxBytes,
+                      [&](char* buffer, size_t room) -> std::variant<size_t, Failure> {
+                          DWORD n = 0;
+                          if (::ReadFile(f.h, buffer, static_cast<DWORD>(std::min(room, kChunk)), &n, nullptr))
+                              return size_t{n};
+                          const DWORD err = ::GetLastError();
+                          if (err == ERROR_HANDLE_EOF)
+                              return size_t{0};
+                          return failureFor(err, wide);
+                      });
 }
 
 std::variant<int, NotRegular, Failure> openRegularFile(const std::string& path)

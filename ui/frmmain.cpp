@@ -3,8 +3,8 @@
 #include "dialogs/file_commands.h"
 #include "editor/paste.h"
 #include "gridfile/grid_format.h"
-#include "ui/paste_text.h"
 #include "gridfile/gridfile.h"
+#include "ui/paste_text.h"
 #include "ui/picture_box.h"
 
 #include <QApplication>
