@@ -98,8 +98,9 @@ void frmMAIN::savePicture()
         m_warnings->show(Failure::of(kErrOutOfMemory), literals::kSavePicture);
         return;
     }
-    if (auto failure = writeFileAtomically(Filename, std::string_view(png.constData(), size_t(png.size()))))
-        m_warnings->show(*failure, literals::kSavePicture);
+    if (const Status s = writeFileAtomically(Filename, std::string_view(png.constData(), size_t(png.size())));
+        failed(s))
+        m_warnings->show(failureOf(s), literals::kSavePicture);
 }
 
 void frmMAIN::copyAsPicture()
