@@ -3,14 +3,8 @@
 #include "gridfile/textfile.h"
 
 #include "gridfile/read_within.h"
+#include "gridfile/system_calls.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
 
 #include <fcntl.h>
 #include <io.h>
@@ -45,6 +39,7 @@ int errorNumberForWindowsError(unsigned long code)
     case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2: return kErrPermissionDenied;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
+    case ERROR_DISK_QUOTA_EXCEEDED:
     case ERROR_FILE_TOO_LARGE: return kErrDiskFull;
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY: return kErrOutOfMemory;
@@ -52,7 +47,11 @@ int errorNumberForWindowsError(unsigned long code)
     }
 }
 
+void prepareProcessForFiles() {}
+
 namespace {
+
+SystemCalls& sys = systemCalls;
 
 // Closes a handle when it goes out of scope.
 struct Handle {
@@ -63,7 +62,7 @@ struct Handle {
     ~Handle()
     {
         if (ok())
-            ::CloseHandle(h);
+            sys.CloseHandle(h);
     }
     bool ok() const { return h != INVALID_HANDLE_VALUE; }
     HANDLE release()
@@ -105,7 +104,7 @@ std::wstring widen(const std::string& path)
 
 bool isFolder(const std::wstring& path)
 {
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    const DWORD attributes = sys.GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -125,7 +124,7 @@ bool writeAll(HANDLE h, std::string_view bytes, DWORD& err)
 {
     while (!bytes.empty()) {
         DWORD written = 0;
-        if (!::WriteFile(h, bytes.data(), static_cast<DWORD>(std::min(bytes.size(), kChunk)), &written, nullptr)) {
+        if (!sys.WriteFile(h, bytes.data(), static_cast<DWORD>(std::min(bytes.size(), kChunk)), &written, nullptr)) {
             err = ::GetLastError();
             return false;
         }
@@ -142,7 +141,7 @@ bool writeAll(HANDLE h, std::string_view bytes, DWORD& err)
 // target. Returns false with `err` set when the target cannot be reached.
 bool finalPath(std::wstring& path, DWORD& err)
 {
-    Handle h{::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    Handle h{sys.CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
     if (!h.ok()) {
         err = ::GetLastError();
@@ -174,7 +173,7 @@ bool setEnd(HANDLE h, long long size)
 {
     LARGE_INTEGER at{};
     at.QuadPart = size;
-    return ::SetFilePointerEx(h, at, nullptr, FILE_BEGIN) && ::SetEndOfFile(h);
+    return sys.SetFilePointerEx(h, at, nullptr, FILE_BEGIN) && sys.SetEndOfFile(h);
 }
 
 // Overwrites the file open for writing at `h` with `bytes`, keeping the file
@@ -186,7 +185,7 @@ Status writeInPlace(HANDLE h, const std::string& path, const std::wstring& targe
                                     std::string_view bytes)
 {
     LARGE_INTEGER oldSize{};
-    if (!::GetFileSizeEx(h, &oldSize))
+    if (!sys.GetFileSizeEx(h, &oldSize))
         return failureFor(::GetLastError(), target);
     std::optional<std::string> previous;
     if (oldSize.QuadPart <= kMaxRestoreBytes)
@@ -198,7 +197,7 @@ Status writeInPlace(HANDLE h, const std::string& path, const std::wstring& targe
     if (newSize > oldSize.QuadPart) {
         FILE_ALLOCATION_INFO room{};
         room.AllocationSize.QuadPart = newSize;
-        if (!::SetFileInformationByHandle(h, FileAllocationInfo, &room, sizeof room)) {
+        if (!sys.SetFileInformationByHandle(h, FileAllocationInfo, &room, sizeof room)) {
             const DWORD err = ::GetLastError();
             // A file system (or Wine) that cannot reserve room is let be.
             if (err != ERROR_INVALID_PARAMETER && err != ERROR_NOT_SUPPORTED && err != ERROR_INVALID_FUNCTION &&
@@ -208,7 +207,7 @@ Status writeInPlace(HANDLE h, const std::string& path, const std::wstring& targe
     }
     DWORD err = 0;
     const bool written = setEnd(h, 0) ? writeAll(h, bytes, err) : (err = ::GetLastError(), false);
-    if (!written || !setEnd(h, newSize) || !::FlushFileBuffers(h)) {
+    if (!written || !setEnd(h, newSize) || !sys.FlushFileBuffers(h)) {
         if (err == 0)
             err = ::GetLastError();
         if (previous) {
@@ -216,7 +215,7 @@ Status writeInPlace(HANDLE h, const std::string& path, const std::wstring& targe
             if (setEnd(h, 0))
                 (void)writeAll(h, *previous, ignored);
             (void)setEnd(h, oldSize.QuadPart);
-            (void)::FlushFileBuffers(h);
+            (void)sys.FlushFileBuffers(h);
         }
         return failureFor(err, target);
     }
@@ -233,7 +232,7 @@ HANDLE createTemporary(const std::wstring& folder, std::wstring& temp, DWORD& er
         temp = folder + L".tavolin-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
                std::to_wstring(counter++) + L".tmp";
         const HANDLE h =
-            ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            sys.CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE)
             return h;
         err = ::GetLastError();
@@ -245,28 +244,28 @@ HANDLE createTemporary(const std::wstring& folder, std::wstring& temp, DWORD& er
 
 } // namespace
 
-std::variant<std::string, Failure> readTextFile(const std::string& path, size_t maxBytes)
+Result<std::string> readTextFile(const std::string& path, size_t maxBytes)
 {
     const std::wstring wide = widen(path);
     if (wide.empty())
         return Failure::of(kErrFileNotFound);
     // Others may go on reading and writing it; a file someone holds without
     // sharing is refused.
-    Handle f{::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    Handle f{sys.CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
     if (!f.ok())
         return failureFor(::GetLastError(), wide);
     if (::GetFileType(f.h) != FILE_TYPE_DISK) // a device or a pipe
         return Failure::of(kErrPathFileAccess);
     LARGE_INTEGER size{};
-    if (!::GetFileSizeEx(f.h, &size))
+    if (!sys.GetFileSizeEx(f.h, &size))
         return failureFor(::GetLastError(), wide);
     if (size.QuadPart < 0 || static_cast<unsigned long long>(size.QuadPart) > maxBytes)
         return fileTooLarge(maxBytes);
     return readWithin(static_cast<size_t>(size.QuadPart), maxBytes,
                       [&](char* buffer, size_t room) -> std::variant<size_t, Failure> {
                           DWORD n = 0;
-                          if (::ReadFile(f.h, buffer, static_cast<DWORD>(std::min(room, kChunk)), &n, nullptr))
+                          if (sys.ReadFile(f.h, buffer, static_cast<DWORD>(std::min(room, kChunk)), &n, nullptr))
                               return size_t{n};
                           const DWORD err = ::GetLastError();
                           if (err == ERROR_HANDLE_EOF)
@@ -283,7 +282,7 @@ std::variant<int, NotRegular, Failure> openRegularFile(const std::string& path)
     if (isFolder(wide))
         return NotRegular::Folder;
     // Opening a pipe never waits here: a busy or missing one fails at once.
-    Handle f{::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    Handle f{sys.CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
     if (!f.ok())
         return failureFor(::GetLastError(), wide);
@@ -307,7 +306,7 @@ Status writeFileAtomically(const std::string& path, std::string_view bytes)
     if (target.empty())
         return Failure::of(kErrPathNotFound);
 
-    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    const DWORD attributes = sys.GetFileAttributesW(target.c_str());
     bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (!exists) {
         const DWORD err = ::GetLastError();
@@ -329,12 +328,12 @@ Status writeFileAtomically(const std::string& path, std::string_view bytes)
         // A read-only file is the user's wish not to change it.
         if (attributes & FILE_ATTRIBUTE_READONLY)
             return Failure::of(kErrPermissionDenied);
-        existing.h = ::CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        existing.h = sys.CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (!existing.ok())
             return failureFor(::GetLastError(), target);
         BY_HANDLE_FILE_INFORMATION info{};
-        if (!::GetFileInformationByHandle(existing.h, &info))
+        if (!sys.GetFileInformationByHandle(existing.h, &info))
             return failureFor(::GetLastError(), target);
         if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || ::GetFileType(existing.h) != FILE_TYPE_DISK)
             return Failure::of(kErrPathFileAccess);
@@ -359,29 +358,29 @@ Status writeFileAtomically(const std::string& path, std::string_view bytes)
 
     auto fail = [&](DWORD error) -> Status {
         if (f.ok())
-            ::CloseHandle(f.release());
-        ::DeleteFileW(temp.c_str());
+            sys.CloseHandle(f.release());
+        sys.DeleteFileW(temp.c_str());
         return failureFor(error, target);
     };
     if (!writeAll(f.h, bytes, err))
         return fail(err);
-    if (!::FlushFileBuffers(f.h))
+    if (!sys.FlushFileBuffers(f.h))
         return fail(::GetLastError());
-    if (!::CloseHandle(f.release()))
+    if (!sys.CloseHandle(f.release()))
         return fail(::GetLastError());
 
     // ReplaceFileW keeps the old file's attributes and permissions.
     if (existing.ok())
-        ::CloseHandle(existing.release());
+        sys.CloseHandle(existing.release());
     bool moved = false;
     if (exists) {
-        moved = ::ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+        moved = sys.ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
                                nullptr);
         if (!moved && ::GetLastError() == ERROR_FILE_NOT_FOUND)
             exists = false; // removed meanwhile: the file is new after all
     }
     if (!exists)
-        moved = ::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        moved = sys.MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     if (!moved)
         return fail(::GetLastError());
     return Done{};

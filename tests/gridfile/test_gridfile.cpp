@@ -68,6 +68,8 @@ protected:
     std::vector<std::string> filesIn(const fs::path& d) const
     {
         std::vector<std::string> names;
+        if (!fs::exists(d))
+            return names;
         for (const auto& e : fs::directory_iterator(d))
             names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
@@ -448,6 +450,10 @@ TEST_P(SaveCases, OldBytesKeptOrNewOnesWrittenAndNoTemporaryFile)
 
     const fs::path folder = dir / "case";
     const fs::path path = layOut(c.name, folder);
+    // Where copies of files written in place are kept meanwhile.
+    const fs::path state = dir / "state";
+    fs::create_directory(state);
+    own(state);
     struct stat before {};
     const bool existed = ::stat(path.c_str(), &before) == 0;
     const std::string old = existed ? readBytes(path) : "";
@@ -459,6 +465,8 @@ TEST_P(SaveCases, OldBytesKeptOrNewOnesWrittenAndNoTemporaryFile)
     if (child == 0) {
         ::close(pipeFds[0]);
         ::signal(SIGXFSZ, SIG_DFL);
+        prepareProcessForFiles();
+        ::setenv("XDG_STATE_HOME", state.c_str(), 1);
         if (c.asUser && root && (::setgroups(0, nullptr) != 0 || ::setgid(groupId) != 0 || ::setuid(userId) != 0))
             ::_exit(3);
         if (c.fileSizeLimit) {
@@ -512,6 +520,7 @@ TEST_P(SaveCases, OldBytesKeptOrNewOnesWrittenAndNoTemporaryFile)
     for (const fs::path& f : {folder, path.parent_path()})
         for (const std::string& n : filesIn(f))
             EXPECT_NE(n.front(), '.') << "a temporary file stayed: " << n;
+    EXPECT_EQ(filesIn(state / "tavolin"), std::vector<std::string>{}) << "no copy of the old bytes stays";
     fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
 }
 
