@@ -13,6 +13,7 @@ SystemCalls realSystemCalls()
         .open = [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
         .read = ::read,
         .pwrite = ::pwrite,
+        .write = ::write,
         .fsync = ::fsync,
         .fdatasync = ::fdatasync,
         .rename = ::rename,

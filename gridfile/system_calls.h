@@ -13,6 +13,10 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+// A disk quota's error, which mingw-w64's headers lack.
+#ifndef ERROR_DISK_QUOTA_EXCEEDED
+#define ERROR_DISK_QUOTA_EXCEEDED 1295L
+#endif
 #else
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -42,6 +46,7 @@ struct SystemCalls {
     int (*open)(const char* path, int flags, mode_t mode);
     ssize_t (*read)(int fd, void* buffer, size_t size);
     ssize_t (*pwrite)(int fd, const void* buffer, size_t size, off_t at);
+    ssize_t (*write)(int fd, const void* buffer, size_t size);
     int (*fsync)(int fd);
     int (*fdatasync)(int fd);
     int (*rename)(const char* from, const char* to);

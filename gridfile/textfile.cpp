@@ -578,4 +578,86 @@ Status writeFileAtomically(const std::string& path, std::string_view bytes)
     return failureFromErrno(err, true);
 }
 
+namespace {
+
+// The descriptor a name of an open stream stands for, or -1.
+int namedDescriptor(std::string_view path)
+{
+    if (path == "/dev/stdin")
+        return 0;
+    if (path == "/dev/stdout")
+        return 1;
+    if (path == "/dev/stderr")
+        return 2;
+    for (const std::string_view folder : {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/")}) {
+        if (!path.starts_with(folder))
+            continue;
+        const std::string_view digits = path.substr(folder.size());
+        if (digits.empty() || digits.size() > 9 ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return -1;
+        return std::stoi(std::string(digits));
+    }
+    return -1;
+}
+
+// Follows symbolic links as resolveLinks does, stopping at a name of an open
+// stream (whose link would lead to the file behind the stream). Gives the
+// descriptor, or -1 and the path that is really written.
+int descriptorOrPath(std::string& path)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        if (const int fd = namedDescriptor(path); fd >= 0)
+            return fd;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return -1;
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
+        if (n <= 0)
+            return -1;
+        std::string t(target, static_cast<size_t>(n));
+        path = (t.front() == '/') ? t : folderOf(path) + "/" + t;
+    }
+    return -1;
+}
+
+} // namespace
+
+Status writeToDescriptor(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = sys.write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return failureFromErrno(errno, false);
+        }
+        if (n == 0)
+            return failureFromErrno(ENOSPC, true);
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return Done{};
+}
+
+Status writeOutputFile(const std::string& path, std::string_view bytes)
+{
+    std::string target = path;
+    if (const int fd = descriptorOrPath(target); fd >= 0) {
+        struct stat st {};
+        if (sys.fstat(fd, &st) != 0)
+            return Failure::of(kErrPathNotFound); // no such stream is open
+        return writeToDescriptor(fd, bytes);
+    }
+    struct stat st {};
+    if (sys.stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        // A pipe or a device: written as a shell's redirection writes it.
+        const Fd f = openFile(target, O_WRONLY | O_NOCTTY);
+        if (!f.ok())
+            return failureFromErrno(errno, true);
+        return writeToDescriptor(f.get(), bytes);
+    }
+    return writeFileAtomically(path, bytes);
+}
+
 } // namespace tavolin

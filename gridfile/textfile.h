@@ -74,6 +74,17 @@ void prepareProcessForFiles();
 // never a killed process.
 Status writeFileAtomically(const std::string& path, std::string_view bytes);
 
+// Writes a command's output to `path`. A name of an open descriptor
+// ("/dev/stdout", "/dev/stderr", "/dev/fd/N", "/proc/self/fd/N", or a link to
+// one) is written through that descriptor from where it stands, as standard
+// output is, so that a file the shell opened (even for appending) stays the
+// same file; a pipe or a device is written directly; a regular file, or a new
+// one, is replaced as writeFileAtomically replaces it.
+Status writeOutputFile(const std::string& path, std::string_view bytes);
+
+// Writes all of `bytes` to the open descriptor `fd` from where it stands.
+Status writeToDescriptor(int fd, std::string_view bytes);
+
 // The failure number for an operating-system error code of a file operation.
 int errorNumberForErrno(int err, bool creating);
 

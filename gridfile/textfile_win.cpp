@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <optional>
 
 namespace tavolin {
 
@@ -384,6 +385,31 @@ Status writeFileAtomically(const std::string& path, std::string_view bytes)
     if (!moved)
         return fail(::GetLastError());
     return Done{};
+}
+
+Status writeToDescriptor(int fd, std::string_view bytes)
+{
+    DWORD err = 0;
+    if (!writeAll(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)), bytes, err))
+        return Failure::of(errorNumberForWindowsError(err));
+    return Done{};
+}
+
+Status writeOutputFile(const std::string& path, std::string_view bytes)
+{
+    // A device such as NUL or CON is written directly; files are replaced.
+    const std::wstring wide = widen(path);
+    if (!wide.empty() && wide.starts_with(L"\\\\.\\")) {
+        Handle f{sys.CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
+        if (!f.ok())
+            return failureFor(::GetLastError(), wide);
+        DWORD err = 0;
+        if (!writeAll(f.h, bytes, err))
+            return failureFor(err, wide);
+        return Done{};
+    }
+    return writeFileAtomically(path, bytes);
 }
 
 } // namespace tavolin

@@ -195,6 +195,9 @@ SystemCalls faulty()
                 add(dirty, idOf(fd));
             return n;
         },
+        .write = [](int fd, const void* buffer, size_t size) -> ssize_t {
+            return step("write") ? -1 : real.write(fd, buffer, size);
+        },
         .fsync = [](int fd) {
             if (step("fsync")) {
                 if (!isFolder(fd))

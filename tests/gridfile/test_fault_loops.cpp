@@ -221,7 +221,9 @@ TEST_F(FaultLoops, EveryFailedCallOfASaveIsToldAndLosesNothing)
                     // Not told: then the save fully succeeded.
                     EXPECT_TRUE(ok);
                     EXPECT_TRUE(now == newBytes) << "the new file is complete";
-#ifndef _WIN32
+#ifdef _WIN32
+                    EXPECT_EQ(notDurable, "") << "what the save said is done is durable";
+#else
                     // A file the process may not read has no copy kept: that
                     // is what a refused open for reading makes of it.
                     if (!(error.code == EACCES && plan.failed == "open" &&
