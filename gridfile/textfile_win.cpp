@@ -325,6 +325,14 @@ Status writeFileAtomically(const std::string& path, std::string_view bytes)
     // folder allows; and the same handle writes in place where a replacement
     // would not do.
     Handle existing{INVALID_HANDLE_VALUE};
+    // In place, closing the handle is part of the write: it may report what
+    // the file system could not keep.
+    auto inPlace = [&]() -> Status {
+        Status written = writeInPlace(existing.h, path, target, bytes);
+        if (!sys.CloseHandle(existing.release()) && !failed(written))
+            return failureFor(::GetLastError(), target);
+        return written;
+    };
     if (exists) {
         // A read-only file is the user's wish not to change it.
         if (attributes & FILE_ATTRIBUTE_READONLY)
@@ -342,7 +350,7 @@ Status writeFileAtomically(const std::string& path, std::string_view bytes)
             return Failure::of(kErrPermissionDenied);
         // A file with other hard links stays the one file they all name.
         if (info.nNumberOfLinks > 1)
-            return writeInPlace(existing.h, path, target, bytes);
+            return inPlace();
     }
 
     const size_t separator = target.find_last_of(L"\\/:");
@@ -353,7 +361,7 @@ Status writeFileAtomically(const std::string& path, std::string_view bytes)
     if (!f.ok()) {
         // A folder that cannot be written still lets an existing file be rewritten.
         if (exists && err == ERROR_ACCESS_DENIED)
-            return writeInPlace(existing.h, path, target, bytes);
+            return inPlace();
         return failureFor(err, target);
     }
 
