@@ -399,8 +399,12 @@ protected:
                 fs::remove(grid);
             fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                         fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-        } else if (name == "hard_link" || name == "hard_link_and_size_limit") {
+        } else if (name == "hard_link" || name == "hard_link_and_size_limit" ||
+                   name == "unreadable_hard_link_and_size_limit") {
             fs::create_hard_link(grid, folder / "other-name.tvl");
+            // Written in place with no copy of its old bytes: only into room taken first.
+            if (name == "unreadable_hard_link_and_size_limit")
+                fs::permissions(grid, fs::perms::owner_write);
         } else if (name == "longest_name" || name == "longest_name_in_two_byte_characters") {
             std::string n;
             if (name == "longest_name") {
@@ -536,6 +540,7 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{"longest_path", true, 0, 0, false, false},
         SaveCase{"file_size_limit", true, 200, 61, false, false},
         SaveCase{"hard_link_and_size_limit", true, 200, 61, true, false},
+        SaveCase{"unreadable_hard_link_and_size_limit", true, 200, 61, true, true},
         SaveCase{"another_users_file_as_root", false, 0, 0, false, true},
         SaveCase{"another_users_file_it_may_write", true, 0, 0, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
