@@ -51,7 +51,8 @@ void prepareProcessForFiles();
 // stays and the old file is as it was.
 //
 // A temporary file that an earlier save of the same file left when it was
-// stopped before its rename (".NAME.XXXXXX") is removed first.
+// stopped before its rename (".NAME.XXXXXX"; on Windows ".NAME.PID-N.tmp")
+// is removed first.
 //
 // An existing file that the process may not write is refused (70 Permission
 // denied), whatever its folder allows. An existing file is instead written in
@@ -59,8 +60,8 @@ void prepareProcessForFiles();
 // folder may not be written, or where its owner and group could not be kept
 // by the new file. Room is taken first, so a full disk or a file-size limit
 // leaves the old bytes; and the old bytes are first kept as a synced copy in
-// $XDG_STATE_HOME/tavolin (~/.local/state/tavolin), removed once the new bytes
-// are synced, so that a crash partway leaves the old grid recoverable (the
+// $XDG_STATE_HOME/tavolin (~/.local/state/tavolin; on Windows
+// %LOCALAPPDATA%\tavolin), removed once the new bytes are synced, so that a crash partway leaves the old grid recoverable (the
 // copy stays after a crash, or when the old bytes could not be written back
 // after a failure). A file whose old bytes cannot be read (or that is larger
 // than 64 MiB) is written in place only where its room could be taken or it

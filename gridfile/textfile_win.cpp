@@ -177,22 +177,129 @@ bool setEnd(HANDLE h, long long size)
     return sys.SetFilePointerEx(h, at, nullptr, FILE_BEGIN) && sys.SetEndOfFile(h);
 }
 
+Result<std::string> readOpenFile(HANDLE h, size_t expected, size_t maxBytes, const std::wstring& path)
+{
+    return readWithin(expected, maxBytes, [&](char* buffer, size_t room) -> Result<size_t> {
+        DWORD n = 0;
+        if (sys.ReadFile(h, buffer, static_cast<DWORD>(std::min(room, kChunk)), &n, nullptr))
+            return size_t{n};
+        const DWORD err = ::GetLastError();
+        if (err == ERROR_HANDLE_EOF)
+            return size_t{0};
+        return failureFor(err, path);
+    });
+}
+
+// Makes `folder` and, where missing, the folder above it.
+bool makeFolder(const std::wstring& folder)
+{
+    if (::CreateDirectoryW(folder.c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS)
+        return true;
+    const size_t separator = folder.find_last_of(L"\\/");
+    if (::GetLastError() != ERROR_PATH_NOT_FOUND || separator == std::wstring::npos || separator == 0)
+        return false;
+    return makeFolder(folder.substr(0, separator)) &&
+           (::CreateDirectoryW(folder.c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS);
+}
+
+bool rewind(HANDLE h)
+{
+    LARGE_INTEGER zero{};
+    return sys.SetFilePointerEx(h, zero, nullptr, FILE_BEGIN);
+}
+
+// Where the copies of files written in place are kept: %LOCALAPPDATA%\tavolin.
+std::wstring copyFolder()
+{
+    wchar_t base[MAX_PATH];
+    const DWORD n = ::GetEnvironmentVariableW(L"LOCALAPPDATA", base, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH)
+        return {};
+    return std::wstring(base, n) + L"\\tavolin";
+}
+
+// Keeps a copy of a file's old bytes, named for the file's full path with
+// each separator and ":" as "%" (its end, where the whole would be too long)
+// and a number; gives the copy's path.
+Result<std::wstring> keepCopy(const std::wstring& target, std::string_view oldBytes)
+{
+    const std::wstring folder = copyFolder();
+    if (folder.empty())
+        return Failure::of(kErrPathNotFound);
+    if (!makeFolder(folder))
+        return failureFor(::GetLastError(), folder);
+    std::wstring name = target.starts_with(L"\\\\?\\") ? target.substr(4) : target;
+    for (wchar_t& c : name)
+        if (c == L'\\' || c == L'/' || c == L':')
+            c = L'%';
+    if (name.size() > 100) // within MAX_PATH with the folder
+        name = name.substr(name.size() - 100);
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::wstring copy = folder + L"\\" + name + L"." + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                                  std::to_wstring(counter++);
+        Handle f{sys.CreateFileW(copy.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr)};
+        if (!f.ok()) {
+            const DWORD err = ::GetLastError();
+            if (err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS)
+                continue;
+            return failureFor(err, copy);
+        }
+        DWORD err = 0;
+        bool ok = writeAll(f.h, oldBytes, err);
+        if (ok && !sys.FlushFileBuffers(f.h))
+            ok = false, err = ::GetLastError();
+        if (!sys.CloseHandle(f.release()) && ok)
+            ok = false, err = ::GetLastError();
+        if (!ok) {
+            sys.DeleteFileW(copy.c_str());
+            return failureFor(err, copy);
+        }
+        return copy;
+    }
+    return Failure::of(kErrPathFileAccess);
+}
+
 // Overwrites the file open for writing at `h` with `bytes`, keeping the file
-// itself: its other hard links, attributes, permissions and place. Room for
-// the new length is taken before the first byte is overwritten, so that a
-// full disk fails with the file as it was; should a write fail after that,
-// the old bytes are written back.
-Status writeInPlace(HANDLE h, const std::string& path, const std::wstring& target,
-                                    std::string_view bytes)
+// itself: its other hard links, attributes, permissions and place. Where the
+// old bytes can be read they are first kept as a copy (see copyFolder),
+// removed once the new bytes are flushed, so that a crash partway leaves the
+// old grid recoverable. Room for the new length is taken before the first
+// byte is overwritten, so that a full disk fails with the file as it was;
+// should a write fail after that, the old bytes are written back. A file
+// whose old bytes cannot be read is written only into room it has.
+Status writeInPlace(HANDLE h, const std::wstring& target, std::string_view bytes)
 {
     LARGE_INTEGER oldSize{};
     if (!sys.GetFileSizeEx(h, &oldSize))
         return failureFor(::GetLastError(), target);
     std::optional<std::string> previous;
-    if (oldSize.QuadPart <= kMaxRestoreBytes)
-        if (auto read = readTextFile(path, static_cast<size_t>(oldSize.QuadPart));
-            std::holds_alternative<std::string>(read))
+    if (oldSize.QuadPart <= kMaxRestoreBytes) {
+        // A file the process may not read has no old bytes to keep.
+        Handle r{sys.CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
+        if (!r.ok() && ::GetLastError() != ERROR_ACCESS_DENIED)
+            return failureFor(::GetLastError(), target);
+        if (r.ok()) {
+            Result<std::string> read = readOpenFile(r.h, static_cast<size_t>(oldSize.QuadPart),
+                                                    static_cast<size_t>(kMaxRestoreBytes), target);
+            if (failed(read))
+                return failureOf(read);
             previous = std::move(std::get<std::string>(read));
+        }
+    }
+    std::wstring copy;
+    if (previous) {
+        Result<std::wstring> kept = keepCopy(target, *previous);
+        if (failed(kept))
+            return failureOf(kept);
+        copy = std::get<std::wstring>(kept);
+    }
+    auto drop = [&] {
+        if (!copy.empty())
+            (void)sys.DeleteFileW(copy.c_str());
+        copy.clear();
+    };
 
     const long long newSize = static_cast<long long>(bytes.size());
     if (newSize > oldSize.QuadPart) {
@@ -200,38 +307,74 @@ Status writeInPlace(HANDLE h, const std::string& path, const std::wstring& targe
         room.AllocationSize.QuadPart = newSize;
         if (!sys.SetFileInformationByHandle(h, FileAllocationInfo, &room, sizeof room)) {
             const DWORD err = ::GetLastError();
-            // A file system (or Wine) that cannot reserve room is let be.
+            // A file system (or Wine) that cannot reserve room is let be,
+            // where the old bytes can be written back.
             if (err != ERROR_INVALID_PARAMETER && err != ERROR_NOT_SUPPORTED && err != ERROR_INVALID_FUNCTION &&
-                err != ERROR_CALL_NOT_IMPLEMENTED)
+                err != ERROR_CALL_NOT_IMPLEMENTED) {
+                drop();
                 return failureFor(err, target);
+            }
+            if (!previous)
+                return Failure::of(kErrPermissionDenied);
         }
     }
     DWORD err = 0;
-    const bool written = setEnd(h, 0) ? writeAll(h, bytes, err) : (err = ::GetLastError(), false);
-    if (!written || !setEnd(h, newSize) || !sys.FlushFileBuffers(h)) {
-        if (err == 0)
-            err = ::GetLastError();
-        if (previous) {
-            DWORD ignored = 0;
-            if (setEnd(h, 0))
-                (void)writeAll(h, *previous, ignored);
-            (void)setEnd(h, oldSize.QuadPart);
-            (void)sys.FlushFileBuffers(h);
-        }
-        return failureFor(err, target);
+    bool written = rewind(h) ? writeAll(h, bytes, err) : (err = ::GetLastError(), false);
+    if (written && !setEnd(h, newSize))
+        written = false, err = ::GetLastError();
+    if (written && !sys.FlushFileBuffers(h))
+        written = false, err = ::GetLastError();
+    if (written) {
+        drop();
+        return Done{};
     }
-    return Done{};
+    // The old bytes back; the copy stays unless they are back for certain.
+    DWORD ignored = 0;
+    if (previous && rewind(h) && writeAll(h, *previous, ignored) && setEnd(h, oldSize.QuadPart) &&
+        sys.FlushFileBuffers(h))
+        drop();
+    return failureFor(err, target);
+}
+
+// The start of the temporary file's name beside `name`: "." + name + ".",
+// the name cut short so that a long one cannot make the temporary one too
+// long; the process's number, a count and ".tmp" follow.
+std::wstring temporaryPrefix(const std::wstring& name)
+{
+    std::wstring cut = name.substr(0, 64);
+    if (!cut.empty() && cut.back() >= 0xD800 && cut.back() <= 0xDBFF) // half a surrogate pair
+        cut.pop_back();
+    return L"." + cut + L".";
+}
+
+// Removes the temporary files that an earlier save of the same file left
+// when it was stopped before its rename. One that a running save holds open
+// cannot be removed (it is opened without sharing) and stays.
+void removeLeftovers(const std::wstring& folder, const std::wstring& prefix)
+{
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = ::FindFirstFileW((folder + prefix + L"*.tmp").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const std::wstring_view n = found.cFileName;
+        if (n.size() <= prefix.size() + 4 || !n.starts_with(prefix) || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            continue;
+        const std::wstring_view middle = n.substr(prefix.size(), n.size() - prefix.size() - 4);
+        if (std::all_of(middle.begin(), middle.end(), [](wchar_t c) { return (c >= L'0' && c <= L'9') || c == L'-'; }))
+            (void)sys.DeleteFileW((folder + std::wstring(n)).c_str());
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
 }
 
 // A new temporary file in `folder` (which ends in a separator, or is empty
-// for the current folder). Short names, so that a long target name cannot
-// make the temporary one too long.
-HANDLE createTemporary(const std::wstring& folder, std::wstring& temp, DWORD& err)
+// for the current folder) whose name starts with `prefix`.
+HANDLE createTemporary(const std::wstring& folder, const std::wstring& prefix, std::wstring& temp, DWORD& err)
 {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temp = folder + L".tavolin-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-               std::to_wstring(counter++) + L".tmp";
+        temp = folder + prefix + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(counter++) +
+               L".tmp";
         const HANDLE h =
             sys.CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE)
@@ -263,16 +406,7 @@ Result<std::string> readTextFile(const std::string& path, size_t maxBytes)
         return failureFor(::GetLastError(), wide);
     if (size.QuadPart < 0 || static_cast<unsigned long long>(size.QuadPart) > maxBytes)
         return fileTooLarge(maxBytes);
-    return readWithin(static_cast<size_t>(size.QuadPart), maxBytes,
-                      [&](char* buffer, size_t room) -> std::variant<size_t, Failure> {
-                          DWORD n = 0;
-                          if (sys.ReadFile(f.h, buffer, static_cast<DWORD>(std::min(room, kChunk)), &n, nullptr))
-                              return size_t{n};
-                          const DWORD err = ::GetLastError();
-                          if (err == ERROR_HANDLE_EOF)
-                              return size_t{0};
-                          return failureFor(err, wide);
-                      });
+    return readOpenFile(f.h, static_cast<size_t>(size.QuadPart), maxBytes, wide);
 }
 
 std::variant<int, NotRegular, Failure> openRegularFile(const std::string& path)
@@ -328,7 +462,7 @@ Status writeFileAtomically(const std::string& path, std::string_view bytes)
     // In place, closing the handle is part of the write: it may report what
     // the file system could not keep.
     auto inPlace = [&]() -> Status {
-        Status written = writeInPlace(existing.h, path, target, bytes);
+        Status written = writeInPlace(existing.h, target, bytes);
         if (!sys.CloseHandle(existing.release()) && !failed(written))
             return failureFor(::GetLastError(), target);
         return written;
@@ -355,9 +489,11 @@ Status writeFileAtomically(const std::string& path, std::string_view bytes)
 
     const size_t separator = target.find_last_of(L"\\/:");
     const std::wstring folder = separator == std::wstring::npos ? std::wstring() : target.substr(0, separator + 1);
+    const std::wstring prefix = temporaryPrefix(target.substr(separator == std::wstring::npos ? 0 : separator + 1));
+    removeLeftovers(folder, prefix);
     std::wstring temp;
     DWORD err = 0;
-    Handle f{createTemporary(folder, temp, err)};
+    Handle f{createTemporary(folder, prefix, temp, err)};
     if (!f.ok()) {
         // A folder that cannot be written still lets an existing file be rewritten.
         if (exists && err == ERROR_ACCESS_DENIED)

@@ -16,6 +16,9 @@ SystemCalls real;
 // whose flush or close failed (a power cut could lose their bytes).
 std::map<HANDLE, std::wstring> writing;
 std::set<std::wstring> damaged;
+std::set<HANDLE> existing;          // handles that write a file made before the run
+std::map<std::wstring, bool> made;  // files made during the run: flushed since written?
+std::vector<std::string> faults;
 
 // Counts the call. True when it is to fail (the error set); ends the process
 // when it is to stop there.
@@ -45,6 +48,33 @@ std::wstring key(std::wstring path)
     return path;
 }
 
+std::string contentOf(const std::wstring& path)
+{
+    const HANDLE h = real.CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return "\x01unreadable";
+    std::string bytes;
+    char buffer[65536];
+    for (DWORD n = 0; real.ReadFile(h, buffer, sizeof buffer, &n, nullptr) && n > 0;)
+        bytes.append(buffer, n);
+    real.CloseHandle(h);
+    return bytes;
+}
+
+// Before the first change to a file made before the run: a flushed copy of
+// its old bytes must be there, or a crash could lose them.
+void beforeChange(HANDLE h)
+{
+    if (!existing.erase(h))
+        return;
+    const std::string old = contentOf(writing[h]);
+    for (const auto& [path, flushed] : made)
+        if (flushed && contentOf(path) == old)
+            return;
+    faults.push_back("bytes were overwritten with no flushed copy of the old ones");
+}
+
 void moved(LPCWSTR from, LPCWSTR to)
 {
     if (damaged.erase(key(from)))
@@ -61,15 +91,25 @@ SystemCalls faulty()
             if (step("CreateFileW"))
                 return INVALID_HANDLE_VALUE;
             const HANDLE h = real.CreateFileW(path, access, share, security, how, flags, templ);
-            if (h != INVALID_HANDLE_VALUE && (access & GENERIC_WRITE))
+            if (h != INVALID_HANDLE_VALUE && (access & GENERIC_WRITE)) {
                 writing[h] = key(path);
+                if (how == CREATE_NEW)
+                    made[key(path)] = true;
+                else
+                    existing.insert(h);
+            }
             return h;
         },
         .ReadFile = [](HANDLE h, LPVOID buffer, DWORD size, LPDWORD read, LPOVERLAPPED o) -> BOOL {
             return step("ReadFile") ? FALSE : real.ReadFile(h, buffer, size, read, o);
         },
         .WriteFile = [](HANDLE h, LPCVOID buffer, DWORD size, LPDWORD written, LPOVERLAPPED o) -> BOOL {
-            return step("WriteFile") ? FALSE : real.WriteFile(h, buffer, size, written, o);
+            if (step("WriteFile"))
+                return FALSE;
+            beforeChange(h);
+            if (writing.contains(h) && made.contains(writing[h]))
+                made[writing[h]] = false;
+            return real.WriteFile(h, buffer, size, written, o);
         },
         .FlushFileBuffers = [](HANDLE h) -> BOOL {
             if (step("FlushFileBuffers")) {
@@ -77,14 +117,25 @@ SystemCalls faulty()
                     damaged.insert(writing[h]);
                 return FALSE;
             }
-            return real.FlushFileBuffers(h);
+            const BOOL ok = real.FlushFileBuffers(h);
+            if (ok && writing.contains(h) && made.contains(writing[h]))
+                made[writing[h]] = true;
+            return ok;
         },
         .SetFilePointerEx = [](HANDLE h, LARGE_INTEGER at, PLARGE_INTEGER now, DWORD how) -> BOOL {
             return step("SetFilePointerEx") ? FALSE : real.SetFilePointerEx(h, at, now, how);
         },
-        .SetEndOfFile = [](HANDLE h) -> BOOL { return step("SetEndOfFile") ? FALSE : real.SetEndOfFile(h); },
+        .SetEndOfFile = [](HANDLE h) -> BOOL {
+            if (step("SetEndOfFile"))
+                return FALSE;
+            beforeChange(h);
+            return real.SetEndOfFile(h);
+        },
         .SetFileInformationByHandle = [](HANDLE h, FILE_INFO_BY_HANDLE_CLASS c, LPVOID info, DWORD size) -> BOOL {
-            return step("SetFileInformationByHandle") ? FALSE : real.SetFileInformationByHandle(h, c, info, size);
+            if (step("SetFileInformationByHandle"))
+                return FALSE;
+            beforeChange(h);
+            return real.SetFileInformationByHandle(h, c, info, size);
         },
         .GetFileSizeEx = [](HANDLE h, PLARGE_INTEGER size) -> BOOL {
             return step("GetFileSizeEx") ? FALSE : real.GetFileSizeEx(h, size);
@@ -96,6 +147,7 @@ SystemCalls faulty()
             return step("GetFileAttributesW") ? INVALID_FILE_ATTRIBUTES : real.GetFileAttributesW(path);
         },
         .CloseHandle = [](HANDLE h) -> BOOL {
+            existing.erase(h);
             const auto w = writing.find(h);
             const std::wstring file = w == writing.end() ? std::wstring() : w->second;
             if (w != writing.end())
@@ -138,6 +190,9 @@ FaultyCalls::FaultyCalls(FaultPlan& p)
     real = realSystemCalls();
     writing.clear();
     damaged.clear();
+    existing.clear();
+    made.clear();
+    faults.clear();
     systemCalls = faulty();
 }
 
@@ -149,6 +204,8 @@ FaultyCalls::~FaultyCalls()
 
 std::string FaultyCalls::notDurable(const std::string& path) const
 {
+    if (!faults.empty())
+        return faults.front();
     const int n = ::MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
     std::wstring wide(static_cast<size_t>(n), L'\0');
     ::MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), wide.data(), n);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -63,6 +64,14 @@ int processId()
     return static_cast<int>(::getpid());
 #endif
 }
+
+#ifdef _WIN32
+constexpr unsigned long kAccessDenied = ERROR_ACCESS_DENIED;
+constexpr const char* kOpen = "CreateFileW";
+#else
+constexpr unsigned long kAccessDenied = EACCES;
+constexpr const char* kOpen = "open";
+#endif
 
 int expectedNumber(unsigned long code, bool creating)
 {
@@ -116,7 +125,10 @@ protected:
         folder = root / "grids";
         state = root / "state";
         target = folder / "grid.tvl";
-#ifndef _WIN32
+        // Where copies of files written in place are kept meanwhile.
+#ifdef _WIN32
+        ::SetEnvironmentVariableW(L"LOCALAPPDATA", state.c_str());
+#else
         ::setenv("XDG_STATE_HOME", state.c_str(), 1);
 #endif
         // The old grid: long codes; the new one: a few cells, shorter.
@@ -221,16 +233,12 @@ TEST_F(FaultLoops, EveryFailedCallOfASaveIsToldAndLosesNothing)
                     // Not told: then the save fully succeeded.
                     EXPECT_TRUE(ok);
                     EXPECT_TRUE(now == newBytes) << "the new file is complete";
-#ifdef _WIN32
-                    EXPECT_EQ(notDurable, "") << "what the save said is done is durable";
-#else
                     // A file the process may not read has no copy kept: that
                     // is what a refused open for reading makes of it.
-                    if (!(error.code == EACCES && plan.failed == "open" &&
-                          notDurable == "bytes were overwritten with no durable copy of the old ones")) {
+                    if (!(error.code == kAccessDenied && plan.failed == kOpen &&
+                          notDurable.starts_with("bytes were overwritten with no"))) {
                         EXPECT_EQ(notDurable, "") << "what the save said is done is durable";
                     }
-#endif
                 } else {
                     EXPECT_FALSE(ok);
                     const int number = expectedNumber(error.code, true);
@@ -302,7 +310,60 @@ TEST_F(FaultLoops, EveryFailedCallOfALoadIsToldAndChangesNothing)
     EXPECT_EQ(readBytes(target), longGrid);
 }
 
-#ifndef _WIN32
+namespace {
+
+// Saves in a process of its own, stopped before call `n`; gives its exit
+// status (test::kStopped when it was stopped).
+#ifdef _WIN32
+// The test program itself runs the save, as the test below that only the
+// loop starts (through the variables it sets).
+int saveInAnotherProcess(Layout layout, long n, const fs::path& target)
+{
+    ::SetEnvironmentVariableW(L"TAVOLIN_STOP_SAVE",
+                              (std::to_wstring(static_cast<int>(layout)) + L" " + std::to_wstring(n)).c_str());
+    ::SetEnvironmentVariableW(L"TAVOLIN_STOP_TARGET", target.c_str());
+    wchar_t self[MAX_PATH];
+    ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring commandLine = L"\"" + std::wstring(self) + L"\" --gtest_filter=FaultLoops.SaveThatStops";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessW(self, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                          &startup, &process))
+        return -1;
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 0;
+    ::GetExitCodeProcess(process.hProcess, &status);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    ::SetEnvironmentVariableW(L"TAVOLIN_STOP_SAVE", nullptr);
+    return static_cast<int>(status);
+}
+#endif
+
+} // namespace
+
+#ifdef _WIN32
+// The save of the loop below, in a process of its own; skipped when the test
+// program runs on its own.
+TEST_F(FaultLoops, SaveThatStops)
+{
+    wchar_t plan[64];
+    wchar_t path[MAX_PATH * 2];
+    if (::GetEnvironmentVariableW(L"TAVOLIN_STOP_SAVE", plan, 64) == 0 ||
+        ::GetEnvironmentVariableW(L"TAVOLIN_STOP_TARGET", path, MAX_PATH * 2) == 0)
+        GTEST_SKIP() << "run by the loop of ASaveStoppedAtAnyCallLeavesTheOldGridOrTheNew";
+    int layout = 0;
+    long n = 0;
+    ASSERT_EQ(::swscanf(plan, L"%d %ld", &layout, &n), 2);
+    chooseNewGrid(static_cast<Layout>(layout));
+    test::FaultPlan stop = test::FaultPlan::stopping(n);
+    test::FaultyCalls calls(stop);
+    test::RecordingWarnings w;
+    ::ExitProcess(SaveFile(editor, utf8(fs::path(path)), w) ? 0 : 1);
+}
+#endif
+
 // A process stopped before each call of a save in turn; a fresh process then
 // loads the file: the old grid or the new one, never neither, or where a
 // write in place was stopped partway, the old grid recoverable from its copy.
@@ -314,6 +375,11 @@ TEST_F(FaultLoops, ASaveStoppedAtAnyCallLeavesTheOldGridOrTheNew)
         for (long n = 0; n <= count; ++n) {
             const std::string old = layOut(scenario.layout);
             SCOPED_TRACE(std::string(scenario.name) + ", stopped before call " + std::to_string(n));
+#ifdef _WIN32
+            const int status = saveInAnotherProcess(scenario.layout, n, target);
+            // A fresh process: this one, which never held the stopped one's state.
+            const std::string grid = loaded(target);
+#else
             const pid_t saver = ::fork();
             ASSERT_GE(saver, 0);
             if (saver == 0) {
@@ -322,10 +388,10 @@ TEST_F(FaultLoops, ASaveStoppedAtAnyCallLeavesTheOldGridOrTheNew)
                 test::RecordingWarnings w;
                 ::_exit(SaveFile(editor, utf8(target), w) ? 0 : 1);
             }
-            int status = 0;
-            ASSERT_EQ(::waitpid(saver, &status, 0), saver);
-            ASSERT_TRUE(WIFEXITED(status));
-            EXPECT_EQ(WEXITSTATUS(status), n < count ? test::kStopped : 0);
+            int waited = 0;
+            ASSERT_EQ(::waitpid(saver, &waited, 0), saver);
+            ASSERT_TRUE(WIFEXITED(waited));
+            const int status = WEXITSTATUS(waited);
 
             // A fresh process loads what is there.
             int fds[2];
@@ -334,8 +400,8 @@ TEST_F(FaultLoops, ASaveStoppedAtAnyCallLeavesTheOldGridOrTheNew)
             ASSERT_GE(loader, 0);
             if (loader == 0) {
                 ::close(fds[0]);
-                const std::string grid = loaded(target);
-                (void)!::write(fds[1], grid.data(), grid.size());
+                const std::string bytes = loaded(target);
+                (void)!::write(fds[1], bytes.data(), bytes.size());
                 ::_exit(0);
             }
             ::close(fds[1]);
@@ -344,8 +410,9 @@ TEST_F(FaultLoops, ASaveStoppedAtAnyCallLeavesTheOldGridOrTheNew)
             for (ssize_t got; (got = ::read(fds[0], buffer, sizeof buffer)) > 0;)
                 grid.append(buffer, static_cast<size_t>(got));
             ::close(fds[0]);
-            ASSERT_EQ(::waitpid(loader, &status, 0), loader);
-
+            ASSERT_EQ(::waitpid(loader, &waited, 0), loader);
+#endif
+            EXPECT_EQ(status, n < count ? test::kStopped : 0);
             const bool isNew = grid == newBytes;
             const bool isOld = old.empty() ? !fs::exists(target) || grid.empty() : grid == old;
             if (n == count) {
@@ -356,7 +423,7 @@ TEST_F(FaultLoops, ASaveStoppedAtAnyCallLeavesTheOldGridOrTheNew)
                 EXPECT_NE(scenario.layout, Layout::Rename);
                 bool recoverable = false;
                 for (const std::string& copy : namesIn(state / "tavolin"))
-                    recoverable = recoverable || readBytes(state / "tavolin" / copy) == old;
+                    recoverable = recoverable || readBytes(state / "tavolin" / fs::path(std::u8string(copy.begin(), copy.end()))) == old;
                 EXPECT_TRUE(recoverable) << "neither grid, and no copy of the old one";
             }
             // The next save of the file goes through and takes away a
@@ -367,4 +434,3 @@ TEST_F(FaultLoops, ASaveStoppedAtAnyCallLeavesTheOldGridOrTheNew)
         }
     }
 }
-#endif
