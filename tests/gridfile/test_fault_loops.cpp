@@ -6,6 +6,7 @@
 // README says can be.
 #include "../editor/test_support.h"
 #include "faulty_calls.h"
+#include "file_support.h"
 #include "gridfile/grid_format.h"
 #include "gridfile/gridfile.h"
 #include "gridfile/textfile.h"
@@ -26,25 +27,13 @@
 
 using namespace tavolin;
 namespace fs = std::filesystem;
+using test::readBytes;
+using test::writeBytes;
+using test::utf8;
 
 namespace {
 
-std::string readBytes(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
-void writeBytes(const fs::path& p, const std::string& bytes)
-{
-    std::ofstream(p, std::ios::binary) << bytes;
-}
-
-std::string utf8(const fs::path& p)
-{
-    const std::u8string s = p.u8string();
-    return {s.begin(), s.end()};
-}
 
 std::vector<std::string> namesIn(const fs::path& d)
 {
@@ -120,15 +109,22 @@ protected:
         root = fs::temp_directory_path() /
                ("tavolin-faults-" + std::to_string(processId()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(root);
         folder = root / "grids";
         state = root / "state";
         target = folder / "grid.tvl";
         // Where copies of files written in place are kept meanwhile.
 #ifdef _WIN32
-        ::SetEnvironmentVariableW(L"LOCALAPPDATA", state.c_str());
+        // A save the stop loop runs in a process of its own works in the
+        // loop's folders, and leaves nothing of its own (it is stopped).
+        inLoop = ::GetEnvironmentVariableW(L"TAVOLIN_STOP_SAVE", nullptr, 0) != 0;
+        if (!inLoop) {
+            fs::remove_all(root);
+            fs::create_directories(root);
+            ::SetEnvironmentVariableW(L"LOCALAPPDATA", state.c_str());
+        }
 #else
+        fs::remove_all(root);
+        fs::create_directories(root);
         ::setenv("XDG_STATE_HOME", state.c_str(), 1);
 #endif
         // The old grid: long codes; the new one: a few cells, shorter.
@@ -143,7 +139,11 @@ protected:
         editor.paintCell(8);
         shortGrid = writeGridFile(editor.state());
     }
-    void TearDown() override { fs::remove_all(root); }
+    void TearDown() override
+    {
+        if (!inLoop)
+            fs::remove_all(root);
+    }
 
     // Lays out a fresh folder for one run; gives the old bytes ("" for none).
     std::string layOut(Layout layout)
@@ -201,6 +201,7 @@ protected:
     }
 
     fs::path root, folder, state, target;
+    bool inLoop = false;
     std::string longGrid, shortGrid, newBytes;
 };
 

@@ -1,4 +1,5 @@
 #include "../editor/test_support.h"
+#include "file_support.h"
 #include "editor/output_text.h"
 #include "gridfile/grid_format.h"
 #include "gridfile/gridfile.h"
@@ -21,6 +22,8 @@
 
 using namespace tavolin;
 namespace fs = std::filesystem;
+using test::readBytes;
+using test::writeBytes;
 
 namespace {
 
@@ -29,16 +32,7 @@ std::string fixture(const std::string& name)
     return std::string(TAVOLIN_TEST_DATA) + "/gridfiles/" + name;
 }
 
-std::string readBytes(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
-void writeBytes(const fs::path& p, const std::string& bytes)
-{
-    std::ofstream(p, std::ios::binary) << bytes;
-}
 
 // A fresh temporary folder per test.
 class GridFiles : public ::testing::Test, protected test::EditorFixture {
