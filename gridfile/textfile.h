@@ -61,9 +61,9 @@ void prepareProcessForFiles();
 // by the new file. Room is taken first, so a full disk or a file-size limit
 // leaves the old bytes; and the old bytes are first kept as a synced copy in
 // $XDG_STATE_HOME/tavolin (~/.local/state/tavolin; on Windows
-// %LOCALAPPDATA%\tavolin), removed once the new bytes are synced, so that a crash partway leaves the old grid recoverable (the
-// copy stays after a crash, or when the old bytes could not be written back
-// after a failure). A file whose old bytes cannot be read (or that is larger
+// %LOCALAPPDATA%\tavolin), removed once the new bytes are synced, so that a
+// crash partway leaves the old grid recoverable (the copy stays after a
+// crash, or when the old bytes could not be written back after a failure). A file whose old bytes cannot be read (or that is larger
 // than 64 MiB) is written in place only where its room could be taken or it
 // does not grow; else it is refused (70 Permission denied). A copy that
 // cannot be kept fails the save with nothing changed.

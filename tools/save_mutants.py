@@ -6,6 +6,8 @@ the file is put back afterwards. A step whose text no longer matches is
 reported as such: update the table when the code moves.
 
 usage: tools/save_mutants.py [STEP NAME ...]
+(The Windows twin, gridfile/textfile_win.cpp, is checked the same way by
+hand under Wine: its flushes, the copy, the clean-ups.)
 """
 import subprocess, sys, shutil
 src = 'gridfile/textfile.cpp'

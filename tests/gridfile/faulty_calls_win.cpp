@@ -18,6 +18,7 @@ std::map<HANDLE, std::wstring> writing;
 std::set<std::wstring> damaged;
 std::set<HANDLE> existing;          // handles that write a file made before the run
 std::map<std::wstring, bool> made;  // files made during the run: flushed since written?
+std::set<std::wstring> unflushed;  // files written since their last flush
 std::vector<std::string> faults;
 
 // Counts the call. True when it is to fail (the error set); ends the process
@@ -77,6 +78,10 @@ void beforeChange(HANDLE h)
 
 void moved(LPCWSTR from, LPCWSTR to)
 {
+    if (unflushed.erase(key(from))) {
+        faults.push_back("renamed before its bytes were flushed");
+        unflushed.insert(key(to));
+    }
     if (damaged.erase(key(from)))
         damaged.insert(key(to));
     else
@@ -107,8 +112,11 @@ SystemCalls faulty()
             if (step("WriteFile"))
                 return FALSE;
             beforeChange(h);
-            if (writing.contains(h) && made.contains(writing[h]))
-                made[writing[h]] = false;
+            if (writing.contains(h)) {
+                unflushed.insert(writing[h]);
+                if (made.contains(writing[h]))
+                    made[writing[h]] = false;
+            }
             return real.WriteFile(h, buffer, size, written, o);
         },
         .FlushFileBuffers = [](HANDLE h) -> BOOL {
@@ -118,8 +126,11 @@ SystemCalls faulty()
                 return FALSE;
             }
             const BOOL ok = real.FlushFileBuffers(h);
-            if (ok && writing.contains(h) && made.contains(writing[h]))
-                made[writing[h]] = true;
+            if (ok && writing.contains(h)) {
+                unflushed.erase(writing[h]);
+                if (made.contains(writing[h]))
+                    made[writing[h]] = true;
+            }
             return ok;
         },
         .SetFilePointerEx = [](HANDLE h, LARGE_INTEGER at, PLARGE_INTEGER now, DWORD how) -> BOOL {
@@ -129,6 +140,8 @@ SystemCalls faulty()
             if (step("SetEndOfFile"))
                 return FALSE;
             beforeChange(h);
+            if (writing.contains(h))
+                unflushed.insert(writing[h]);
             return real.SetEndOfFile(h);
         },
         .SetFileInformationByHandle = [](HANDLE h, FILE_INFO_BY_HANDLE_CLASS c, LPVOID info, DWORD size) -> BOOL {
@@ -192,6 +205,7 @@ FaultyCalls::FaultyCalls(FaultPlan& p)
     damaged.clear();
     existing.clear();
     made.clear();
+    unflushed.clear();
     faults.clear();
     systemCalls = faulty();
 }
@@ -213,6 +227,8 @@ std::string FaultyCalls::notDurable(const std::string& path) const
     const DWORD got = ::GetFullPathNameW(wide.c_str(), MAX_PATH * 4, full, nullptr);
     if (got > 0 && damaged.contains(key(std::wstring(full, got))))
         return "a flush or close of its bytes failed";
+    if (got > 0 && unflushed.contains(key(std::wstring(full, got))))
+        return "its bytes were not flushed";
     return {};
 }
 
