@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -293,7 +294,8 @@ Fd createNew(const std::string& start, mode_t mode, std::string& path)
 
 // Removes the temporary files an earlier save of the same file left behind
 // when it was stopped before its rename (".NAME.XXXXXX", this user's own
-// regular files). Whatever cannot be removed stays.
+// regular files). One that a save under way holds (it keeps a lock on its
+// temporary file) stays, as does whatever cannot be removed.
 void removeLeftovers(const std::string& folder, const std::string& prefix)
 {
     DIR* d = ::opendir(folder.c_str());
@@ -305,8 +307,14 @@ void removeLeftovers(const std::string& folder, const std::string& prefix)
             continue;
         const std::string path = folder + "/" + std::string(n);
         struct stat st {};
-        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
             (void)sys.unlink(path.c_str());
+        ::close(fd);
     }
     ::closedir(d);
 }
@@ -493,6 +501,9 @@ int replaceByRename(const std::string& target, const struct stat* old, std::stri
         inPlaceWouldDo = isPermissionError(errno);
         return errno;
     }
+    // Held while the save is under way, so that another save of the same
+    // file does not take it for a leftover.
+    (void)::flock(f.get(), LOCK_EX | LOCK_NB);
     auto fail = [&](int err) {
         (void)f.close();
         (void)sys.unlink(temp.c_str());

@@ -14,6 +14,8 @@
 #include <climits>
 #include <grp.h>
 #include <pwd.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -346,6 +348,36 @@ TEST_F(GridFiles, OnlyRegularFilesAreOpened)
 
 // POSIX only from here: file-size limits, owners, permissions, umask, symbolic links.
 #ifndef _WIN32
+// A save takes away the temporary files a stopped save of the same file
+// left, and nothing else.
+TEST_F(GridFiles, LeftoversOfTheSameFileAndOnlyThoseAreRemoved)
+{
+    const std::vector<std::string> others = {
+        ".grid.tvl.keep",     // not six random characters
+        ".grid.tvl.Ab3xYz7",  // seven
+        ".other.tvl.Ab3xYz",  // another file's
+        ".grid.tvl.link12",   // a symbolic link, not a file
+        "grid.tvl.Ab3xYz",    // not hidden
+    };
+    for (const std::string& n : others)
+        if (n != ".grid.tvl.link12")
+            writeBytes(dir / n, "keep");
+    fs::create_symlink("grid.tvl.Ab3xYz", dir / ".grid.tvl.link12");
+    writeBytes(dir / ".grid.tvl.Ab3xYz", "left by a stopped save");
+    writeBytes(dir / ".grid.tvl.000000", "and another");
+    // One that a save under way holds.
+    writeBytes(dir / ".grid.tvl.Held01", "being written");
+    const int held = ::open((dir / ".grid.tvl.Held01").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    ASSERT_TRUE(SaveFile(editor, (dir / "grid.tvl").string(), warnings));
+    ::close(held);
+    std::vector<std::string> expected = others;
+    expected.push_back(".grid.tvl.Held01");
+    expected.push_back("grid.tvl");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(filesIn(dir), expected);
+}
+
 // The hard cases of a save, each over real files and in a child process of
 // its own: as root (as in CI) the child saves as "nobody", so that the
 // permissions are real; a file-size limit meets the signal at its default.
