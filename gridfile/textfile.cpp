@@ -501,9 +501,20 @@ int replaceByRename(const std::string& target, const struct stat* old, std::stri
         inPlaceWouldDo = isPermissionError(errno);
         return errno;
     }
-    // Held while the save is under way, so that another save of the same
-    // file does not take it for a leftover.
-    (void)::flock(f.get(), LOCK_EX | LOCK_NB);
+    // Locked until after the rename (through a descriptor of its own, which
+    // outlives the checked close), so that another save of the same file
+    // does not take it for a leftover.
+    const int lockFd = ::fcntl(f.get(), F_DUPFD_CLOEXEC, 0);
+    struct Lock {
+        int fd;
+        ~Lock()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } const lock{lockFd};
+    if (lock.fd >= 0)
+        (void)::flock(lock.fd, LOCK_EX | LOCK_NB);
     auto fail = [&](int err) {
         (void)f.close();
         (void)sys.unlink(temp.c_str());

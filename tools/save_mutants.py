@@ -34,6 +34,7 @@ M = [
  ("removal of leftovers", "    removeLeftovers(folder, prefix);\n", "    (void)&removeLeftovers;\n"),
  ("check of the in-place descriptor's close", "        if (const int err = existing.close(); err != 0 && !failed(written))", "        if (const int err = existing.close(); err != 0 && false)"),
  ("permissions of a replaced file", "        if (sys.fchmod(f.get(), old->st_mode & 07777) != 0)\n            return fail(errno);", ""),
+ ("lock on the temporary file", "        (void)::flock(lock.fd, LOCK_EX | LOCK_NB);", "        (void)0;"),
  ("check of reading the old bytes", "    if (failed(read))\n        return failureOf(read);\n    const std::optional<std::string>& previous", "    if (failed(read))\n        read = std::optional<std::string>();\n    const std::optional<std::string>& previous"),
 ]
 only = sys.argv[1:] 

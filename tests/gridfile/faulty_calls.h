@@ -7,6 +7,7 @@
 // folder entries whose folder was not synced, and files whose sync or close
 // failed.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct FaultPlan {
     long failAt = -1;  // the call (counted from 0) that fails
     unsigned long error = 0; // with this errno (POSIX) or Windows error code
     long stopAt = -1;  // the call before which the process ends (kStopped)
+    long pauseAt = -1; // the call before which `pause` runs (another process's work)
+    std::function<void()> pause;
 
     // What the run made.
     std::vector<std::string> calls;  // each call's name

@@ -27,6 +27,8 @@ bool step(const char* name)
 {
     const long n = static_cast<long>(plan->calls.size());
     plan->calls.emplace_back(name);
+    if (n == plan->pauseAt && plan->pause)
+        plan->pause();
     if (n == plan->stopAt)
         ::TerminateProcess(::GetCurrentProcess(), kStopped);
     if (n == plan->failAt) {

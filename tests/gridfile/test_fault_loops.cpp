@@ -9,6 +9,7 @@
 #include "file_support.h"
 #include "gridfile/grid_format.h"
 #include "gridfile/gridfile.h"
+#include "gridfile/system_calls.h"
 #include "gridfile/textfile.h"
 
 #include <gtest/gtest.h>
@@ -362,6 +363,47 @@ TEST_F(FaultLoops, SaveThatStops)
     test::FaultyCalls calls(stop);
     test::RecordingWarnings w;
     ::ExitProcess(SaveFile(editor, utf8(fs::path(path)), w) ? 0 : 1);
+}
+#endif
+
+#ifndef _WIN32
+// Another process saving the same file while a save is under way (before its
+// temporary file is renamed) does not take that file for a leftover: both
+// saves go through.
+TEST_F(FaultLoops, TwoSavesOfTheSameFileAtOnceBothGoThrough)
+{
+    chooseNewGrid(Layout::Rename);
+    layOut(Layout::Rename);
+    test::FaultPlan plan;
+    {
+        test::FaultyCalls calls(plan);
+        test::RecordingWarnings w;
+        ASSERT_TRUE(SaveFile(editor, utf8(target), w));
+    }
+    const auto rename = std::find(plan.calls.begin(), plan.calls.end(), "rename");
+    ASSERT_NE(rename, plan.calls.end());
+    test::FaultPlan paused;
+    paused.pauseAt = rename - plan.calls.begin();
+    int otherStatus = -1;
+    paused.pause = [&] {
+        const pid_t other = ::fork();
+        if (other == 0) {
+            systemCalls = realSystemCalls();
+            test::RecordingWarnings w;
+            ::_exit(SaveFile(editor, utf8(target), w) ? 0 : 1);
+        }
+        ::waitpid(other, &otherStatus, 0);
+    };
+    test::RecordingWarnings w;
+    {
+        test::FaultyCalls calls(paused);
+        EXPECT_TRUE(SaveFile(editor, utf8(target), w));
+    }
+    EXPECT_EQ(w.texts, std::vector<std::string>{});
+    ASSERT_TRUE(WIFEXITED(otherStatus));
+    EXPECT_EQ(WEXITSTATUS(otherStatus), 0);
+    EXPECT_TRUE(readBytes(target) == newBytes);
+    EXPECT_EQ(namesIn(folder), expectedNames(Layout::Rename, true));
 }
 #endif
 
