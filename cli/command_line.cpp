@@ -268,6 +268,19 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
         return line;
     }
 
+    // The batch commands make no window, so the window's options would do
+    // nothing there: a mistake to point out, not to pass over.
+    for (const char* name : kToolkitOptionsWithValue) {
+        if (parser.isSet(QString::fromLatin1(name)))
+            return usageError(std::string("-") + name + " is an option of the window; --mosaic, --render and "
+                                                        "--print make none.");
+    }
+    for (const char* name : kToolkitFlags) {
+        if (parser.isSet(QString::fromLatin1(name)))
+            return usageError(std::string("-") + name + " is an option of the window; --mosaic, --render and "
+                                                        "--print make none.");
+    }
+
     const char* what = line.command == Command::Mosaic ? "a picture" : "a grid file";
     if (files.size() != 1)
         return usageError("Name " + std::string(what) + " to read (or - for standard input), and no other file.");

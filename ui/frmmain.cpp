@@ -350,7 +350,7 @@ void frmMAIN::pasteIntoGrid()
     // text itself means the text.
     const QString text = mime->hasText() ? mime->text() : QString();
     if (text.isEmpty() && mime->hasImage()) {
-        makeMosaicOf(qvariant_cast<QImage>(mime->imageData()), "paste picture");
+        pastePicture(*mime);
         return;
     }
     const QByteArray utf8 = text.toUtf8();

@@ -19,6 +19,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QMimeData;
 class QLineEdit;
 class QPushButton;
 
@@ -135,6 +136,13 @@ private:
     void pasteKey();
     // Makes a mosaic of `image` on the current grid (one undo step).
     void makeMosaicOf(QImage image, std::string_view label);
+    // The same for a picture read for a mosaic: a failure is shown with
+    // `literal` and changes nothing; a damaged picture is told after the
+    // mosaic of what could be read is made.
+    void makeMosaicOf(Result<MosaicPicture> picture, std::string_view label, std::string_view literal);
+    // A picture on the clipboard made into a mosaic; one that gives no
+    // image is reported.
+    void pastePicture(const QMimeData& mime);
     void buildMenus();
     void showOutputMenu(const QPoint& position);
     bool overGrid(const QPoint& position) const;

@@ -498,9 +498,10 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
         file.close();
-        Failure failure;
-        const std::optional<QImage> image = readMosaicImage(path, failure);
-        QVERIFY(image);
+        Result<MosaicPicture> picture = readMosaicImage(path);
+        QVERIFY(!failed(picture));
+        QVERIFY(!std::get<MosaicPicture>(picture).damaged);
+        const QImage* image = &std::get<MosaicPicture>(picture).image;
         QImageReader reader(path);
         reader.setAutoTransform(true);
         reader.setScaledSize(QSize(350, 263));

@@ -1,0 +1,84 @@
+#include "ui/picture_checks.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace tavolin {
+
+std::optional<QSize> jpegFrameSize(QIODevice& device)
+{
+    std::optional<QSize> size;
+    if (!device.seek(0))
+        return size;
+    auto byte = [&device]() -> int {
+        char c = 0;
+        return device.getChar(&c) ? static_cast<unsigned char>(c) : -1;
+    };
+    if (byte() != 0xFF || byte() != 0xD8) {
+        device.seek(0);
+        return size;
+    }
+    for (;;) {
+        int b = byte();
+        if (b != 0xFF)
+            break;
+        while (b == 0xFF) // fill bytes may stand before a marker
+            b = byte();
+        if (b < 0 || b == 0xD9 || b == 0xDA) // the end, or the scan: no frame header before it
+            break;
+        if (b == 0x01 || (b >= 0xD0 && b <= 0xD7)) // markers without a segment
+            continue;
+        const int high = byte();
+        const int low = byte();
+        if (high < 0 || low < 0)
+            break;
+        const int length = high << 8 | low;
+        if (length < 2)
+            break;
+        // Start of frame: every SOFn but DHT (C4), JPG (C8) and DAC (CC).
+        if (b >= 0xC0 && b <= 0xCF && b != 0xC4 && b != 0xC8 && b != 0xCC) {
+            char header[5];
+            if (length < 7 || device.read(header, 5) != 5)
+                break;
+            const int height = static_cast<unsigned char>(header[1]) << 8 | static_cast<unsigned char>(header[2]);
+            const int width = static_cast<unsigned char>(header[3]) << 8 | static_cast<unsigned char>(header[4]);
+            if (width > 0 && height > 0) // a height of 0 is given later, by a DNL marker
+                size = QSize(width, height);
+            break;
+        }
+        if (!device.seek(device.pos() + length - 2))
+            break;
+    }
+    device.seek(0);
+    return size;
+}
+
+namespace {
+DecoderWarnings* g_listening = nullptr;
+}
+
+DecoderWarnings::DecoderWarnings() : m_previous(qInstallMessageHandler(&DecoderWarnings::handle))
+{
+    g_listening = this;
+}
+
+DecoderWarnings::~DecoderWarnings()
+{
+    g_listening = nullptr;
+    qInstallMessageHandler(m_previous);
+}
+
+void DecoderWarnings::handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    DecoderWarnings* self = g_listening;
+    // Qt's decoders log under qt.gui.imageio and its subcategories
+    // (qt.gui.imageio.jpeg: libjpeg's own warnings on corrupt data).
+    if (self && type == QtWarningMsg && context.category && std::strncmp(context.category, "qt.gui.imageio", 14) == 0)
+        ++self->m_count;
+    if (self && self->m_previous)
+        self->m_previous(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+} // namespace tavolin

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QIODevice>
+#include <QSize>
+
+#include <optional>
+
+namespace tavolin {
+
+// The size a JPEG's frame header gives, read from the markers before it
+// (seeking past each segment, never decoding): for files whose size Qt's
+// reader will not tell, such as one claiming more than 65,500 pixels a side.
+// Nothing for a file that is no JPEG or has no frame header. Leaves the
+// device at its start.
+std::optional<QSize> jpegFrameSize(QIODevice& device);
+
+// Counts the warnings Qt's image decoders give while it lives (they tell of
+// damaged data they filled in, such as a JPEG that ends early), passing each
+// on to the handler that was installed before. One at a time, on the thread
+// that reads pictures.
+class DecoderWarnings {
+public:
+    DecoderWarnings();
+    ~DecoderWarnings();
+    DecoderWarnings(const DecoderWarnings&) = delete;
+    DecoderWarnings& operator=(const DecoderWarnings&) = delete;
+
+    int count() const { return m_count; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message);
+
+    QtMessageHandler m_previous = nullptr;
+    int m_count = 0;
+};
+
+} // namespace tavolin
