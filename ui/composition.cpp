@@ -196,9 +196,10 @@ Result<MosaicPicture> readPicture(QIODevice& device)
     reader.setAutoTransform(true);
     QSize size = reader.size();
     if (!size.isValid()) {
-        // Qt's JPEG reader tells no size over 65,500 pixels a side; the
-        // frame header still does, and such a picture is too large.
-        if (std::optional<QSize> frame = jpegFrameSize(device)) {
+        // Qt's JPEG reader tells no size over 65,500 pixels a side, nor its
+        // PNG reader the size of a file cut off after the header; the
+        // header still does, and a picture too large is refused on it.
+        if (std::optional<QSize> frame = headerSize(device)) {
             if (qint64(frame->width()) * frame->height() > kMaxMosaicPixels)
                 return mosaicTooLarge(*frame);
         }

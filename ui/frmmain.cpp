@@ -25,6 +25,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace tavolin {
 
 namespace {
@@ -349,7 +351,11 @@ void frmMAIN::pasteIntoGrid()
     // Text first: a program that offers a picture of its text beside the
     // text itself means the text.
     const QString text = mime->hasText() ? mime->text() : QString();
-    if (text.isEmpty() && mime->hasImage()) {
+    const QStringList formats = mime->formats();
+    const bool picture = mime->hasImage() || std::any_of(formats.begin(), formats.end(), [](const QString& f) {
+                             return f.startsWith(QLatin1String("image/"));
+                         });
+    if (text.isEmpty() && picture) {
         pastePicture(*mime);
         return;
     }

@@ -5,19 +5,39 @@
 
 namespace tavolin {
 
-std::optional<QSize> jpegFrameSize(QIODevice& device)
+namespace {
+
+quint32 bigEndian(const char* bytes, int count)
+{
+    quint32 v = 0;
+    for (int k = 0; k < count; ++k)
+        v = v << 8 | static_cast<unsigned char>(bytes[k]);
+    return v;
+}
+
+// The PNG signature, then the header chunk, which must come first.
+std::optional<QSize> pngSize(QIODevice& device)
+{
+    char head[24];
+    if (device.read(head, 24) != 24 || std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) != 0 ||
+        std::memcmp(head + 12, "IHDR", 4) != 0)
+        return std::nullopt;
+    const quint32 width = bigEndian(head + 16, 4), height = bigEndian(head + 20, 4);
+    // The format allows no more than 2^31 - 1 each way.
+    if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF)
+        return std::nullopt;
+    return QSize(static_cast<int>(width), static_cast<int>(height));
+}
+
+std::optional<QSize> jpegSize(QIODevice& device)
 {
     std::optional<QSize> size;
-    if (!device.seek(0))
-        return size;
     auto byte = [&device]() -> int {
         char c = 0;
         return device.getChar(&c) ? static_cast<unsigned char>(c) : -1;
     };
-    if (byte() != 0xFF || byte() != 0xD8) {
-        device.seek(0);
+    if (byte() != 0xFF || byte() != 0xD8)
         return size;
-    }
     for (;;) {
         int b = byte();
         if (b != 0xFF)
@@ -40,8 +60,8 @@ std::optional<QSize> jpegFrameSize(QIODevice& device)
             char header[5];
             if (length < 7 || device.read(header, 5) != 5)
                 break;
-            const int height = static_cast<unsigned char>(header[1]) << 8 | static_cast<unsigned char>(header[2]);
-            const int width = static_cast<unsigned char>(header[3]) << 8 | static_cast<unsigned char>(header[4]);
+            const int height = static_cast<int>(bigEndian(header + 1, 2));
+            const int width = static_cast<int>(bigEndian(header + 3, 2));
             if (width > 0 && height > 0) // a height of 0 is given later, by a DNL marker
                 size = QSize(width, height);
             break;
@@ -49,6 +69,18 @@ std::optional<QSize> jpegFrameSize(QIODevice& device)
         if (!device.seek(device.pos() + length - 2))
             break;
     }
+    return size;
+}
+
+} // namespace
+
+std::optional<QSize> headerSize(QIODevice& device)
+{
+    std::optional<QSize> size;
+    if (device.seek(0))
+        size = pngSize(device);
+    if (!size && device.seek(0))
+        size = jpegSize(device);
     device.seek(0);
     return size;
 }

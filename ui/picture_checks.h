@@ -7,12 +7,13 @@
 
 namespace tavolin {
 
-// The size a JPEG's frame header gives, read from the markers before it
-// (seeking past each segment, never decoding): for files whose size Qt's
-// reader will not tell, such as one claiming more than 65,500 pixels a side.
-// Nothing for a file that is no JPEG or has no frame header. Leaves the
+// The size a PNG's header chunk or a JPEG's frame header gives (for a JPEG,
+// read past the markers before it, seeking over each segment), without
+// decoding anything: for files whose size Qt's reader will not tell, such as
+// a JPEG claiming more than 65,500 pixels a side, or a PNG cut off after its
+// header. Nothing for other files, or without such a header. Leaves the
 // device at its start.
-std::optional<QSize> jpegFrameSize(QIODevice& device);
+std::optional<QSize> headerSize(QIODevice& device);
 
 // Counts the warnings Qt's image decoders give while it lives (they tell of
 // damaged data they filled in, such as a JPEG that ends early), passing each

@@ -66,6 +66,33 @@ class TestPictures : public QObject {
     ScriptedDialogs dialogs;
     QTemporaryDir dir;
 
+    static QByteArray fileBytes(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // A PNG's signature and header chunk alone, claiming `width` by `height`.
+    static QByteArray pngHeader(quint32 width, quint32 height)
+    {
+        QByteArray chunk("IHDR");
+        for (quint32 v : {width, height})
+            for (int k = 3; k >= 0; --k)
+                chunk += char((v >> (8 * k)) & 0xFF);
+        chunk += QByteArray("\x08\x02\x00\x00\x00", 5); // 8-bit RGB
+        quint32 crc = 0xFFFFFFFF;
+        for (const char c : chunk) {
+            crc ^= static_cast<unsigned char>(c);
+            for (int k = 0; k < 8; ++k)
+                crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+        }
+        crc ^= 0xFFFFFFFF;
+        QByteArray png("\x89PNG\r\n\x1a\n\x00\x00\x00\x0d", 12);
+        png += chunk;
+        for (int k = 3; k >= 0; --k)
+            png += char((crc >> (8 * k)) & 0xFF);
+        return png;
+    }
+
     QString save(const QImage& image, const QString& name)
     {
         const QString path = dir.filePath(name);
@@ -463,6 +490,56 @@ private slots:
         w->makeMosaicFrom(path);
         QVERIFY2(warnings.texts.empty(), warnings.texts.empty() ? "" : warnings.texts[0].c_str());
         QVERIFY(w->editor().palette().find(w->editor().cell(0).code));
+    }
+
+    // A picture on the clipboard is read from its encoded bytes as a picture
+    // file is: its size judged by its header before any decoding, Qt's
+    // allocation limit raised first (even before "Make from picture..." is
+    // ever used), a damaged one told, one that gives no image reported.
+    void clipboardPictures_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message"); // the start of the one warning; none when empty
+        QTest::addColumn<bool>("made");
+        QTest::newRow("13000 by 13000 PNG of a few bytes")
+            << "image/png" << pngHeader(13000, 13000)
+            << "481:Error in Paste.  Error Message: Picture is larger than 100 megapixels (13000 by 13000)" << false;
+        QTest::newRow("36 megapixels, past Qt's own allocation limit")
+            << "image/png" << fileBytes(save(solid(6000, 6000, QColor(220, 20, 30)), "clip.png")) << "" << true;
+        const QByteArray jpeg = fileBytes(save(solid(300, 200, QColor(20, 20, 220)), "clip.jpg"));
+        QTest::newRow("JPEG cut off") << "image/jpeg" << jpeg.left(jpeg.size() / 2)
+                                      << "481:Error in Paste.  Error Message: the picture is damaged; the mosaic "
+                                         "shows the part that could be read"
+                                      << true;
+        QTest::newRow("bytes that are no picture") << "image/png" << QByteArray("\x89PNG\r\n\x1a\nno more", 15)
+                                                   << "481:Error in Paste.  Error Message: Invalid picture: "
+                                                   << false;
+        QTest::newRow("an image type with no bytes")
+            << "application/x-qt-image" << QByteArray()
+            << "481:Error in Paste.  Error Message: Invalid picture: the picture on the clipboard gives no image"
+            << false;
+    }
+
+    void clipboardPictures()
+    {
+        QFETCH(QString, format);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        QFETCH(bool, made);
+        QImageReader::setAllocationLimit(128); // as a fresh start leaves it
+        paint(40, 3);
+        const GridState before = w->editor().state();
+        auto* mime = new QMimeData;
+        mime->setData(format, bytes);
+        QGuiApplication::clipboard()->setMimeData(mime);
+        w->pasteIntoGrid();
+        QCOMPARE(warnings.texts.size(), size_t(message.isEmpty() ? 0 : 1));
+        if (!message.isEmpty())
+            QVERIFY2(QString::fromStdString(warnings.texts[0]).startsWith(message), warnings.texts[0].c_str());
+        QCOMPARE(w->editor().state() == before, !made);
+        if (made)
+            QVERIFY(w->editor().palette().find(w->editor().cell(3).code));
     }
 
     // A large JPEG is read at an eighth by the editor's own decoder, or by
