@@ -275,6 +275,26 @@ private slots:
                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
     }
 
+    // A code typed with an accent on its last character is painted, copied
+    // and pasted back as that one code, not as ":)" and a stray mark.
+    void typedCodeEndingInAMarkComesBackWhole()
+    {
+        const QString accented = QString::fromUtf8(":)\xCC\x81");
+        w->txtCURRENT->setFocus();
+        w->txtCURRENT->clear();
+        QTest::keyClicks(w->txtCURRENT, QStringLiteral(":)"));
+        QTest::sendKeyEvent(QTest::Click, w->txtCURRENT, Qt::Key_unknown, QString(QChar(0x0301)), Qt::NoModifier);
+        QCOMPARE(QString::fromStdString(w->editor().currentCode()), accented);
+        QTest::mouseClick(w->picVAL[1], Qt::LeftButton);
+        QTest::mouseClick(w->cmdCOPY, Qt::LeftButton);
+        w->editor().clearAll();
+        w->cmdFILL->setFocus();
+        QTest::keyClick(w->cmdFILL, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(QString::fromStdString(w->editor().cell(1).code), accented);
+        QCOMPARE(w->editor().cell(0).code, std::string(":)"));
+        QCOMPARE(w->editor().cell(2).code, std::string(":)"));
+    }
+
     // Ctrl+V in the Current: box pastes there, not into the grid.
     void ctrlVInTheCurrentBoxStaysThere()
     {
@@ -325,6 +345,20 @@ private slots:
         QTest::newRow("codes and emoji mixed")
             << 12 << QString::fromUtf8(":)\xF0\x9F\x99\x82(Y)hey") + thumbs + "(odd"
             << QStringList{":)", ":)", "(Y)", "hey", "(Y)", "(odd"};
+        // A palette code that ends inside a character is no code: ":)" with
+        // an accent on its ")" is one typed cell, alone or between codes.
+        const QString accented = QString::fromUtf8(":)\xCC\x81");
+        QTest::newRow("code ending inside a character") << 12 << accented << QStringList{accented};
+        QTest::newRow("the same between codes")
+            << 12 << "(Y)" + accented + "(Y)x" + accented << QStringList{"(Y)", accented, "(Y)", "x" + accented};
+        // Invisible format characters standing alone are no cells; joined
+        // to a visible character they stay with it.
+        const QString bom = QString(QChar(0xFEFF));
+        QTest::newRow("byte-order mark at the start of lines")
+            << 12 << bom + "(Y)(Y)\r\n" + bom + ":D" << QStringList{"(Y)", "(Y)", "", "", "", "", "", "", "", "", "", "", ":D"};
+        QTest::newRow("zero-width characters between codes and in text")
+            << 12 << QString::fromUtf8("(Y)\xE2\x80\x8B(Y)\xE2\x81\xA0:Da\xE2\x81\xA0" "b\xE2\x80\x8E")
+            << QStringList{"(Y)", "(Y)", ":D", "ab"};
         QTest::newRow("hugs both ways") << 12 << QString::fromUtf8("\xF0\x9F\xA4\x97\xF0\x9F\xAB\x82")
                                         << QStringList{"({)", "(})"};
         for (int columns : {12, 15}) {
