@@ -96,6 +96,8 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
     addShortcuts();
     buildMenus();
     setAcceptDrops(true);
+txtCURRENT->installEventFilter(this);
+txtOUT->viewport()->installEventFilter(this);
     m_editor->addObserver(this);
     load();
     m_history->clear(); // start-up is nothing to undo
@@ -459,6 +461,28 @@ void frmMAIN::dropEvent(QDropEvent* event)
         event->acceptProposedAction();
         makeMosaicFrom(picture);
     }
+}
+
+bool frmMAIN::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return QWidget::eventFilter(watched, event);
+    auto* drag = static_cast<QDropEvent*>(event);
+    const QMimeData* mime = drag->mimeData();
+    const QList<QUrl> urls = mime && mime->hasUrls() ? mime->urls() : QList<QUrl>();
+    const bool files = std::any_of(urls.begin(), urls.end(), [](const QUrl& u) { return u.isLocalFile(); });
+    if (!files)
+        return false; // text and links go into the box as usual
+    const QString grid = draggedFile(mime, gridSuffixes());
+    if (grid.isEmpty()) {
+        drag->ignore();
+        return true;
+    }
+    drag->acceptProposedAction();
+    if (type == QEvent::Drop)
+        loadFile(grid);
+    return true;
 }
 
 void frmMAIN::load()

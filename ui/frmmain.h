@@ -112,6 +112,9 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // Files dragged over the two text boxes: a grid file loads there too;
+    // any other file (a picture) is refused, never inserted as its address.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls(const QFont& outputFont);

@@ -667,6 +667,62 @@ private slots:
         QVERIFY(!w->editor().cell(0).code.empty());
     }
 
+    // Files dropped on the two text boxes: a grid file loads, as anywhere on
+    // the window; a picture is refused, as elsewhere off the grid; neither
+    // leaves its address in the box. Dropped text still goes in.
+    void filesDroppedOnTheTextBoxes()
+    {
+        const QString grid = dir.filePath(QStringLiteral("dropped.tvl"));
+        {
+            QFile f(grid);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("1\r\n(Y)\r\n:D\r\n");
+        }
+        const QString picture = save(solid(120, 100, QColor(220, 20, 30)), "dropped.png");
+        for (QWidget* box : {static_cast<QWidget*>(w->txtCURRENT), w->txtOUT->viewport()}) {
+            w->editor().clearAll();
+            w->editor().SetGridSize(0);
+            w->editor().choosePaletteEntry(40);
+            const QString current = w->txtCURRENT->text();
+            const QString output = w->outputBoxText();
+            auto drop = [&](QMimeData& mime) {
+                const QPoint at = box->rect().center();
+                QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+                QApplication::sendEvent(box, &enter);
+                QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+                QApplication::sendEvent(box, &move);
+                QDropEvent dropped(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+                QApplication::sendEvent(box, &dropped);
+                return enter.isAccepted() && move.isAccepted();
+            };
+            // As a file manager drags files: their addresses as text too.
+            QMimeData pictureDrag;
+            pictureDrag.setUrls({QUrl::fromLocalFile(picture)});
+            pictureDrag.setText(QUrl::fromLocalFile(picture).toString());
+            QVERIFY(!drop(pictureDrag));
+            QCOMPARE(w->txtCURRENT->text(), current);
+            QCOMPARE(w->outputBoxText(), output);
+            QCOMPARE(w->editor().cell(0).code, std::string());
+
+            QMimeData gridDrag;
+            gridDrag.setUrls({QUrl::fromLocalFile(grid)});
+            gridDrag.setText(QUrl::fromLocalFile(grid).toString());
+            QVERIFY(drop(gridDrag));
+            QVERIFY(warnings.texts.empty());
+            QCOMPARE(w->editor().SizeMode(), 1);
+            QCOMPARE(w->editor().cell(0).code, std::string("(Y)"));
+            QCOMPARE(w->txtCURRENT->text(), current);
+            QVERIFY(!w->outputBoxText().contains(QLatin1String("file:")));
+        }
+        QMimeData text;
+        text.setText(QStringLiteral("(H)"));
+        w->txtCURRENT->clear();
+        const QPoint at = w->txtCURRENT->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &text, Qt::LeftButton, {});
+        QApplication::sendEvent(w->txtCURRENT, &enter);
+        QVERIFY(enter.isAccepted());
+    }
+
     void gridMenuOpensOnAShiftRightClick()
     {
         QTest::mouseClick(w->picVAL[8], Qt::RightButton, Qt::ShiftModifier, QPoint(10, 10));
