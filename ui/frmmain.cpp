@@ -463,6 +463,14 @@ void frmMAIN::dropEvent(QDropEvent* event)
     }
 }
 
+bool frmMAIN::focusNextPrevChild(bool next)
+{
+    const bool moved = QWidget::focusNextPrevChild(next);
+    if (moved && focusWidget() == txtCURRENT)
+        txtCURRENT->selectAll();
+    return moved;
+}
+
 bool frmMAIN::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();

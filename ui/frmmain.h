@@ -115,6 +115,12 @@ protected:
     // Files dragged over the two text boxes: a grid file loads there too;
     // any other file (a picture) is refused, never inserted as its address.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Tab and Shift+Tab, from any control: the Current: box reached that way
+    // has its text selected, so that typing replaces it. Qt's line edit does
+    // so only when the focus arrives while the window is active; a Tab taken
+    // before the window is (as the first key after start can be) would leave
+    // the caret at the end.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void buildControls(const QFont& outputFont);
