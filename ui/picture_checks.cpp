@@ -66,7 +66,8 @@ std::optional<QSize> jpegSize(QIODevice& device)
                 size = QSize(width, height);
             break;
         }
-        if (!device.seek(device.pos() + length - 2))
+        const qint64 next = device.pos() + length - 2;
+        if (next > device.size() || !device.seek(next)) // a segment past the end: cut off
             break;
     }
     return size;
