@@ -104,9 +104,11 @@ DecoderWarnings::~DecoderWarnings()
 void DecoderWarnings::handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     DecoderWarnings* self = g_listening;
-    // Qt's decoders log under qt.gui.imageio and its subcategories
-    // (qt.gui.imageio.jpeg: libjpeg's own warnings on corrupt data).
-    if (self && type == QtWarningMsg && context.category && std::strncmp(context.category, "qt.gui.imageio", 14) == 0)
+    // libjpeg warns only of corrupt data it got past (a file cut short,
+    // bytes lost between markers, a bad Huffman code), and Qt passes that on
+    // under its JPEG category. Other decoders' warnings tell of harmless
+    // things (an odd colour profile) or come with a failed read anyway.
+    if (self && type == QtWarningMsg && context.category && std::strcmp(context.category, "qt.gui.imageio.jpeg") == 0)
         ++self->m_count;
     if (self && self->m_previous)
         self->m_previous(type, context, message);

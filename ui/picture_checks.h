@@ -15,10 +15,10 @@ namespace tavolin {
 // device at its start.
 std::optional<QSize> headerSize(QIODevice& device);
 
-// Counts the warnings Qt's image decoders give while it lives (they tell of
-// damaged data they filled in, such as a JPEG that ends early), passing each
-// on to the handler that was installed before. One at a time, on the thread
-// that reads pictures.
+// Counts the warnings Qt's JPEG decoder gives while it lives (they tell of
+// damaged data it filled in, such as a file that ends early), passing every
+// message on to the handler that was installed before. One at a time, on the
+// thread that reads pictures.
 class DecoderWarnings {
 public:
     DecoderWarnings();
