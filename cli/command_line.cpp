@@ -39,7 +39,8 @@ constexpr const char* kDescription =
 constexpr const char* kEpilogue =
     "\n"
     "Exit status:\n"
-    "  0  the work is done.\n"
+    "  0  the work is done (a mosaic of a damaged picture too: the window's\n"
+    "     note of it goes to standard error).\n"
     "  1  it failed: the message the window's warning box would show (such as\n"
     "     \"53:Error in LoadFile.  Error Message: File not found\") is written\n"
     "     to standard error, and nothing is written to the output; a file\n"
