@@ -31,6 +31,7 @@ QMenu* frmMAIN::gridMenu()
     m_gridMenu = new QMenu(this);
     m_gridMenu->setObjectName(QStringLiteral("gridMenu"));
     addEditEntries(m_gridMenu);
+    addDrawingEntries(m_gridMenu);
     QAction* save = m_gridMenu->addAction(QStringLiteral("Save picture..."), this, &frmMAIN::savePicture);
     save->setObjectName(QStringLiteral("actSavePicture"));
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
