@@ -56,7 +56,10 @@ void frmMAIN::setUpDrawing()
     m_mirror = setting(kMirrorSetting, false).toBool();
     placeMirrorAxis();
 
-    m_cancelShape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    // Escape, also with the keys that started the line or rectangle still held.
+    m_cancelShape = new QShortcut(this);
+    m_cancelShape->setKeys({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::SHIFT | Qt::Key_Escape),
+                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Escape)});
     m_cancelShape->setEnabled(false); // only while a line or rectangle is dragged
     connect(m_cancelShape, &QShortcut::activated, this, &frmMAIN::cancelShape);
 

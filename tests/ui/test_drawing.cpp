@@ -171,7 +171,7 @@ private slots:
         press(0, m);
         move(29);
         QCOMPARE(shown(1), pictureOf(42));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape, m); // the drag's keys still held
         QCOMPARE(shown(1), pictureOf(22));
         QCOMPARE(shown(0), qint64(QPixmap().cacheKey()));
         move(30);
