@@ -49,6 +49,7 @@ void frmMAIN::setUpDrawing()
     // The axis line lies over the grid boxes and lets the pointer through to them.
     m_mirrorAxis = new QWidget(this);
     m_mirrorAxis->setObjectName(QStringLiteral("mirrorAxis"));
+    m_mirrorAxis->setAccessibleName(QStringLiteral("Mirror axis"));
     m_mirrorAxis->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_mirrorAxis->setAutoFillBackground(true);
     m_mirrorAxis->setBackgroundRole(QPalette::Highlight);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The drawing tools with a real pointer and keyboard: a fast stroke leaves no
 # gaps, Ctrl+click fills a region, a Shift drag draws a line, Escape cancels
-# a drag, and Ctrl+Z undoes each as one step; checked through Copy.
+# a drag, a flip comes by its key, and Ctrl+Z undoes each as one step;
+# checked through Copy.
 source "$(dirname "$0")/lib.sh"
 start_app
 
@@ -57,6 +58,13 @@ xdotool keydown shift; at 14; xdotool mousedown 1
 at 50
 xdotool key Escape; sleep 0.1
 at 52; xdotool mouseup 1; sleep 0.1; xdotool keyup shift; sleep 0.3
+check row
+
+# The flips' and shifts' keys reach the window from the keyboard.
+xdotool key --clearmodifiers alt+shift+v; sleep 0.3
+grid "(Y):range(108,120)" >flipped
+check flipped
+xdotool key --clearmodifiers ctrl+z; sleep 0.3
 check row
 xdotool key --clearmodifiers ctrl+z; sleep 0.3
 uniform 12 >fresh
