@@ -4,6 +4,7 @@
 // palette; the warning recorder and the rest come from the editor tests.
 
 #include "editor/test_support.h"
+#include "picture/pictures.h"
 #include "ui/services.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "ui/frmmain.h"
 
-#include "dialogs/file_commands.h"
+#include "ui/file_commands.h"
 #include "editor/paste.h"
 #include "gridfile/grid_format.h"
 #include "gridfile/gridfile.h"
-#include "ui/paste_text.h"
+#include "picture/paste_text.h"
 #include "ui/picture_box.h"
 
 #include <QApplication>

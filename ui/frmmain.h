@@ -1,13 +1,14 @@
 #pragma once
 
 #include "dialogs/cdlg.h"
-#include "dialogs/file_commands.h"
+#include "ui/file_commands.h"
 #include "dialogs/qt_file_dialog.h"
 #include "editor/grid.h"
 #include "editor/history.h"
-#include "editor/mosaic.h"
-#include "ui/composition.h"
+#include "mosaic/mosaic.h"
+#include "picture/composition.h"
 #include "ui/output_box.h"
+#include "picture/pictures.h"
 #include "ui/services.h"
 
 #include <QWidget>

@@ -2,7 +2,7 @@
 // against Qt's real file dialog on the offscreen platform.
 #include "../qt_support.h"
 #include "dialogs/cdlg.h"
-#include "dialogs/file_commands.h"
+#include "ui/file_commands.h"
 #include "dialogs/qt_file_dialog.h"
 #include "ui/frmmain.h"
 #include "ui/picture_box.h"

@@ -1,4 +1,4 @@
-#include "dialogs/file_commands.h"
+#include "ui/file_commands.h"
 
 #include "gridfile/gridfile.h"
 
