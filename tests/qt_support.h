@@ -7,7 +7,9 @@
 #include "picture/pictures.h"
 #include "ui/services.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -44,6 +46,15 @@ inline bool showActive(QWidget* w)
         return false;
     QApplication::setActiveWindow(w);
     return QTest::qWaitForWindowActive(w);
+}
+
+// The action a menu shows under `objectName`; null when it shows none.
+inline QAction* actionIn(QMenu* menu, const QString& objectName)
+{
+    for (QAction* action : menu->actions())
+        if (action->objectName() == objectName)
+            return action;
+    return nullptr;
 }
 
 // The palette with the program's own pictures, as the window loads it.

@@ -206,14 +206,7 @@ void frmMAIN::addShortcuts()
     add(QKeySequence(Qt::CTRL | Qt::Key_Z), false);
     add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), true);
     add(QKeySequence(Qt::CTRL | Qt::Key_Y), true);
-    auto* emoji = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), this);
-    connect(emoji, &QShortcut::activated, this, &frmMAIN::copyAsEmoji);
-    auto* picture = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this);
-    connect(picture, &QShortcut::activated, this, &frmMAIN::savePicture);
-    auto* copyPicture = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), this);
-    connect(copyPicture, &QShortcut::activated, this, &frmMAIN::copyAsPicture);
-    auto* makePicture = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this);
-    connect(makePicture, &QShortcut::activated, this, &frmMAIN::makeFromPicture);
+    // The picture commands' keys come with their actions (buildMenus).
     // Ctrl+V reaches the grid from anywhere but the two text boxes, which
     // take it themselves.
     auto* paste = new QShortcut(QKeySequence::Paste, this);

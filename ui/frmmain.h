@@ -164,6 +164,10 @@ private:
     std::unique_ptr<Editor> m_editor;
     std::unique_ptr<History> m_history;
     std::optional<Editor::Edit> m_stroke;
+    QAction* m_actSavePicture = nullptr;
+    QAction* m_actCopyAsPicture = nullptr;
+    QAction* m_actMakeFromPicture = nullptr;
+    QAction* m_actCopyAsEmoji = nullptr;
     QMenu* m_gridMenu = nullptr;
     QAction* m_diffusion = nullptr;
     std::optional<MosaicMaker> m_mosaics; // made on first use

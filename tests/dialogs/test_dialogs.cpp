@@ -633,8 +633,8 @@ private slots:
         QImage red(40, 40, QImage::Format_RGB32);
         red.fill(Qt::red);
         QVERIFY(red.save(dir->filePath("pictures/red.png")));
-        QAction* make = w->gridMenu()->findChild<QAction*>(QStringLiteral("actMakeFromPicture"));
-        QAction* save = w->gridMenu()->findChild<QAction*>(QStringLiteral("actSavePicture"));
+        QAction* make = test::actionIn(w->gridMenu(), QStringLiteral("actMakeFromPicture"));
+        QAction* save = test::actionIn(w->gridMenu(), QStringLiteral("actSavePicture"));
         auto startOf = [](QAction* action, const QString& answer) {
             QString start;
             test::whenModal([&](QWidget* m) {

@@ -64,7 +64,7 @@ class TestAccess : public QObject {
             names << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
         return names;
     }
-    QAction* menuAction(const char* objectName) { return w->gridMenu()->findChild<QAction*>(objectName); }
+    QAction* menuAction(const char* objectName) { return test::actionIn(w->gridMenu(), objectName); }
 
 private slots:
     void init()

@@ -222,7 +222,7 @@ private slots:
         w->editor().clearAll();
         w->editor().fillBlanks();
         for (bool diffuse : {false, true}) {
-            w->gridMenu()->findChild<QAction*>(QStringLiteral("actErrorDiffusion"))->setChecked(diffuse);
+            test::actionIn(w->gridMenu(), QStringLiteral("actErrorDiffusion"))->setChecked(diffuse);
             if (saved) {
                 w->makeMosaicFrom(dir.filePath("round.png"));
             } else {
@@ -239,12 +239,12 @@ private slots:
     void copyAsPictureIsTheSavedPictureAt2x()
     {
         paint(42, 0);
-        w->gridMenu()->findChild<QAction*>(QStringLiteral("actCopyAsPicture"))->trigger();
+        test::actionIn(w->gridMenu(), QStringLiteral("actCopyAsPicture"))->trigger();
         const QImage copied = QGuiApplication::clipboard()->image();
         QCOMPARE(copied.size(), QSize(12 * 22 * 2, 10 * 22 * 2));
         QCOMPARE(copied.convertToFormat(QImage::Format_RGB32),
                  renderComposition(w->editor(), 2, QColor::fromRgb(kPictureBackground)));
-        QCOMPARE(w->gridMenu()->findChild<QAction*>(QStringLiteral("actCopyAsPicture"))->shortcut(),
+        QCOMPARE(test::actionIn(w->gridMenu(), QStringLiteral("actCopyAsPicture"))->shortcut(),
                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
     }
 
@@ -391,7 +391,7 @@ private slots:
         for (const GridCell& c : w->editor().cells())
             plain.insert(c.code);
         QCOMPARE(plain.size(), size_t(1));
-        QAction* diffusion = w->gridMenu()->findChild<QAction*>(QStringLiteral("actErrorDiffusion"));
+        QAction* diffusion = test::actionIn(w->gridMenu(), QStringLiteral("actErrorDiffusion"));
         QVERIFY(diffusion && diffusion->isCheckable() && !diffusion->isChecked());
         diffusion->setChecked(true);
         w->makeMosaicFrom(grey);
@@ -527,7 +527,7 @@ private slots:
     void makeFromPictureAsksForAnImage()
     {
         dialogs.path = save(solid(100, 100, QColor(250, 210, 40)), "yellow.png").toStdString();
-        w->gridMenu()->findChild<QAction*>(QStringLiteral("actMakeFromPicture"))->trigger();
+        test::actionIn(w->gridMenu(), QStringLiteral("actMakeFromPicture"))->trigger();
         QCOMPARE(dialogs.requests.size(), size_t(1));
         QVERIFY(!dialogs.requests[0].save && dialogs.requests[0].title == "Make from Picture");
         QVERIFY(w->editor().palette().find(w->editor().cell(0).code));
