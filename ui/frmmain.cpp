@@ -348,9 +348,9 @@ void frmMAIN::pasteIntoGrid()
     }
     const QByteArray utf8 = text.toUtf8();
     if (utf8.size() > qsizetype(kMaxGridFileBytes)) {
-        m_warnings->show({kErrOutOfMemory, std::string(errorDescription(kErrOutOfMemory)) + ": the text is " +
-                                               std::to_string(utf8.size()) + " bytes, over the " +
-                                               std::to_string(kMaxGridFileBytes) + " a grid can take; nothing pasted"},
+        m_warnings->show({kErrInvalidProcedureCall, "Text too long to paste: it is " + std::to_string(utf8.size()) +
+                                                        " bytes, over the " + std::to_string(kMaxGridFileBytes) +
+                                                        " a grid can take; nothing pasted"},
                          literals::kPaste);
         return;
     }

@@ -271,8 +271,8 @@ private slots:
         w->pasteIntoGrid();
         QCOMPARE(warnings.texts.size(), size_t(1));
         QCOMPARE(QString::fromStdString(warnings.texts[0]),
-                 QStringLiteral("7:Error in Paste.  Error Message: Out of memory: the text is 1048577 bytes, over "
-                                "the 1048576 a grid can take; nothing pasted"));
+                 QStringLiteral("5:Error in Paste.  Error Message: Text too long to paste: it is 1048577 bytes, "
+                                "over the 1048576 a grid can take; nothing pasted"));
         QVERIFY(w->editor().state() == before);
     }
 
