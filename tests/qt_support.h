@@ -5,6 +5,7 @@
 
 #include "editor/test_support.h"
 #include "picture/pictures.h"
+#include "ui/frmmain.h"
 #include "ui/services.h"
 
 #include <QAction>
@@ -15,6 +16,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,5 +67,27 @@ inline Palette realPalette()
         qFatal("the palette pictures did not load");
     return std::get<Palette>(std::move(p));
 }
+
+// The window a Qt test drives, made afresh for each test function over the
+// real palette, its warnings recorded.
+class WindowFixture {
+protected:
+    std::unique_ptr<frmMAIN> w;
+    RecordingWarnings warnings;
+
+    // Makes the window over `dialogs` (none: Qt's own) and shows it; with
+    // `active`, waits until it holds the keyboard too. False when it could
+    // not be shown so.
+    bool openWindow(FileDialogBackend* dialogs = nullptr, bool active = true)
+    {
+        warnings.texts.clear();
+        w = std::make_unique<frmMAIN>(realPalette(), &warnings, dialogs);
+        if (active)
+            return showActive(w.get());
+        w->show();
+        return QTest::qWaitForWindowExposed(w.get());
+    }
+    void closeWindow() { w.reset(); }
+};
 
 } // namespace tavolin::test

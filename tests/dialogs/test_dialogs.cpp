@@ -127,12 +127,10 @@ QByteArray freshGridBytes()
 
 } // namespace
 
-class TestCDLG : public QObject {
+class TestCDLG : public QObject, protected test::WindowFixture {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<frmMAIN> w;
-    test::RecordingWarnings warnings;
     QtFileDialogBackend qtDialogs;
     QString startDir;
 
@@ -151,15 +149,12 @@ private slots:
     {
         dir = std::make_unique<QTemporaryDir>();
         QDir::setCurrent(dir->path());
-        warnings.texts.clear();
-        w = std::make_unique<frmMAIN>(test::realPalette(), &warnings, &qtDialogs);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(openWindow(&qtDialogs, false));
     }
 
     void cleanup()
     {
-        w.reset();
+        closeWindow();
         QDir::setCurrent(startDir);
         dir.reset();
     }

@@ -43,11 +43,9 @@ QString screenshotPath(const QString& what, qreal ratio)
 
 } // namespace
 
-class TestAccess : public QObject {
+class TestAccess : public QObject, protected test::WindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<frmMAIN> w;
-    test::RecordingWarnings warnings;
     SavingDialogs dialogs;
 
     QAccessibleInterface* a11y(QWidget* widget) { return QAccessible::queryAccessibleInterface(widget); }
@@ -69,11 +67,9 @@ class TestAccess : public QObject {
 private slots:
     void init()
     {
-        warnings.texts.clear();
-        w = std::make_unique<frmMAIN>(test::realPalette(), &warnings, &dialogs);
-        QVERIFY(test::showActive(w.get()));
+        QVERIFY(openWindow(&dialogs));
     }
-    void cleanup() { w.reset(); }
+    void cleanup() { closeWindow(); }
 
     void screenReadersHearNamesRolesAndChanges()
     {

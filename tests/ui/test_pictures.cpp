@@ -58,11 +58,9 @@ QImage solid(int w, int h, QColor c)
 
 } // namespace
 
-class TestPictures : public QObject {
+class TestPictures : public QObject, protected test::WindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<frmMAIN> w;
-    test::RecordingWarnings warnings;
     ScriptedDialogs dialogs;
     QTemporaryDir dir;
 
@@ -88,12 +86,10 @@ class TestPictures : public QObject {
 private slots:
     void init()
     {
-        warnings.texts.clear();
         dialogs = {};
-        w = std::make_unique<frmMAIN>(test::realPalette(), &warnings, &dialogs);
-        QVERIFY(test::showActive(w.get()));
+        QVERIFY(openWindow(&dialogs));
     }
-    void cleanup() { w.reset(); }
+    void cleanup() { closeWindow(); }
 
     void copyAsEmojiByShortcut()
     {
