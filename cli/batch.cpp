@@ -7,8 +7,8 @@
 #include "gridfile/grid_format.h"
 #include "gridfile/gridfile.h"
 #include "gridfile/textfile.h"
-#include "ui/composition.h"
-#include "ui/services.h"
+#include "picture/composition.h"
+#include "picture/pictures.h"
 
 #include <QDir>
 #include <QFile>
@@ -274,15 +274,15 @@ Made print(const CommandLine& line, WarningBox& warnings)
 // atomically. A failure is reported with `literal`.
 void writeOutput(const std::string& name, std::string_view bytes, std::string_view literal, WarningBox& warnings)
 {
-    std::optional<Failure> failure;
+    Status status = Done{};
     if (name == "-") {
         if (!writeAll(STDOUT_FILENO, bytes))
-            failure = Failure::of(errorNumberForErrno(errno, false));
+            status = Failure::of(errorNumberForErrno(errno, false));
     } else {
-        failure = writeFileAtomically(name, bytes);
+        status = writeFileAtomically(name, bytes);
     }
-    if (failure)
-        warnings.show(*failure, literal);
+    if (failed(status))
+        warnings.show(failureOf(status), literal);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace tavolin {
 
@@ -30,6 +31,29 @@ struct Failure {
 
     static Failure of(int number) { return {number, std::string(errorDescription(number))}; }
 };
+
+// What a step that can fail gives back: its value, or the failure that
+// stopped it. This is the one way failures travel below the procedures that
+// show their own warning.
+template <class T>
+using Result = std::variant<T, Failure>;
+
+// The value of a step that has nothing to give back but its success.
+struct Done {};
+using Status = Result<Done>;
+
+template <class T>
+bool failed(const Result<T>& result)
+{
+    return std::holds_alternative<Failure>(result);
+}
+
+// The failure a failed result holds.
+template <class T>
+const Failure& failureOf(const Result<T>& result)
+{
+    return std::get<Failure>(result);
+}
 
 // Each abandon-and-report procedure's own part of the warning text.
 namespace literals {

@@ -55,7 +55,7 @@ std::string toUtf8(std::string_view bytes)
     return out;
 }
 
-std::optional<Failure> unsavableCell(const GridState& grid)
+Status unsavableCell(const GridState& grid)
 {
     const int columns = GridLayout::columnsFor(grid.sizeMode);
     for (int i = 0; i < kCellCount; ++i) {
@@ -69,7 +69,7 @@ std::optional<Failure> unsavableCell(const GridState& grid)
         if (!isAllowedCode(code))
             return Failure{kErrInvalidProcedureCall, "Cell " + std::to_string(i) + " holds a code a grid file cannot hold"};
     }
-    return std::nullopt;
+    return Done{};
 }
 
 std::variant<GridFileContent, Failure> readGridFile(std::string_view bytes)

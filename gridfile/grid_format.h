@@ -23,7 +23,7 @@ std::string writeGridFile(const GridState& grid);
 // a cell holding "0" or "1", which the reader takes as a size line (the
 // failure names its row and column), or a code that breaks the code rule
 // (which the editor never lets in).
-std::optional<Failure> unsavableCell(const GridState& grid);
+Status unsavableCell(const GridState& grid);
 
 // What a grid file says: the codes in order (at most 120) and the size mode
 // its last size line chose, if it has any.

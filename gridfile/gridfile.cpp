@@ -7,12 +7,11 @@ namespace tavolin {
 
 bool SaveFile(const Editor& editor, const std::string& path, WarningBox& warnings)
 {
-    if (auto failure = unsavableCell(editor.state())) {
-        warnings.show(*failure, literals::kSaveFile);
-        return false;
-    }
-    if (auto failure = writeFileAtomically(path, writeGridFile(editor.state()))) {
-        warnings.show(*failure, literals::kSaveFile);
+    Status status = unsavableCell(editor.state());
+    if (!failed(status))
+        status = writeFileAtomically(path, writeGridFile(editor.state()));
+    if (failed(status)) {
+        warnings.show(failureOf(status), literals::kSaveFile);
         return false;
     }
     return true;

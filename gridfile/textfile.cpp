@@ -312,7 +312,7 @@ int replaceByRename(const std::string& target, const struct stat* old, std::stri
 
 } // namespace
 
-std::optional<Failure> writeFileAtomically(const std::string& path, std::string_view bytes)
+Status writeFileAtomically(const std::string& path, std::string_view bytes)
 {
     if (path.empty())
         return Failure::of(kErrPathNotFound);
@@ -345,16 +345,16 @@ std::optional<Failure> writeFileAtomically(const std::string& path, std::string_
     if (exists && old.st_nlink > 1) {
         if (const int err = writeInPlace(existing.fd, target, old, bytes))
             return failureFromErrno(err, true);
-        return std::nullopt;
+        return Done{};
     }
     bool inPlaceWouldDo = false;
     const int err = replaceByRename(target, exists ? &old : nullptr, bytes, inPlaceWouldDo);
     if (err == 0)
-        return std::nullopt;
+        return Done{};
     if (exists && inPlaceWouldDo) {
         if (const int inPlaceErr = writeInPlace(existing.fd, target, old, bytes))
             return failureFromErrno(inPlaceErr, true);
-        return std::nullopt;
+        return Done{};
     }
     return failureFromErrno(err, true);
 }

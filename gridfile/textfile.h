@@ -53,8 +53,8 @@ void closeFile(int descriptor);
 // bytes. A symbolic link is followed (the file it points to is replaced, the
 // link stays); a replaced file keeps its permissions, and its owner and group
 // where the process may set them. A file-size limit gives 61 Disk full, never
-// a killed process. Returns the failure, if any.
-std::optional<Failure> writeFileAtomically(const std::string& path, std::string_view bytes);
+// a killed process.
+Status writeFileAtomically(const std::string& path, std::string_view bytes);
 
 // The failure number for an operating-system error code of a file operation.
 int errorNumberForErrno(int err, bool creating);

@@ -182,7 +182,7 @@ bool setEnd(HANDLE h, long long size)
 // the new length is taken before the first byte is overwritten, so that a
 // full disk fails with the file as it was; should a write fail after that,
 // the old bytes are written back.
-std::optional<Failure> writeInPlace(HANDLE h, const std::string& path, const std::wstring& target,
+Status writeInPlace(HANDLE h, const std::string& path, const std::wstring& target,
                                     std::string_view bytes)
 {
     LARGE_INTEGER oldSize{};
@@ -220,7 +220,7 @@ std::optional<Failure> writeInPlace(HANDLE h, const std::string& path, const std
         }
         return failureFor(err, target);
     }
-    return std::nullopt;
+    return Done{};
 }
 
 // A new temporary file in `folder` (which ends in a separator, or is empty
@@ -301,7 +301,7 @@ void closeFile(int descriptor)
     ::_close(descriptor);
 }
 
-std::optional<Failure> writeFileAtomically(const std::string& path, std::string_view bytes)
+Status writeFileAtomically(const std::string& path, std::string_view bytes)
 {
     std::wstring target = widen(path);
     if (target.empty())
@@ -357,7 +357,7 @@ std::optional<Failure> writeFileAtomically(const std::string& path, std::string_
         return failureFor(err, target);
     }
 
-    auto fail = [&](DWORD error) -> std::optional<Failure> {
+    auto fail = [&](DWORD error) -> Status {
         if (f.ok())
             ::CloseHandle(f.release());
         ::DeleteFileW(temp.c_str());
@@ -384,7 +384,7 @@ std::optional<Failure> writeFileAtomically(const std::string& path, std::string_
         moved = ::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     if (!moved)
         return fail(::GetLastError());
-    return std::nullopt;
+    return Done{};
 }
 
 } // namespace tavolin

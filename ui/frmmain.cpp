@@ -1,11 +1,11 @@
 #include "ui/frmmain.h"
 
-#include "dialogs/file_commands.h"
+#include "ui/file_commands.h"
 #include "editor/drawing.h"
 #include "editor/paste.h"
 #include "gridfile/grid_format.h"
 #include "gridfile/gridfile.h"
-#include "ui/paste_text.h"
+#include "picture/paste_text.h"
 #include "ui/picture_box.h"
 
 #include <QApplication>
@@ -208,14 +208,7 @@ void frmMAIN::addShortcuts()
     add(QKeySequence(Qt::CTRL | Qt::Key_Z), false);
     add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), true);
     add(QKeySequence(Qt::CTRL | Qt::Key_Y), true);
-    auto* emoji = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), this);
-    connect(emoji, &QShortcut::activated, this, &frmMAIN::copyAsEmoji);
-    auto* picture = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this);
-    connect(picture, &QShortcut::activated, this, &frmMAIN::savePicture);
-    auto* copyPicture = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), this);
-    connect(copyPicture, &QShortcut::activated, this, &frmMAIN::copyAsPicture);
-    auto* makePicture = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this);
-    connect(makePicture, &QShortcut::activated, this, &frmMAIN::makeFromPicture);
+    // The picture commands' keys come with their actions (buildMenus).
     // Ctrl+V reaches the grid from anywhere but the two text boxes, which
     // take it themselves.
     auto* paste = new QShortcut(QKeySequence::Paste, this);
@@ -335,9 +328,9 @@ void frmMAIN::pasteIntoGrid()
     }
     const QByteArray utf8 = text.toUtf8();
     if (utf8.size() > qsizetype(kMaxGridFileBytes)) {
-        m_warnings->show({kErrOutOfMemory, std::string(errorDescription(kErrOutOfMemory)) + ": the text is " +
-                                               std::to_string(utf8.size()) + " bytes, over the " +
-                                               std::to_string(kMaxGridFileBytes) + " a grid can take; nothing pasted"},
+        m_warnings->show({kErrInvalidProcedureCall, "Text too long to paste: it is " + std::to_string(utf8.size()) +
+                                                        " bytes, over the " + std::to_string(kMaxGridFileBytes) +
+                                                        " a grid can take; nothing pasted"},
                          literals::kPaste);
         return;
     }

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "dialogs/cdlg.h"
-#include "dialogs/file_commands.h"
+#include "ui/file_commands.h"
 #include "dialogs/qt_file_dialog.h"
 #include "editor/grid.h"
 #include "editor/history.h"
-#include "editor/mosaic.h"
-#include "ui/composition.h"
+#include "mosaic/mosaic.h"
+#include "picture/composition.h"
 #include "ui/output_box.h"
+#include "picture/pictures.h"
 #include "ui/services.h"
 
 #include <QWidget>
@@ -186,6 +187,10 @@ private:
     std::unique_ptr<Editor> m_editor;
     std::unique_ptr<History> m_history;
     std::optional<Editor::Edit> m_stroke;
+    QAction* m_actSavePicture = nullptr;
+    QAction* m_actCopyAsPicture = nullptr;
+    QAction* m_actMakeFromPicture = nullptr;
+    QAction* m_actCopyAsEmoji = nullptr;
     QMenu* m_gridMenu = nullptr;
     QAction* m_diffusion = nullptr;
     std::optional<MosaicMaker> m_mosaics; // made on first use
@@ -199,6 +204,7 @@ private:
     QShortcut* m_cancelShape = nullptr;
     bool m_mirror = false;
     QAction* m_mirrorAction = nullptr;
+    std::array<QAction*, 6> m_moveActions{}; // the flips and shifts
     QWidget* m_mirrorAxis = nullptr;
     int m_menuCell = 0; // the grid box the grid menu was opened on
 };

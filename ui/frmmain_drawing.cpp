@@ -10,6 +10,7 @@
 #include "ui/picture_box.h"
 #include "ui/settings.h"
 
+#include <QAction>
 #include <QMenu>
 #include <QShortcut>
 
@@ -64,9 +65,17 @@ void frmMAIN::setUpDrawing()
     m_cancelShape->setEnabled(false); // only while a line or rectangle is dragged
     connect(m_cancelShape, &QShortcut::activated, this, &frmMAIN::cancelShape);
 
-    for (const MoveCommand& c : moveCommands()) {
-        auto* shortcut = new QShortcut(c.keys, this);
-        connect(shortcut, &QShortcut::activated, this, [this, move = c.move] { rearrange(*m_editor, move); });
+    // Each flip and shift is one action, made once: its keys work anywhere
+    // in the window, and the grid menu shows the same action with them.
+    for (size_t i = 0; i < moveCommands().size(); ++i) {
+        const MoveCommand& c = moveCommands()[i];
+        const std::string_view name = rearrangementName(c.move);
+        auto* action = new QAction(QString::fromUtf8(name.data(), qsizetype(name.size())), this);
+        action->setObjectName(QString::fromLatin1(c.objectName));
+        action->setShortcut(c.keys);
+        connect(action, &QAction::triggered, this, [this, move = c.move] { rearrange(*m_editor, move); });
+        addAction(action);
+        m_moveActions[i] = action;
     }
 }
 
@@ -83,14 +92,8 @@ void frmMAIN::addDrawingEntries(QMenu* menu)
     m_mirrorAction->setChecked(m_mirror);
     connect(m_mirrorAction, &QAction::toggled, this, &frmMAIN::setMirrorPainting);
     menu->addSeparator();
-    for (const MoveCommand& c : moveCommands()) {
-        QAction* a = menu->addAction(QString::fromUtf8(rearrangementName(c.move).data(),
-                                                       qsizetype(rearrangementName(c.move).size())),
-                                     this, [this, move = c.move] { rearrange(*m_editor, move); });
-        a->setObjectName(QString::fromLatin1(c.objectName));
-        a->setShortcut(c.keys);
-        a->setShortcutContext(Qt::WidgetShortcut); // the window's shortcuts take the keys
-    }
+    for (QAction* a : m_moveActions)
+        menu->addAction(a);
     menu->addSeparator();
 }
 

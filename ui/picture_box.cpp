@@ -1,8 +1,8 @@
 #include "ui/picture_box.h"
 
 #include "editor/palette.h"
-#include "ui/composition.h"
-#include "ui/services.h"
+#include "picture/composition.h"
+#include "picture/pictures.h"
 
 #include <QAccessibleWidget>
 #include <QContextMenuEvent>

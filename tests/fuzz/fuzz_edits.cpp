@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const GridCell& c : editor.cells())
         if (!isAllowedCode(c.code))
             std::abort();
-    if (unsavableCell(editor.state())) {
+    if (failed(unsavableCell(editor.state()))) {
         if (!test::holdsSizeLineCode(editor.state()))
             std::abort(); // refused for another reason than the one it may have
         return 0;

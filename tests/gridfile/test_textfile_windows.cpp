@@ -202,10 +202,10 @@ TEST(WindowsFullDisk, SaveFailsAndKeepsTheOldFile)
 
     const std::string big(64 * 1024, 'x');
     for (const fs::path& p : {plain, linked}) {
-        const std::optional<Failure> failure = writeFileAtomically(p.string(), big);
-        ASSERT_TRUE(failure.has_value()) << p;
-        EXPECT_EQ(failure->number, 61) << p;
-        EXPECT_EQ(failure->description, "Disk full");
+        const Status status = writeFileAtomically(p.string(), big);
+        ASSERT_TRUE(failed(status)) << p;
+        EXPECT_EQ(failureOf(status).number, 61) << p;
+        EXPECT_EQ(failureOf(status).description, "Disk full");
         EXPECT_EQ(readBytes(p), "old") << p;
     }
     EXPECT_EQ(readBytes(folder / "other name.tvl"), "old");

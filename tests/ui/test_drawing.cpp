@@ -43,11 +43,8 @@ QStringList rows(int columns, QStringList given)
 
 } // namespace
 
-class TestDrawing : public QObject {
+class TestDrawing : public QObject, test::WindowFixture {
     Q_OBJECT
-
-    std::unique_ptr<frmMAIN> w;
-    test::RecordingWarnings warnings;
 
     QWindow* window() const { return w->windowHandle(); }
     PictureBox* box(int i) const { return w->picVAL[size_t(i)]; }
@@ -59,26 +56,20 @@ class TestDrawing : public QObject {
     void choose(int entry) { QTest::mouseClick(w->picICON[size_t(entry)], Qt::LeftButton, {}, QPoint(10, 10)); }
     qint64 shown(int i) const { return box(i)->picture().cacheKey(); }
     qint64 pictureOf(int entry) const { return w->picICON[size_t(entry)]->picture().cacheKey(); }
-    QAction* menuAction(const char* name) { return w->gridMenu()->findChild<QAction*>(QString::fromLatin1(name)); }
-
-    void openWindow()
-    {
-        w = std::make_unique<frmMAIN>(test::realPalette(), &warnings);
-        QVERIFY(test::showActive(w.get()));
-        box(0)->setFocus();
-    }
+    QAction* menuAction(const char* name) { return test::actionIn(w->gridMenu(), QString::fromLatin1(name)); }
 
 private slots:
     void init()
     {
-        openWindow();
+        QVERIFY(openWindow());
+        box(0)->setFocus();
         w->setMirrorPainting(false);
         choose(22); // "(L)"
     }
     void cleanup()
     {
         w->setMirrorPainting(false); // the setting outlives the window
-        w.reset();
+        closeWindow();
     }
 
     // One move from the first box of a row to its last paints the row between.
@@ -216,8 +207,8 @@ private slots:
         QCOMPARE(cellsHolding(*w, "(L)"), rows(15, {".......o", ".......o", ".......o"}));
 
         // A new session starts with it on.
-        w.reset();
-        openWindow();
+        closeWindow();
+        QVERIFY(openWindow());
         QVERIFY(w->mirrorPainting());
         QVERIFY(w->mirrorAxis()->isVisible());
         QVERIFY(menuAction("actMirrorPainting")->isChecked());

@@ -1,8 +1,8 @@
-#include "ui/composition.h"
+#include "picture/composition.h"
 
-#include "editor/jpeg_eighth.h"
+#include "mosaic/jpeg_eighth.h"
 #include "gridfile/textfile.h"
-#include "ui/services.h"
+#include "picture/pictures.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/grid.h"
-#include "editor/mosaic.h"
+#include "mosaic/mosaic.h"
 
 #include <QColor>
 #include <QImage>
