@@ -1,6 +1,7 @@
 #include "ui/frmmain.h"
 
 #include "ui/file_commands.h"
+#include "editor/drawing.h"
 #include "editor/paste.h"
 #include "gridfile/grid_format.h"
 #include "gridfile/gridfile.h"
@@ -93,6 +94,7 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
     setTabOrder();
     addShortcuts();
     buildMenus();
+    setUpDrawing();
     setAcceptDrops(true);
     m_editor->addObserver(this);
     load();
@@ -231,7 +233,7 @@ void frmMAIN::undoOrRedo(bool redo)
 
 void frmMAIN::historyStep(bool redo)
 {
-    if (m_stroke)
+    if (m_drag != Drag::None)
         return;
     redo ? m_history->redo() : m_history->undo();
 }
@@ -250,42 +252,20 @@ void frmMAIN::gridBoxActed(const BoxAction& action)
 {
     switch (action.kind) {
     // A left press paints (a click is a stroke of one box).
-    case BoxAction::LeftPress: beginStroke(action.index); break;
-    case BoxAction::Drag: strokeTo(action.globalPosition); break;
-    case BoxAction::LeftRelease: endStroke(); break;
+    case BoxAction::LeftPress: pressOnGrid(action.index, action.modifiers); break;
+    case BoxAction::Drag: dragOnGrid(action.globalPosition); break;
+    case BoxAction::LeftRelease: releaseOnGrid(); break;
     case BoxAction::RightPress: m_editor->pickFromCell(action.index); break;
-    case BoxAction::Activate: m_editor->paintCell(action.index); break;
+    case BoxAction::Activate: paintLine(*m_editor, action.index, action.index, m_mirror); break;
+    case BoxAction::FillRegion: fillRegion(*m_editor, action.index, m_mirror); break;
     case BoxAction::Arrow: moveGridFocus(action.index, action.dx, action.dy); break;
     case BoxAction::Paste: pasteIntoGrid(); break;
-    case BoxAction::ContextMenu: gridMenu()->popup(action.globalPosition); break;
+    case BoxAction::ContextMenu:
+        m_menuCell = action.index;
+        gridMenu()->popup(action.globalPosition);
+        break;
     case BoxAction::Click: break;
     }
-}
-
-void frmMAIN::beginStroke(int cell)
-{
-    m_stroke.emplace(*m_editor, "stroke", Editor::Mode::Live);
-    m_strokeCell = cell;
-    m_editor->paintCell(cell);
-}
-
-void frmMAIN::strokeTo(const QPoint& globalPosition)
-{
-    if (!m_stroke)
-        return;
-    auto* box = qobject_cast<PictureBox*>(childAt(mapFromGlobal(globalPosition)));
-    if (!box || box->index() < 0 || box != picVAL[static_cast<size_t>(box->index())])
-        return;
-    if (box->index() == m_strokeCell)
-        return;
-    m_strokeCell = box->index();
-    m_editor->paintCell(m_strokeCell);
-}
-
-void frmMAIN::endStroke()
-{
-    m_stroke.reset();
-    m_strokeCell = -1;
 }
 
 void frmMAIN::movePaletteFocus(int index, int dx, int dy)
@@ -485,6 +465,7 @@ void frmMAIN::layoutChanged()
     const RectF& out = layout.outputBox;
     place(txtOUT, out.left, out.top, out.width, out.height);
     describeCells(CellSet().set()); // rows and columns are renumbered
+    placeMirrorAxis();
     setFixedSize(twipsToPixels(layout.windowWidth - kFrameTwips), twipsToPixels(kClientHeightTwips));
 }
 

@@ -53,6 +53,7 @@ QMenu* frmMAIN::gridMenu()
     m_gridMenu = new QMenu(this);
     m_gridMenu->setObjectName(QStringLiteral("gridMenu"));
     addEditEntries(m_gridMenu);
+    addDrawingEntries(m_gridMenu);
     m_gridMenu->addActions({m_actSavePicture, m_actCopyAsPicture, m_actMakeFromPicture});
     m_gridMenu->addSeparator();
     m_diffusion = m_gridMenu->addAction(QStringLiteral("Smooth gradients (error diffusion)"));

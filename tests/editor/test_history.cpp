@@ -1,3 +1,4 @@
+#include "editor/drawing.h"
 #include "editor/history.h"
 #include "editor/paste.h"
 #include "test_support.h"
@@ -79,7 +80,12 @@ INSTANTIATE_TEST_SUITE_P(
                       EditCase{"Toggle", [](Editor& e) { e.toggle(); }},
                       EditCase{"Load", [](Editor& e) { e.applyGridFile({"(L)", "(K)"}, 1); }},
                       EditCase{"Paste",
-                               [](Editor& e) { e.pasteCodes(codesFromText(":D:D\r\n(Y)", 12, e.palette())); }}),
+                               [](Editor& e) { e.pasteCodes(codesFromText(":D:D\r\n(Y)", 12, e.palette())); }},
+                      EditCase{"FillRegion", [](Editor& e) { fillRegion(e, 30, true); }},
+                      EditCase{"Line", [](Editor& e) { paintLine(e, 0, 119, true, "line"); }},
+                      EditCase{"Rectangle", [](Editor& e) { paintRectangle(e, 13, 58, false); }},
+                      EditCase{"Flip", [](Editor& e) { rearrange(e, Rearrangement::FlipLeftRight); }},
+                      EditCase{"Shift", [](Editor& e) { rearrange(e, Rearrangement::ShiftDown); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(History, ChoosingAndTypingAreNoEdits)
