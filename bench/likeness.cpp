@@ -14,9 +14,9 @@
 // prints one line per photograph and the means; with --show, the photograph
 // whose file name contains NAME is written to DIR beside its mosaic
 // (12 columns, no diffusion) as mosaic-photo.jpg and mosaic.png.
-#include "bench/bench_support.h"
-#include "ui/composition.h"
-#include "ui/services.h"
+#include "bench_support.h"
+#include "picture/composition.h"
+#include "picture/pictures.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,9 +3,9 @@
 // by the editor's own decoder), the same through Qt's decoder at an eighth
 // and at full size (the yardsticks: what reading it cost before), and from
 // the already decoded image.
-#include "editor/jpeg_eighth.h"
-#include "ui/composition.h"
-#include "ui/services.h"
+#include "mosaic/jpeg_eighth.h"
+#include "picture/composition.h"
+#include "picture/pictures.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,8 +7,8 @@
 #include "gridfile/grid_format.h"
 #include "gridfile/gridfile.h"
 #include "gridfile/textfile.h"
-#include "ui/composition.h"
-#include "ui/services.h"
+#include "picture/composition.h"
+#include "picture/pictures.h"
 
 #include <QDir>
 #include <QFile>

@@ -216,10 +216,35 @@ void Editor::choosePaletteEntry(int k)
 
 void Editor::paintCell(int i)
 {
-    Edit edit(*this, "paint");
-    if (validCell(i)) {
-        setCellPicture(i, m_currentPicture);
-        setCellCode(i, m_currentCode);
+    CellSet cell;
+    if (validCell(i))
+        cell.set(static_cast<size_t>(i));
+    paintCells(cell, "paint");
+}
+
+void Editor::paintCells(const CellSet& cells, std::string_view label)
+{
+    Edit edit(*this, label);
+    for (int i = 0; i < kCellCount; ++i) {
+        if (cells.test(static_cast<size_t>(i))) {
+            setCellPicture(i, m_currentPicture);
+            setCellCode(i, m_currentCode);
+        }
+    }
+    SetText();
+}
+
+void Editor::moveCells(const std::array<int, kCellCount>& from, std::string_view label)
+{
+    Edit edit(*this, label);
+    const Cells was = m_state.cells;
+    for (int i = 0; i < kCellCount; ++i) {
+        const int source = from[static_cast<size_t>(i)];
+        if (!validCell(source))
+            continue;
+        const GridCell& c = was[static_cast<size_t>(source)];
+        setCellPicture(i, c.picture);
+        setCellCode(i, c.code);
     }
     SetText();
 }

@@ -5,6 +5,7 @@
 #include "editor/grid_layout.h"
 #include "editor/palette.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,6 +94,13 @@ public:
     void choosePaletteEntry(int k);
     // Grid click: cell i takes the current picture and code; text rebuilt.
     void paintCell(int i);
+    // Each cell in `cells` takes the current picture and code; the text is
+    // rebuilt once. One edit, named `label`. The drawing tools paint this way.
+    void paintCells(const CellSet& cells, std::string_view label);
+    // Each cell i takes the code and picture that cell from[i] held before
+    // (a flip or a shift of the whole picture); an index outside the grid
+    // leaves cell i as it is. The text is rebuilt once. One edit.
+    void moveCells(const std::array<int, kCellCount>& from, std::string_view label);
     // Every cell whose code is "" takes the current code and picture.
     void fillBlanks();
     // Every cell whose code equals the current code exactly becomes blank with no picture.

@@ -1,10 +1,11 @@
 #include "ui/frmmain.h"
 
-#include "dialogs/file_commands.h"
+#include "ui/file_commands.h"
+#include "editor/drawing.h"
 #include "editor/paste.h"
 #include "gridfile/grid_format.h"
 #include "gridfile/gridfile.h"
-#include "ui/paste_text.h"
+#include "picture/paste_text.h"
 #include "ui/picture_box.h"
 
 #include <QApplication>
@@ -95,6 +96,7 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
     setTabOrder();
     addShortcuts();
     buildMenus();
+    setUpDrawing();
     setAcceptDrops(true);
 txtCURRENT->installEventFilter(this);
 txtOUT->viewport()->installEventFilter(this);
@@ -210,14 +212,7 @@ void frmMAIN::addShortcuts()
     add(QKeySequence(Qt::CTRL | Qt::Key_Z), false);
     add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), true);
     add(QKeySequence(Qt::CTRL | Qt::Key_Y), true);
-    auto* emoji = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), this);
-    connect(emoji, &QShortcut::activated, this, &frmMAIN::copyAsEmoji);
-    auto* picture = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this);
-    connect(picture, &QShortcut::activated, this, &frmMAIN::savePicture);
-    auto* copyPicture = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), this);
-    connect(copyPicture, &QShortcut::activated, this, &frmMAIN::copyAsPicture);
-    auto* makePicture = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this);
-    connect(makePicture, &QShortcut::activated, this, &frmMAIN::makeFromPicture);
+    // The picture commands' keys come with their actions (buildMenus).
     // Ctrl+V reaches the grid from anywhere but the two text boxes, which
     // take it themselves.
     auto* paste = new QShortcut(QKeySequence::Paste, this);
@@ -242,7 +237,7 @@ void frmMAIN::undoOrRedo(bool redo)
 
 void frmMAIN::historyStep(bool redo)
 {
-    if (m_stroke)
+    if (m_drag != Drag::None)
         return;
     redo ? m_history->redo() : m_history->undo();
 }
@@ -261,42 +256,20 @@ void frmMAIN::gridBoxActed(const BoxAction& action)
 {
     switch (action.kind) {
     // A left press paints (a click is a stroke of one box).
-    case BoxAction::LeftPress: beginStroke(action.index); break;
-    case BoxAction::Drag: strokeTo(action.globalPosition); break;
-    case BoxAction::LeftRelease: endStroke(); break;
+    case BoxAction::LeftPress: pressOnGrid(action.index, action.modifiers); break;
+    case BoxAction::Drag: dragOnGrid(action.globalPosition); break;
+    case BoxAction::LeftRelease: releaseOnGrid(); break;
     case BoxAction::RightPress: m_editor->pickFromCell(action.index); break;
-    case BoxAction::Activate: m_editor->paintCell(action.index); break;
+    case BoxAction::Activate: paintLine(*m_editor, action.index, action.index, m_mirror); break;
+    case BoxAction::FillRegion: fillRegion(*m_editor, action.index, m_mirror); break;
     case BoxAction::Arrow: moveGridFocus(action.index, action.dx, action.dy); break;
     case BoxAction::Paste: pasteIntoGrid(); break;
-    case BoxAction::ContextMenu: gridMenu()->popup(action.globalPosition); break;
+    case BoxAction::ContextMenu:
+        m_menuCell = action.index;
+        gridMenu()->popup(action.globalPosition);
+        break;
     case BoxAction::Click: break;
     }
-}
-
-void frmMAIN::beginStroke(int cell)
-{
-    m_stroke.emplace(*m_editor, "stroke", Editor::Mode::Live);
-    m_strokeCell = cell;
-    m_editor->paintCell(cell);
-}
-
-void frmMAIN::strokeTo(const QPoint& globalPosition)
-{
-    if (!m_stroke)
-        return;
-    auto* box = qobject_cast<PictureBox*>(childAt(mapFromGlobal(globalPosition)));
-    if (!box || box->index() < 0 || box != picVAL[static_cast<size_t>(box->index())])
-        return;
-    if (box->index() == m_strokeCell)
-        return;
-    m_strokeCell = box->index();
-    m_editor->paintCell(m_strokeCell);
-}
-
-void frmMAIN::endStroke()
-{
-    m_stroke.reset();
-    m_strokeCell = -1;
 }
 
 void frmMAIN::movePaletteFocus(int index, int dx, int dy)
@@ -363,9 +336,9 @@ void frmMAIN::pasteIntoGrid()
     }
     const QByteArray utf8 = text.toUtf8();
     if (utf8.size() > qsizetype(kMaxGridFileBytes)) {
-        m_warnings->show({kErrOutOfMemory, std::string(errorDescription(kErrOutOfMemory)) + ": the text is " +
-                                               std::to_string(utf8.size()) + " bytes, over the " +
-                                               std::to_string(kMaxGridFileBytes) + " a grid can take; nothing pasted"},
+        m_warnings->show({kErrInvalidProcedureCall, "Text too long to paste: it is " + std::to_string(utf8.size()) +
+                                                        " bytes, over the " + std::to_string(kMaxGridFileBytes) +
+                                                        " a grid can take; nothing pasted"},
                          literals::kPaste);
         return;
     }
@@ -530,6 +503,7 @@ void frmMAIN::layoutChanged()
     const RectF& out = layout.outputBox;
     place(txtOUT, out.left, out.top, out.width, out.height);
     describeCells(CellSet().set()); // rows and columns are renumbered
+    placeMirrorAxis();
     setFixedSize(twipsToPixels(layout.windowWidth - kFrameTwips), twipsToPixels(kClientHeightTwips));
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "dialogs/cdlg.h"
-#include "dialogs/file_commands.h"
+#include "ui/file_commands.h"
 #include "dialogs/qt_file_dialog.h"
 #include "editor/grid.h"
 #include "editor/history.h"
-#include "editor/mosaic.h"
-#include "ui/composition.h"
+#include "mosaic/mosaic.h"
+#include "picture/composition.h"
 #include "ui/output_box.h"
+#include "picture/pictures.h"
 #include "ui/services.h"
 
 #include <QWidget>
@@ -22,6 +23,7 @@ class QMenu;
 class QMimeData;
 class QLineEdit;
 class QPushButton;
+class QShortcut;
 
 namespace tavolin {
 
@@ -108,6 +110,16 @@ public:
     // Whether mosaics carry each cell's colour error to the next cells.
     bool errorDiffusion() const;
 
+    // Mirror painting: every paint, stroke, line, rectangle and region fill
+    // also paints its mirror image across the grid's vertical centre line,
+    // which a thin line over the grid shows. The grid menu's check item;
+    // kept between sessions.
+    bool mirrorPainting() const { return m_mirror; }
+    void setMirrorPainting(bool on);
+    // The line over the grid that shows the mirror axis (hidden while
+    // mirror painting is off).
+    QWidget* mirrorAxis() const { return m_mirrorAxis; }
+
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -132,11 +144,23 @@ private:
     void paletteBoxActed(const BoxAction& action);
     void gridBoxActed(const BoxAction& action);
 
-    // A drag stroke: painting from a left press on a grid box to its release,
-    // one undo step.
-    void beginStroke(int cell);
-    void strokeTo(const QPoint& globalPosition);
-    void endStroke();
+    // Drawing on the grid from a left press to its release (frmmain_drawing.cpp):
+    // a stroke, or with Shift a line, with Ctrl+Shift a rectangle, each one
+    // undo step; Ctrl fills the region pressed on.
+    enum class Drag { None, Stroke, Line, Rectangle };
+    void setUpDrawing();
+    void pressOnGrid(int cell, Qt::KeyboardModifiers modifiers);
+    void dragOnGrid(const QPoint& globalPosition);
+    void releaseOnGrid();
+    // Escape during a line or rectangle: nothing is painted.
+    void cancelShape();
+    // Shows `cells` with the current picture, without painting them; the
+    // boxes shown so before and not now show the grid's own pictures again.
+    void previewCells(const CellSet& cells);
+    CellSet shapeCells() const; // the line or rectangle being dragged
+    int gridCellAt(const QPoint& globalPosition) const; // -1 off the grid
+    void addDrawingEntries(QMenu* menu);
+    void placeMirrorAxis();
 
     // Focus moves among palette boxes by palette place and among grid boxes
     // by grid place; it stops at the edges.
@@ -180,13 +204,26 @@ private:
     std::unique_ptr<Editor> m_editor;
     std::unique_ptr<History> m_history;
     std::optional<Editor::Edit> m_stroke;
+    QAction* m_actSavePicture = nullptr;
+    QAction* m_actCopyAsPicture = nullptr;
+    QAction* m_actMakeFromPicture = nullptr;
+    QAction* m_actCopyAsEmoji = nullptr;
     QMenu* m_gridMenu = nullptr;
     QAction* m_diffusion = nullptr;
     std::optional<MosaicMaker> m_mosaics; // made on first use
     // Each picture dialog starts where it was last confirmed.
     SessionFolder m_savePictureFolder;
     SessionFolder m_makePictureFolder;
-    int m_strokeCell = -1;
+    Drag m_drag = Drag::None;
+    int m_dragFrom = -1; // the cell pressed on
+    int m_dragCell = -1; // the cell the pointer was over last
+    CellSet m_preview;
+    QShortcut* m_cancelShape = nullptr;
+    bool m_mirror = false;
+    QAction* m_mirrorAction = nullptr;
+    std::array<QAction*, 6> m_moveActions{}; // the flips and shifts
+    QWidget* m_mirrorAxis = nullptr;
+    int m_menuCell = 0; // the grid box the grid menu was opened on
 };
 
 } // namespace tavolin

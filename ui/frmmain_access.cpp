@@ -17,8 +17,10 @@ const QString& gridBoxHints()
 {
     static const QString hints = QStringLiteral(
         "Click or Space: paint with the current emoticon\n"
+        "Ctrl+click or Ctrl+Space: fill the region of this code\n"
+        "Shift+drag: line; Ctrl+Shift+drag: rectangle (Escape cancels)\n"
         "Right click: pick\n"
-        "Shift+right click, the menu key or Shift+F10: grid menu (undo, redo, paste codes, pictures)");
+        "Shift+right click, the menu key or Shift+F10: grid menu (undo, redo, paste codes, drawing, pictures)");
     return hints;
 }
 

@@ -114,7 +114,7 @@ int main(int argc, char* argv[])
         } else if (job == "mosaic") {
             if (std::strcmp(arg(2), "15") == 0)
                 window.cmdTOGGLE->click();
-            window.gridMenu()->findChild<QAction*>(QStringLiteral("actErrorDiffusion"))
+            test::actionIn(window.gridMenu(), QStringLiteral("actErrorDiffusion"))
                 ->setChecked(std::strcmp(arg(3), "1") == 0);
             window.makeMosaicFrom(QString::fromLocal8Bit(arg(1)));
             out = arg(4);

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # What a screen reader hears, through the real AT-SPI registry on a private
 # D-Bus session: the names of a palette box, a grid box and the current
-# picture; a cell painted with the mouse and one painted through the
-# accessibility "press" action, each renamed and announced as a change of its
-# value and its name.
+# picture; a cell painted with the mouse, one painted through the
+# accessibility "press" action and the cells of a region fill, each renamed
+# and announced as a change of its value and its name.
 if [ -z "${TAVOLIN_IN_DBUS_SESSION:-}" ]; then
   exec env TAVOLIN_IN_DBUS_SESSION=1 dbus-run-session -- bash "$0" "$@"
 fi
@@ -75,6 +75,10 @@ def act():
     if "Press" not in names:
         fail("no press action among %s" % names)
     press.doAction(names.index("Press"))         # grid cell 1, as a screen reader would
+    time.sleep(0.3)
+    # Ctrl+click fills the blank region: every other cell, each announced.
+    subprocess.run(["xdotool", "keydown", "ctrl", "mousemove", "--window", win, str(208 + 21 * 11 + 10),
+                    str(8 + 21 * 9 + 10), "click", "1", "keyup", "ctrl"], check=True)
     GLib.timeout_add(1500, lambda: pyatspi.Registry.stop())
     return False
 
@@ -92,6 +96,11 @@ if current.name != "Current: (Y) thumbs up":
 for kind in ("object:property-change:accessible-value", "object:property-change:accessible-name"):
     if (kind, painted) not in events:
         fail("no %s for the painted cell; heard %s" % (kind, events))
+filled = "row 10, column 12: (Y) thumbs up"
+find(filled)
+for kind in ("object:property-change:accessible-value", "object:property-change:accessible-name"):
+    if (kind, filled) not in events:
+        fail("no %s for a cell the region fill painted; heard %d events" % (kind, len(events)))
 print("heard %d changes" % len(events))
 PY
 import -window "$WIN" "$OUT/e2e-access.png"

@@ -8,6 +8,8 @@ export TAVOLIN_OWN_XVFB=1
 source "$HERE/../../tools/xvfb.sh"
 WORK=$(mktemp -d)
 cd "$WORK"
+# The program's settings live in the test's own folder, fresh each run.
+export XDG_CONFIG_HOME="$WORK/.config"
 
 # fail MESSAGE: ends the test, with what the program printed.
 fail() {

@@ -1,12 +1,12 @@
 // Beyond the chat codes, in the real window on the offscreen platform: copy
 // as emoji, saving the composition as a PNG, and mosaics made from images.
 #include "../qt_support.h"
-#include "editor/jpeg_eighth.h"
+#include "mosaic/jpeg_eighth.h"
 #include "editor/paste.h"
 #include "gridfile/grid_format.h"
-#include "ui/composition.h"
+#include "picture/composition.h"
 #include "ui/frmmain.h"
-#include "ui/paste_text.h"
+#include "picture/paste_text.h"
 #include "ui/picture_box.h"
 
 #include <QBuffer>
@@ -58,11 +58,9 @@ QImage solid(int w, int h, QColor c)
 
 } // namespace
 
-class TestPictures : public QObject {
+class TestPictures : public QObject, protected test::WindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<frmMAIN> w;
-    test::RecordingWarnings warnings;
     ScriptedDialogs dialogs;
     QTemporaryDir dir;
 
@@ -115,12 +113,10 @@ class TestPictures : public QObject {
 private slots:
     void init()
     {
-        warnings.texts.clear();
         dialogs = {};
-        w = std::make_unique<frmMAIN>(test::realPalette(), &warnings, &dialogs);
-        QVERIFY(test::showActive(w.get()));
+        QVERIFY(openWindow(&dialogs));
     }
-    void cleanup() { w.reset(); }
+    void cleanup() { closeWindow(); }
 
     void copyAsEmojiByShortcut()
     {
@@ -249,7 +245,7 @@ private slots:
         w->editor().clearAll();
         w->editor().fillBlanks();
         for (bool diffuse : {false, true}) {
-            w->gridMenu()->findChild<QAction*>(QStringLiteral("actErrorDiffusion"))->setChecked(diffuse);
+            test::actionIn(w->gridMenu(), QStringLiteral("actErrorDiffusion"))->setChecked(diffuse);
             if (saved) {
                 w->makeMosaicFrom(dir.filePath("round.png"));
             } else {
@@ -266,12 +262,12 @@ private slots:
     void copyAsPictureIsTheSavedPictureAt2x()
     {
         paint(42, 0);
-        w->gridMenu()->findChild<QAction*>(QStringLiteral("actCopyAsPicture"))->trigger();
+        test::actionIn(w->gridMenu(), QStringLiteral("actCopyAsPicture"))->trigger();
         const QImage copied = QGuiApplication::clipboard()->image();
         QCOMPARE(copied.size(), QSize(12 * 22 * 2, 10 * 22 * 2));
         QCOMPARE(copied.convertToFormat(QImage::Format_RGB32),
                  renderComposition(w->editor(), 2, QColor::fromRgb(kPictureBackground)));
-        QCOMPARE(w->gridMenu()->findChild<QAction*>(QStringLiteral("actCopyAsPicture"))->shortcut(),
+        QCOMPARE(test::actionIn(w->gridMenu(), QStringLiteral("actCopyAsPicture"))->shortcut(),
                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
     }
 
@@ -318,8 +314,8 @@ private slots:
         w->pasteIntoGrid();
         QCOMPARE(warnings.texts.size(), size_t(1));
         QCOMPARE(QString::fromStdString(warnings.texts[0]),
-                 QStringLiteral("7:Error in Paste.  Error Message: Out of memory: the text is 1048577 bytes, over "
-                                "the 1048576 a grid can take; nothing pasted"));
+                 QStringLiteral("5:Error in Paste.  Error Message: Text too long to paste: it is 1048577 bytes, "
+                                "over the 1048576 a grid can take; nothing pasted"));
         QVERIFY(w->editor().state() == before);
     }
 
@@ -452,7 +448,7 @@ private slots:
         for (const GridCell& c : w->editor().cells())
             plain.insert(c.code);
         QCOMPARE(plain.size(), size_t(1));
-        QAction* diffusion = w->gridMenu()->findChild<QAction*>(QStringLiteral("actErrorDiffusion"));
+        QAction* diffusion = test::actionIn(w->gridMenu(), QStringLiteral("actErrorDiffusion"));
         QVERIFY(diffusion && diffusion->isCheckable() && !diffusion->isChecked());
         diffusion->setChecked(true);
         w->makeMosaicFrom(grey);
@@ -639,7 +635,7 @@ private slots:
     void makeFromPictureAsksForAnImage()
     {
         dialogs.path = save(solid(100, 100, QColor(250, 210, 40)), "yellow.png").toStdString();
-        w->gridMenu()->findChild<QAction*>(QStringLiteral("actMakeFromPicture"))->trigger();
+        test::actionIn(w->gridMenu(), QStringLiteral("actMakeFromPicture"))->trigger();
         QCOMPARE(dialogs.requests.size(), size_t(1));
         QVERIFY(!dialogs.requests[0].save && dialogs.requests[0].title == "Make from Picture");
         QVERIFY(w->editor().palette().find(w->editor().cell(0).code));

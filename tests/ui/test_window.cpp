@@ -32,11 +32,9 @@ QString rebuilt(const std::string& text)
 
 } // namespace
 
-class TestWindow : public QObject {
+class TestWindow : public QObject, protected test::WindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<frmMAIN> w;
-    test::RecordingWarnings warnings;
 
     void click(QWidget* box, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers keys = {})
     {
@@ -67,15 +65,13 @@ class TestWindow : public QObject {
 private slots:
     void init()
     {
-        warnings.texts.clear();
-        w = std::make_unique<frmMAIN>(test::realPalette(), &warnings);
-        QVERIFY(test::showActive(w.get()));
+        QVERIFY(openWindow());
     }
     void cleanup()
     {
         if (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
-        w.reset();
+        closeWindow();
     }
 
     void tabLeavesTheOutputBoxFromTheFirstKey()

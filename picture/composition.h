@@ -2,7 +2,7 @@
 
 #include "editor/failure.h"
 #include "editor/grid.h"
-#include "editor/mosaic.h"
+#include "mosaic/mosaic.h"
 
 #include <QColor>
 #include <QImage>

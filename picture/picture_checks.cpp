@@ -1,4 +1,4 @@
-#include "ui/picture_checks.h"
+#include "picture/picture_checks.h"
 
 #include <cstdio>
 #include <cstring>

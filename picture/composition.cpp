@@ -1,9 +1,9 @@
-#include "ui/composition.h"
+#include "picture/composition.h"
 
-#include "editor/jpeg_eighth.h"
+#include "mosaic/jpeg_eighth.h"
 #include "gridfile/textfile.h"
-#include "ui/picture_checks.h"
-#include "ui/services.h"
+#include "picture/picture_checks.h"
+#include "picture/pictures.h"
 
 #include <QBuffer>
 #include <QFile>
