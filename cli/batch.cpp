@@ -56,6 +56,12 @@ public:
         m_shown = true;
     }
     bool shown() const { return m_shown; }
+    // A line of the same form that tells of something the command got past
+    // (its output is still written, and the status stays 0).
+    void note(const Failure& failure, std::string_view literal)
+    {
+        writeAll(STDERR_FILENO, warningText(failure.number, literal, failure.description) + "\n");
+    }
 
 private:
     bool m_shown = false;
@@ -221,7 +227,7 @@ private:
 // failure (already reported).
 using Made = std::optional<std::string>;
 
-Made mosaic(const CommandLine& line, WarningBox& warnings)
+Made mosaic(const CommandLine& line, StandardErrorWarnings& warnings)
 {
     Model model(warnings, Drawing::Pictures);
     Editor* editor = model.editor();
@@ -229,20 +235,23 @@ Made mosaic(const CommandLine& line, WarningBox& warnings)
         return std::nullopt;
     if (line.columns == 15)
         editor->SetGridSize(1);
-    InputFile picture;
-    // No limit of its own here: the mosaic's reader judges the picture.
-    if (auto failure = picture.open(line.input, std::numeric_limits<qint64>::max(), true)) {
+    InputFile file;
+    // Standard input is copied only up to one byte over the limit of picture
+    // files, which the mosaic's reader then refuses.
+    if (auto failure = file.open(line.input, kMaxPictureBytes + 1, true)) {
         warnings.show(*failure, literals::kMakeMosaic);
         return std::nullopt;
     }
-    MosaicMaker maker(model.palette());
-    Failure failure;
-    const auto entries = maker.fromFile(picture.path(), line.columns, line.diffuse, failure);
-    if (!entries) {
-        warnings.show(failure, literals::kMakeMosaic);
+    Result<MosaicPicture> picture = readMosaicImage(file.path());
+    if (failed(picture)) {
+        warnings.show(failureOf(picture), literals::kMakeMosaic);
         return std::nullopt;
     }
-    editor->pasteCodes(maker.codesOf(*entries), "mosaic");
+    MosaicMaker maker(model.palette());
+    MosaicPicture& read = std::get<MosaicPicture>(picture);
+    editor->pasteCodes(maker.codesOf(maker.fromImage(read.image, line.columns, line.diffuse)), "mosaic");
+    if (read.damaged)
+        warnings.note(damagedPicture(), literals::kMakeMosaic);
     return writeGridFile(editor->state());
 }
 

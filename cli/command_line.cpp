@@ -39,7 +39,8 @@ constexpr const char* kDescription =
 constexpr const char* kEpilogue =
     "\n"
     "Exit status:\n"
-    "  0  the work is done.\n"
+    "  0  the work is done (a mosaic of a damaged picture too: the window's\n"
+    "     note of it goes to standard error).\n"
     "  1  it failed: the message the window's warning box would show (such as\n"
     "     \"53:Error in LoadFile.  Error Message: File not found\") is written\n"
     "     to standard error, and nothing is written to the output; a file\n"
@@ -266,6 +267,19 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
                 line.toolkitArguments.push_back(std::string("-") + name);
         }
         return line;
+    }
+
+    // The batch commands make no window, so the window's options would do
+    // nothing there: a mistake to point out, not to pass over.
+    for (const char* name : kToolkitOptionsWithValue) {
+        if (parser.isSet(QString::fromLatin1(name)))
+            return usageError(std::string("-") + name + " is an option of the window; --mosaic, --render and "
+                                                        "--print make none.");
+    }
+    for (const char* name : kToolkitFlags) {
+        if (parser.isSet(QString::fromLatin1(name)))
+            return usageError(std::string("-") + name + " is an option of the window; --mosaic, --render and "
+                                                        "--print make none.");
     }
 
     const char* what = line.command == Command::Mosaic ? "a picture" : "a grid file";

@@ -2,6 +2,7 @@
 
 #include "mosaic/jpeg_eighth.h"
 #include "gridfile/textfile.h"
+#include "picture/picture_checks.h"
 #include "picture/pictures.h"
 
 #include <QBuffer>
@@ -28,11 +29,11 @@ void drawInCell(QPainter& painter, const QRect& box, const QPixmap& pixmap)
 
 // A JPEG read at an eighth of its size by the editor's own decoder, turned
 // as its Exif orientation says; nothing when that decoder does not read it.
-std::optional<QImage> readJpegEighth(QFile& file, QImageIOHandler::Transformations transformation)
+std::optional<QImage> readJpegEighth(QIODevice& device, QImageIOHandler::Transformations transformation)
 {
-    if (file.size() > kMaxJpegBytes || !file.seek(0))
+    if (device.size() > kMaxJpegBytes || !device.seek(0))
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = device.readAll();
     std::optional<EighthImage> eighth =
         decodeJpegEighth(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()));
     if (!eighth)
@@ -168,23 +169,44 @@ Failure mosaicTooLarge(QSize size)
                                     std::to_string(size.height()) + ")"};
 }
 
-std::optional<QImage> readMosaicImage(const QString& path, Failure& failure)
+Failure pictureFileTooLarge()
 {
-    QFile file;
-    if (!openPictureFile(path, file, failure))
-        return std::nullopt;
+    return {kErrInvalidPicture, "Picture file is larger than " + std::to_string(kMaxPictureBytes / (1024 * 1024)) +
+                                    " MiB"};
+}
+
+Failure damagedPicture()
+{
+    return {kErrInvalidPicture, "the picture is damaged; the mosaic shows the part that could be read"};
+}
+
+namespace {
+
+// Reads the picture `device` holds, from its start, for a mosaic.
+Result<MosaicPicture> readPicture(QIODevice& device)
+{
+    if (device.size() > kMaxPictureBytes)
+        return pictureFileTooLarge();
     // Qt's own allocation limit (128 MB) would refuse pictures well under
     // the limit stated here; 8 bytes a pixel covers 16-bit pictures too.
     constexpr int kAllocationMB = int(kMaxMosaicPixels * 8 / (1024 * 1024)) + 1;
     if (QImageReader::allocationLimit() < kAllocationMB)
         QImageReader::setAllocationLimit(kAllocationMB);
-    QImageReader reader(&file);
+    QImageReader reader(&device);
     reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > kMaxMosaicPixels) {
-        failure = mosaicTooLarge(size);
-        return std::nullopt;
+    QSize size = reader.size();
+    if (!size.isValid()) {
+        // Qt's JPEG reader tells no size over 65,500 pixels a side, nor its
+        // PNG reader the size of a file cut off after the header; the
+        // header still does, and a picture too large is refused on it.
+        if (std::optional<QSize> frame = headerSize(device)) {
+            if (qint64(frame->width()) * frame->height() > kMaxMosaicPixels)
+                return mosaicTooLarge(*frame);
+        }
+        reader.setDevice(&device);
     }
+    if (size.isValid() && qint64(size.width()) * size.height() > kMaxMosaicPixels)
+        return mosaicTooLarge(size);
     // A JPEG decodes at an eighth, a quarter or half its size at a fraction
     // of the cost; a mosaic needs only a few pixels a cell.
     int scale = 1;
@@ -197,21 +219,44 @@ std::optional<QImage> readMosaicImage(const QString& path, Failure& failure)
         }
     }
     if (scale == 8) {
-        if (std::optional<QImage> image = readJpegEighth(file, reader.transformation()))
-            return image;
+        // The quick reader gives no image of a damaged file.
+        if (std::optional<QImage> image = readJpegEighth(device, reader.transformation()))
+            return MosaicPicture{std::move(*image), false};
         // What the quick reader leaves, Qt's decoder reads from the start.
-        file.seek(0);
-        reader.setDevice(&file);
+        device.seek(0);
+        reader.setDevice(&device);
     }
     if (scale > 1)
         reader.setScaledSize(QSize((size.width() + scale - 1) / scale, (size.height() + scale - 1) / scale));
-    QImage image = reader.read();
-    if (image.isNull()) {
-        failure = {kErrInvalidPicture, std::string(errorDescription(kErrInvalidPicture)) + ": " +
-                                           reader.errorString().toStdString()};
-        return std::nullopt;
+    MosaicPicture picture;
+    {
+        const DecoderWarnings warnings;
+        picture.image = reader.read();
+        picture.damaged = warnings.count() > 0;
     }
-    return image;
+    if (picture.image.isNull())
+        return Failure{kErrInvalidPicture,
+                       std::string(errorDescription(kErrInvalidPicture)) + ": " + reader.errorString().toStdString()};
+    return picture;
+}
+
+} // namespace
+
+Result<MosaicPicture> readMosaicImage(const QString& path)
+{
+    QFile file;
+    Failure failure;
+    if (!openPictureFile(path, file, failure))
+        return failure;
+    return readPicture(file);
+}
+
+Result<MosaicPicture> readMosaicImage(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return readPicture(buffer);
 }
 
 std::vector<int> MosaicMaker::fromImage(QImage& image, int columns, bool diffuse)
@@ -225,10 +270,12 @@ std::vector<int> MosaicMaker::fromImage(QImage& image, int columns, bool diffuse
 std::optional<std::vector<int>> MosaicMaker::fromFile(const QString& path, int columns, bool diffuse,
                                                       Failure& failure)
 {
-    std::optional<QImage> image = readMosaicImage(path, failure);
-    if (!image)
+    Result<MosaicPicture> picture = readMosaicImage(path);
+    if (failed(picture)) {
+        failure = failureOf(picture);
         return std::nullopt;
-    return fromImage(*image, columns, diffuse);
+    }
+    return fromImage(std::get<MosaicPicture>(picture).image, columns, diffuse);
 }
 
 std::vector<std::pair<int, std::string>> MosaicMaker::codesOf(const std::vector<int>& entries) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/failure.h"
 #include "editor/grid.h"
 #include "mosaic/mosaic.h"
 
@@ -52,10 +53,29 @@ inline constexpr qint64 kMaxJpegBytes = 256 * 1024 * 1024;
 // The failure for a picture of `size` over kMaxMosaicPixels.
 Failure mosaicTooLarge(QSize size);
 
+// The largest picture file a mosaic reads: room for a 100-megapixel picture
+// of 32-bit pixels stored without compression, and its headers. Standard
+// input, and a picture on the clipboard, are held to it as well.
+inline constexpr qint64 kMaxPictureBytes = 512 * 1024 * 1024;
+// The failure for a picture file over kMaxPictureBytes.
+Failure pictureFileTooLarge();
+
+// A picture read for a mosaic. `damaged`: its decoder met damaged data (a
+// JPEG that ends early, say) and filled in what it could not read.
+struct MosaicPicture {
+    QImage image;
+    bool damaged = false;
+};
+// What is told, after the mosaic is made, of a damaged picture.
+Failure damagedPicture();
+
 // Reads the image at `path` for a mosaic: the image, or the failure (not a
-// regular file, which is refused without waiting on it; no image Qt can
-// read; one over 100 megapixels).
-std::optional<QImage> readMosaicImage(const QString& path, Failure& failure);
+// regular file, which is refused without waiting on it; over
+// kMaxPictureBytes; no image Qt can read; over 100 megapixels, as its header
+// says, before anything is decoded).
+Result<MosaicPicture> readMosaicImage(const QString& path);
+// The same for the encoded picture in `bytes` (a picture on the clipboard).
+Result<MosaicPicture> readMosaicImage(const QByteArray& bytes);
 
 // Makes mosaics as the window does, over kPictureBackground. The palette's
 // swatches are worked out on first use and kept.

@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace tavolin {
 
 namespace {
@@ -96,6 +98,8 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
     buildMenus();
     setUpDrawing();
     setAcceptDrops(true);
+txtCURRENT->installEventFilter(this);
+txtOUT->viewport()->installEventFilter(this);
     m_editor->addObserver(this);
     load();
     m_history->clear(); // start-up is nothing to undo
@@ -322,8 +326,12 @@ void frmMAIN::pasteIntoGrid()
     // Text first: a program that offers a picture of its text beside the
     // text itself means the text.
     const QString text = mime->hasText() ? mime->text() : QString();
-    if (text.isEmpty() && mime->hasImage()) {
-        makeMosaicOf(qvariant_cast<QImage>(mime->imageData()), "paste picture");
+    const QStringList formats = mime->formats();
+    const bool picture = mime->hasImage() || std::any_of(formats.begin(), formats.end(), [](const QString& f) {
+                             return f.startsWith(QLatin1String("image/"));
+                         });
+    if (text.isEmpty() && picture) {
+        pastePicture(*mime);
         return;
     }
     const QByteArray utf8 = text.toUtf8();
@@ -426,6 +434,36 @@ void frmMAIN::dropEvent(QDropEvent* event)
         event->acceptProposedAction();
         makeMosaicFrom(picture);
     }
+}
+
+bool frmMAIN::focusNextPrevChild(bool next)
+{
+    const bool moved = QWidget::focusNextPrevChild(next);
+    if (moved && focusWidget() == txtCURRENT)
+        txtCURRENT->selectAll();
+    return moved;
+}
+
+bool frmMAIN::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return QWidget::eventFilter(watched, event);
+    auto* drag = static_cast<QDropEvent*>(event);
+    const QMimeData* mime = drag->mimeData();
+    const QList<QUrl> urls = mime && mime->hasUrls() ? mime->urls() : QList<QUrl>();
+    const bool files = std::any_of(urls.begin(), urls.end(), [](const QUrl& u) { return u.isLocalFile(); });
+    if (!files)
+        return false; // text and links go into the box as usual
+    const QString grid = draggedFile(mime, gridSuffixes());
+    if (grid.isEmpty()) {
+        drag->ignore();
+        return true;
+    }
+    drag->acceptProposedAction();
+    if (type == QEvent::Drop)
+        loadFile(grid);
+    return true;
 }
 
 void frmMAIN::load()

@@ -20,6 +20,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QMimeData;
 class QLineEdit;
 class QPushButton;
 class QShortcut;
@@ -123,6 +124,15 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // Files dragged over the two text boxes: a grid file loads there too;
+    // any other file (a picture) is refused, never inserted as its address.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Tab and Shift+Tab, from any control: the Current: box reached that way
+    // has its text selected, so that typing replaces it. Qt's line edit does
+    // so only when the focus arrives while the window is active; a Tab taken
+    // before the window is (as the first key after start can be) would leave
+    // the caret at the end.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void buildControls(const QFont& outputFont);
@@ -159,6 +169,13 @@ private:
     void pasteKey();
     // Makes a mosaic of `image` on the current grid (one undo step).
     void makeMosaicOf(QImage image, std::string_view label);
+    // The same for a picture read for a mosaic: a failure is shown with
+    // `literal` and changes nothing; a damaged picture is told after the
+    // mosaic of what could be read is made.
+    void makeMosaicOf(Result<MosaicPicture> picture, std::string_view label, std::string_view literal);
+    // A picture on the clipboard made into a mosaic; one that gives no
+    // image is reported.
+    void pastePicture(const QMimeData& mime);
     void buildMenus();
     void showOutputMenu(const QPoint& position);
     bool overGrid(const QPoint& position) const;

@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 
 namespace tavolin {
@@ -137,13 +138,54 @@ void frmMAIN::makeFromPicture()
 
 void frmMAIN::makeMosaicFrom(const QString& path)
 {
-    Failure failure;
-    std::optional<QImage> image = readMosaicImage(path, failure);
-    if (!image) {
-        m_warnings->show(failure, literals::kMakeMosaic);
+    makeMosaicOf(readMosaicImage(path), "mosaic", literals::kMakeMosaic);
+}
+
+void frmMAIN::makeMosaicOf(Result<MosaicPicture> picture, std::string_view label, std::string_view literal)
+{
+    if (failed(picture)) {
+        m_warnings->show(failureOf(picture), literal);
         return;
     }
-    makeMosaicOf(std::move(*image), "mosaic");
+    MosaicPicture& read = std::get<MosaicPicture>(picture);
+    makeMosaicOf(std::move(read.image), label);
+    // Told once the mosaic stands, so the grid behind the box shows it.
+    if (read.damaged)
+        m_warnings->show(damagedPicture(), literal);
+}
+
+void frmMAIN::pastePicture(const QMimeData& mime)
+{
+    // The encoded bytes, where the clipboard offers them, go through the
+    // reader of picture files: the size is checked from the header, before
+    // anything is decoded, and the same limits hold.
+    QStringList formats;
+    for (const char* preferred : {"image/png", "image/jpeg", "image/bmp", "image/gif", "image/webp"})
+        formats << QString::fromLatin1(preferred);
+    for (const QString& format : mime.formats()) {
+        if (format.startsWith(QLatin1String("image/")) && !formats.contains(format))
+            formats << format;
+    }
+    for (const QString& format : formats) {
+        if (!mime.hasFormat(format))
+            continue;
+        const QByteArray bytes = mime.data(format);
+        if (bytes.isEmpty())
+            continue;
+        makeMosaicOf(bytes.size() > kMaxPictureBytes ? Result<MosaicPicture>(pictureFileTooLarge())
+                                                     : readMosaicImage(bytes),
+                     "paste picture", literals::kPaste);
+        return;
+    }
+    // An image this program put there itself is held decoded already.
+    QImage image = qvariant_cast<QImage>(mime.imageData());
+    if (image.isNull()) {
+        m_warnings->show({kErrInvalidPicture, std::string(errorDescription(kErrInvalidPicture)) +
+                                                  ": the picture on the clipboard gives no image"},
+                         literals::kPaste);
+        return;
+    }
+    makeMosaicOf(std::move(image), "paste picture");
 }
 
 void frmMAIN::makeMosaicOf(QImage image, std::string_view label)

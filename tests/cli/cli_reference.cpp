@@ -8,7 +8,7 @@
 // usage: cli_reference JOB...
 //   print GRID OUT WARNINGS | emoji GRID OUT WARNINGS
 //   render GRID SCALE OUT WARNINGS | mosaic PICTURE COLUMNS DIFFUSE(0|1) OUT WARNINGS
-//   picture OUT (the test picture)
+//   picture OUT (the test picture) | jpeg OUT (the same as a JPEG)
 #include "../qt_support.h"
 #include "ui/frmmain.h"
 
@@ -87,6 +87,11 @@ int main(int argc, char* argv[])
             testPicture().save(QFile::decodeName(out), "PNG");
             i += 2;
             continue;
+        } else if (job == "jpeg") {
+            out = arg(1);
+            testPicture().save(QFile::decodeName(out), "JPEG", 90);
+            i += 2;
+            continue;
         } else if (job == "print" || job == "emoji") {
             window.loadFile(std::string(arg(1)));
             out = arg(2);
@@ -115,7 +120,10 @@ int main(int argc, char* argv[])
             out = arg(4);
             warningsPath = arg(5);
             dialogs.path = out;
-            if (warnings.texts.empty())
+            // A damaged picture is told, and its mosaic stands all the same.
+            const std::string damaged =
+                warningText(damagedPicture().number, literals::kMakeMosaic, damagedPicture().description);
+            if (warnings.texts.empty() || warnings.texts == std::vector<std::string>{damaged})
                 window.cmdSAVE->click();
             i += 6;
         } else {

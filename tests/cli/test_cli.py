@@ -65,6 +65,7 @@ def job(*words, warnings=None):
 
 jobs = [
     ["picture", "picture.png"],
+    ["jpeg", "picture.jpg"],
     job("print", "fifty_codes.tvl", "ref/print"),
     job("print", "fifteen.tvl", "ref/print15"),
     job("print", "cp1252.tvl", "ref/print1252"),
@@ -81,8 +82,24 @@ jobs = [
     job("mosaic", "notes.txt", "12", "0", "ref/notpicture"),
     job("mosaic", "nothere.png", "12", "0", "ref/nopicture"),
 ]
-subprocess.run([reference] + sum(jobs, []), check=True, cwd=work, env=dict(os.environ, QT_QPA_PLATFORM="offscreen"),
-               stderr=subprocess.DEVNULL)
+
+
+def damaged_pictures():
+    """A JPEG cut off halfway, and one whose frame header claims 65535 by 65535."""
+    jpeg = read("picture.jpg")
+    write("cut.jpg", jpeg[:len(jpeg) // 2])
+    frame = jpeg.index(b"\xff\xc0")
+    write("huge.jpg", jpeg[:frame + 5] + b"\xff\xff\xff\xff" + jpeg[frame + 9:])
+
+
+mosaic_jobs = [
+    job("mosaic", "cut.jpg", "12", "0", "ref/cut.tvl"),
+    job("mosaic", "huge.jpg", "12", "0", "ref/huge"),
+]
+env_ref = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+subprocess.run([reference] + sum(jobs, []), check=True, cwd=work, env=env_ref, stderr=subprocess.DEVNULL)
+damaged_pictures()
+subprocess.run([reference] + sum(mosaic_jobs, []), check=True, cwd=work, env=env_ref, stderr=subprocess.DEVNULL)
 shutil.copy("picture.png", b"\xe9t\xe9.png")
 
 
@@ -137,6 +154,9 @@ cases = [
      {"m-stdin.tvl": expected("mosaic12.tvl")}),
     ("mosaic, names not UTF-8", ["--mosaic", b"\xe9t\xe9.png", "-o", b"\xfe out.tvl"], None, 0, b"", b"",
      {b"\xfe out.tvl": expected("mosaic12.tvl")}),
+    # A damaged picture: told as the window tells it, the mosaic written all the same.
+    ("mosaic of a JPEG cut off", ["--mosaic", "cut.jpg", "-o", "cut.tvl"], None, 0, warned("cut.tvl"), b"",
+     {"cut.tvl": expected("cut.tvl")}),
     # Failures: the window's warning on standard error, nothing written.
     ("print a missing file", ["--print", "missing.tvl"], None, 1, warned("missing"), b"", {}),
     ("print a bad grid file", ["--print", "nul_bytes.tvl"], None, 1, warned("bad"), b"", {}),
@@ -146,6 +166,12 @@ cases = [
      warned("missing"), b"", {"old.png": b"the old picture"}),
     ("mosaic of a non-picture over an old file", ["--mosaic", "notes.txt", "-o", "old.tvl"], None, 1,
      warned("notpicture"), b"", {"old.tvl": b"0\r\n(Y)\r\n"}),
+    ("mosaic of a picture too large by its header", ["--mosaic", "huge.jpg", "-o", "m.tvl"], None, 1,
+     warned("huge"), b"", {}),
+    # Refused once the limit of picture files is passed, not read to its end.
+    ("mosaic of endless standard input", ["--mosaic", "-", "-o", "m.tvl"], None, 1,
+     b"481:Error in MakeMosaic.  Error Message: Picture file is larger than 512 MiB\n", b"", {},
+     {"stdin": "/dev/zero"}),
     ("mosaic of a missing picture", ["--mosaic", "nothere.png", "-o", "m.tvl"], None, 1, warned("nopicture"),
      b"", {}),
     ("mosaic of a missing picture, name not UTF-8", ["--mosaic", b"\xe9t\xe9-gone.png", "-o", "m.tvl"], None, 1,
@@ -172,6 +198,12 @@ cases = [
     ("unknown option", ["--print", "fifty_codes.tvl", "--colour"], None, 2, USAGE, b"", {}),
     ("missing value", ["--render", "fifty_codes.tvl", "-o"], None, 2, USAGE, b"", {}),
     ("two grid files for the window", ["fifty_codes.tvl", "fifteen.tvl"], None, 2, USAGE, b"", {}),
+    # The window's own options make no sense without a window.
+    ("a window option with --print", ["--print", "fifty_codes.tvl", "--platform", "xcb"], None, 2, USAGE, b"", {}),
+    ("a window flag with --mosaic", ["--mosaic", "picture.png", "-reverse", "-o", "x.tvl"], None, 2, USAGE, b"",
+     {}),
+    ("a window option with --render", ["-style=fusion", "--render", "fifty_codes.tvl", "-o", "x.png"], None, 2,
+     USAGE, b"", {}),
     # Help and version: on standard output.
     ("version", ["--version"], None, 0, b"", b"tavolin 0.1.0\n", {}),
 ]
@@ -182,9 +214,11 @@ for case in cases:
     extra = dict(case[7]) if len(case) > 7 else {}
     before = {f: read(f) for f in os.listdir(b".") if os.path.isfile(f)}
     sink = extra.pop("stdout", None)
-    with open(sink, "wb") if sink else open(os.devnull, "wb") as out:
-        run = subprocess.run([app] + args, input=stdin if stdin is not None else b"", env=env, timeout=60,
-                             stdout=out if sink else subprocess.PIPE, stderr=subprocess.PIPE, **extra)
+    source = extra.pop("stdin", None)
+    with open(sink, "wb") if sink else open(os.devnull, "wb") as out, open(source or os.devnull, "rb") as src:
+        feed = {"stdin": src} if source else {"input": stdin if stdin is not None else b""}
+        run = subprocess.run([app] + args, env=env, timeout=60, stdout=out if sink else subprocess.PIPE,
+                             stderr=subprocess.PIPE, **feed, **extra)
     problems = []
     if run.returncode != status:
         problems.append(f"status {run.returncode}, expected {status}")

@@ -85,6 +85,16 @@ private slots:
         }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), w->cmdCLEAR);
+        // A text box reached by Tab or Shift+Tab has its text selected, so
+        // what is typed replaces it.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), w->txtCURRENT);
+        QCOMPARE(w->txtCURRENT->selectedText(), QStringLiteral(":)"));
+        QTest::keyClick(w->txtCURRENT, Qt::Key_Backtab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(w->txtCURRENT->selectedText(), QStringLiteral(":)"));
+        QTest::keyClicks(w->txtCURRENT, QStringLiteral("Q"));
+        QCOMPARE(w->txtCURRENT->text(), QStringLiteral("Q"));
         QTest::mouseClick(w->cmdCOPY, Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text(), text); // no tab character anywhere
         QVERIFY(!text.contains(QLatin1Char('\t')));
