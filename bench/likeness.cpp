@@ -186,14 +186,13 @@ int main(int argc, char** argv)
             const int columns = mode ? 15 : 12;
             const QImage ref = reference(full, columns);
             for (int diffuse = 0; diffuse < 2; ++diffuse) {
-                Failure failure;
-                const auto entries = maker.fromFile(path, columns, diffuse != 0, failure);
-                if (!entries) {
-                    std::fprintf(stderr, "\n%s: %s\n", qPrintable(path), failure.description.c_str());
+                const Result<std::vector<int>> entries = maker.fromFile(path, columns, diffuse != 0);
+                if (failed(entries)) {
+                    std::fprintf(stderr, "\n%s: %s\n", qPrintable(path), failureOf(entries).description.c_str());
                     return 1;
                 }
                 editor.SetGridSize(mode);
-                editor.pasteCodes(maker.codesOf(*entries));
+                editor.pasteCodes(maker.codesOf(std::get<std::vector<int>>(entries)));
                 const QImage mosaic = renderComposition(editor, 1, QColor::fromRgb(kPictureBackground));
                 const double l = likeness(ref, mosaic);
                 sums[mode][diffuse] += l;

@@ -94,7 +94,7 @@ private:
 // Standard input copied into a temporary file, read through the same
 // functions as any named file. At most `limit` bytes are copied: enough for
 // the reader to see that a larger input is too large.
-std::optional<Failure> spoolStandardInput(QTemporaryFile& file, qint64 limit)
+Status spoolStandardInput(QTemporaryFile& file, qint64 limit)
 {
     file.setFileTemplate(QDir::tempPath() + QStringLiteral("/tavolin-stdin-XXXXXX"));
     if (!file.open())
@@ -115,7 +115,7 @@ std::optional<Failure> spoolStandardInput(QTemporaryFile& file, qint64 limit)
     }
     if (!file.flush())
         return Failure::of(kErrDiskFull);
-    return std::nullopt;
+    return Done{};
 }
 
 // The last suffix of a file name (".jpg"), when it is plain text; Qt's
@@ -136,12 +136,12 @@ std::string suffixOf(const std::string& name)
 class InputFile {
 public:
     // Returns the failure when the stand-in cannot be made.
-    std::optional<Failure> open(const std::string& name, qint64 limit, bool qtOnly)
+    Status open(const std::string& name, qint64 limit, bool qtOnly)
     {
         m_bytePath = name;
         if (name == "-") {
-            if (auto failure = spoolStandardInput(m_spool, limit))
-                return failure;
+            if (Status spooled = spoolStandardInput(m_spool, limit); failed(spooled))
+                return spooled;
             m_bytePath = QFile::encodeName(m_spool.fileName()).toStdString();
         } else if (qtOnly && !isValidUtf8(name)) {
             std::string target = name;
@@ -158,7 +158,7 @@ public:
             if (::symlink(target.c_str(), m_bytePath.c_str()) != 0)
                 return Failure::of(errorNumberForErrno(errno, true));
         }
-        return std::nullopt;
+        return Done{};
     }
     // The name for the grid-file functions, as bytes.
     const std::string& bytePath() const { return m_bytePath; }
@@ -176,8 +176,8 @@ bool loadGrid(Editor& editor, const std::string& name, WarningBox& warnings)
 {
     InputFile file;
     // One byte over the reader's limit, so that it refuses a larger input.
-    if (auto failure = file.open(name, qint64(kMaxGridFileBytes) + 1, false)) {
-        warnings.show(*failure, literals::kLoadFile);
+    if (const Status opened = file.open(name, qint64(kMaxGridFileBytes) + 1, false); failed(opened)) {
+        warnings.show(failureOf(opened), literals::kLoadFile);
         return false;
     }
     return LoadFile(editor, file.bytePath(), warnings);
@@ -238,8 +238,8 @@ Made mosaic(const CommandLine& line, StandardErrorWarnings& warnings)
     InputFile file;
     // Standard input is copied only up to one byte over the limit of picture
     // files, which the mosaic's reader then refuses.
-    if (auto failure = file.open(line.input, kMaxPictureBytes + 1, true)) {
-        warnings.show(*failure, literals::kMakeMosaic);
+    if (const Status opened = file.open(line.input, kMaxPictureBytes + 1, true); failed(opened)) {
+        warnings.show(failureOf(opened), literals::kMakeMosaic);
         return std::nullopt;
     }
     Result<MosaicPicture> picture = readMosaicImage(file.path());

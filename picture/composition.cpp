@@ -140,24 +140,19 @@ Failure notRegular(const std::string& what)
 // Opens `path` for reading only if it is a regular file. Anything else (a
 // folder, a named pipe, a device) is refused before any blocking open: a pipe
 // with no writer would hold the window for good.
-bool openPictureFile(const QString& path, QFile& file, Failure& failure)
+Status openPictureFile(const QString& path, QFile& file)
 {
     const auto opened = tavolin::openRegularFile(QFile::encodeName(path).toStdString());
-    if (const NotRegular* what = std::get_if<NotRegular>(&opened)) {
-        failure = notRegular(*what == NotRegular::Folder ? "a folder" : "a pipe, socket or device");
-        return false;
-    }
-    if (const Failure* f = std::get_if<Failure>(&opened)) {
-        failure = *f;
-        return false;
-    }
+    if (const NotRegular* what = std::get_if<NotRegular>(&opened))
+        return notRegular(*what == NotRegular::Folder ? "a folder" : "a pipe, socket or device");
+    if (const Failure* f = std::get_if<Failure>(&opened))
+        return *f;
     const int fd = std::get<int>(opened);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         closeFile(fd);
-        failure = Failure::of(kErrPathFileAccess);
-        return false;
+        return Failure::of(kErrPathFileAccess);
     }
-    return true;
+    return Done{};
 }
 
 } // namespace
@@ -245,9 +240,8 @@ Result<MosaicPicture> readPicture(QIODevice& device)
 Result<MosaicPicture> readMosaicImage(const QString& path)
 {
     QFile file;
-    Failure failure;
-    if (!openPictureFile(path, file, failure))
-        return failure;
+    if (const Status opened = openPictureFile(path, file); failed(opened))
+        return failureOf(opened);
     return readPicture(file);
 }
 
@@ -267,14 +261,11 @@ std::vector<int> MosaicMaker::fromImage(QImage& image, int columns, bool diffuse
                       kPictureBackground & 0xFFFFFF);
 }
 
-std::optional<std::vector<int>> MosaicMaker::fromFile(const QString& path, int columns, bool diffuse,
-                                                      Failure& failure)
+Result<std::vector<int>> MosaicMaker::fromFile(const QString& path, int columns, bool diffuse)
 {
     Result<MosaicPicture> picture = readMosaicImage(path);
-    if (failed(picture)) {
-        failure = failureOf(picture);
-        return std::nullopt;
-    }
+    if (failed(picture))
+        return failureOf(picture);
     return fromImage(std::get<MosaicPicture>(picture).image, columns, diffuse);
 }
 

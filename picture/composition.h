@@ -85,9 +85,8 @@ public:
 
     // Palette entries for the grid's cells in reading order.
     std::vector<int> fromImage(QImage& image, int columns, bool diffuse);
-    // Reads the picture at `path` first; nullopt, with the failure, when it
-    // cannot be read.
-    std::optional<std::vector<int>> fromFile(const QString& path, int columns, bool diffuse, Failure& failure);
+    // Reads the picture at `path` first; the failure when it cannot be read.
+    Result<std::vector<int>> fromFile(const QString& path, int columns, bool diffuse);
     // The entries as (cell, code) pairs, as Editor::pasteCodes takes them.
     std::vector<std::pair<int, std::string>> codesOf(const std::vector<int>& entries) const;
 
