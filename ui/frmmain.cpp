@@ -83,6 +83,7 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
     m_warnings = warnings;
     m_dialogs = dialogs;
     m_editor = std::make_unique<Editor>(m_palette, *m_warnings);
+    m_editor->setCodePictures(&m_emojiPictures);
     m_history = std::make_unique<History>(*m_editor);
 
     setWindowTitle(QStringLiteral("Tavolin-- by Vennaby"));
@@ -212,6 +213,8 @@ void frmMAIN::addShortcuts()
     connect(picture, &QShortcut::activated, this, &frmMAIN::savePicture);
     auto* copyPicture = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), this);
     connect(copyPicture, &QShortcut::activated, this, &frmMAIN::copyAsPicture);
+    auto* emojiKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Period), this);
+    connect(emojiKey, &QShortcut::activated, this, &frmMAIN::openEmojiPicker);
     auto* makePicture = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this);
     connect(makePicture, &QShortcut::activated, this, &frmMAIN::makeFromPicture);
     // Ctrl+V reaches the grid from anywhere but the two text boxes, which

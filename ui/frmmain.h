@@ -7,6 +7,7 @@
 #include "editor/history.h"
 #include "editor/mosaic.h"
 #include "ui/composition.h"
+#include "ui/emoji_pictures.h"
 #include "ui/output_box.h"
 #include "ui/services.h"
 
@@ -24,6 +25,7 @@ class QPushButton;
 
 namespace tavolin {
 
+class EmojiPicker;
 class PictureBox;
 struct BoxAction;
 
@@ -101,6 +103,15 @@ public:
     // clipboard as an image (Ctrl+Shift+E, grid menu).
     void copyAsPicture();
 
+    // Every emoji beside the palette: the picker (Ctrl+., "More emoji..."
+    // in the grid menu), made when first opened, and the emoji's pictures.
+    void openEmojiPicker();
+    EmojiPicker* emojiPicker() const { return m_emojiPicker; }
+    // Makes emoji `index` of the table the current selection: the palette
+    // entry whose picture it is, or else its text and picture.
+    void chooseEmoji(int index);
+    EmojiPictures& emojiPictures() { return m_emojiPictures; }
+
     // The grid's context menu (Shift+right click on a grid box, the menu key
     // or Shift+F10).
     QMenu* gridMenu();
@@ -148,6 +159,8 @@ private:
     void describeCurrent();
     // The grid menu's Undo, Redo and Paste codes, with their keys shown.
     void addEditEntries(QMenu* menu);
+    // The grid menu's emoji entries.
+    void addEmojiEntries(QMenu* menu);
 
     // EditorObserver
     void cellsChanged(const CellSet& cells) override;
@@ -156,6 +169,8 @@ private:
     void selectionChanged() override;
 
     Palette m_palette;
+    EmojiPictures m_emojiPictures;
+    EmojiPicker* m_emojiPicker = nullptr;
     std::unique_ptr<QtWarningBox> m_ownWarnings;
     std::unique_ptr<QtFileDialogBackend> m_ownDialogs;
     WarningBox* m_warnings;

@@ -44,6 +44,7 @@ QMenu* frmMAIN::gridMenu()
     m_diffusion = m_gridMenu->addAction(QStringLiteral("Smooth gradients (error diffusion)"));
     m_diffusion->setObjectName(QStringLiteral("actErrorDiffusion"));
     m_diffusion->setCheckable(true);
+    addEmojiEntries(m_gridMenu);
     return m_gridMenu;
 }
 

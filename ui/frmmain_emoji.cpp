@@ -1,0 +1,49 @@
+#include "ui/frmmain.h"
+
+// The window's way to every emoji beside the palette: the picker, and what
+// choosing in it makes current.
+
+#include "emoji/emoji_table.h"
+#include "ui/emoji_picker.h"
+
+#include <QMenu>
+
+namespace tavolin {
+
+void frmMAIN::openEmojiPicker()
+{
+    if (!m_emojiPicker) {
+        m_emojiPicker = new EmojiPicker(m_emojiPictures, this);
+        connect(m_emojiPicker, &EmojiPicker::chosen, this, &frmMAIN::chooseEmoji);
+        // Beside the window, whose grid stays in view.
+        m_emojiPicker->adjustSize();
+        m_emojiPicker->move(frameGeometry().topRight() + QPoint(8, 0));
+    }
+    m_emojiPicker->open();
+}
+
+void frmMAIN::chooseEmoji(int index)
+{
+    if (index < 0 || index >= emojiCount())
+        return;
+    // A palette picture's emoji chooses its palette entry, so the classic
+    // code is what gets painted.
+    for (const PaletteEntry& e : m_palette.entries()) {
+        if (!e.emoji.empty() && findEmoji(e.emoji) == index) {
+            m_editor->choosePaletteEntry(e.index);
+            return;
+        }
+    }
+    m_editor->chooseCode(std::string(emojiAt(index).text), m_emojiPictures.picture(index));
+}
+
+void frmMAIN::addEmojiEntries(QMenu* menu)
+{
+    menu->addSeparator();
+    QAction* more = menu->addAction(QStringLiteral("More emoji..."), this, &frmMAIN::openEmojiPicker);
+    more->setObjectName(QStringLiteral("actMoreEmoji"));
+    more->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Period));
+    more->setShortcutContext(Qt::WidgetShortcut); // the window's shortcut does the work
+}
+
+} // namespace tavolin
