@@ -8,6 +8,7 @@
 #include "gridfile/gridfile.h"
 #include "gridfile/textfile.h"
 #include "ui/composition.h"
+#include "ui/emoji_pictures.h"
 #include "ui/services.h"
 
 #include <QDir>
@@ -200,10 +201,13 @@ public:
                 return;
             }
             m_palette.emplace(std::get<Palette>(std::move(palette)));
+            m_emojiPictures.emplace();
         } else {
             m_palette.emplace();
         }
         m_editor.emplace(*m_palette, warnings);
+        if (m_emojiPictures)
+            m_editor->setCodePictures(&*m_emojiPictures);
         Editor::Edit event(*m_editor, "load event");
         m_editor->clearAll();
         m_editor->SetGridSize(0);
@@ -214,6 +218,7 @@ public:
 private:
     std::optional<HeadlessApplication> m_app; // outlives the pictures
     std::optional<Palette> m_palette;
+    std::optional<EmojiPictures> m_emojiPictures; // for cells whose code is an emoji
     std::optional<Editor> m_editor;
 };
 

@@ -49,6 +49,8 @@ for name in ("fifty_codes.tvl", "fifteen.tvl", "utf8.tvl", "cp1252.tvl", "nul_by
     shutil.copy(os.path.join(data, "gridfiles", name), name)
 write("typed.tvl", b"0\r\nhello\r\n(Y)\r\n\xc3\xa9t\xc3\xa9\r\n:D\r\n")
 write("big.tvl", b"(Y)\r\n" * 300000)
+# Emoji beside the palette's codes: drawn as the emoji's picture, printed as themselves.
+write("emoji.tvl", "0\r\n🦄\r\nhello\r\n💙\r\n(Y)\r\n👍🏽\r\n".encode())
 shutil.copy("utf8.tvl", b"\xff grid.tvl")
 shutil.copy("fifteen.tvl", "-reverse")
 write("notes.txt", b"not a picture\n")
@@ -72,6 +74,8 @@ jobs = [
     job("render", "fifty_codes.tvl", "1", "ref/render1.png"),
     job("render", "typed.tvl", "2", "ref/render2.png"),
     job("render", "fifteen.tvl", "4", "ref/render4.png"),
+    job("render", "emoji.tvl", "2", "ref/render_emoji.png"),
+    job("emoji", "emoji.tvl", "ref/emoji_emoji"),
     job("print", "missing.tvl", "ref/missing"),
     job("print", "nul_bytes.tvl", "ref/bad"),
     job("print", "big.tvl", "ref/big"),
@@ -125,6 +129,9 @@ cases = [
      {"r1.png": expected("render1.png")}),
     ("render typed codes at 2x", ["--render", "typed.tvl", "--scale", "2", "-o", "r2.png"], None, 0, b"", b"",
      {"r2.png": expected("render2.png")}),
+    ("render emoji at 2x", ["--render", "emoji.tvl", "--scale", "2", "-o", "re.png"], None, 0, b"", b"",
+     {"re.png": expected("render_emoji.png")}),
+    ("print emoji as themselves", ["--print", "emoji.tvl", "--emoji"], None, 0, b"", expected("emoji_emoji"), {}),
     ("render at 4x to standard output", ["--render", "fifteen.tvl", "--scale=4", "-o", "-"], None, 0, b"",
      expected("render4.png"), {}),
     ("render over an old file", ["--render", "fifteen.tvl", "--scale", "4", "-o", "old.png"], None, 0, b"",
