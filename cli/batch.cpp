@@ -214,6 +214,7 @@ public:
     }
     Editor* editor() { return m_editor ? &*m_editor : nullptr; }
     const Palette& palette() const { return *m_palette; }
+    const EmojiPictures* emojiPictures() const { return m_emojiPictures ? &*m_emojiPictures : nullptr; }
 
 private:
     std::optional<HeadlessApplication> m_app; // outlives the pictures
@@ -228,7 +229,8 @@ using Made = std::optional<std::string>;
 
 Made mosaic(const CommandLine& line, WarningBox& warnings)
 {
-    Model model(warnings, Drawing::Pictures);
+    // Emoji are drawn from a font, which the minimal platform does not set up.
+    Model model(warnings, line.everyEmoji ? Drawing::Text : Drawing::Pictures);
     Editor* editor = model.editor();
     if (!editor)
         return std::nullopt;
@@ -240,7 +242,8 @@ Made mosaic(const CommandLine& line, WarningBox& warnings)
         warnings.show(*failure, literals::kMakeMosaic);
         return std::nullopt;
     }
-    MosaicMaker maker(model.palette());
+    MosaicMaker maker(model.palette(), model.emojiPictures());
+    maker.setEveryEmoji(line.everyEmoji);
     Failure failure;
     const auto entries = maker.fromFile(picture.path(), line.columns, line.diffuse, failure);
     if (!entries) {

@@ -8,23 +8,26 @@
 #include <QGuiApplication>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace tavolin {
 
 namespace {
 
-// The pixel size of the font's colour bitmaps: drawn at it, they are copied
-// rather than scaled twice.
+// The pixel size of the font's colour bitmaps.
 constexpr int kStrikeSize = 109;
 
-const QFont& emojiFont()
+// The font at twice the picture's size: Qt scales the colour bitmaps down
+// smoothly as it loads them, and caches them at that size (at the strike's
+// size every emoji drawn would keep 70 kB in the glyph cache). A font of its
+// own for each call, since a QFont caches its engines unguarded and
+// pictures are drawn on several threads at once.
+QFont emojiFont(int side)
 {
-    static const QFont font = [] {
-        QFont f(QStringLiteral("Noto Color Emoji"));
-        f.setPixelSize(kStrikeSize);
-        f.setStyleStrategy(QFont::NoFontMerging);
-        return f;
-    }();
-    return font;
+    QFont f(QStringLiteral("Noto Color Emoji"));
+    f.setPixelSize(std::min(kStrikeSize, 2 * side));
+    f.setStyleStrategy(QFont::NoFontMerging);
+    return f;
 }
 
 } // namespace
@@ -34,14 +37,15 @@ QImage drawEmoji(std::string_view text, int side)
     if (!QGuiApplication::instance() || side <= 0)
         return {};
     const QString s = QString::fromUtf8(text.data(), qsizetype(text.size()));
-    const QFontMetrics metrics(emojiFont());
+    const QFont font = emojiFont(side);
+    const QFontMetrics metrics(font);
     // The emoji's own box, as the font lays it out: small emoji stay small.
     const QSize box(std::max(1, metrics.horizontalAdvance(s)), std::max(1, metrics.height()));
     QImage large(box, QImage::Format_ARGB32_Premultiplied);
     large.fill(Qt::transparent);
     {
         QPainter painter(&large);
-        painter.setFont(emojiFont());
+        painter.setFont(font);
         painter.drawText(QRect(QPoint(0, 0), box), Qt::AlignCenter, s);
     }
     const QImage scaled = large.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);

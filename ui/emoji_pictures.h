@@ -16,7 +16,7 @@ inline constexpr int kEmojiPictureSide = 19;
 // The emoji `text` drawn from the Noto Color Emoji font, its box fitted into
 // a transparent `side` by `side` square and centred there, scaled down
 // smoothly from the font's colour bitmaps. A null image when no Qt
-// application runs.
+// application runs. Any thread may call it.
 QImage drawEmoji(std::string_view text, int side);
 
 // The pictures of the table's emoji, each drawn when first asked for and

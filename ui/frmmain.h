@@ -117,6 +117,9 @@ public:
     QMenu* gridMenu();
     // Whether mosaics carry each cell's colour error to the next cells.
     bool errorDiffusion() const;
+    // Whether mosaics choose among every emoji ("Use every emoji", kept in
+    // the user's settings) or the palette's pictures only.
+    bool everyEmoji();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -171,6 +174,7 @@ private:
     Palette m_palette;
     EmojiPictures m_emojiPictures;
     EmojiPicker* m_emojiPicker = nullptr;
+    QAction* m_everyEmoji = nullptr;
     std::unique_ptr<QtWarningBox> m_ownWarnings;
     std::unique_ptr<QtFileDialogBackend> m_ownDialogs;
     WarningBox* m_warnings;

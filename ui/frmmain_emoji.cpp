@@ -5,6 +5,7 @@
 
 #include "emoji/emoji_table.h"
 #include "ui/emoji_picker.h"
+#include "ui/user_settings.h"
 
 #include <QMenu>
 
@@ -44,6 +45,19 @@ void frmMAIN::addEmojiEntries(QMenu* menu)
     more->setObjectName(QStringLiteral("actMoreEmoji"));
     more->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Period));
     more->setShortcutContext(Qt::WidgetShortcut); // the window's shortcut does the work
+    m_everyEmoji = menu->addAction(QStringLiteral("Use every emoji"));
+    m_everyEmoji->setObjectName(QStringLiteral("actEveryEmoji"));
+    m_everyEmoji->setToolTip(QStringLiteral("Mosaics choose among every emoji, not only the palette's pictures"));
+    m_everyEmoji->setCheckable(true);
+    m_everyEmoji->setChecked(UserSettings().value(QStringLiteral("mosaic/everyEmoji"), false).toBool());
+    connect(m_everyEmoji, &QAction::toggled, this,
+            [](bool on) { UserSettings().setValue(QStringLiteral("mosaic/everyEmoji"), on); });
+}
+
+bool frmMAIN::everyEmoji()
+{
+    gridMenu(); // the menu holds the choice
+    return m_everyEmoji->isChecked();
 }
 
 } // namespace tavolin

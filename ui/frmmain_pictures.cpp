@@ -148,7 +148,8 @@ void frmMAIN::makeMosaicOf(QImage image, std::string_view label)
         return;
     }
     if (!m_mosaics)
-        m_mosaics.emplace(m_palette);
+        m_mosaics.emplace(m_palette, &m_emojiPictures);
+    m_mosaics->setEveryEmoji(everyEmoji());
     const int columns = GridLayout::columnsFor(m_editor->SizeMode());
     m_editor->pasteCodes(m_mosaics->codesOf(m_mosaics->fromImage(image, columns, errorDiffusion())), label);
 }

@@ -8,6 +8,7 @@
 // usage: cli_reference JOB...
 //   print GRID OUT WARNINGS | emoji GRID OUT WARNINGS
 //   render GRID SCALE OUT WARNINGS | mosaic PICTURE COLUMNS DIFFUSE(0|1) OUT WARNINGS
+//   | mosaicall PICTURE COLUMNS DIFFUSE(0|1) OUT WARNINGS (with "Use every emoji")
 //   picture OUT (the test picture)
 #include "../qt_support.h"
 #include "ui/frmmain.h"
@@ -19,6 +20,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QStandardPaths>
 
 #include <cstdio>
 #include <cstring>
@@ -67,6 +69,7 @@ QImage testPicture()
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true); // the user's own settings stay as they are
     const Palette palette = test::realPalette();
     for (int i = 1; i < argc;) {
         const std::string job = argv[i];
@@ -106,9 +109,10 @@ int main(int argc, char* argv[])
             if (warnings.texts.empty())
                 window.savePicture();
             i += 5;
-        } else if (job == "mosaic") {
+        } else if (job == "mosaic" || job == "mosaicall") {
             if (std::strcmp(arg(2), "15") == 0)
                 window.cmdTOGGLE->click();
+            window.gridMenu()->findChild<QAction*>(QStringLiteral("actEveryEmoji"))->setChecked(job == "mosaicall");
             window.gridMenu()->findChild<QAction*>(QStringLiteral("actErrorDiffusion"))
                 ->setChecked(std::strcmp(arg(3), "1") == 0);
             window.makeMosaicFrom(QString::fromLocal8Bit(arg(1)));

@@ -82,6 +82,8 @@ jobs = [
     job("render", "fifty_codes.tvl", "1", "plain/out.png", warnings="ref/underplain.warnings"),
     job("mosaic", "picture.png", "12", "0", "ref/mosaic12.tvl"),
     job("mosaic", "picture.png", "15", "1", "ref/mosaic15.tvl"),
+    job("mosaicall", "picture.png", "12", "0", "ref/mosaicall12.tvl"),
+    job("mosaicall", "picture.png", "15", "1", "ref/mosaicall15.tvl"),
     job("mosaic", "notes.txt", "12", "0", "ref/notpicture"),
     job("mosaic", "nothere.png", "12", "0", "ref/nopicture"),
 ]
@@ -99,6 +101,11 @@ def warned(name):
     assert text, f"the window showed no warning for {name}"
     return text
 
+
+# Every emoji gives another mosaic than the palette's 47 pictures, of emoji
+# the palette does not have.
+assert expected("mosaicall12.tvl") != expected("mosaic12.tvl")
+assert any(ord(c) > 0x2000 for c in expected("mosaicall12.tvl").decode()), "no emoji in the mosaic"
 
 write("old.png", b"the old picture")
 write("old.tvl", b"0\r\n(Y)\r\n")
@@ -140,6 +147,13 @@ cases = [
      {"m12.tvl": expected("mosaic12.tvl")}),
     ("mosaic 15 columns diffused", ["-mosaic", "picture.png", "-columns", "15", "-diffuse", "-o", "-"], None, 0,
      b"", expected("mosaic15.tvl"), {}),
+    ("mosaic from every emoji", ["--mosaic", "picture.png", "--palette", "all", "-o", "ma.tvl"], None, 0, b"",
+     b"", {"ma.tvl": expected("mosaicall12.tvl")}),
+    ("mosaic from every emoji, 15 columns diffused", ["--mosaic", "picture.png", "--palette=all", "--columns", "15",
+                                                      "--diffuse", "-o", "-"], None, 0, b"",
+     expected("mosaicall15.tvl"), {}),
+    ("mosaic from the classic palette", ["--mosaic", "picture.png", "--palette", "classic", "-o", "mc.tvl"], None, 0,
+     b"", b"", {"mc.tvl": expected("mosaic12.tvl")}),
     ("mosaic from standard input", ["--mosaic", "-", "-o", "m-stdin.tvl"], read("picture.png"), 0, b"", b"",
      {"m-stdin.tvl": expected("mosaic12.tvl")}),
     ("mosaic, names not UTF-8", ["--mosaic", b"\xe9t\xe9.png", "-o", b"\xfe out.tvl"], None, 0, b"", b"",
@@ -171,6 +185,8 @@ cases = [
     ("two commands", ["--print", "fifty_codes.tvl", "--render"], None, 2, USAGE, b"", {}),
     ("no output for a mosaic", ["--mosaic", "picture.png"], None, 2, USAGE, b"", {}),
     ("bad columns", ["--mosaic", "picture.png", "--columns", "13", "-o", "x.tvl"], None, 2, USAGE, b"", {}),
+    ("bad palette", ["--mosaic", "picture.png", "--palette", "every", "-o", "x.tvl"], None, 2, USAGE, b"", {}),
+    ("palette without mosaic", ["--print", "fifty_codes.tvl", "--palette", "all"], None, 2, USAGE, b"", {}),
     ("bad scale", ["--render", "fifty_codes.tvl", "--scale", "3", "-o", "x.png"], None, 2, USAGE, b"", {}),
     ("emoji without print", ["--emoji", "--render", "fifty_codes.tvl", "-o", "x.png"], None, 2, USAGE, b"", {}),
     ("output without a command", ["-o", "x.tvl", "fifty_codes.tvl"], None, 2, USAGE, b"", {}),
@@ -227,7 +243,7 @@ for case in cases:
 
 # The help names every option the manual page documents.
 help_run = subprocess.run([app, "--help"], env=env, capture_output=True, timeout=60)
-for option in ("--mosaic", "-o, --output", "--columns", "--diffuse", "--render", "--scale", "--print",
+for option in ("--mosaic", "-o, --output", "--columns", "--diffuse", "--palette", "--render", "--scale", "--print",
                "--emoji", "--help", "--version", "Exit status:"):
     if help_run.returncode != 0 or option.encode() not in help_run.stdout or help_run.stderr:
         failures.append(f"--help lacks {option}")

@@ -7,10 +7,13 @@
 #include "ui/composition.h"
 #include "ui/frmmain.h"
 #include "ui/picture_box.h"
+#include "ui/user_settings.h"
 
 #include <QClipboard>
 #include <QFile>
+#include <QMenu>
 #include <QPainter>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -38,6 +41,7 @@ class TestEmojiFiles : public QObject {
     static QByteArray mixedFile() { return QByteArray("0\r\n🦄\r\nhello\r\n💙\r\n(Y)\r\n👍🏽\r\n🏴󠁧󠁢󠁳󠁣󠁴󠁿\r\n"); }
 
 private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init()
     {
         warnings.texts.clear();
@@ -116,6 +120,38 @@ private slots:
             QCOMPARE(w->editor().cell(3).picture, palettePicture("(Y)"));
         }
         QVERIFY(warnings.texts.empty());
+    }
+
+    void savedPictureMakesTheSameGridFromEveryEmoji()
+    {
+        UserSettings().clear();
+        QAction* every = w->gridMenu()->findChild<QAction*>(QStringLiteral("actEveryEmoji"));
+        QVERIFY(every && every->isCheckable() && !every->isChecked());
+        QCOMPARE(every->text(), QStringLiteral("Use every emoji"));
+        // Pictures only: a typed code drawn as text is no picture to find again.
+        w->loadFile(write("pictures.tvl", QByteArray("0\r\n🦄\r\n🌲\r\n💙\r\n(Y)\r\n👍🏽\r\n🏴󠁧󠁢󠁳󠁣󠁴󠁿\r\n🍕\r\n:D\r\n")));
+        const auto loaded = seen();
+        for (int scale : {1, 2}) {
+            const QString png = dir.filePath(QStringLiteral("saved%1.png").arg(scale));
+            QVERIFY(renderComposition(w->editor(), scale, Qt::white).save(png));
+            // The palette alone cannot make the emoji again.
+            every->setChecked(false);
+            w->editor().clearAll();
+            w->makeMosaicFrom(png);
+            QVERIFY(seen() != loaded);
+            every->setChecked(true);
+            w->editor().clearAll();
+            w->makeMosaicFrom(png);
+            QVERIFY2(seen() == loaded, qPrintable(QString::fromStdString(w->editor().outputText()).left(60)));
+        }
+        QVERIFY(warnings.texts.empty());
+
+        // The choice is kept for the next session.
+        w = std::make_unique<frmMAIN>(test::realPalette(), &warnings);
+        QVERIFY(w->everyEmoji());
+        w->gridMenu()->findChild<QAction*>(QStringLiteral("actEveryEmoji"))->setChecked(false);
+        w = std::make_unique<frmMAIN>(test::realPalette(), &warnings);
+        QVERIFY(!w->everyEmoji());
     }
 };
 
