@@ -8,6 +8,8 @@ export TAVOLIN_OWN_XVFB=1
 source "$HERE/../../tools/xvfb.sh"
 WORK=$(mktemp -d)
 cd "$WORK"
+# The user's settings stay out of the tests, which start from none.
+export XDG_CONFIG_HOME="$WORK/config"
 
 # fail MESSAGE: ends the test, with what the program printed.
 fail() {
