@@ -26,6 +26,8 @@ namespace {
 
 constexpr int kCellSide = 28;
 constexpr int kColumns = 12;
+constexpr int kRows = 9;
+constexpr size_t kScreenful = kColumns * kRows;
 
 const char* const kToneNames[] = {"None", "Light", "Medium-light", "Medium", "Medium-dark", "Dark"};
 
@@ -150,7 +152,7 @@ EmojiPicker::EmojiPicker(EmojiPictures& pictures, QWidget* parent)
     m_results = emojiView(m_resultModel, QStringLiteral("emojiResults"), this);
     m_results->setAccessibleName(QStringLiteral("Emoji"));
     m_results->setMinimumSize(kColumns * kCellSide + m_results->verticalScrollBar()->sizeHint().width() + 4,
-                              9 * kCellSide);
+                              kRows * kCellSide);
     m_results->installEventFilter(this);
 
     m_status = new QLabel(this);
@@ -242,6 +244,9 @@ void EmojiPicker::refresh()
     const int tone = skinTone();
     for (int& e : found)
         e = emojiWithTone(e, tone);
+    // The first screenful's pictures are drawn together, not one by one as
+    // the view asks.
+    m_pictures.prepare(std::vector<int>(found.begin(), found.begin() + std::min<size_t>(found.size(), kScreenful)));
     m_resultModel->setEmoji(std::move(found));
     const int count = int(m_resultModel->emoji().size());
     if (count > 0)

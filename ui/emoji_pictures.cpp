@@ -1,6 +1,7 @@
 #include "ui/emoji_pictures.h"
 
 #include "emoji/emoji_table.h"
+#include "ui/parallel.h"
 #include "ui/services.h"
 
 #include <QFont>
@@ -63,18 +64,32 @@ Picture EmojiPictures::picture(int index) const
 {
     if (index < 0 || index >= emojiCount())
         return nullptr;
-    Picture& slot = m_pictures[static_cast<size_t>(index)];
-    if (!slot) {
-        const std::string_view text = emojiAt(index).text;
-        const QImage image = drawEmoji(text, kEmojiPictureSide);
-        if (image.isNull())
-            return nullptr;
-        ++m_drawn;
-        slot = std::make_shared<const QtImage>(QPixmap::fromImage(image), [text] {
-            return drawEmoji(text, 2 * kEmojiPictureSide);
-        });
-    }
-    return slot;
+    const Picture& slot = m_pictures[static_cast<size_t>(index)];
+    return slot ? slot : keep(index, drawEmoji(emojiAt(index).text, kEmojiPictureSide));
+}
+
+Picture EmojiPictures::keep(int index, const QImage& image) const
+{
+    if (image.isNull())
+        return nullptr;
+    ++m_drawn;
+    const std::string_view text = emojiAt(index).text;
+    // Pixmaps belong to the thread of the application: made here.
+    return m_pictures[static_cast<size_t>(index)] = std::make_shared<const QtImage>(
+               QPixmap::fromImage(image), [text] { return drawEmoji(text, 2 * kEmojiPictureSide); });
+}
+
+void EmojiPictures::prepare(const std::vector<int>& indices) const
+{
+    std::vector<int> missing;
+    for (int i : indices)
+        if (i >= 0 && i < emojiCount() && !m_pictures[static_cast<size_t>(i)])
+            missing.push_back(i);
+    std::vector<QImage> drawn(missing.size());
+    onAllProcessors(missing.size(), 8, [&](size_t k) { drawn[k] = drawEmoji(emojiAt(missing[k]).text, kEmojiPictureSide); });
+    for (size_t k = 0; k < missing.size(); ++k)
+        if (!m_pictures[static_cast<size_t>(missing[k])])
+            keep(missing[k], drawn[k]);
 }
 
 Picture EmojiPictures::pictureOf(std::string_view code) const

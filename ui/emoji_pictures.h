@@ -31,10 +31,16 @@ public:
     // The picture of the emoji that `code` is exactly (variation selectors
     // aside); nullptr when it is no single emoji.
     Picture pictureOf(std::string_view code) const override;
+    // Draws the 1x pictures of those of `indices` not drawn yet, shared
+    // among the processors, so that a view showing many at once (the
+    // picker opening, a search's results) waits for them only once.
+    void prepare(const std::vector<int>& indices) const;
     // How many pictures have been drawn so far.
     int drawnCount() const { return m_drawn; }
 
 private:
+    Picture keep(int index, const QImage& image) const;
+
     mutable std::vector<Picture> m_pictures;
     mutable int m_drawn = 0;
 };

@@ -3,11 +3,10 @@
 #include "emoji/emoji_table.h"
 #include "ui/composition.h"
 #include "ui/emoji_pictures.h"
+#include "ui/parallel.h"
 
-#include <algorithm>
 #include <optional>
 #include <set>
-#include <thread>
 
 namespace tavolin {
 
@@ -25,21 +24,11 @@ std::vector<Swatch> emojiSwatches(const Palette& palette, int firstEntry, const 
     // Drawing from the font is nearly all of the work: it is shared among
     // the processors. Each thread's glyph cache goes with it.
     std::vector<std::optional<Swatch>> made(wanted.size());
-    auto work = [&](size_t first, size_t step) {
-        for (size_t i = first; i < wanted.size(); i += step) {
-            const QImage picture = drawEmoji(emojiAt(wanted[i]).text, kEmojiPictureSide);
-            if (!picture.isNull())
-                made[i] = swatchOfPicture(firstEntry + wanted[i], picture, background);
-        }
-    };
-    // Qt 6 draws text into images on any thread.
-    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 16);
-    std::vector<std::thread> pool;
-    for (size_t t = 1; t < threads; ++t)
-        pool.emplace_back(work, t, threads);
-    work(0, threads);
-    for (std::thread& t : pool)
-        t.join();
+    onAllProcessors(wanted.size(), 64, [&](size_t i) {
+        const QImage picture = drawEmoji(emojiAt(wanted[i]).text, kEmojiPictureSide);
+        if (!picture.isNull())
+            made[i] = swatchOfPicture(firstEntry + wanted[i], picture, background);
+    });
 
     std::vector<Swatch> swatches;
     swatches.reserve(made.size());

@@ -20,7 +20,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
-#include <QStandardPaths>
 
 #include <cstdio>
 #include <cstring>
@@ -69,7 +68,6 @@ QImage testPicture()
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true); // the user's own settings stay as they are
     const Palette palette = test::realPalette();
     for (int i = 1; i < argc;) {
         const std::string job = argv[i];

@@ -87,7 +87,9 @@ jobs = [
     job("mosaic", "notes.txt", "12", "0", "ref/notpicture"),
     job("mosaic", "nothere.png", "12", "0", "ref/nopicture"),
 ]
-subprocess.run([reference] + sum(jobs, []), check=True, cwd=work, env=dict(os.environ, QT_QPA_PLATFORM="offscreen"),
+# The window's settings ("Use every emoji") are its own, not the user's.
+subprocess.run([reference] + sum(jobs, []), check=True, cwd=work,
+               env=dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_CONFIG_HOME=os.path.join(work, "ref-config")),
                stderr=subprocess.DEVNULL)
 shutil.copy("picture.png", b"\xe9t\xe9.png")
 

@@ -14,7 +14,7 @@ BUS_PID=$!
 sleep 0.5
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 start_app
-trap 'kill $APP_PID $BUS_PID 2>/dev/null || true; kill $TAVOLIN_XVFB_PID 2>/dev/null || true; rm -rf "$WORK"' EXIT
+trap 'kill $APP_PID $BUS_PID 2>/dev/null || true; kill $TAVOLIN_XVFB_PID 2>/dev/null || true; rm -rf "$WORK" "$XDG_CONFIG_HOME"' EXIT
 
 /usr/bin/python3 - "$APP_PID" "$WIN" <<'PY' || fail "accessibility"
 import subprocess, sys, time

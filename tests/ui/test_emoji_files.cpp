@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QMenu>
 #include <QPainter>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -41,7 +40,6 @@ class TestEmojiFiles : public QObject {
     static QByteArray mixedFile() { return QByteArray("0\r\n🦄\r\nhello\r\n💙\r\n(Y)\r\n👍🏽\r\n🏴󠁧󠁢󠁳󠁣󠁴󠁿\r\n"); }
 
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init()
     {
         warnings.texts.clear();

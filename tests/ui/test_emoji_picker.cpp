@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
-#include <QStandardPaths>
 #include <QTabBar>
 #include <QtTest>
 
@@ -52,7 +51,6 @@ class TestEmojiPicker : public QObject {
     }
 
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init()
     {
         UserSettings().clear();

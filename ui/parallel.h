@@ -1,0 +1,30 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <thread>
+#include <vector>
+
+namespace tavolin {
+
+// Runs work(i) for every i below `count`, shared among the processors (at
+// most 16 threads, and none past one for each `grain` items); returns once
+// all are done. The calling thread takes a share too.
+template <typename Work>
+void onAllProcessors(size_t count, size_t grain, const Work& work)
+{
+    const size_t wanted = std::max<size_t>(1, count / std::max<size_t>(1, grain));
+    const size_t threads = std::min({wanted, size_t(16), size_t(std::max(1u, std::thread::hardware_concurrency()))});
+    auto share = [&](size_t first) {
+        for (size_t i = first; i < count; i += threads)
+            work(i);
+    };
+    std::vector<std::thread> pool;
+    for (size_t t = 1; t < threads; ++t)
+        pool.emplace_back(share, t);
+    share(0);
+    for (std::thread& t : pool)
+        t.join();
+}
+
+} // namespace tavolin
