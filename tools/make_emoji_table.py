@@ -104,12 +104,25 @@ def main():
             groups.append(g)
 
     index_of = {key(cps): i for i, (cps, _, _) in enumerate(emoji)}
-    # A toned form's base: the same sequence without its tones.
+    by_name = {name: i for i, (_, name, _) in enumerate(emoji)}
+    # A toned form's base: the same sequence without its tones; else the
+    # emoji named as it is without its tones ("kiss: person, person, light
+    # skin tone, medium skin tone" is a form of "kiss", whose sequence is
+    # another).
     base_of, tone_of = [], []
-    for i, (cps, _, _) in enumerate(emoji):
+    for i, (cps, name, _) in enumerate(emoji):
         tones = [c for c in cps if c in TONES]
-        stripped = key(tuple(c for c in cps if c not in TONES))
-        base = index_of.get(stripped, i) if tones else i
+        base = i
+        if tones:
+            head, _, tail = name.partition(": ")
+            rest = ", ".join(p for p in tail.split(", ") if not p.endswith("skin tone"))
+            for candidate in (index_of.get(key(tuple(c for c in cps if c not in TONES))),
+                              by_name.get(head + ": " + rest if rest else head), by_name.get(head)):
+                if candidate is not None:
+                    base = candidate
+                    break
+            else:
+                sys.exit("no emoji without tones for %s" % name)
         base_of.append(base)
         tone_of.append(0 if not tones else TONES.index(tones[0]) + 1 if len(set(tones)) == 1 else 6)
     toned = {}

@@ -142,6 +142,7 @@ EmojiPicker::EmojiPicker(EmojiPictures& pictures, QWidget* parent)
     m_groups->setExpanding(false);
     m_groups->setUsesScrollButtons(true);
     m_groups->setDrawBase(false);
+    m_groups->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed); // its arrows scroll the tabs
     for (int g = 0; g < emojiGroupCount(); ++g) {
         const std::string_view name = emojiGroupName(g);
         // "&" would mark a shortcut key.
@@ -157,6 +158,7 @@ EmojiPicker::EmojiPicker(EmojiPictures& pictures, QWidget* parent)
 
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("emojiStatus"));
+    m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred); // a longer text never widens the window
 
     auto* toneLabel = new QLabel(QStringLiteral("Skin tone:"), this);
     m_tones = new QComboBox(this);
@@ -166,7 +168,7 @@ EmojiPicker::EmojiPicker(EmojiPictures& pictures, QWidget* parent)
     toneLabel->setBuddy(m_tones);
 
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(m_status, 1);
+    bottom->addStretch(1);
     bottom->addWidget(toneLabel);
     bottom->addWidget(m_tones);
     auto* layout = new QVBoxLayout(this);
@@ -175,6 +177,7 @@ EmojiPicker::EmojiPicker(EmojiPictures& pictures, QWidget* parent)
     layout->addWidget(m_recent);
     layout->addWidget(m_groups);
     layout->addWidget(m_results, 1);
+    layout->addWidget(m_status);
     layout->addLayout(bottom);
 
     {
@@ -253,9 +256,10 @@ void EmojiPicker::refresh()
         m_results->setCurrentIndex(m_resultModel->index(0));
     // The count is read out as the results change.
     QString status;
-    if (query.isEmpty())
-        status = QStringLiteral("%1: %2 emoji").arg(m_groups->tabText(m_groups->currentIndex())).arg(count);
-    else if (count == 0)
+    if (query.isEmpty()) {
+        const std::string_view group = emojiGroupName(m_groups->currentIndex());
+        status = QStringLiteral("%1: %2 emoji").arg(QString::fromUtf8(group.data(), qsizetype(group.size()))).arg(count);
+    } else if (count == 0)
         status = QStringLiteral("No emoji found");
     else
         status = QStringLiteral("%1 found, first: %2").arg(count).arg(nameOf(m_resultModel->emoji().front()));

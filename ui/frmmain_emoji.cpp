@@ -8,19 +8,32 @@
 #include "ui/user_settings.h"
 
 #include <QMenu>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace tavolin {
 
 void frmMAIN::openEmojiPicker()
 {
-    if (!m_emojiPicker) {
+    const bool first = !m_emojiPicker;
+    if (first) {
         m_emojiPicker = new EmojiPicker(m_emojiPictures, this);
         connect(m_emojiPicker, &EmojiPicker::chosen, this, &frmMAIN::chooseEmoji);
-        // Beside the window, whose grid stays in view.
-        m_emojiPicker->adjustSize();
-        m_emojiPicker->move(frameGeometry().topRight() + QPoint(8, 0));
     }
     m_emojiPicker->open();
+    if (first) {
+        // Beside the window, whose grid stays in view, as far as the screen
+        // has room (its size is known once it is shown).
+        QRect place(frameGeometry().topRight() + QPoint(8, 0), m_emojiPicker->frameGeometry().size());
+        if (const QScreen* screen = this->screen()) {
+            const QRect room = screen->availableGeometry();
+            place.moveRight(std::min(place.right(), room.right()));
+            place.moveBottom(std::min(place.bottom(), room.bottom()));
+            place.moveTopLeft(QPoint(std::max(place.left(), room.left()), std::max(place.top(), room.top())));
+        }
+        m_emojiPicker->move(place.topLeft());
+    }
 }
 
 void frmMAIN::chooseEmoji(int index)

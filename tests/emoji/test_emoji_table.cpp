@@ -68,6 +68,15 @@ TEST(EmojiTable, SkinTones)
     const EmojiInfo mixed = emojiAt(mustFind("🧑🏽‍🤝‍🧑🏻"));
     EXPECT_EQ(mixed.tone, 6);
     EXPECT_EQ(mixed.base, mustFind("🧑‍🤝‍🧑"));
+    // A toned sequence whose untoned form is another sequence: "kiss: person,
+    // person, light skin tone, medium skin tone" is a form of "kiss".
+    EXPECT_EQ(emojiAt(mustFind("🧑🏻‍❤️‍💋‍🧑🏽")).base, mustFind("💏"));
+    // Every toned form belongs to a base without tones.
+    for (int i = 0; i < emojiCount(); ++i) {
+        const EmojiInfo e = emojiAt(i);
+        EXPECT_EQ(e.tone == 0, e.base == i) << e.name;
+        EXPECT_EQ(emojiAt(e.base).tone, 0) << e.name;
+    }
 }
 
 TEST(EmojiTable, Search)
