@@ -274,11 +274,13 @@ void Editor::FillPicsFromTags()
     try {
         for (int i = 0; i < kCellCount; ++i) {
             const std::string& code = m_state.cells[static_cast<size_t>(i)].code;
-            if (const PaletteEntry* e = m_palette.find(code))
+            if (const PaletteEntry* e = m_palette.find(code)) {
                 setCellPicture(i, e->picture);
-            else if (m_codePictures)
-                if (Picture picture = m_codePictures->pictureOf(code))
-                    setCellPicture(i, std::move(picture));
+                continue;
+            }
+            Picture picture = m_codePictures ? m_codePictures->pictureOf(code) : nullptr;
+            if (picture)
+                setCellPicture(i, std::move(picture));
         }
     } catch (const std::bad_alloc&) {
         m_warnings.show(Failure::of(kErrOutOfMemory), literals::kFillPicsFromTags);
