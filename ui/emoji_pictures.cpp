@@ -18,11 +18,11 @@ namespace {
 // The pixel size of the font's colour bitmaps.
 constexpr int kStrikeSize = 109;
 
+} // namespace
+
 // The font at twice the picture's size: Qt scales the colour bitmaps down
 // smoothly as it loads them, and caches them at that size (at the strike's
-// size every emoji drawn would keep 70 kB in the glyph cache). A font of its
-// own for each call, since a QFont caches its engines unguarded and
-// pictures are drawn on several threads at once.
+// size every emoji drawn would keep 70 kB in the glyph cache).
 QFont emojiFont(int side)
 {
     QFont f(QStringLiteral("Noto Color Emoji"));
@@ -31,14 +31,16 @@ QFont emojiFont(int side)
     return f;
 }
 
-} // namespace
-
 QImage drawEmoji(std::string_view text, int side)
+{
+    return drawEmoji(text, side, emojiFont(side));
+}
+
+QImage drawEmoji(std::string_view text, int side, const QFont& font)
 {
     if (!QGuiApplication::instance() || side <= 0)
         return {};
     const QString s = QString::fromUtf8(text.data(), qsizetype(text.size()));
-    const QFont font = emojiFont(side);
     const QFontMetrics metrics(font);
     // The emoji's own box, as the font lays it out: small emoji stay small.
     const QSize box(std::max(1, metrics.horizontalAdvance(s)), std::max(1, metrics.height()));

@@ -2,6 +2,7 @@
 
 #include "editor/code_pictures.h"
 
+#include <QFont>
 #include <QImage>
 
 #include <string_view>
@@ -18,6 +19,10 @@ inline constexpr int kEmojiPictureSide = 19;
 // smoothly from the font's colour bitmaps. A null image when no Qt
 // application runs. Any thread may call it.
 QImage drawEmoji(std::string_view text, int side);
+// The same with the font emojiFont(side) made, for a thread that draws
+// many: a QFont caches its engines unguarded, so each thread keeps its own.
+QImage drawEmoji(std::string_view text, int side, const QFont& font);
+QFont emojiFont(int side);
 
 // The pictures of the table's emoji, each drawn when first asked for and
 // then shared, at 1x and (when a dense screen asks) at 2x. Needs a running

@@ -25,7 +25,8 @@ std::vector<Swatch> emojiSwatches(const Palette& palette, int firstEntry, const 
     // the processors. Each thread's glyph cache goes with it.
     std::vector<std::optional<Swatch>> made(wanted.size());
     onAllProcessors(wanted.size(), 64, [&](size_t i) {
-        const QImage picture = drawEmoji(emojiAt(wanted[i]).text, kEmojiPictureSide);
+        thread_local const QFont font = emojiFont(kEmojiPictureSide); // one a thread, gone with it
+        const QImage picture = drawEmoji(emojiAt(wanted[i]).text, kEmojiPictureSide, font);
         if (!picture.isNull())
             made[i] = swatchOfPicture(firstEntry + wanted[i], picture, background);
     });

@@ -9,7 +9,8 @@ namespace tavolin {
 
 // Runs work(i) for every i below `count`, shared among the processors (at
 // most 16 threads, and none past one for each `grain` items); returns once
-// all are done. The calling thread takes a share too.
+// all are done. The work runs on threads of its own, never the caller's, so
+// what it keeps per thread goes when it is done.
 template <typename Work>
 void onAllProcessors(size_t count, size_t grain, const Work& work)
 {
@@ -20,9 +21,8 @@ void onAllProcessors(size_t count, size_t grain, const Work& work)
             work(i);
     };
     std::vector<std::thread> pool;
-    for (size_t t = 1; t < threads; ++t)
+    for (size_t t = 0; t < threads; ++t)
         pool.emplace_back(share, t);
-    share(0);
     for (std::thread& t : pool)
         t.join();
 }
