@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -198,7 +199,11 @@ EmojiPicker::EmojiPicker(EmojiPictures& pictures, QWidget* parent)
     for (QListView* view : {m_results, m_recent}) {
         auto* model = static_cast<EmojiListModel*>(view->model());
         connect(view, &QListView::activated, this, [this, model](const QModelIndex& i) { choose(model->emojiAt(i)); });
-        connect(view, &QListView::clicked, this, [this, model](const QModelIndex& i) { choose(model->emojiAt(i)); });
+        // A style that activates items on a single click chooses through activated already.
+        connect(view, &QListView::clicked, this, [this, model, view](const QModelIndex& i) {
+            if (!view->style()->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick, nullptr, view))
+                choose(model->emojiAt(i));
+        });
     }
     setTabOrder(m_search, m_recent);
     setTabOrder(m_recent, m_groups);
