@@ -15,7 +15,7 @@ export TAVOLIN_OWN_XVFB=1
 source tools/xvfb.sh
 export XDG_CONFIG_HOME=$(mktemp -d)
 jpeg=$(mktemp --suffix=.jpg)
-trap 'rm -rf "$XDG_CONFIG_HOME" "$jpeg"' EXIT
+trap 'kill $TAVOLIN_XVFB_PID 2>/dev/null || true; rm -rf "$XDG_CONFIG_HOME" "$jpeg"' EXIT
 
 echo "== start-up and the picker's cold open ($rounds interleaved rounds)"
 programs=("empty=$build/bench/bench_startup_empty" "tavolin=$build/bench/bench_startup_main")
