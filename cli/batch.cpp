@@ -8,6 +8,7 @@
 #include "gridfile/gridfile.h"
 #include "gridfile/textfile.h"
 #include "picture/composition.h"
+#include "picture/emoji_pictures.h"
 #include "picture/pictures.h"
 
 #include <QDir>
@@ -206,20 +207,25 @@ public:
                 return;
             }
             m_palette.emplace(std::get<Palette>(std::move(palette)));
+            m_emojiPictures.emplace();
         } else {
             m_palette.emplace();
         }
         m_editor.emplace(*m_palette, warnings);
+        if (m_emojiPictures)
+            m_editor->setCodePictures(&*m_emojiPictures);
         Editor::Edit event(*m_editor, "load event");
         m_editor->clearAll();
         m_editor->SetGridSize(0);
     }
     Editor* editor() { return m_editor ? &*m_editor : nullptr; }
     const Palette& palette() const { return *m_palette; }
+    const EmojiPictures* emojiPictures() const { return m_emojiPictures ? &*m_emojiPictures : nullptr; }
 
 private:
     std::optional<HeadlessApplication> m_app; // outlives the pictures
     std::optional<Palette> m_palette;
+    std::optional<EmojiPictures> m_emojiPictures; // for cells whose code is an emoji
     std::optional<Editor> m_editor;
 };
 
@@ -229,7 +235,8 @@ using Made = std::optional<std::string>;
 
 Made mosaic(const CommandLine& line, StandardErrorWarnings& warnings)
 {
-    Model model(warnings, Drawing::Pictures);
+    // Emoji are drawn from a font, which the minimal platform does not set up.
+    Model model(warnings, line.everyEmoji ? Drawing::Text : Drawing::Pictures);
     Editor* editor = model.editor();
     if (!editor)
         return std::nullopt;
@@ -247,7 +254,8 @@ Made mosaic(const CommandLine& line, StandardErrorWarnings& warnings)
         warnings.show(failureOf(picture), literals::kMakeMosaic);
         return std::nullopt;
     }
-    MosaicMaker maker(model.palette());
+    MosaicMaker maker(model.palette(), model.emojiPictures());
+    maker.setEveryEmoji(line.everyEmoji);
     MosaicPicture& read = std::get<MosaicPicture>(picture);
     editor->pasteCodes(maker.codesOf(maker.fromImage(read.image, line.columns, line.diffuse)), "mosaic");
     if (read.damaged)

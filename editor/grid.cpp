@@ -212,6 +212,14 @@ void Editor::choosePaletteEntry(int k)
     m_selectionChanged = true;
 }
 
+void Editor::chooseCode(std::string code, Picture picture)
+{
+    Edit edit(*this, "choose");
+    m_currentCode = isAllowedCode(code) ? std::move(code) : codeFromText(code);
+    m_currentPicture = std::move(picture);
+    m_selectionChanged = true;
+}
+
 // --- editing commands ------------------------------------------------------
 
 void Editor::paintCell(int i)
@@ -290,8 +298,14 @@ void Editor::FillPicsFromTags()
     Edit edit(*this, "pictures from codes");
     try {
         for (int i = 0; i < kCellCount; ++i) {
-            if (const PaletteEntry* e = m_palette.find(m_state.cells[static_cast<size_t>(i)].code))
+            const std::string& code = m_state.cells[static_cast<size_t>(i)].code;
+            if (const PaletteEntry* e = m_palette.find(code)) {
                 setCellPicture(i, e->picture);
+                continue;
+            }
+            Picture picture = m_codePictures ? m_codePictures->pictureOf(code) : nullptr;
+            if (picture)
+                setCellPicture(i, std::move(picture));
         }
     } catch (const std::bad_alloc&) {
         m_warnings.show(Failure::of(kErrOutOfMemory), literals::kFillPicsFromTags);

@@ -2,6 +2,8 @@
 
 #include "mosaic/jpeg_eighth.h"
 #include "gridfile/textfile.h"
+#include "emoji/emoji_table.h"
+#include "picture/emoji_swatches.h"
 #include "picture/picture_checks.h"
 #include "picture/pictures.h"
 
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 
 namespace tavolin {
@@ -110,6 +113,37 @@ PixelView pixelView(QImage& image)
     return view;
 }
 
+namespace {
+
+// The cell as a saved picture draws it: what a mosaic of a saved picture
+// finds again, and what a chat shows.
+template <typename Picture>
+Swatch swatchOfCell(int entry, const Picture& picture, const QColor& background)
+{
+    QImage cell(kPictureCell, kPictureCell, QImage::Format_RGB32);
+    cell.fill(background);
+    QPainter painter(&cell);
+    const QPoint at((kPictureCell - picture.width()) / 2, (kPictureCell - picture.height()) / 2);
+    if constexpr (std::is_same_v<Picture, QImage>)
+        painter.drawImage(at, picture);
+    else
+        painter.drawPixmap(at, picture);
+    painter.end();
+    return swatchOf(entry, pixelView(cell), background.rgb() & 0xFFFFFF);
+}
+
+} // namespace
+
+Swatch swatchOfPicture(int entry, const QPixmap& picture, const QColor& background)
+{
+    return swatchOfCell(entry, picture, background);
+}
+
+Swatch swatchOfPicture(int entry, const QImage& picture, const QColor& background)
+{
+    return swatchOfCell(entry, picture, background);
+}
+
 std::vector<Swatch> paletteSwatches(const Palette& palette, const QColor& background)
 {
     std::vector<Swatch> swatches;
@@ -117,14 +151,7 @@ std::vector<Swatch> paletteSwatches(const Palette& palette, const QColor& backgr
         const QPixmap pixmap = pixmapOf(e.picture);
         if (e.index == kBlankEntry || pixmap.isNull())
             continue;
-        // The cell as a saved picture draws it: what a mosaic of a saved
-        // picture finds again, and what a chat shows.
-        QImage cell(kPictureCell, kPictureCell, QImage::Format_RGB32);
-        cell.fill(background);
-        QPainter painter(&cell);
-        drawInCell(painter, cell.rect(), pixmap);
-        painter.end();
-        swatches.push_back(swatchOf(e.index, pixelView(cell), background.rgb() & 0xFFFFFF));
+        swatches.push_back(swatchOfPicture(e.index, pixmap, background));
     }
     return swatches;
 }
@@ -253,11 +280,25 @@ Result<MosaicPicture> readMosaicImage(const QByteArray& bytes)
     return readPicture(buffer);
 }
 
+const std::vector<Swatch>& MosaicMaker::swatches()
+{
+    const QColor background = QColor::fromRgb(kPictureBackground);
+    if (!m_swatches)
+        m_swatches = paletteSwatches(m_palette, background);
+    if (!everyEmoji())
+        return *m_swatches;
+    if (!m_everyEmojiSwatches) {
+        std::vector<Swatch> all = *m_swatches;
+        std::vector<Swatch> emoji = emojiSwatches(m_palette, kEmojiEntryBase, background);
+        all.insert(all.end(), std::make_move_iterator(emoji.begin()), std::make_move_iterator(emoji.end()));
+        m_everyEmojiSwatches = std::move(all);
+    }
+    return *m_everyEmojiSwatches;
+}
+
 std::vector<int> MosaicMaker::fromImage(QImage& image, int columns, bool diffuse)
 {
-    if (!m_swatches)
-        m_swatches = paletteSwatches(m_palette, QColor::fromRgb(kPictureBackground));
-    return makeMosaic(pixelView(image), columns, kCellCount / columns, *m_swatches, diffuse,
+    return makeMosaic(pixelView(image), columns, kCellCount / columns, swatches(), diffuse,
                       kPictureBackground & 0xFFFFFF);
 }
 
@@ -273,8 +314,12 @@ std::vector<std::pair<int, std::string>> MosaicMaker::codesOf(const std::vector<
 {
     std::vector<std::pair<int, std::string>> codes;
     codes.reserve(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i)
-        codes.emplace_back(static_cast<int>(i), m_palette.entry(entries[i]).code);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const int entry = entries[i];
+        codes.emplace_back(static_cast<int>(i), entry >= kEmojiEntryBase
+                                                    ? std::string(emojiAt(entry - kEmojiEntryBase).text)
+                                                    : m_palette.entry(entry).code);
+    }
     return codes;
 }
 

@@ -38,6 +38,12 @@ QByteArray pngBytes(const QImage& image);
 // cell is matched against. The blank entry is no candidate.
 std::vector<Swatch> paletteSwatches(const Palette& palette, const QColor& background);
 
+// The swatch of a picture as a saved picture draws it: centred in its cell
+// over the background. `entry` is what the mosaic gives back for it.
+// Any thread may make one of an image.
+Swatch swatchOfPicture(int entry, const QPixmap& picture, const QColor& background);
+Swatch swatchOfPicture(int entry, const QImage& picture, const QColor& background);
+
 // A view of an image's pixels in the layout the mosaic reads; converts the
 // image to 32 bits first when it is in another format.
 PixelView pixelView(QImage& image);
@@ -77,11 +83,22 @@ Result<MosaicPicture> readMosaicImage(const QString& path);
 // The same for the encoded picture in `bytes` (a picture on the clipboard).
 Result<MosaicPicture> readMosaicImage(const QByteArray& bytes);
 
-// Makes mosaics as the window does, over kPictureBackground. The palette's
-// swatches are worked out on first use and kept.
+class EmojiPictures;
+
+// Makes mosaics as the window does, over kPictureBackground, from the
+// palette's pictures or, when asked, from every emoji as well (entries from
+// kEmojiEntryBase on stand for the emoji table's, from `emoji`, which it does
+// not own). The swatches are worked out on first use and kept.
+inline constexpr int kEmojiEntryBase = kPaletteSize;
 class MosaicMaker {
 public:
-    explicit MosaicMaker(const Palette& palette) : m_palette(palette) {}
+    explicit MosaicMaker(const Palette& palette, const EmojiPictures* emoji = nullptr)
+        : m_palette(palette), m_emoji(emoji) {}
+
+    // Whether mosaics choose among every emoji, a palette picture's emoji
+    // as its palette entry (given emoji pictures), or the palette only.
+    void setEveryEmoji(bool every) { m_everyEmoji = every; }
+    bool everyEmoji() const { return m_everyEmoji && m_emoji; }
 
     // Palette entries for the grid's cells in reading order.
     std::vector<int> fromImage(QImage& image, int columns, bool diffuse);
@@ -91,8 +108,13 @@ public:
     std::vector<std::pair<int, std::string>> codesOf(const std::vector<int>& entries) const;
 
 private:
+    const std::vector<Swatch>& swatches();
+
     const Palette& m_palette;
+    const EmojiPictures* m_emoji;
+    bool m_everyEmoji = false;
     std::optional<std::vector<Swatch>> m_swatches;
+    std::optional<std::vector<Swatch>> m_everyEmojiSwatches;
 };
 
 } // namespace tavolin

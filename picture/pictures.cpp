@@ -16,11 +16,12 @@ QPixmap pixmapOf(const Picture& picture)
 
 const QPixmap& QtImage::pixmapFor(qreal ratio) const
 {
-    if (ratio < 1.5 || m_hiDpiPath.isEmpty())
+    if (ratio < 1.5 || (m_hiDpiPath.isEmpty() && !m_drawHiDpi))
         return m_pixmap;
     if (!m_hiDpi) {
         // A missing or broken double-size picture leaves the ordinary one.
-        QPixmap hiDpi = QPixmap::fromImage(decodeBmp(readResource(m_hiDpiPath)));
+        QPixmap hiDpi =
+            QPixmap::fromImage(m_drawHiDpi ? m_drawHiDpi() : decodeBmp(readResource(m_hiDpiPath)));
         if (!hiDpi.isNull())
             hiDpi.setDevicePixelRatio(2);
         m_hiDpi = hiDpi;

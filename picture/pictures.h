@@ -4,21 +4,26 @@
 #include "editor/palette.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QIcon>
 #include <QPixmap>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace tavolin {
 
 // Pictures: an image decoded once, shared by every box that shows it. It may
 // name a resource holding the same picture at twice the size, for screens of
-// high density; that one is decoded when first asked for.
+// high density, or a function that draws it; that one is decoded or drawn
+// when first asked for.
 class QtImage : public Image {
 public:
     explicit QtImage(QPixmap pixmap, QString hiDpiPath = {})
         : m_pixmap(std::move(pixmap)), m_hiDpiPath(std::move(hiDpiPath)) {}
+    QtImage(QPixmap pixmap, std::function<QImage()> drawHiDpi)
+        : m_pixmap(std::move(pixmap)), m_drawHiDpi(std::move(drawHiDpi)) {}
     // The picture at its own size, as the palette's formats give it.
     const QPixmap& pixmap() const { return m_pixmap; }
     // The picture to draw on a screen of `ratio` device pixels to a pixel: at
@@ -29,6 +34,7 @@ public:
 private:
     QPixmap m_pixmap;
     QString m_hiDpiPath;
+    std::function<QImage()> m_drawHiDpi;
     mutable std::optional<QPixmap> m_hiDpi;
 };
 

@@ -20,13 +20,14 @@ BELOW = {
     "editor": set(),
     "gridfile": {"editor"},
     "mosaic": set(),
+    "emoji": set(),
     "assets": set(),
-    "picture": {"editor", "gridfile", "mosaic", "assets"},
+    "picture": {"editor", "gridfile", "mosaic", "emoji", "assets"},
     "dialogs": set(),
-    "ui": {"editor", "gridfile", "mosaic", "assets", "picture", "dialogs"},
-    "cli": {"editor", "gridfile", "mosaic", "assets", "picture"},
+    "ui": {"editor", "gridfile", "mosaic", "emoji", "assets", "picture", "dialogs"},
+    "cli": {"editor", "gridfile", "mosaic", "emoji", "assets", "picture"},
 }
-PURE = {"editor", "gridfile", "mosaic"}  # no Qt at all
+PURE = {"editor", "gridfile", "mosaic", "emoji"}  # no Qt at all
 NO_WIDGETS = {"picture", "cli"}  # Qt Gui, never Qt Widgets
 # Qt Widgets' headers a file of a layer without widgets might reach for.
 WIDGET_HEADERS = re.compile(

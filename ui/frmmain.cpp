@@ -86,6 +86,7 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
     m_warnings = warnings;
     m_dialogs = dialogs;
     m_editor = std::make_unique<Editor>(m_palette, *m_warnings);
+    m_editor->setCodePictures(&m_emojiPictures);
     m_history = std::make_unique<History>(*m_editor);
 
     setWindowTitle(QStringLiteral("Tavolin-- by Vennaby"));

@@ -7,6 +7,7 @@
 #include "editor/history.h"
 #include "mosaic/mosaic.h"
 #include "picture/composition.h"
+#include "picture/emoji_pictures.h"
 #include "ui/output_box.h"
 #include "picture/pictures.h"
 #include "ui/services.h"
@@ -27,6 +28,7 @@ class QShortcut;
 
 namespace tavolin {
 
+class EmojiPicker;
 class PictureBox;
 struct BoxAction;
 
@@ -104,11 +106,23 @@ public:
     // clipboard as an image (Ctrl+Shift+E, grid menu).
     void copyAsPicture();
 
+    // Every emoji beside the palette: the picker (Ctrl+., "More emoji..."
+    // in the grid menu), made when first opened, and the emoji's pictures.
+    void openEmojiPicker();
+    EmojiPicker* emojiPicker() const { return m_emojiPicker; }
+    // Makes emoji `index` of the table the current selection: the palette
+    // entry whose picture it is, or else its text and picture.
+    void chooseEmoji(int index);
+    EmojiPictures& emojiPictures() { return m_emojiPictures; }
+
     // The grid's context menu (Shift+right click on a grid box, the menu key
     // or Shift+F10).
     QMenu* gridMenu();
     // Whether mosaics carry each cell's colour error to the next cells.
     bool errorDiffusion() const;
+    // Whether mosaics choose among every emoji ("Use every emoji", kept in
+    // the user's settings) or the palette's pictures only.
+    bool everyEmoji();
 
     // Mirror painting: every paint, stroke, line, rectangle and region fill
     // also paints its mirror image across the grid's vertical centre line,
@@ -189,6 +203,8 @@ private:
     void describeCurrent();
     // The grid menu's Undo, Redo and Paste codes, with their keys shown.
     void addEditEntries(QMenu* menu);
+    // The grid menu's emoji entries.
+    void addEmojiEntries(QMenu* menu);
 
     // EditorObserver
     void cellsChanged(const CellSet& cells) override;
@@ -197,6 +213,9 @@ private:
     void selectionChanged() override;
 
     Palette m_palette;
+    EmojiPictures m_emojiPictures;
+    EmojiPicker* m_emojiPicker = nullptr;
+    QAction* m_everyEmoji = nullptr;
     std::unique_ptr<QtWarningBox> m_ownWarnings;
     std::unique_ptr<QtFileDialogBackend> m_ownDialogs;
     WarningBox* m_warnings;
@@ -208,6 +227,7 @@ private:
     QAction* m_actCopyAsPicture = nullptr;
     QAction* m_actMakeFromPicture = nullptr;
     QAction* m_actCopyAsEmoji = nullptr;
+    QAction* m_actMoreEmoji = nullptr;
     QMenu* m_gridMenu = nullptr;
     QAction* m_diffusion = nullptr;
     std::optional<MosaicMaker> m_mosaics; // made on first use

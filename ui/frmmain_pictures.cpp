@@ -40,6 +40,8 @@ void frmMAIN::buildMenus()
                                    &frmMAIN::makeFromPicture);
     m_actCopyAsEmoji = command("actCopyAsEmoji", "Copy as emoji", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
                                &frmMAIN::copyAsEmoji);
+    m_actMoreEmoji = command("actMoreEmoji", "More emoji...", QKeySequence(Qt::CTRL | Qt::Key_Period),
+                             &frmMAIN::openEmojiPicker);
 
     // The menus themselves are made when first asked for, not at start-up;
     // a grid box asks for its menu through its action signal.
@@ -60,6 +62,7 @@ QMenu* frmMAIN::gridMenu()
     m_diffusion = m_gridMenu->addAction(QStringLiteral("Smooth gradients (error diffusion)"));
     m_diffusion->setObjectName(QStringLiteral("actErrorDiffusion"));
     m_diffusion->setCheckable(true);
+    addEmojiEntries(m_gridMenu);
     return m_gridMenu;
 }
 
@@ -197,7 +200,8 @@ void frmMAIN::makeMosaicOf(QImage image, std::string_view label)
         return;
     }
     if (!m_mosaics)
-        m_mosaics.emplace(m_palette);
+        m_mosaics.emplace(m_palette, &m_emojiPictures);
+    m_mosaics->setEveryEmoji(everyEmoji());
     const int columns = GridLayout::columnsFor(m_editor->SizeMode());
     m_editor->pasteCodes(m_mosaics->codesOf(m_mosaics->fromImage(image, columns, errorDiffusion())), label);
 }

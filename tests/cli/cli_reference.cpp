@@ -8,6 +8,7 @@
 // usage: cli_reference JOB...
 //   print GRID OUT WARNINGS | emoji GRID OUT WARNINGS
 //   render GRID SCALE OUT WARNINGS | mosaic PICTURE COLUMNS DIFFUSE(0|1) OUT WARNINGS
+//   | mosaicall PICTURE COLUMNS DIFFUSE(0|1) OUT WARNINGS (with "Use every emoji")
 //   picture OUT (the test picture) | jpeg OUT (the same as a JPEG)
 #include "../qt_support.h"
 #include "ui/frmmain.h"
@@ -111,9 +112,10 @@ int main(int argc, char* argv[])
             if (warnings.texts.empty())
                 window.savePicture();
             i += 5;
-        } else if (job == "mosaic") {
+        } else if (job == "mosaic" || job == "mosaicall") {
             if (std::strcmp(arg(2), "15") == 0)
                 window.cmdTOGGLE->click();
+            test::actionIn(window.gridMenu(), QStringLiteral("actEveryEmoji"))->setChecked(job == "mosaicall");
             test::actionIn(window.gridMenu(), QStringLiteral("actErrorDiffusion"))
                 ->setChecked(std::strcmp(arg(3), "1") == 0);
             window.makeMosaicFrom(QString::fromLocal8Bit(arg(1)));
