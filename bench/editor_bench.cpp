@@ -1,4 +1,5 @@
 // Times the editing operations of the model, each with its text rebuild.
+#include "editor/drawing.h"
 #include "editor/grid.h"
 #include "editor/history.h"
 
@@ -154,6 +155,49 @@ void BM_RedoFullGridEdit(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RedoFullGridEdit);
+
+// The drawing tools against the stroke they must not be slower than: a
+// 12-cell drag stroke (one edit, a run painted per pointer move) next to a
+// region fill of the whole grid and a flip of it, each changing every cell.
+void BM_Stroke12(benchmark::State& state)
+{
+    Setup s;
+    int sweep = 0;
+    for (auto _ : state) {
+        s.editor.choosePaletteEntry((sweep++ & 1) ? 40 : 42);
+        Editor::Edit stroke(s.editor, "stroke", Editor::Mode::Live);
+        paintLine(s.editor, 0, 0, false);
+        for (int cell = 1; cell < 12; ++cell)
+            paintLine(s.editor, cell - 1, cell, false);
+    }
+}
+BENCHMARK(BM_Stroke12);
+
+void BM_FillRegionWholeGrid(benchmark::State& state)
+{
+    Setup s;
+    int sweep = 0;
+    for (auto _ : state) {
+        s.editor.choosePaletteEntry((sweep++ & 1) ? 40 : 42);
+        fillRegion(s.editor, 54, false);
+    }
+}
+BENCHMARK(BM_FillRegionWholeGrid);
+
+void BM_FlipLeftToRight(benchmark::State& state)
+{
+    Setup s;
+    s.editor.choosePaletteEntry(42);
+    s.editor.fillBlanks();
+    s.editor.choosePaletteEntry(40);
+    CellSet left; // the left half holds another emoticon, so every cell changes
+    for (int i = 0; i < kCellCount; ++i)
+        left.set(size_t(i), i % 12 < 6);
+    s.editor.paintCells(left, "left half");
+    for (auto _ : state)
+        rearrange(s.editor, Rearrangement::FlipLeftRight);
+}
+BENCHMARK(BM_FlipLeftToRight);
 
 } // namespace
 

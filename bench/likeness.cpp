@@ -14,9 +14,9 @@
 // prints one line per photograph and the means; with --show, the photograph
 // whose file name contains NAME is written to DIR beside its mosaic
 // (12 columns, no diffusion) as mosaic-photo.jpg and mosaic.png.
-#include "bench/bench_support.h"
-#include "ui/composition.h"
-#include "ui/services.h"
+#include "bench_support.h"
+#include "picture/composition.h"
+#include "picture/pictures.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -186,14 +186,13 @@ int main(int argc, char** argv)
             const int columns = mode ? 15 : 12;
             const QImage ref = reference(full, columns);
             for (int diffuse = 0; diffuse < 2; ++diffuse) {
-                Failure failure;
-                const auto entries = maker.fromFile(path, columns, diffuse != 0, failure);
-                if (!entries) {
-                    std::fprintf(stderr, "\n%s: %s\n", qPrintable(path), failure.description.c_str());
+                const Result<std::vector<int>> entries = maker.fromFile(path, columns, diffuse != 0);
+                if (failed(entries)) {
+                    std::fprintf(stderr, "\n%s: %s\n", qPrintable(path), failureOf(entries).description.c_str());
                     return 1;
                 }
                 editor.SetGridSize(mode);
-                editor.pasteCodes(maker.codesOf(*entries));
+                editor.pasteCodes(maker.codesOf(std::get<std::vector<int>>(entries)));
                 const QImage mosaic = renderComposition(editor, 1, QColor::fromRgb(kPictureBackground));
                 const double l = likeness(ref, mosaic);
                 sums[mode][diffuse] += l;

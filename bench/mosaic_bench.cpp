@@ -3,9 +3,9 @@
 // by the editor's own decoder), the same through Qt's decoder at an eighth
 // and at full size (the yardsticks: what reading it cost before), and from
 // the already decoded image.
-#include "editor/jpeg_eighth.h"
-#include "ui/composition.h"
-#include "ui/services.h"
+#include "mosaic/jpeg_eighth.h"
+#include "picture/composition.h"
+#include "picture/pictures.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,9 +46,8 @@ Setup* setup = nullptr;
 void BM_MosaicFromFile(benchmark::State& state)
 {
     for (auto _ : state) {
-        Failure failure;
-        std::optional<QImage> image = readMosaicImage(setup->path, failure);
-        benchmark::DoNotOptimize(makeMosaic(pixelView(*image), 12, 10, setup->swatches, false, 0xFFFFFF));
+        Result<MosaicPicture> picture = readMosaicImage(setup->path);
+        benchmark::DoNotOptimize(makeMosaic(pixelView(std::get<MosaicPicture>(picture).image), 12, 10, setup->swatches, false, 0xFFFFFF));
     }
 }
 BENCHMARK(BM_MosaicFromFile)->Unit(benchmark::kMillisecond);
@@ -90,8 +89,7 @@ BENCHMARK(BM_JpegEighth)->ArgName("one_processor")->Arg(1)->Arg(0)->Unit(benchma
 
 void BM_MosaicFromDecoded(benchmark::State& state)
 {
-    Failure failure;
-    QImage image = *readMosaicImage(setup->path, failure);
+    QImage image = std::get<MosaicPicture>(readMosaicImage(setup->path)).image;
     const PixelView view = pixelView(image);
     for (auto _ : state)
         benchmark::DoNotOptimize(makeMosaic(view, 12, 10, setup->swatches, state.range(0) != 0, 0xFFFFFF));

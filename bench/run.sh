@@ -11,7 +11,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh test
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTAVOLIN_CORE_ONLY=OFF -DTAVOLIN_BENCH=ON >/dev/null
-cmake --build build-bench -j"$(nproc)" --target bench_editor bench_gridfile bench_mosaic bench_window bench_startup_main bench_startup_empty >/dev/null
+cmake --build build-bench -j"$(nproc)" --target bench_editor bench_gridfile bench_mosaic bench_window bench_startup_main bench_startup_empty \
+  tavolin bench_startup_picker bench_emoji >/dev/null
 
 reps=(--benchmark_repetitions=10 --benchmark_report_aggregates_only=true)
 echo "== editor model (median)"
@@ -43,3 +44,6 @@ e=build-bench/bench/bench_startup_empty
 
 echo "== batch commands, no display (200 interleaved rounds, whole processes)"
 bench/cli.sh build-bench 200
+
+echo "== every emoji: start-up with the picker never opened, its cold open and keystrokes, mosaics (bench/emoji.sh)"
+bench/emoji.sh build-bench

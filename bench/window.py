@@ -7,13 +7,17 @@ same window processing as many rounds of events with nothing to do). Each
 painting repetition is paired with the baseline repetition of the same
 index; the ratio of the pair and the time over the baseline are taken per
 pair, and the medians reported; so is the ratio of each row-replacing run
-to the full-rebuild run of the same index.
+to the full-rebuild run of the same index, and of each whole-grid command
+(region fill, flip) to the 12-cell stroke of the same index.
 """
 import json
 import statistics
 import sys
 
-BASELINE = {"BM_PaintCell": "BM_Idle/1/", "BM_Stroke12": "BM_Idle/13/"}
+BASELINE = {"BM_PaintCell": "BM_Idle/1/", "BM_Stroke12": "BM_Idle/13/",
+            "BM_FillRegionWholeGrid": "BM_Idle/1/", "BM_FlipLeftToRight": "BM_Idle/1/"}
+# Whole-grid commands, each held against the 12-cell stroke of the same run.
+STROKE = "BM_Stroke12/full_rebuild:0"
 
 
 def main():
@@ -36,6 +40,9 @@ def main():
         over = statistics.median(t - b for t, b in pairs)
         line = (f"{name:<52} {median:>8.1f}us {statistics.median(base.values()):>8.1f}us "
                 f"{ratio:>7.0f}x {over:>12.1f}us")
+        stroke = next((runs[n] for n in runs if n.startswith(STROKE)), None)
+        if name.startswith(("BM_FillRegionWholeGrid", "BM_FlipLeftToRight")) and stroke:
+            line += f"   {statistics.median(t / stroke[i] for i, t in times.items() if i in stroke):.2f}x the 12-cell stroke"
         full = runs.get(name.replace("full_rebuild:0", "full_rebuild:1"))
         if "full_rebuild:0" in name and full:
             line += f"   {statistics.median(t / full[i] for i, t in times.items() if i in full):.2f}x the full rebuild"

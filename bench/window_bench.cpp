@@ -1,5 +1,6 @@
 // Times painting through the real window on a real display (run it under
-// Xvfb): a click on a grid box or a 12-box drag stroke, each step followed by
+// Xvfb): a click on a grid box, a 12-box drag stroke, a region fill of the
+// whole grid or a flip of it, each step followed by
 // the event processing that redraws the box and the output text, against the
 // same window processing events with nothing to do. The "full rebuild"
 // variants mark the output box as edited first, so that every change
@@ -111,6 +112,45 @@ void BM_Stroke12(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Stroke12)->ArgName("full_rebuild")->Arg(0)->Arg(1)->Iterations(40)->Unit(benchmark::kMicrosecond);
+
+// Ctrl+click on a grid whose cells are all one region: the whole grid is
+// filled, with the other of two emoticons each time.
+void BM_FillRegionWholeGrid(benchmark::State& state)
+{
+    QWindow* handle = window->windowHandle();
+    const QPoint centre = window->picVAL[54]->geometry().center();
+    int sweep = 0;
+    window->editor().clearAll();
+    settle();
+    for (auto _ : state) {
+        nextEmoticon(state, sweep);
+        QTest::mouseClick(handle, Qt::LeftButton, Qt::ControlModifier, centre);
+        settle();
+    }
+}
+BENCHMARK(BM_FillRegionWholeGrid)->Iterations(240)->Unit(benchmark::kMicrosecond);
+
+// Flip left to right by its key, on a grid whose halves hold different
+// emoticons, so that every cell changes.
+void BM_FlipLeftToRight(benchmark::State& state)
+{
+    window->editor().choosePaletteEntry(4);
+    window->editor().fillBlanks();
+    window->editor().choosePaletteEntry(40);
+    CellSet left;
+    for (int i = 0; i < kCellCount; ++i)
+        left.set(size_t(i), i % 12 < 6);
+    window->editor().paintCells(left, "left half");
+    window->picVAL[0]->setFocus();
+    settle();
+    for (auto _ : state) {
+        QTest::keyClick(window->picVAL[0], Qt::Key_H, Qt::AltModifier | Qt::ShiftModifier);
+        settle();
+    }
+    window->editor().clearAll();
+    settle();
+}
+BENCHMARK(BM_FlipLeftToRight)->Iterations(240)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -7,8 +7,9 @@
 #include "gridfile/grid_format.h"
 #include "gridfile/gridfile.h"
 #include "gridfile/textfile.h"
-#include "ui/composition.h"
-#include "ui/services.h"
+#include "picture/composition.h"
+#include "picture/emoji_pictures.h"
+#include "picture/pictures.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,6 +57,12 @@ public:
         m_shown = true;
     }
     bool shown() const { return m_shown; }
+    // A line of the same form that tells of something the command got past
+    // (its output is still written, and the status stays 0).
+    void note(const Failure& failure, std::string_view literal)
+    {
+        writeAll(STDERR_FILENO, warningText(failure.number, literal, failure.description) + "\n");
+    }
 
 private:
     bool m_shown = false;
@@ -88,7 +95,7 @@ private:
 // Standard input copied into a temporary file, read through the same
 // functions as any named file. At most `limit` bytes are copied: enough for
 // the reader to see that a larger input is too large.
-std::optional<Failure> spoolStandardInput(QTemporaryFile& file, qint64 limit)
+Status spoolStandardInput(QTemporaryFile& file, qint64 limit)
 {
     file.setFileTemplate(QDir::tempPath() + QStringLiteral("/tavolin-stdin-XXXXXX"));
     if (!file.open())
@@ -109,7 +116,7 @@ std::optional<Failure> spoolStandardInput(QTemporaryFile& file, qint64 limit)
     }
     if (!file.flush())
         return Failure::of(kErrDiskFull);
-    return std::nullopt;
+    return Done{};
 }
 
 // The last suffix of a file name (".jpg"), when it is plain text; Qt's
@@ -130,12 +137,12 @@ std::string suffixOf(const std::string& name)
 class InputFile {
 public:
     // Returns the failure when the stand-in cannot be made.
-    std::optional<Failure> open(const std::string& name, qint64 limit, bool qtOnly)
+    Status open(const std::string& name, qint64 limit, bool qtOnly)
     {
         m_bytePath = name;
         if (name == "-") {
-            if (auto failure = spoolStandardInput(m_spool, limit))
-                return failure;
+            if (Status spooled = spoolStandardInput(m_spool, limit); failed(spooled))
+                return spooled;
             m_bytePath = QFile::encodeName(m_spool.fileName()).toStdString();
         } else if (qtOnly && !isValidUtf8(name)) {
             std::string target = name;
@@ -152,7 +159,7 @@ public:
             if (::symlink(target.c_str(), m_bytePath.c_str()) != 0)
                 return Failure::of(errorNumberForErrno(errno, true));
         }
-        return std::nullopt;
+        return Done{};
     }
     // The name for the grid-file functions, as bytes.
     const std::string& bytePath() const { return m_bytePath; }
@@ -170,8 +177,8 @@ bool loadGrid(Editor& editor, const std::string& name, WarningBox& warnings)
 {
     InputFile file;
     // One byte over the reader's limit, so that it refuses a larger input.
-    if (auto failure = file.open(name, qint64(kMaxGridFileBytes) + 1, false)) {
-        warnings.show(*failure, literals::kLoadFile);
+    if (const Status opened = file.open(name, qint64(kMaxGridFileBytes) + 1, false); failed(opened)) {
+        warnings.show(failureOf(opened), literals::kLoadFile);
         return false;
     }
     return LoadFile(editor, file.bytePath(), warnings);
@@ -200,20 +207,25 @@ public:
                 return;
             }
             m_palette.emplace(std::get<Palette>(std::move(palette)));
+            m_emojiPictures.emplace();
         } else {
             m_palette.emplace();
         }
         m_editor.emplace(*m_palette, warnings);
+        if (m_emojiPictures)
+            m_editor->setCodePictures(&*m_emojiPictures);
         Editor::Edit event(*m_editor, "load event");
         m_editor->clearAll();
         m_editor->SetGridSize(0);
     }
     Editor* editor() { return m_editor ? &*m_editor : nullptr; }
     const Palette& palette() const { return *m_palette; }
+    const EmojiPictures* emojiPictures() const { return m_emojiPictures ? &*m_emojiPictures : nullptr; }
 
 private:
     std::optional<HeadlessApplication> m_app; // outlives the pictures
     std::optional<Palette> m_palette;
+    std::optional<EmojiPictures> m_emojiPictures; // for cells whose code is an emoji
     std::optional<Editor> m_editor;
 };
 
@@ -221,28 +233,33 @@ private:
 // failure (already reported).
 using Made = std::optional<std::string>;
 
-Made mosaic(const CommandLine& line, WarningBox& warnings)
+Made mosaic(const CommandLine& line, StandardErrorWarnings& warnings)
 {
-    Model model(warnings, Drawing::Pictures);
+    // Emoji are drawn from a font, which the minimal platform does not set up.
+    Model model(warnings, line.everyEmoji ? Drawing::Text : Drawing::Pictures);
     Editor* editor = model.editor();
     if (!editor)
         return std::nullopt;
     if (line.columns == 15)
         editor->SetGridSize(1);
-    InputFile picture;
-    // No limit of its own here: the mosaic's reader judges the picture.
-    if (auto failure = picture.open(line.input, std::numeric_limits<qint64>::max(), true)) {
-        warnings.show(*failure, literals::kMakeMosaic);
+    InputFile file;
+    // Standard input is copied only up to one byte over the limit of picture
+    // files, which the mosaic's reader then refuses.
+    if (const Status opened = file.open(line.input, kMaxPictureBytes + 1, true); failed(opened)) {
+        warnings.show(failureOf(opened), literals::kMakeMosaic);
         return std::nullopt;
     }
-    MosaicMaker maker(model.palette());
-    Failure failure;
-    const auto entries = maker.fromFile(picture.path(), line.columns, line.diffuse, failure);
-    if (!entries) {
-        warnings.show(failure, literals::kMakeMosaic);
+    Result<MosaicPicture> picture = readMosaicImage(file.path());
+    if (failed(picture)) {
+        warnings.show(failureOf(picture), literals::kMakeMosaic);
         return std::nullopt;
     }
-    editor->pasteCodes(maker.codesOf(*entries), "mosaic");
+    MosaicMaker maker(model.palette(), model.emojiPictures());
+    maker.setEveryEmoji(line.everyEmoji);
+    MosaicPicture& read = std::get<MosaicPicture>(picture);
+    editor->pasteCodes(maker.codesOf(maker.fromImage(read.image, line.columns, line.diffuse)), "mosaic");
+    if (read.damaged)
+        warnings.note(damagedPicture(), literals::kMakeMosaic);
     return writeGridFile(editor->state());
 }
 

@@ -22,6 +22,7 @@ constexpr const char* kDescription =
     "The three commands below need no window and no display:\n"
     "\n"
     "  tavolin --mosaic PICTURE -o OUT.tvl [--columns 12|15] [--diffuse]\n"
+    "                 [--palette classic|all]\n"
     "      makes the mosaic that \"Make from picture...\" makes of PICTURE on\n"
     "      an empty grid, and saves it as a grid file.\n"
     "  tavolin --render GRID.tvl -o OUT.png [--scale 1|2|4]\n"
@@ -39,7 +40,8 @@ constexpr const char* kDescription =
 constexpr const char* kEpilogue =
     "\n"
     "Exit status:\n"
-    "  0  the work is done.\n"
+    "  0  the work is done (a mosaic of a damaged picture too: the window's\n"
+    "     note of it goes to standard error).\n"
     "  1  it failed: the message the window's warning box would show (such as\n"
     "     \"53:Error in LoadFile.  Error Message: File not found\") is written\n"
     "     to standard error, and nothing is written to the output; a file\n"
@@ -50,6 +52,7 @@ constexpr const char* kEpilogue =
 constexpr const char* kUsage =
     "Usage: tavolin [FILE.tvl]\n"
     "       tavolin --mosaic PICTURE -o OUT.tvl [--columns 12|15] [--diffuse]\n"
+    "                      [--palette classic|all]\n"
     "       tavolin --render GRID.tvl -o OUT.png [--scale 1|2|4]\n"
     "       tavolin --print GRID.tvl [--emoji] [-o OUT]\n"
     "       tavolin --help | --version\n";
@@ -83,6 +86,10 @@ struct Options {
     QCommandLineOption diffuse{QStringLiteral("diffuse"),
                                QStringLiteral("Make the mosaic with error diffusion (\"Smooth gradients\"): each "
                                               "cell's colour error is spread to the cells after it.")};
+    QCommandLineOption palette{QStringLiteral("palette"),
+                               QStringLiteral("Make the mosaic from the 47 palette pictures (classic, the default) "
+                                              "or from every emoji (all, as \"Use every emoji\" does)."),
+                               QStringLiteral("classic|all")};
     QCommandLineOption scale{QStringLiteral("scale"),
                              QStringLiteral("Scale the picture 1 (the default), 2 or 4 times, pixels kept crisp."),
                              QStringLiteral("1|2|4")};
@@ -100,7 +107,8 @@ void describe(QCommandLineParser& parser, Options& o)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(QString::fromLatin1(kDescription));
     for (const QCommandLineOption* option :
-         {&o.mosaic, &o.render, &o.print, &o.output, &o.columns, &o.diffuse, &o.scale, &o.emoji, &o.help, &o.version})
+         {&o.mosaic, &o.render, &o.print, &o.output, &o.columns, &o.diffuse, &o.palette, &o.scale, &o.emoji, &o.help,
+          &o.version})
         parser.addOption(*option);
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("The grid file to open or read, or the picture of a mosaic."),
@@ -219,7 +227,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
         return only(Command::Version);
 
     for (const QCommandLineOption* option :
-         {&o.mosaic, &o.render, &o.print, &o.output, &o.columns, &o.diffuse, &o.scale, &o.emoji}) {
+         {&o.mosaic, &o.render, &o.print, &o.output, &o.columns, &o.diffuse, &o.palette, &o.scale, &o.emoji}) {
         if (timesGiven(parser, *option) > 1)
             return usageError(dashed(*option) + " is given more than once.");
     }
@@ -244,6 +252,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
                                          "--mosaic, --render or --print"},
                                Belonging{&o.columns, {Command::Mosaic}, "--mosaic"},
                                Belonging{&o.diffuse, {Command::Mosaic}, "--mosaic"},
+                               Belonging{&o.palette, {Command::Mosaic}, "--mosaic"},
                                Belonging{&o.scale, {Command::Render}, "--render"},
                                Belonging{&o.emoji, {Command::Print}, "--print"}}) {
         if (parser.isSet(*b.option) && std::find(b.commands.begin(), b.commands.end(), line.command) == b.commands.end())
@@ -268,6 +277,19 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
         return line;
     }
 
+    // The batch commands make no window, so the window's options would do
+    // nothing there: a mistake to point out, not to pass over.
+    for (const char* name : kToolkitOptionsWithValue) {
+        if (parser.isSet(QString::fromLatin1(name)))
+            return usageError(std::string("-") + name + " is an option of the window; --mosaic, --render and "
+                                                        "--print make none.");
+    }
+    for (const char* name : kToolkitFlags) {
+        if (parser.isSet(QString::fromLatin1(name)))
+            return usageError(std::string("-") + name + " is an option of the window; --mosaic, --render and "
+                                                        "--print make none.");
+    }
+
     const char* what = line.command == Command::Mosaic ? "a picture" : "a grid file";
     if (files.size() != 1)
         return usageError("Name " + std::string(what) + " to read (or - for standard input), and no other file.");
@@ -282,6 +304,12 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
         if (value != QLatin1String("12") && value != QLatin1String("15"))
             return usageError("--columns takes 12 or 15, not '" + toArgument(value) + "'.");
         line.columns = value.toInt();
+    }
+    if (parser.isSet(o.palette)) {
+        const QString value = parser.value(o.palette);
+        if (value != QLatin1String("classic") && value != QLatin1String("all"))
+            return usageError("--palette takes classic or all, not '" + toArgument(value) + "'.");
+        line.everyEmoji = value == QLatin1String("all");
     }
     if (parser.isSet(o.scale)) {
         const QString value = parser.value(o.scale);

@@ -28,6 +28,7 @@ struct CommandLine {
     std::string output = "-";
     int columns = 12;
     bool diffuse = false;
+    bool everyEmoji = false; // --palette all
     int scale = 1;
     bool emoji = false;
     // The toolkit's own options for the window ("-style", "fusion", ...), as

@@ -212,14 +212,47 @@ void Editor::choosePaletteEntry(int k)
     m_selectionChanged = true;
 }
 
+void Editor::chooseCode(std::string code, Picture picture)
+{
+    Edit edit(*this, "choose");
+    m_currentCode = isAllowedCode(code) ? std::move(code) : codeFromText(code);
+    m_currentPicture = std::move(picture);
+    m_selectionChanged = true;
+}
+
 // --- editing commands ------------------------------------------------------
 
 void Editor::paintCell(int i)
 {
-    Edit edit(*this, "paint");
-    if (validCell(i)) {
-        setCellPicture(i, m_currentPicture);
-        setCellCode(i, m_currentCode);
+    CellSet cell;
+    if (validCell(i))
+        cell.set(static_cast<size_t>(i));
+    paintCells(cell, "paint");
+}
+
+void Editor::paintCells(const CellSet& cells, std::string_view label)
+{
+    Edit edit(*this, label);
+    for (int i = 0; i < kCellCount; ++i) {
+        if (cells.test(static_cast<size_t>(i))) {
+            setCellPicture(i, m_currentPicture);
+            setCellCode(i, m_currentCode);
+        }
+    }
+    SetText();
+}
+
+void Editor::moveCells(const std::array<int, kCellCount>& from, std::string_view label)
+{
+    Edit edit(*this, label);
+    const Cells was = m_state.cells;
+    for (int i = 0; i < kCellCount; ++i) {
+        const int source = from[static_cast<size_t>(i)];
+        if (!validCell(source))
+            continue;
+        const GridCell& c = was[static_cast<size_t>(source)];
+        setCellPicture(i, c.picture);
+        setCellCode(i, c.code);
     }
     SetText();
 }
@@ -265,8 +298,14 @@ void Editor::FillPicsFromTags()
     Edit edit(*this, "pictures from codes");
     try {
         for (int i = 0; i < kCellCount; ++i) {
-            if (const PaletteEntry* e = m_palette.find(m_state.cells[static_cast<size_t>(i)].code))
+            const std::string& code = m_state.cells[static_cast<size_t>(i)].code;
+            if (const PaletteEntry* e = m_palette.find(code)) {
                 setCellPicture(i, e->picture);
+                continue;
+            }
+            Picture picture = m_codePictures ? m_codePictures->pictureOf(code) : nullptr;
+            if (picture)
+                setCellPicture(i, std::move(picture));
         }
     } catch (const std::bad_alloc&) {
         m_warnings.show(Failure::of(kErrOutOfMemory), literals::kFillPicsFromTags);

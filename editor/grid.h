@@ -1,10 +1,12 @@
 #pragma once
 
 #include "editor/cell.h"
+#include "editor/code_pictures.h"
 #include "editor/failure.h"
 #include "editor/grid_layout.h"
 #include "editor/palette.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +75,9 @@ public:
     void removeObserver(EditorObserver* observer);
 
     const Palette& palette() const { return m_palette; }
+    // Where FillPicsFromTags finds pictures for codes no palette entry
+    // carries (the window's emoji); none by default. Not owned.
+    void setCodePictures(const CodePictures* pictures) { m_codePictures = pictures; }
     const Cells& cells() const { return m_state.cells; }
     const GridCell& cell(int index) const { return m_state.cells.at(static_cast<size_t>(index)); }
     int SizeMode() const { return m_state.sizeMode; }
@@ -91,8 +96,19 @@ public:
     // Palette click: code and picture of entry k become the current selection.
     // No cell changes, the output text is not rebuilt.
     void choosePaletteEntry(int k);
+    // A pick from outside the palette (the emoji picker): `code` and
+    // `picture` become the current selection, as a palette click makes them.
+    // A code that breaks the code rule enters as codeFromText makes it.
+    void chooseCode(std::string code, Picture picture);
     // Grid click: cell i takes the current picture and code; text rebuilt.
     void paintCell(int i);
+    // Each cell in `cells` takes the current picture and code; the text is
+    // rebuilt once. One edit, named `label`. The drawing tools paint this way.
+    void paintCells(const CellSet& cells, std::string_view label);
+    // Each cell i takes the code and picture that cell from[i] held before
+    // (a flip or a shift of the whole picture); an index outside the grid
+    // leaves cell i as it is. The text is rebuilt once. One edit.
+    void moveCells(const std::array<int, kCellCount>& from, std::string_view label);
     // Every cell whose code is "" takes the current code and picture.
     void fillBlanks();
     // Every cell whose code equals the current code exactly becomes blank with no picture.
@@ -101,7 +117,8 @@ public:
     void clearAll();
     // Each cell whose code a palette entry carries takes that entry's picture
     // (first match in index order; "" matches the blank entry, which has
-    // none). Other cells keep their picture. Does not rebuild the text.
+    // none); else, where the code pictures give one for the code (an emoji),
+    // that. Other cells keep their picture. Does not rebuild the text.
     void FillPicsFromTags();
     // Rebuilds the output text. Reports a failure in the warning box and then
     // keeps the previous text.
@@ -157,6 +174,7 @@ private:
 
     const Palette& m_palette;
     WarningBox& m_warnings;
+    const CodePictures* m_codePictures = nullptr;
     std::vector<EditorObserver*> m_observers;
 
     GridState m_state;

@@ -41,6 +41,30 @@ bool isPictograph(std::string_view s)
     return false;
 }
 
+// Whether a code point is an invisible format character: a byte-order mark,
+// a zero-width space or joiner, a direction mark or embedding, a word joiner
+// or invisible operator, a soft hyphen, an interlinear annotation mark, a tag.
+bool isInvisibleFormat(char32_t c)
+{
+    return c == 0x00AD || c == 0x061C || c == 0x180E || (c >= 0x200B && c <= 0x200F) ||
+           (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x2064) || (c >= 0x2066 && c <= 0x206F) ||
+           c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB) || (c >= 0x1BCA0 && c <= 0x1BCA3) ||
+           (c >= 0x1D173 && c <= 0x1D17A) || c == 0xE0001 || (c >= 0xE0020 && c <= 0xE007F);
+}
+
+// A character made of invisible format characters alone (a byte-order mark
+// at the start of a line, say): it shows nothing, so it is no cell and no
+// part of a typed code. Joined to a visible character, as a zero-width
+// joiner in an emoji, it belongs to that character.
+bool isInvisible(std::string_view character)
+{
+    for (size_t pos = 0; pos < character.size();) {
+        if (!isInvisibleFormat(decodeUtf8(character, pos)))
+            return false;
+    }
+    return !character.empty();
+}
+
 // The palette entry whose emoji a character is, variation selectors aside.
 class EmojiIndex {
 public:
@@ -121,7 +145,9 @@ std::vector<std::pair<int, std::string>> codesFromText(std::string_view text, in
                 }
             }
             const std::string_view character = line.substr(at, end - at);
-            if (const PaletteEntry* e = emoji.find(character)) {
+            if (isInvisible(character)) {
+                // skipped
+            } else if (const PaletteEntry* e = emoji.find(character)) {
                 endTyped();
                 put(e->code);
             } else if (isPictograph(character)) {

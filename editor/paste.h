@@ -28,7 +28,9 @@ ClusterEnds codePointEnds(std::string_view line);
 // palette picture's emoji, with or without its variation selector; else an
 // emoji or other pictograph, a typed code of its own; else the character
 // joins the text up to the next code, one typed code (so a line of codes
-// reads as the output text writes it). Codes past the end of a row, and lines
+// reads as the output text writes it); a character of invisible format
+// characters alone (a byte-order mark, a zero-width space) is skipped. Codes
+// past the end of a row, and lines
 // past the last row, are left out.
 //
 // The pasted block replaces the grid: the result has every cell in order,

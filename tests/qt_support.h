@@ -4,14 +4,19 @@
 // palette; the warning recorder and the rest come from the editor tests.
 
 #include "editor/test_support.h"
+#include "picture/pictures.h"
+#include "ui/frmmain.h"
 #include "ui/services.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,6 +50,15 @@ inline bool showActive(QWidget* w)
     return QTest::qWaitForWindowActive(w);
 }
 
+// The action a menu shows under `objectName`; null when it shows none.
+inline QAction* actionIn(QMenu* menu, const QString& objectName)
+{
+    for (QAction* action : menu->actions())
+        if (action->objectName() == objectName)
+            return action;
+    return nullptr;
+}
+
 // The palette with the program's own pictures, as the window loads it.
 inline Palette realPalette()
 {
@@ -53,5 +67,27 @@ inline Palette realPalette()
         qFatal("the palette pictures did not load");
     return std::get<Palette>(std::move(p));
 }
+
+// The window a Qt test drives, made afresh for each test function over the
+// real palette, its warnings recorded.
+class WindowFixture {
+protected:
+    std::unique_ptr<frmMAIN> w;
+    RecordingWarnings warnings;
+
+    // Makes the window over `dialogs` (none: Qt's own) and shows it; with
+    // `active`, waits until it holds the keyboard too. False when it could
+    // not be shown so.
+    bool openWindow(FileDialogBackend* dialogs = nullptr, bool active = true)
+    {
+        warnings.texts.clear();
+        w = std::make_unique<frmMAIN>(realPalette(), &warnings, dialogs);
+        if (active)
+            return showActive(w.get());
+        w->show();
+        return QTest::qWaitForWindowExposed(w.get());
+    }
+    void closeWindow() { w.reset(); }
+};
 
 } // namespace tavolin::test

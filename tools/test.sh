@@ -36,6 +36,8 @@ fuzz_targets=(
   "fuzz_dib 8192 assets/palette assets/tavolin.ico"
   "fuzz_paste 4096 tests/fuzz/corpus-paste"
   "fuzz_jpeg 8192 tests/fuzz/corpus-jpeg"
+  "fuzz_picture_header 4096 tests/fuzz/corpus-header"
+  "fuzz_emoji 256 tests/fuzz/corpus-emoji"
 )
 echo "== fuzzing ${#fuzz_targets[@]} targets for ${fuzz_seconds}s each"
 CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVOLIN_CORE_ONLY=ON \

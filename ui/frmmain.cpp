@@ -1,10 +1,11 @@
 #include "ui/frmmain.h"
 
-#include "dialogs/file_commands.h"
+#include "ui/file_commands.h"
+#include "editor/drawing.h"
 #include "editor/paste.h"
 #include "gridfile/grid_format.h"
 #include "gridfile/gridfile.h"
-#include "ui/paste_text.h"
+#include "picture/paste_text.h"
 #include "ui/picture_box.h"
 
 #include <QApplication>
@@ -24,6 +25,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace tavolin {
 
@@ -83,6 +86,7 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
     m_warnings = warnings;
     m_dialogs = dialogs;
     m_editor = std::make_unique<Editor>(m_palette, *m_warnings);
+    m_editor->setCodePictures(&m_emojiPictures);
     m_history = std::make_unique<History>(*m_editor);
 
     setWindowTitle(QStringLiteral("Tavolin-- by Vennaby"));
@@ -93,7 +97,10 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
     setTabOrder();
     addShortcuts();
     buildMenus();
+    setUpDrawing();
     setAcceptDrops(true);
+txtCURRENT->installEventFilter(this);
+txtOUT->viewport()->installEventFilter(this);
     m_editor->addObserver(this);
     load();
     m_history->clear(); // start-up is nothing to undo
@@ -206,14 +213,7 @@ void frmMAIN::addShortcuts()
     add(QKeySequence(Qt::CTRL | Qt::Key_Z), false);
     add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), true);
     add(QKeySequence(Qt::CTRL | Qt::Key_Y), true);
-    auto* emoji = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), this);
-    connect(emoji, &QShortcut::activated, this, &frmMAIN::copyAsEmoji);
-    auto* picture = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this);
-    connect(picture, &QShortcut::activated, this, &frmMAIN::savePicture);
-    auto* copyPicture = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), this);
-    connect(copyPicture, &QShortcut::activated, this, &frmMAIN::copyAsPicture);
-    auto* makePicture = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this);
-    connect(makePicture, &QShortcut::activated, this, &frmMAIN::makeFromPicture);
+    // The picture commands' keys come with their actions (buildMenus).
     // Ctrl+V reaches the grid from anywhere but the two text boxes, which
     // take it themselves.
     auto* paste = new QShortcut(QKeySequence::Paste, this);
@@ -238,7 +238,7 @@ void frmMAIN::undoOrRedo(bool redo)
 
 void frmMAIN::historyStep(bool redo)
 {
-    if (m_stroke)
+    if (m_drag != Drag::None)
         return;
     redo ? m_history->redo() : m_history->undo();
 }
@@ -257,42 +257,20 @@ void frmMAIN::gridBoxActed(const BoxAction& action)
 {
     switch (action.kind) {
     // A left press paints (a click is a stroke of one box).
-    case BoxAction::LeftPress: beginStroke(action.index); break;
-    case BoxAction::Drag: strokeTo(action.globalPosition); break;
-    case BoxAction::LeftRelease: endStroke(); break;
+    case BoxAction::LeftPress: pressOnGrid(action.index, action.modifiers); break;
+    case BoxAction::Drag: dragOnGrid(action.globalPosition); break;
+    case BoxAction::LeftRelease: releaseOnGrid(); break;
     case BoxAction::RightPress: m_editor->pickFromCell(action.index); break;
-    case BoxAction::Activate: m_editor->paintCell(action.index); break;
+    case BoxAction::Activate: paintLine(*m_editor, action.index, action.index, m_mirror); break;
+    case BoxAction::FillRegion: fillRegion(*m_editor, action.index, m_mirror); break;
     case BoxAction::Arrow: moveGridFocus(action.index, action.dx, action.dy); break;
     case BoxAction::Paste: pasteIntoGrid(); break;
-    case BoxAction::ContextMenu: gridMenu()->popup(action.globalPosition); break;
+    case BoxAction::ContextMenu:
+        m_menuCell = action.index;
+        gridMenu()->popup(action.globalPosition);
+        break;
     case BoxAction::Click: break;
     }
-}
-
-void frmMAIN::beginStroke(int cell)
-{
-    m_stroke.emplace(*m_editor, "stroke", Editor::Mode::Live);
-    m_strokeCell = cell;
-    m_editor->paintCell(cell);
-}
-
-void frmMAIN::strokeTo(const QPoint& globalPosition)
-{
-    if (!m_stroke)
-        return;
-    auto* box = qobject_cast<PictureBox*>(childAt(mapFromGlobal(globalPosition)));
-    if (!box || box->index() < 0 || box != picVAL[static_cast<size_t>(box->index())])
-        return;
-    if (box->index() == m_strokeCell)
-        return;
-    m_strokeCell = box->index();
-    m_editor->paintCell(m_strokeCell);
-}
-
-void frmMAIN::endStroke()
-{
-    m_stroke.reset();
-    m_strokeCell = -1;
 }
 
 void frmMAIN::movePaletteFocus(int index, int dx, int dy)
@@ -349,15 +327,19 @@ void frmMAIN::pasteIntoGrid()
     // Text first: a program that offers a picture of its text beside the
     // text itself means the text.
     const QString text = mime->hasText() ? mime->text() : QString();
-    if (text.isEmpty() && mime->hasImage()) {
-        makeMosaicOf(qvariant_cast<QImage>(mime->imageData()), "paste picture");
+    const QStringList formats = mime->formats();
+    const bool picture = mime->hasImage() || std::any_of(formats.begin(), formats.end(), [](const QString& f) {
+                             return f.startsWith(QLatin1String("image/"));
+                         });
+    if (text.isEmpty() && picture) {
+        pastePicture(*mime);
         return;
     }
     const QByteArray utf8 = text.toUtf8();
     if (utf8.size() > qsizetype(kMaxGridFileBytes)) {
-        m_warnings->show({kErrOutOfMemory, std::string(errorDescription(kErrOutOfMemory)) + ": the text is " +
-                                               std::to_string(utf8.size()) + " bytes, over the " +
-                                               std::to_string(kMaxGridFileBytes) + " a grid can take; nothing pasted"},
+        m_warnings->show({kErrInvalidProcedureCall, "Text too long to paste: it is " + std::to_string(utf8.size()) +
+                                                        " bytes, over the " + std::to_string(kMaxGridFileBytes) +
+                                                        " a grid can take; nothing pasted"},
                          literals::kPaste);
         return;
     }
@@ -455,6 +437,36 @@ void frmMAIN::dropEvent(QDropEvent* event)
     }
 }
 
+bool frmMAIN::focusNextPrevChild(bool next)
+{
+    const bool moved = QWidget::focusNextPrevChild(next);
+    if (moved && focusWidget() == txtCURRENT)
+        txtCURRENT->selectAll();
+    return moved;
+}
+
+bool frmMAIN::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return QWidget::eventFilter(watched, event);
+    auto* drag = static_cast<QDropEvent*>(event);
+    const QMimeData* mime = drag->mimeData();
+    const QList<QUrl> urls = mime && mime->hasUrls() ? mime->urls() : QList<QUrl>();
+    const bool files = std::any_of(urls.begin(), urls.end(), [](const QUrl& u) { return u.isLocalFile(); });
+    if (!files)
+        return false; // text and links go into the box as usual
+    const QString grid = draggedFile(mime, gridSuffixes());
+    if (grid.isEmpty()) {
+        drag->ignore();
+        return true;
+    }
+    drag->acceptProposedAction();
+    if (type == QEvent::Drop)
+        loadFile(grid);
+    return true;
+}
+
 void frmMAIN::load()
 {
     // One handler: the boxes are brought up to date once, at its end.
@@ -492,6 +504,7 @@ void frmMAIN::layoutChanged()
     const RectF& out = layout.outputBox;
     place(txtOUT, out.left, out.top, out.width, out.height);
     describeCells(CellSet().set()); // rows and columns are renumbered
+    placeMirrorAxis();
     setFixedSize(twipsToPixels(layout.windowWidth - kFrameTwips), twipsToPixels(kClientHeightTwips));
 }
 

@@ -1,13 +1,15 @@
 #pragma once
 
 #include "dialogs/cdlg.h"
-#include "dialogs/file_commands.h"
+#include "ui/file_commands.h"
 #include "dialogs/qt_file_dialog.h"
 #include "editor/grid.h"
 #include "editor/history.h"
-#include "editor/mosaic.h"
-#include "ui/composition.h"
+#include "mosaic/mosaic.h"
+#include "picture/composition.h"
+#include "picture/emoji_pictures.h"
 #include "ui/output_box.h"
+#include "picture/pictures.h"
 #include "ui/services.h"
 
 #include <QWidget>
@@ -19,11 +21,14 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QMimeData;
 class QLineEdit;
 class QPushButton;
+class QShortcut;
 
 namespace tavolin {
 
+class EmojiPicker;
 class PictureBox;
 struct BoxAction;
 
@@ -101,16 +106,47 @@ public:
     // clipboard as an image (Ctrl+Shift+E, grid menu).
     void copyAsPicture();
 
+    // Every emoji beside the palette: the picker (Ctrl+., "More emoji..."
+    // in the grid menu), made when first opened, and the emoji's pictures.
+    void openEmojiPicker();
+    EmojiPicker* emojiPicker() const { return m_emojiPicker; }
+    // Makes emoji `index` of the table the current selection: the palette
+    // entry whose picture it is, or else its text and picture.
+    void chooseEmoji(int index);
+    EmojiPictures& emojiPictures() { return m_emojiPictures; }
+
     // The grid's context menu (Shift+right click on a grid box, the menu key
     // or Shift+F10).
     QMenu* gridMenu();
     // Whether mosaics carry each cell's colour error to the next cells.
     bool errorDiffusion() const;
+    // Whether mosaics choose among every emoji ("Use every emoji", kept in
+    // the user's settings) or the palette's pictures only.
+    bool everyEmoji();
+
+    // Mirror painting: every paint, stroke, line, rectangle and region fill
+    // also paints its mirror image across the grid's vertical centre line,
+    // which a thin line over the grid shows. The grid menu's check item;
+    // kept between sessions.
+    bool mirrorPainting() const { return m_mirror; }
+    void setMirrorPainting(bool on);
+    // The line over the grid that shows the mirror axis (hidden while
+    // mirror painting is off).
+    QWidget* mirrorAxis() const { return m_mirrorAxis; }
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // Files dragged over the two text boxes: a grid file loads there too;
+    // any other file (a picture) is refused, never inserted as its address.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Tab and Shift+Tab, from any control: the Current: box reached that way
+    // has its text selected, so that typing replaces it. Qt's line edit does
+    // so only when the focus arrives while the window is active; a Tab taken
+    // before the window is (as the first key after start can be) would leave
+    // the caret at the end.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void buildControls(const QFont& outputFont);
@@ -122,11 +158,23 @@ private:
     void paletteBoxActed(const BoxAction& action);
     void gridBoxActed(const BoxAction& action);
 
-    // A drag stroke: painting from a left press on a grid box to its release,
-    // one undo step.
-    void beginStroke(int cell);
-    void strokeTo(const QPoint& globalPosition);
-    void endStroke();
+    // Drawing on the grid from a left press to its release (frmmain_drawing.cpp):
+    // a stroke, or with Shift a line, with Ctrl+Shift a rectangle, each one
+    // undo step; Ctrl fills the region pressed on.
+    enum class Drag { None, Stroke, Line, Rectangle };
+    void setUpDrawing();
+    void pressOnGrid(int cell, Qt::KeyboardModifiers modifiers);
+    void dragOnGrid(const QPoint& globalPosition);
+    void releaseOnGrid();
+    // Escape during a line or rectangle: nothing is painted.
+    void cancelShape();
+    // Shows `cells` with the current picture, without painting them; the
+    // boxes shown so before and not now show the grid's own pictures again.
+    void previewCells(const CellSet& cells);
+    CellSet shapeCells() const; // the line or rectangle being dragged
+    int gridCellAt(const QPoint& globalPosition) const; // -1 off the grid
+    void addDrawingEntries(QMenu* menu);
+    void placeMirrorAxis();
 
     // Focus moves among palette boxes by palette place and among grid boxes
     // by grid place; it stops at the edges.
@@ -135,6 +183,13 @@ private:
     void pasteKey();
     // Makes a mosaic of `image` on the current grid (one undo step).
     void makeMosaicOf(QImage image, std::string_view label);
+    // The same for a picture read for a mosaic: a failure is shown with
+    // `literal` and changes nothing; a damaged picture is told after the
+    // mosaic of what could be read is made.
+    void makeMosaicOf(Result<MosaicPicture> picture, std::string_view label, std::string_view literal);
+    // A picture on the clipboard made into a mosaic; one that gives no
+    // image is reported.
+    void pastePicture(const QMimeData& mime);
     void buildMenus();
     void showOutputMenu(const QPoint& position);
     bool overGrid(const QPoint& position) const;
@@ -148,6 +203,8 @@ private:
     void describeCurrent();
     // The grid menu's Undo, Redo and Paste codes, with their keys shown.
     void addEditEntries(QMenu* menu);
+    // The grid menu's emoji entries.
+    void addEmojiEntries(QMenu* menu);
 
     // EditorObserver
     void cellsChanged(const CellSet& cells) override;
@@ -156,6 +213,9 @@ private:
     void selectionChanged() override;
 
     Palette m_palette;
+    EmojiPictures m_emojiPictures;
+    EmojiPicker* m_emojiPicker = nullptr;
+    QAction* m_everyEmoji = nullptr;
     std::unique_ptr<QtWarningBox> m_ownWarnings;
     std::unique_ptr<QtFileDialogBackend> m_ownDialogs;
     WarningBox* m_warnings;
@@ -163,13 +223,27 @@ private:
     std::unique_ptr<Editor> m_editor;
     std::unique_ptr<History> m_history;
     std::optional<Editor::Edit> m_stroke;
+    QAction* m_actSavePicture = nullptr;
+    QAction* m_actCopyAsPicture = nullptr;
+    QAction* m_actMakeFromPicture = nullptr;
+    QAction* m_actCopyAsEmoji = nullptr;
+    QAction* m_actMoreEmoji = nullptr;
     QMenu* m_gridMenu = nullptr;
     QAction* m_diffusion = nullptr;
     std::optional<MosaicMaker> m_mosaics; // made on first use
     // Each picture dialog starts where it was last confirmed.
     SessionFolder m_savePictureFolder;
     SessionFolder m_makePictureFolder;
-    int m_strokeCell = -1;
+    Drag m_drag = Drag::None;
+    int m_dragFrom = -1; // the cell pressed on
+    int m_dragCell = -1; // the cell the pointer was over last
+    CellSet m_preview;
+    QShortcut* m_cancelShape = nullptr;
+    bool m_mirror = false;
+    QAction* m_mirrorAction = nullptr;
+    std::array<QAction*, 6> m_moveActions{}; // the flips and shifts
+    QWidget* m_mirrorAxis = nullptr;
+    int m_menuCell = 0; // the grid box the grid menu was opened on
 };
 
 } // namespace tavolin

@@ -4,6 +4,7 @@
 // accessible names of the picture boxes, and the tooltips of the grid boxes
 // and the buttons, with the keys and gestures that reach each feature.
 
+#include "emoji/emoji_table.h"
 #include "ui/picture_box.h"
 
 #include <QMenu>
@@ -17,8 +18,10 @@ const QString& gridBoxHints()
 {
     static const QString hints = QStringLiteral(
         "Click or Space: paint with the current emoticon\n"
+        "Ctrl+click or Ctrl+Space: fill the region of this code\n"
+        "Shift+drag: line; Ctrl+Shift+drag: rectangle (Escape cancels)\n"
         "Right click: pick\n"
-        "Shift+right click, the menu key or Shift+F10: grid menu (undo, redo, paste codes, pictures)");
+        "Shift+right click, the menu key or Shift+F10: grid menu (undo, redo, paste codes, drawing, pictures)");
     return hints;
 }
 
@@ -30,6 +33,8 @@ QString frmMAIN::describeCode(const std::string& code) const
         return QStringLiteral("blank");
     if (const PaletteEntry* e = m_palette.find(code))
         return QString::fromStdString(e->code + " " + e->shows);
+    if (const int emoji = findEmoji(code); emoji >= 0)
+        return QString::fromStdString(code + " " + std::string(emojiAt(emoji).name));
     return QString::fromStdString(code);
 }
 

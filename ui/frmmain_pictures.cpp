@@ -3,21 +3,46 @@
 // The window's picture features: copy as emoji, the composition saved as a
 // PNG, mosaics made from pictures, and the context menus that offer them.
 
-#include "dialogs/file_commands.h"
+#include "ui/file_commands.h"
 #include "editor/paste.h"
 #include "gridfile/textfile.h"
-#include "ui/composition.h"
+#include "picture/composition.h"
 #include "ui/picture_box.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 
 namespace tavolin {
 
 void frmMAIN::buildMenus()
 {
+    // Each picture command is one action, made once: its shortcut works
+    // anywhere in the window, and the menus show the same action with its
+    // keys.
+    auto command = [this](const char* name, const char* text, QKeySequence keys, auto slot) {
+        auto* action = new QAction(QString::fromLatin1(text), this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(keys);
+        action->setToolTip(action->text().remove(QStringLiteral("...")) + QStringLiteral(" (") +
+                           keys.toString(QKeySequence::NativeText) + QLatin1Char(')'));
+        connect(action, &QAction::triggered, this, slot);
+        addAction(action);
+        return action;
+    };
+    m_actSavePicture = command("actSavePicture", "Save picture...", QKeySequence(Qt::CTRL | Qt::Key_E),
+                               &frmMAIN::savePicture);
+    m_actCopyAsPicture = command("actCopyAsPicture", "Copy as picture", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
+                                 &frmMAIN::copyAsPicture);
+    m_actMakeFromPicture = command("actMakeFromPicture", "Make from picture...", QKeySequence(Qt::CTRL | Qt::Key_M),
+                                   &frmMAIN::makeFromPicture);
+    m_actCopyAsEmoji = command("actCopyAsEmoji", "Copy as emoji", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
+                               &frmMAIN::copyAsEmoji);
+    m_actMoreEmoji = command("actMoreEmoji", "More emoji...", QKeySequence(Qt::CTRL | Qt::Key_Period),
+                             &frmMAIN::openEmojiPicker);
+
     // The menus themselves are made when first asked for, not at start-up;
     // a grid box asks for its menu through its action signal.
     txtOUT->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -31,19 +56,13 @@ QMenu* frmMAIN::gridMenu()
     m_gridMenu = new QMenu(this);
     m_gridMenu->setObjectName(QStringLiteral("gridMenu"));
     addEditEntries(m_gridMenu);
-    QAction* save = m_gridMenu->addAction(QStringLiteral("Save picture..."), this, &frmMAIN::savePicture);
-    save->setObjectName(QStringLiteral("actSavePicture"));
-    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    QAction* copy = m_gridMenu->addAction(QStringLiteral("Copy as picture"), this, &frmMAIN::copyAsPicture);
-    copy->setObjectName(QStringLiteral("actCopyAsPicture"));
-    copy->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
-    QAction* make = m_gridMenu->addAction(QStringLiteral("Make from picture..."), this, &frmMAIN::makeFromPicture);
-    make->setObjectName(QStringLiteral("actMakeFromPicture"));
-    make->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    addDrawingEntries(m_gridMenu);
+    m_gridMenu->addActions({m_actSavePicture, m_actCopyAsPicture, m_actMakeFromPicture});
     m_gridMenu->addSeparator();
     m_diffusion = m_gridMenu->addAction(QStringLiteral("Smooth gradients (error diffusion)"));
     m_diffusion->setObjectName(QStringLiteral("actErrorDiffusion"));
     m_diffusion->setCheckable(true);
+    addEmojiEntries(m_gridMenu);
     return m_gridMenu;
 }
 
@@ -51,10 +70,7 @@ void frmMAIN::showOutputMenu(const QPoint& position)
 {
     QMenu* menu = txtOUT->createStandardContextMenu(position);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    auto* emoji = new QAction(QStringLiteral("Copy as emoji"), menu);
-    emoji->setObjectName(QStringLiteral("actCopyAsEmoji"));
-    emoji->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-    connect(emoji, &QAction::triggered, this, &frmMAIN::copyAsEmoji);
+    QAction* emoji = m_actCopyAsEmoji;
     // Right after the standard Copy entry.
     const QList<QAction*> actions = menu->actions();
     QAction* before = nullptr;
@@ -78,17 +94,16 @@ void frmMAIN::copyAsEmoji()
 
 void frmMAIN::savePicture()
 {
-    CDLG dlg(*m_dialogs);
-    std::string Filename;
-    std::int32_t FilterIndex = 1;
-    try {
-        std::string Filter = "PNG picture, 1x (*.png)|*.png|PNG picture, 2x (*.png)|*.png|PNG picture, 4x (*.png)|*.png";
-        std::uint32_t flags = OFN_NOCHANGEDIR;
-        dlg.VBGetSaveFileName(Filename, nullptr, true, &Filter, &FilterIndex, m_savePictureFolder.startFolder(),
-                              "Save Picture", "png", this, &flags);
-    } catch (const std::exception&) {
-        Filename.clear();
-    }
+    const FileAnswer file = askForFile(
+        *m_dialogs, this,
+        {.save = true,
+         .title = "Save Picture",
+         .filter = "PNG picture, 1x (*.png)|*.png|PNG picture, 2x (*.png)|*.png|PNG picture, 4x (*.png)|*.png",
+         .extension = "png",
+         .startFolder = m_savePictureFolder.startFolder(),
+         .keepCurrentDirectory = true});
+    const std::string& Filename = file.name;
+    const std::int32_t FilterIndex = file.filterIndex;
     if (Filename.empty())
         return;
     m_savePictureFolder.remember(Filename);
@@ -110,18 +125,14 @@ void frmMAIN::copyAsPicture()
 
 void frmMAIN::makeFromPicture()
 {
-    CDLG dlg(*m_dialogs);
-    std::string Filename;
-    try {
-        std::string Filter = "Pictures (*.png *.jpg *.jpeg *.bmp *.gif *.webp)|*.png;*.jpg;*.jpeg;*.bmp;*.gif;*.webp"
-                             "|All Files (*.*)|*.*";
-        std::int32_t FilterIndex = 1;
-        std::uint32_t flags = OFN_NOCHANGEDIR;
-        dlg.VBGetOpenFileName(Filename, nullptr, true, false, nullptr, true, &Filter, &FilterIndex,
-                              m_makePictureFolder.startFolder(), "Make from Picture", "", this, &flags);
-    } catch (const std::exception&) {
-        Filename.clear();
-    }
+    const FileAnswer file = askForFile(*m_dialogs, this,
+                                       {.title = "Make from Picture",
+                                        .filter = "Pictures (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"
+                                                  "|*.png;*.jpg;*.jpeg;*.bmp;*.gif;*.webp|All Files (*.*)|*.*",
+                                        .startFolder = m_makePictureFolder.startFolder(),
+                                        .keepCurrentDirectory = true,
+                                        .hideReadOnly = true});
+    const std::string& Filename = file.name;
     if (Filename.empty())
         return;
     m_makePictureFolder.remember(Filename);
@@ -130,13 +141,54 @@ void frmMAIN::makeFromPicture()
 
 void frmMAIN::makeMosaicFrom(const QString& path)
 {
-    Failure failure;
-    std::optional<QImage> image = readMosaicImage(path, failure);
-    if (!image) {
-        m_warnings->show(failure, literals::kMakeMosaic);
+    makeMosaicOf(readMosaicImage(path), "mosaic", literals::kMakeMosaic);
+}
+
+void frmMAIN::makeMosaicOf(Result<MosaicPicture> picture, std::string_view label, std::string_view literal)
+{
+    if (failed(picture)) {
+        m_warnings->show(failureOf(picture), literal);
         return;
     }
-    makeMosaicOf(std::move(*image), "mosaic");
+    MosaicPicture& read = std::get<MosaicPicture>(picture);
+    makeMosaicOf(std::move(read.image), label);
+    // Told once the mosaic stands, so the grid behind the box shows it.
+    if (read.damaged)
+        m_warnings->show(damagedPicture(), literal);
+}
+
+void frmMAIN::pastePicture(const QMimeData& mime)
+{
+    // The encoded bytes, where the clipboard offers them, go through the
+    // reader of picture files: the size is checked from the header, before
+    // anything is decoded, and the same limits hold.
+    QStringList formats;
+    for (const char* preferred : {"image/png", "image/jpeg", "image/bmp", "image/gif", "image/webp"})
+        formats << QString::fromLatin1(preferred);
+    for (const QString& format : mime.formats()) {
+        if (format.startsWith(QLatin1String("image/")) && !formats.contains(format))
+            formats << format;
+    }
+    for (const QString& format : formats) {
+        if (!mime.hasFormat(format))
+            continue;
+        const QByteArray bytes = mime.data(format);
+        if (bytes.isEmpty())
+            continue;
+        makeMosaicOf(bytes.size() > kMaxPictureBytes ? Result<MosaicPicture>(pictureFileTooLarge())
+                                                     : readMosaicImage(bytes),
+                     "paste picture", literals::kPaste);
+        return;
+    }
+    // An image this program put there itself is held decoded already.
+    QImage image = qvariant_cast<QImage>(mime.imageData());
+    if (image.isNull()) {
+        m_warnings->show({kErrInvalidPicture, std::string(errorDescription(kErrInvalidPicture)) +
+                                                  ": the picture on the clipboard gives no image"},
+                         literals::kPaste);
+        return;
+    }
+    makeMosaicOf(std::move(image), "paste picture");
 }
 
 void frmMAIN::makeMosaicOf(QImage image, std::string_view label)
@@ -148,7 +200,8 @@ void frmMAIN::makeMosaicOf(QImage image, std::string_view label)
         return;
     }
     if (!m_mosaics)
-        m_mosaics.emplace(m_palette);
+        m_mosaics.emplace(m_palette, &m_emojiPictures);
+    m_mosaics->setEveryEmoji(everyEmoji());
     const int columns = GridLayout::columnsFor(m_editor->SizeMode());
     m_editor->pasteCodes(m_mosaics->codesOf(m_mosaics->fromImage(image, columns, errorDiffusion())), label);
 }

@@ -1,8 +1,8 @@
 #include "ui/picture_box.h"
 
 #include "editor/palette.h"
-#include "ui/composition.h"
-#include "ui/services.h"
+#include "picture/composition.h"
+#include "picture/pictures.h"
 
 #include <QAccessibleWidget>
 #include <QContextMenuEvent>
@@ -132,7 +132,8 @@ void PictureBox::mousePressEvent(QMouseEvent* event)
     QWidget::mousePressEvent(event);
     if (event->button() == Qt::LeftButton) {
         m_pressed = true;
-        report(BoxAction::LeftPress);
+        report(BoxAction::LeftPress, event->globalPosition().toPoint(), 0, 0,
+               event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier));
     } else if (event->button() == Qt::RightButton && !(event->modifiers() & Qt::ShiftModifier)) {
         report(BoxAction::RightPress); // Shift+right click is the menu's
     }
@@ -168,7 +169,12 @@ void PictureBox::keyPressEvent(QKeyEvent* event)
         report(BoxAction::ContextMenu, mapToGlobal(rect().center()));
         return;
     }
-    if (event->modifiers() & ~Qt::KeypadModifier) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Space && modifiers == Qt::ControlModifier) {
+        report(BoxAction::FillRegion);
+        return;
+    }
+    if (modifiers) {
         QWidget::keyPressEvent(event);
         return;
     }

@@ -16,11 +16,12 @@ namespace tavolin {
 struct BoxAction {
     enum Kind {
         Click,        // press and release of the left button over the box
-        LeftPress,    // starts a stroke
+        LeftPress,    // starts a stroke, or with modifiers a fill, line or rectangle
         Drag,         // the pointer moved while the left button pressed here is held
         LeftRelease,  // ends the stroke, over the box or not
         RightPress,   // a right press without Shift
         Activate,     // Space or Enter
+        FillRegion,   // Ctrl+Space
         Arrow,        // an arrow key: step by (dx, dy)
         Paste,
         ContextMenu,  // menu key, Shift+F10 or Shift+right click; at globalPosition
@@ -30,6 +31,7 @@ struct BoxAction {
     QPoint globalPosition{}; // Drag, ContextMenu
     int dx = 0;              // Arrow
     int dy = 0;
+    Qt::KeyboardModifiers modifiers{}; // LeftPress
 };
 
 // A picture box: a single-line border, a light background whatever the
@@ -77,9 +79,10 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    void report(BoxAction::Kind kind, QPoint globalPosition = {}, int dx = 0, int dy = 0)
+    void report(BoxAction::Kind kind, QPoint globalPosition = {}, int dx = 0, int dy = 0,
+                Qt::KeyboardModifiers modifiers = {})
     {
-        emit acted(BoxAction{kind, m_index, globalPosition, dx, dy});
+        emit acted(BoxAction{kind, m_index, globalPosition, dx, dy, modifiers});
     }
 
     int m_index;

@@ -1,12 +1,7 @@
 #include "ui/services.h"
 
-#include "ui/dib.h"
-
 #include <QApplication>
 #include <QClipboard>
-#include <QFile>
-#include <QIcon>
-#include <QImage>
 #include <QMessageBox>
 
 namespace tavolin {
@@ -25,66 +20,6 @@ void setClipboardText(const QString& text)
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setText(text);
-}
-
-QPixmap pixmapOf(const Picture& picture)
-{
-    if (const auto* image = dynamic_cast<const QtImage*>(picture.get()))
-        return image->pixmap();
-    return {};
-}
-
-const QPixmap& QtImage::pixmapFor(qreal ratio) const
-{
-    if (ratio < 1.5 || m_hiDpiPath.isEmpty())
-        return m_pixmap;
-    if (!m_hiDpi) {
-        // A missing or broken double-size picture leaves the ordinary one.
-        QPixmap hiDpi = QPixmap::fromImage(decodeBmp(readResource(m_hiDpiPath)));
-        if (!hiDpi.isNull())
-            hiDpi.setDevicePixelRatio(2);
-        m_hiDpi = hiDpi;
-    }
-    return m_hiDpi->isNull() ? m_pixmap : *m_hiDpi;
-}
-
-QString palettePicturePath(int index, int scale)
-{
-    return QStringLiteral(":/assets/palette/%1%2.bmp")
-        .arg(index, 2, 10, QLatin1Char('0'))
-        .arg(scale == 2 ? QStringLiteral("@2x") : QString());
-}
-
-QByteArray readResource(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QIcon loadWindowIcon()
-{
-    const QImage image = decodeIco(readResource(QStringLiteral(":/assets/tavolin.ico")));
-    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
-}
-
-std::variant<Palette, Failure> loadPalette()
-{
-    std::optional<Failure> failure;
-    Palette palette([&](const PaletteSlot& slot) -> Picture {
-        if (failure)
-            return nullptr;
-        const QString path = palettePicturePath(slot.index);
-        const QImage image = decodeBmp(readResource(path));
-        if (image.isNull()) {
-            failure = Failure{kErrInvalidPicture, std::string(errorDescription(kErrInvalidPicture)) + " (" +
-                                                      path.toStdString() + ")"};
-            return nullptr;
-        }
-        return std::make_shared<const QtImage>(QPixmap::fromImage(image), palettePicturePath(slot.index, 2));
-    });
-    if (failure)
-        return *failure;
-    return palette;
 }
 
 } // namespace tavolin

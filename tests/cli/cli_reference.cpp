@@ -8,7 +8,8 @@
 // usage: cli_reference JOB...
 //   print GRID OUT WARNINGS | emoji GRID OUT WARNINGS
 //   render GRID SCALE OUT WARNINGS | mosaic PICTURE COLUMNS DIFFUSE(0|1) OUT WARNINGS
-//   picture OUT (the test picture)
+//   | mosaicall PICTURE COLUMNS DIFFUSE(0|1) OUT WARNINGS (with "Use every emoji")
+//   picture OUT (the test picture) | jpeg OUT (the same as a JPEG)
 #include "../qt_support.h"
 #include "ui/frmmain.h"
 
@@ -87,6 +88,11 @@ int main(int argc, char* argv[])
             testPicture().save(QFile::decodeName(out), "PNG");
             i += 2;
             continue;
+        } else if (job == "jpeg") {
+            out = arg(1);
+            testPicture().save(QFile::decodeName(out), "JPEG", 90);
+            i += 2;
+            continue;
         } else if (job == "print" || job == "emoji") {
             window.loadFile(std::string(arg(1)));
             out = arg(2);
@@ -106,16 +112,20 @@ int main(int argc, char* argv[])
             if (warnings.texts.empty())
                 window.savePicture();
             i += 5;
-        } else if (job == "mosaic") {
+        } else if (job == "mosaic" || job == "mosaicall") {
             if (std::strcmp(arg(2), "15") == 0)
                 window.cmdTOGGLE->click();
-            window.gridMenu()->findChild<QAction*>(QStringLiteral("actErrorDiffusion"))
+            test::actionIn(window.gridMenu(), QStringLiteral("actEveryEmoji"))->setChecked(job == "mosaicall");
+            test::actionIn(window.gridMenu(), QStringLiteral("actErrorDiffusion"))
                 ->setChecked(std::strcmp(arg(3), "1") == 0);
             window.makeMosaicFrom(QString::fromLocal8Bit(arg(1)));
             out = arg(4);
             warningsPath = arg(5);
             dialogs.path = out;
-            if (warnings.texts.empty())
+            // A damaged picture is told, and its mosaic stands all the same.
+            const std::string damaged =
+                warningText(damagedPicture().number, literals::kMakeMosaic, damagedPicture().description);
+            if (warnings.texts.empty() || warnings.texts == std::vector<std::string>{damaged})
                 window.cmdSAVE->click();
             i += 6;
         } else {

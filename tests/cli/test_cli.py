@@ -51,6 +51,8 @@ for name in ("fifty_codes.tvl", "fifteen.tvl", "utf8.tvl", "cp1252.tvl", "nul_by
     shutil.copy(os.path.join(data, "gridfiles", name), name)
 write("typed.tvl", b"0\r\nhello\r\n(Y)\r\n\xc3\xa9t\xc3\xa9\r\n:D\r\n")
 write("big.tvl", b"(Y)\r\n" * 300000)
+# Emoji beside the palette's codes: drawn as the emoji's picture, printed as themselves.
+write("emoji.tvl", "0\r\n🦄\r\nhello\r\n💙\r\n(Y)\r\n👍🏽\r\n".encode())
 shutil.copy("utf8.tvl", b"\xff grid.tvl")
 shutil.copy("fifteen.tvl", "-reverse")
 write("notes.txt", b"not a picture\n")
@@ -67,6 +69,7 @@ def job(*words, warnings=None):
 
 jobs = [
     ["picture", "picture.png"],
+    ["jpeg", "picture.jpg"],
     job("print", "fifty_codes.tvl", "ref/print"),
     job("print", "fifteen.tvl", "ref/print15"),
     job("print", "cp1252.tvl", "ref/print1252"),
@@ -74,17 +77,38 @@ jobs = [
     job("render", "fifty_codes.tvl", "1", "ref/render1.png"),
     job("render", "typed.tvl", "2", "ref/render2.png"),
     job("render", "fifteen.tvl", "4", "ref/render4.png"),
+    job("render", "emoji.tvl", "2", "ref/render_emoji.png"),
+    job("emoji", "emoji.tvl", "ref/emoji_emoji"),
     job("print", "missing.tvl", "ref/missing"),
     job("print", "nul_bytes.tvl", "ref/bad"),
     job("print", "big.tvl", "ref/big"),
     job("render", "fifty_codes.tvl", "1", "plain/out.png", warnings="ref/underplain.warnings"),
     job("mosaic", "picture.png", "12", "0", "ref/mosaic12.tvl"),
     job("mosaic", "picture.png", "15", "1", "ref/mosaic15.tvl"),
+    job("mosaicall", "picture.png", "12", "0", "ref/mosaicall12.tvl"),
+    job("mosaicall", "picture.png", "15", "1", "ref/mosaicall15.tvl"),
     job("mosaic", "notes.txt", "12", "0", "ref/notpicture"),
     job("mosaic", "nothere.png", "12", "0", "ref/nopicture"),
 ]
-subprocess.run([reference] + sum(jobs, []), check=True, cwd=work, env=dict(os.environ, QT_QPA_PLATFORM="offscreen"),
-               stderr=subprocess.DEVNULL)
+
+
+def damaged_pictures():
+    """A JPEG cut off halfway, and one whose frame header claims 65535 by 65535."""
+    jpeg = read("picture.jpg")
+    write("cut.jpg", jpeg[:len(jpeg) // 2])
+    frame = jpeg.index(b"\xff\xc0")
+    write("huge.jpg", jpeg[:frame + 5] + b"\xff\xff\xff\xff" + jpeg[frame + 9:])
+
+
+mosaic_jobs = [
+    job("mosaic", "cut.jpg", "12", "0", "ref/cut.tvl"),
+    job("mosaic", "huge.jpg", "12", "0", "ref/huge"),
+]
+# The window's settings ("Use every emoji") are its own, not the user's.
+env_ref = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_CONFIG_HOME=os.path.join(work, "ref-config"))
+subprocess.run([reference] + sum(jobs, []), check=True, cwd=work, env=env_ref, stderr=subprocess.DEVNULL)
+damaged_pictures()
+subprocess.run([reference] + sum(mosaic_jobs, []), check=True, cwd=work, env=env_ref, stderr=subprocess.DEVNULL)
 shutil.copy("picture.png", b"\xe9t\xe9.png")
 
 
@@ -97,6 +121,11 @@ def warned(name):
     assert text, f"the window showed no warning for {name}"
     return text
 
+
+# Every emoji gives another mosaic than the palette's 47 pictures, of emoji
+# the palette does not have.
+assert expected("mosaicall12.tvl") != expected("mosaic12.tvl")
+assert any(ord(c) > 0x2000 for c in expected("mosaicall12.tvl").decode()), "no emoji in the mosaic"
 
 write("old.png", b"the old picture")
 write("old.tvl", b"0\r\n(Y)\r\n")
@@ -127,6 +156,9 @@ cases = [
      {"r1.png": expected("render1.png")}),
     ("render typed codes at 2x", ["--render", "typed.tvl", "--scale", "2", "-o", "r2.png"], None, 0, b"", b"",
      {"r2.png": expected("render2.png")}),
+    ("render emoji at 2x", ["--render", "emoji.tvl", "--scale", "2", "-o", "re.png"], None, 0, b"", b"",
+     {"re.png": expected("render_emoji.png")}),
+    ("print emoji as themselves", ["--print", "emoji.tvl", "--emoji"], None, 0, b"", expected("emoji_emoji"), {}),
     ("render at 4x to standard output", ["--render", "fifteen.tvl", "--scale=4", "-o", "-"], None, 0, b"",
      expected("render4.png"), {}),
     ("render over an old file", ["--render", "fifteen.tvl", "--scale", "4", "-o", "old.png"], None, 0, b"",
@@ -135,10 +167,20 @@ cases = [
      {"m12.tvl": expected("mosaic12.tvl")}),
     ("mosaic 15 columns diffused", ["-mosaic", "picture.png", "-columns", "15", "-diffuse", "-o", "-"], None, 0,
      b"", expected("mosaic15.tvl"), {}),
+    ("mosaic from every emoji", ["--mosaic", "picture.png", "--palette", "all", "-o", "ma.tvl"], None, 0, b"",
+     b"", {"ma.tvl": expected("mosaicall12.tvl")}),
+    ("mosaic from every emoji, 15 columns diffused", ["--mosaic", "picture.png", "--palette=all", "--columns", "15",
+                                                      "--diffuse", "-o", "-"], None, 0, b"",
+     expected("mosaicall15.tvl"), {}),
+    ("mosaic from the classic palette", ["--mosaic", "picture.png", "--palette", "classic", "-o", "mc.tvl"], None, 0,
+     b"", b"", {"mc.tvl": expected("mosaic12.tvl")}),
     ("mosaic from standard input", ["--mosaic", "-", "-o", "m-stdin.tvl"], read("picture.png"), 0, b"", b"",
      {"m-stdin.tvl": expected("mosaic12.tvl")}),
     ("mosaic, names not UTF-8", ["--mosaic", b"\xe9t\xe9.png", "-o", b"\xfe out.tvl"], None, 0, b"", b"",
      {b"\xfe out.tvl": expected("mosaic12.tvl")}),
+    # A damaged picture: told as the window tells it, the mosaic written all the same.
+    ("mosaic of a JPEG cut off", ["--mosaic", "cut.jpg", "-o", "cut.tvl"], None, 0, warned("cut.tvl"), b"",
+     {"cut.tvl": expected("cut.tvl")}),
     # Failures: the window's warning on standard error, nothing written.
     ("print a missing file", ["--print", "missing.tvl"], None, 1, warned("missing"), b"", {}),
     ("print a bad grid file", ["--print", "nul_bytes.tvl"], None, 1, warned("bad"), b"", {}),
@@ -148,6 +190,12 @@ cases = [
      warned("missing"), b"", {"old.png": b"the old picture"}),
     ("mosaic of a non-picture over an old file", ["--mosaic", "notes.txt", "-o", "old.tvl"], None, 1,
      warned("notpicture"), b"", {"old.tvl": b"0\r\n(Y)\r\n"}),
+    ("mosaic of a picture too large by its header", ["--mosaic", "huge.jpg", "-o", "m.tvl"], None, 1,
+     warned("huge"), b"", {}),
+    # Refused once the limit of picture files is passed, not read to its end.
+    ("mosaic of endless standard input", ["--mosaic", "-", "-o", "m.tvl"], None, 1,
+     b"481:Error in MakeMosaic.  Error Message: Picture file is larger than 512 MiB\n", b"", {},
+     {"stdin": "/dev/zero"}),
     ("mosaic of a missing picture", ["--mosaic", "nothere.png", "-o", "m.tvl"], None, 1, warned("nopicture"),
      b"", {}),
     ("mosaic of a missing picture, name not UTF-8", ["--mosaic", b"\xe9t\xe9-gone.png", "-o", "m.tvl"], None, 1,
@@ -181,6 +229,8 @@ cases = [
     ("two commands", ["--print", "fifty_codes.tvl", "--render"], None, 2, USAGE, b"", {}),
     ("no output for a mosaic", ["--mosaic", "picture.png"], None, 2, USAGE, b"", {}),
     ("bad columns", ["--mosaic", "picture.png", "--columns", "13", "-o", "x.tvl"], None, 2, USAGE, b"", {}),
+    ("bad palette", ["--mosaic", "picture.png", "--palette", "every", "-o", "x.tvl"], None, 2, USAGE, b"", {}),
+    ("palette without mosaic", ["--print", "fifty_codes.tvl", "--palette", "all"], None, 2, USAGE, b"", {}),
     ("bad scale", ["--render", "fifty_codes.tvl", "--scale", "3", "-o", "x.png"], None, 2, USAGE, b"", {}),
     ("emoji without print", ["--emoji", "--render", "fifty_codes.tvl", "-o", "x.png"], None, 2, USAGE, b"", {}),
     ("output without a command", ["-o", "x.tvl", "fifty_codes.tvl"], None, 2, USAGE, b"", {}),
@@ -189,6 +239,12 @@ cases = [
     ("unknown option", ["--print", "fifty_codes.tvl", "--colour"], None, 2, USAGE, b"", {}),
     ("missing value", ["--render", "fifty_codes.tvl", "-o"], None, 2, USAGE, b"", {}),
     ("two grid files for the window", ["fifty_codes.tvl", "fifteen.tvl"], None, 2, USAGE, b"", {}),
+    # The window's own options make no sense without a window.
+    ("a window option with --print", ["--print", "fifty_codes.tvl", "--platform", "xcb"], None, 2, USAGE, b"", {}),
+    ("a window flag with --mosaic", ["--mosaic", "picture.png", "-reverse", "-o", "x.tvl"], None, 2, USAGE, b"",
+     {}),
+    ("a window option with --render", ["-style=fusion", "--render", "fifty_codes.tvl", "-o", "x.png"], None, 2,
+     USAGE, b"", {}),
     # Help and version: on standard output.
     ("version", ["--version"], None, 0, b"", b"tavolin 0.1.0\n", {}),
 ]
@@ -208,9 +264,11 @@ for case in cases:
     sink_inode = os.stat(sink).st_ino if sink and os.path.isfile(sink) else None
     if sink_inode is not None:
         before = {f: read(f) for f in os.listdir(b".") if os.path.isfile(f)}
-    with open(sink, mode) if sink else open(os.devnull, "wb") as out:
-        run = subprocess.run([app] + args, input=stdin if stdin is not None else b"", env=env, timeout=60,
-                             stdout=out if sink else subprocess.PIPE, stderr=subprocess.PIPE, **extra)
+    source = extra.pop("stdin", None)
+    with open(sink, mode) if sink else open(os.devnull, "wb") as out, open(source or os.devnull, "rb") as src:
+        feed = {"stdin": src} if source else {"input": stdin if stdin is not None else b""}
+        run = subprocess.run([app] + args, env=env, timeout=60, stdout=out if sink else subprocess.PIPE,
+                             stderr=subprocess.PIPE, **feed, **extra)
     problems = []
     if sink_inode is not None and os.stat(sink).st_ino != sink_inode:
         problems.append(f"{sink} was replaced by another file")
@@ -262,7 +320,7 @@ os.remove("pipe")
 
 # The help names every option the manual page documents.
 help_run = subprocess.run([app, "--help"], env=env, capture_output=True, timeout=60)
-for option in ("--mosaic", "-o, --output", "--columns", "--diffuse", "--render", "--scale", "--print",
+for option in ("--mosaic", "-o, --output", "--columns", "--diffuse", "--palette", "--render", "--scale", "--print",
                "--emoji", "--help", "--version", "Exit status:"):
     if help_run.returncode != 0 or option.encode() not in help_run.stdout or help_run.stderr:
         failures.append(f"--help lacks {option}")

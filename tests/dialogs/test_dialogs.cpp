@@ -2,7 +2,7 @@
 // against Qt's real file dialog on the offscreen platform.
 #include "../qt_support.h"
 #include "dialogs/cdlg.h"
-#include "dialogs/file_commands.h"
+#include "ui/file_commands.h"
 #include "dialogs/qt_file_dialog.h"
 #include "ui/frmmain.h"
 #include "ui/picture_box.h"
@@ -127,12 +127,10 @@ QByteArray freshGridBytes()
 
 } // namespace
 
-class TestCDLG : public QObject {
+class TestCDLG : public QObject, protected test::WindowFixture {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<frmMAIN> w;
-    test::RecordingWarnings warnings;
     QtFileDialogBackend qtDialogs;
     QString startDir;
 
@@ -151,15 +149,12 @@ private slots:
     {
         dir = std::make_unique<QTemporaryDir>();
         QDir::setCurrent(dir->path());
-        warnings.texts.clear();
-        w = std::make_unique<frmMAIN>(test::realPalette(), &warnings, &qtDialogs);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(openWindow(&qtDialogs, false));
     }
 
     void cleanup()
     {
-        w.reset();
+        closeWindow();
         QDir::setCurrent(startDir);
         dir.reset();
     }
@@ -633,8 +628,8 @@ private slots:
         QImage red(40, 40, QImage::Format_RGB32);
         red.fill(Qt::red);
         QVERIFY(red.save(dir->filePath("pictures/red.png")));
-        QAction* make = w->gridMenu()->findChild<QAction*>(QStringLiteral("actMakeFromPicture"));
-        QAction* save = w->gridMenu()->findChild<QAction*>(QStringLiteral("actSavePicture"));
+        QAction* make = test::actionIn(w->gridMenu(), QStringLiteral("actMakeFromPicture"));
+        QAction* save = test::actionIn(w->gridMenu(), QStringLiteral("actSavePicture"));
         auto startOf = [](QAction* action, const QString& answer) {
             QString start;
             test::whenModal([&](QWidget* m) {

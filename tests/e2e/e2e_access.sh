@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # What a screen reader hears, through the real AT-SPI registry on a private
 # D-Bus session: the names of a palette box, a grid box and the current
-# picture; a cell painted with the mouse and one painted through the
-# accessibility "press" action, each renamed and announced as a change of its
-# value and its name.
+# picture; a cell painted with the mouse, one painted through the
+# accessibility "press" action and the cells of a region fill, each renamed
+# and announced as a change of its value and its name; the emoji picker's
+# emoji by name, and its results told as they change.
 if [ -z "${TAVOLIN_IN_DBUS_SESSION:-}" ]; then
   exec env TAVOLIN_IN_DBUS_SESSION=1 dbus-run-session -- bash "$0" "$@"
 fi
@@ -13,7 +14,7 @@ BUS_PID=$!
 sleep 0.5
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 start_app
-trap 'kill $APP_PID $BUS_PID 2>/dev/null || true; kill $TAVOLIN_XVFB_PID 2>/dev/null || true; rm -rf "$WORK"' EXIT
+trap 'kill $APP_PID $BUS_PID 2>/dev/null || true; kill $TAVOLIN_XVFB_PID 2>/dev/null || true; rm -rf "$WORK" "$XDG_CONFIG_HOME"' EXIT
 
 /usr/bin/python3 - "$APP_PID" "$WIN" <<'PY' || fail "accessibility"
 import subprocess, sys, time
@@ -75,6 +76,10 @@ def act():
     if "Press" not in names:
         fail("no press action among %s" % names)
     press.doAction(names.index("Press"))         # grid cell 1, as a screen reader would
+    time.sleep(0.3)
+    # Ctrl+click fills the blank region: every other cell, each announced.
+    subprocess.run(["xdotool", "keydown", "ctrl", "mousemove", "--window", win, str(208 + 21 * 11 + 10),
+                    str(8 + 21 * 9 + 10), "click", "1", "keyup", "ctrl"], check=True)
     GLib.timeout_add(1500, lambda: pyatspi.Registry.stop())
     return False
 
@@ -92,6 +97,34 @@ if current.name != "Current: (Y) thumbs up":
 for kind in ("object:property-change:accessible-value", "object:property-change:accessible-name"):
     if (kind, painted) not in events:
         fail("no %s for the painted cell; heard %s" % (kind, events))
+filled = "row 10, column 12: (Y) thumbs up"
+find(filled)
+for kind in ("object:property-change:accessible-value", "object:property-change:accessible-name"):
+    if (kind, filled) not in events:
+        fail("no %s for a cell the region fill painted; heard %d events" % (kind, len(events)))
+
+# The emoji picker: each emoji is read by its name, and the results read out
+# as they change.
+events.clear()
+def search():
+    click(300, 300)
+    subprocess.run(["xdotool", "key", "--clearmodifiers", "ctrl+period"], check=True)
+    time.sleep(1.0)
+    subprocess.run(["xdotool", "type", "--delay", "30", "unicorn"], check=True)
+    GLib.timeout_add(1500, lambda: pyatspi.Registry.stop())
+    return False
+GLib.timeout_add(300, search)
+pyatspi.Registry.start()
+unicorn = find("unicorn")
+if unicorn.getRoleName() != "list item":
+    fail("the picker's unicorn is a %s" % unicorn.getRoleName())
+said = "1 found, first: unicorn"
+if ("object:property-change:accessible-name", said) not in events:
+    fail("the changed results were not told; heard %s" % events[-10:])
+subprocess.run(["xdotool", "key", "--clearmodifiers", "Return"], check=True)
+time.sleep(0.5)
+if current.name != "Current: 🦄 unicorn":
+    fail("after choosing, the current picture reads %r" % current.name)
 print("heard %d changes" % len(events))
 PY
 import -window "$WIN" "$OUT/e2e-access.png"

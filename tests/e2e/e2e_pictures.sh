@@ -3,7 +3,8 @@
 # "Make from picture..." is refused at once and the window goes on answering;
 # Copy as picture, Copy as emoji and Copy each pasted back with Ctrl+V over a
 # cleared grid give the same rows; a 12-megapixel JPEG photo of one colour
-# becomes a mosaic of one emoticon.
+# becomes a mosaic of one emoticon; another program's pictures on the
+# clipboard are read as picture files are, limits and all.
 source "$(dirname "$0")/lib.sh"
 start_app
 
@@ -75,4 +76,40 @@ code = rows[0][: len(rows[0]) // 12]
 assert code and code != b":)" and all(r == code * 12 for r in rows[:-1]), rows
 print("mosaic of the red photo:", code.decode())
 PY
+# Another program's picture on the clipboard is read from its PNG bytes as a
+# file is: a blue one becomes a mosaic of one emoticon; one whose header
+# claims 13000 by 13000 pixels is refused with a warning at once.
+/usr/bin/python3 -c 'import sys; from PIL import Image; Image.new("RGB", (600, 500), (20, 40, 220)).save(sys.argv[1])' "$WORK/blue.png"
+xclip -selection clipboard -t image/png -i "$WORK/blue.png"
+button clear
+xdotool key --clearmodifiers ctrl+v
+sleep 0.5
+button copy
+clipboard >"$WORK/clip" || fail "clipboard unreadable"
+python3 - "$WORK/clip" <<'PY' || fail "the pasted blue picture is not one emoticon everywhere"
+import sys
+rows = open(sys.argv[1], "rb").read().split(b"\r\n")
+code = rows[0][: len(rows[0]) // 12]
+assert len(rows) == 11 and code and code != b":)" and all(r == code * 12 for r in rows[:-1]), rows
+print("mosaic of the pasted blue picture:", code.decode())
+PY
+cp "$WORK/clip" "$WORK/blue-rows"
+python3 - "$WORK/huge.png" <<'PY'
+import struct, sys, zlib
+ihdr = b"IHDR" + struct.pack(">IIBBBBB", 13000, 13000, 8, 2, 0, 0, 0)
+idat = b"IDAT" + zlib.compress(b"\0" * 39001 * 4)
+png = b"\x89PNG\r\n\x1a\n"
+for chunk in (ihdr, idat, b"IEND"):
+    png += struct.pack(">I", len(chunk) - 4) + chunk + struct.pack(">I", zlib.crc32(chunk))
+open(sys.argv[1], "wb").write(png)
+PY
+xclip -selection clipboard -t image/png -i "$WORK/huge.png"
+button fill                         # the focus on a button; fills nothing, every cell is painted
+xdotool key --clearmodifiers ctrl+v
+wait_window "Warning" >/dev/null
+dialog_ready "Warning"
+xdotool key Return
+wait_gone "Warning"
+button copy
+expect_clipboard "$WORK/blue-rows"
 echo "pictures: ok"

@@ -1,12 +1,28 @@
 #!/usr/bin/env bash
-# The window as a new user tries it: Tab from the first key press, right click
+# The window as a new user tries it: Tab from the first key press (into the
+# Current: box, its text selected so that typing replaces it), right click
 # picking so that the next left click paints, Shift+right click opening the
 # grid menu, and ten whole output rows at 12 columns (a screenshot, and a
 # pixel test on the rows' glyphs).
 source "$(dirname "$0")/lib.sh"
 start_app
 
-# The output box has the focus at start; three Tabs move it on and type nothing.
+# The output box has the focus at start. The first key, Tab, reaches the
+# Current: box with its ":)" selected, so a typed Q replaces it: cell 11
+# paints as "Q" (then undone).
+xdotool key --clearmodifiers Tab
+sleep 0.2
+xdotool type Q
+sleep 0.2
+grid_box 11
+button copy
+python3 -c 'import sys; sys.stdout.write(":)"*11 + "Q\r\n" + (":)"*12 + "\r\n")*9)' >first
+expect_clipboard first
+xdotool key --clearmodifiers ctrl+z
+sleep 0.2
+
+# Three Tabs from the output box move the focus on and type nothing.
+click 300 260
 for _ in 1 2 3; do xdotool key --clearmodifiers Tab; sleep 0.1; done
 button copy
 uniform 12 >fresh
@@ -69,4 +85,25 @@ print("rows", len(bands), "heights", heights, "text area ends at", bar, file=sys
 ok = len(bands) == 10 and heights[-1] == heights[0] and bands[-1][1] < bar
 sys.exit(0 if ok else 1)
 PY
+
+# Tab from the output box into the Current: box, the window long active,
+# selects its "(Y)" too; the next click paints "Q". Shift+Tab back into it from
+# the button after it selects it again.
+click 300 260
+xdotool key --clearmodifiers Tab
+sleep 0.2
+xdotool type Q
+sleep 0.2
+grid_box 9
+click 300 260
+xdotool key --clearmodifiers Tab Tab
+sleep 0.2
+xdotool key --clearmodifiers shift+Tab
+sleep 0.2
+xdotool type R
+sleep 0.2
+grid_box 10
+button copy
+python3 -c 'import sys; sys.stdout.write("(Y)" + ":)"*4 + "(Y):)(Y):)QR:)" + "\r\n" + (":)"*12 + "\r\n")*9)' >typed
+expect_clipboard typed
 echo "window: ok (screenshot in $OUT/e2e-window-rows.png)"

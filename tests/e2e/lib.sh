@@ -8,6 +8,8 @@ export TAVOLIN_OWN_XVFB=1
 source "$HERE/../../tools/xvfb.sh"
 WORK=$(mktemp -d)
 cd "$WORK"
+# The program's settings live in the test's own folder, fresh each run.
+export XDG_CONFIG_HOME="$WORK/.config"
 
 # fail MESSAGE: ends the test, with what the program printed.
 fail() {
@@ -21,7 +23,7 @@ fail() {
 
 APP_PID=
 start_app() {   # [ARGUMENT...] for the program
-  trap 'kill $APP_PID 2>/dev/null || true; kill $TAVOLIN_XVFB_PID 2>/dev/null || true; rm -rf "$WORK"' EXIT
+  trap 'kill $APP_PID 2>/dev/null || true; kill $TAVOLIN_XVFB_PID 2>/dev/null || true; rm -rf "$WORK" "$XDG_CONFIG_HOME"' EXIT
   local attempt
   for attempt in 1 2; do
     "$APP" "$@" >"$WORK/app.log" 2>&1 &

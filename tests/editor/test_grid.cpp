@@ -396,3 +396,55 @@ TEST_F(Grid, EveryWayACodeEntersKeepsTheRule)
     for (const GridCell& c : editor.cells())
         EXPECT_TRUE(isAllowedCode(c.code));
 }
+
+namespace {
+
+// Pictures for two codes no palette entry carries.
+struct TwoCodePictures : CodePictures {
+    Picture unicorn = std::make_shared<Image>();
+    Picture tree = std::make_shared<Image>();
+    Picture pictureOf(std::string_view code) const override
+    {
+        return code == "🦄" ? unicorn : code == "🌲" ? tree : nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(Grid, CodePicturesFollowCodesThePaletteLacks)
+{
+    TwoCodePictures pictures;
+    editor.setCodePictures(&pictures);
+    editor.choosePaletteEntry(40);
+    for (int i : {0, 1, 2, 3})
+        editor.paintCell(i);
+    // A code with a picture of its own takes it; a palette code its entry's;
+    // any other code keeps the picture it had.
+    editor.applyGridFile({"🦄", "(Y)", "typed", "🌲"}, 0);
+    EXPECT_EQ(editor.cell(0).picture, pictures.unicorn);
+    EXPECT_EQ(editor.cell(1).picture, pictureOf(42));
+    EXPECT_EQ(editor.cell(2).picture, pictureOf(40));
+    EXPECT_EQ(editor.cell(3).picture, pictures.tree);
+    editor.pasteCodes({{0, "🌲"}, {1, "🦄"}});
+    EXPECT_EQ(editor.cell(0).picture, pictures.tree);
+    EXPECT_EQ(editor.cell(1).picture, pictures.unicorn);
+}
+
+TEST_F(Grid, ChooseCodeIsAPick)
+{
+    CountingObserver seen;
+    editor.addObserver(&seen);
+    const Picture picture = std::make_shared<Image>();
+    editor.chooseCode("🦄", picture);
+    EXPECT_EQ(editor.currentCode(), "🦄");
+    EXPECT_EQ(editor.currentPicture(), picture);
+    EXPECT_EQ(seen.selection, 1);
+    EXPECT_EQ(seen.text, 0); // no cell changed
+    editor.paintCell(7);
+    EXPECT_EQ(editor.cell(7).code, "🦄");
+    EXPECT_EQ(editor.cell(7).picture, picture);
+    // A code that breaks the code rule enters as the rule makes it.
+    editor.chooseCode("a\nb", nullptr);
+    EXPECT_EQ(editor.currentCode(), "a");
+    editor.removeObserver(&seen);
+}

@@ -1,7 +1,7 @@
 // Feeds any bytes to the decoder of the program's own pictures, as a bitmap
 // and as an icon: it must refuse or decode, within its size bounds, with no
 // read outside the file and no undefined behaviour.
-#include "ui/dib.h"
+#include "picture/dib.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Feeds any bytes to the quick JPEG reader: it must never crash or hang, and
 // must give the same answer however the data is cut into pieces.
-#include "editor/jpeg_eighth.h"
+#include "mosaic/jpeg_eighth.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // into a real editor.
 #include "../editor/test_support.h"
 #include "editor/grid.h"
-#include "ui/paste_text.h"
+#include "picture/paste_text.h"
 
 #include <cstdint>
 #include <cstdlib>

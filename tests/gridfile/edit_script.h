@@ -3,6 +3,7 @@
 // property that every grid the editor can hold saves to a file that loads
 // back the same. Read from bytes, so that the unit test (random bytes from a
 // seeded generator) and the fuzzer (bytes it chooses) run the same scripts.
+#include "editor/drawing.h"
 #include "editor/grid.h"
 #include "editor/paste.h"
 #include "gridfile/grid_format.h"
@@ -56,7 +57,7 @@ private:
 
     void step()
     {
-        switch (byte() % 12) {
+        switch (byte() % 13) {
         case 0: m_editor.setCurrentCode(text()); break; // typed or pasted into Current:
         case 1: m_editor.paintCell(cellIndex()); break;
         case 2: m_editor.fillBlanks(); break;
@@ -82,6 +83,16 @@ private:
             for (unsigned n = byte() % 5; n > 0; --n)
                 codes.push_back(text());
             m_editor.applyGridFile(codes, static_cast<int>(byte() % 3));
+            break;
+        }
+        case 11: { // the drawing tools, with cells outside the grid among their ends
+            const bool mirror = byte() & 1;
+            switch (byte() % 4) {
+            case 0: paintLine(m_editor, cellIndex(), cellIndex(), mirror); break;
+            case 1: paintRectangle(m_editor, cellIndex(), cellIndex(), mirror); break;
+            case 2: fillRegion(m_editor, cellIndex(), mirror); break;
+            default: rearrange(m_editor, static_cast<Rearrangement>(byte() % 6)); break;
+            }
             break;
         }
         default: m_editor.SetGridSize(static_cast<int>(byte() % 3)); break;

@@ -5,8 +5,8 @@
 // background in a dark palette. Run at device pixel ratio 1 and again at 2
 // (QT_SCALE_FACTOR=2); saves screenshots of the window into the build folder.
 #include "../qt_support.h"
-#include "ui/composition.h"
-#include "ui/dib.h"
+#include "picture/composition.h"
+#include "picture/dib.h"
 #include "ui/frmmain.h"
 #include "ui/output_box.h"
 
@@ -43,11 +43,9 @@ QString screenshotPath(const QString& what, qreal ratio)
 
 } // namespace
 
-class TestAccess : public QObject {
+class TestAccess : public QObject, protected test::WindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<frmMAIN> w;
-    test::RecordingWarnings warnings;
     SavingDialogs dialogs;
 
     QAccessibleInterface* a11y(QWidget* widget) { return QAccessible::queryAccessibleInterface(widget); }
@@ -64,16 +62,14 @@ class TestAccess : public QObject {
             names << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
         return names;
     }
-    QAction* menuAction(const char* objectName) { return w->gridMenu()->findChild<QAction*>(objectName); }
+    QAction* menuAction(const char* objectName) { return test::actionIn(w->gridMenu(), objectName); }
 
 private slots:
     void init()
     {
-        warnings.texts.clear();
-        w = std::make_unique<frmMAIN>(test::realPalette(), &warnings, &dialogs);
-        QVERIFY(test::showActive(w.get()));
+        QVERIFY(openWindow(&dialogs));
     }
-    void cleanup() { w.reset(); }
+    void cleanup() { closeWindow(); }
 
     void screenReadersHearNamesRolesAndChanges()
     {

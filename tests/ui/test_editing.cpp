@@ -41,11 +41,9 @@ struct Seen {
 
 } // namespace
 
-class TestEditing : public QObject {
+class TestEditing : public QObject, protected test::WindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<frmMAIN> w;
-    test::RecordingWarnings warnings;
     QTemporaryDir dir;
 
     QPoint centre(QWidget* box) const { return box->rect().center(); }
@@ -67,12 +65,10 @@ class TestEditing : public QObject {
 private slots:
     void init()
     {
-        warnings.texts.clear();
-        w = std::make_unique<frmMAIN>(test::realPalette(), &warnings);
-        QVERIFY(test::showActive(w.get()));
+        QVERIFY(openWindow());
         w->picVAL[0]->setFocus();
     }
-    void cleanup() { w.reset(); }
+    void cleanup() { closeWindow(); }
 
     void undoRedoEveryKindOfEdit_data()
     {

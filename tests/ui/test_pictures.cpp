@@ -1,12 +1,12 @@
 // Beyond the chat codes, in the real window on the offscreen platform: copy
 // as emoji, saving the composition as a PNG, and mosaics made from images.
 #include "../qt_support.h"
-#include "editor/jpeg_eighth.h"
+#include "mosaic/jpeg_eighth.h"
 #include "editor/paste.h"
 #include "gridfile/grid_format.h"
-#include "ui/composition.h"
+#include "picture/composition.h"
 #include "ui/frmmain.h"
-#include "ui/paste_text.h"
+#include "picture/paste_text.h"
 #include "ui/picture_box.h"
 
 #include <QBuffer>
@@ -58,13 +58,38 @@ QImage solid(int w, int h, QColor c)
 
 } // namespace
 
-class TestPictures : public QObject {
+class TestPictures : public QObject, protected test::WindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<frmMAIN> w;
-    test::RecordingWarnings warnings;
     ScriptedDialogs dialogs;
     QTemporaryDir dir;
+
+    static QByteArray fileBytes(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // A PNG's signature and header chunk alone, claiming `width` by `height`.
+    static QByteArray pngHeader(quint32 width, quint32 height)
+    {
+        QByteArray chunk("IHDR");
+        for (quint32 v : {width, height})
+            for (int k = 3; k >= 0; --k)
+                chunk += char((v >> (8 * k)) & 0xFF);
+        chunk += QByteArray("\x08\x02\x00\x00\x00", 5); // 8-bit RGB
+        quint32 crc = 0xFFFFFFFF;
+        for (const char c : chunk) {
+            crc ^= static_cast<unsigned char>(c);
+            for (int k = 0; k < 8; ++k)
+                crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+        }
+        crc ^= 0xFFFFFFFF;
+        QByteArray png("\x89PNG\r\n\x1a\n\x00\x00\x00\x0d", 12);
+        png += chunk;
+        for (int k = 3; k >= 0; --k)
+            png += char((crc >> (8 * k)) & 0xFF);
+        return png;
+    }
 
     QString save(const QImage& image, const QString& name)
     {
@@ -88,12 +113,10 @@ class TestPictures : public QObject {
 private slots:
     void init()
     {
-        warnings.texts.clear();
         dialogs = {};
-        w = std::make_unique<frmMAIN>(test::realPalette(), &warnings, &dialogs);
-        QVERIFY(test::showActive(w.get()));
+        QVERIFY(openWindow(&dialogs));
     }
-    void cleanup() { w.reset(); }
+    void cleanup() { closeWindow(); }
 
     void copyAsEmojiByShortcut()
     {
@@ -222,7 +245,7 @@ private slots:
         w->editor().clearAll();
         w->editor().fillBlanks();
         for (bool diffuse : {false, true}) {
-            w->gridMenu()->findChild<QAction*>(QStringLiteral("actErrorDiffusion"))->setChecked(diffuse);
+            test::actionIn(w->gridMenu(), QStringLiteral("actErrorDiffusion"))->setChecked(diffuse);
             if (saved) {
                 w->makeMosaicFrom(dir.filePath("round.png"));
             } else {
@@ -239,13 +262,33 @@ private slots:
     void copyAsPictureIsTheSavedPictureAt2x()
     {
         paint(42, 0);
-        w->gridMenu()->findChild<QAction*>(QStringLiteral("actCopyAsPicture"))->trigger();
+        test::actionIn(w->gridMenu(), QStringLiteral("actCopyAsPicture"))->trigger();
         const QImage copied = QGuiApplication::clipboard()->image();
         QCOMPARE(copied.size(), QSize(12 * 22 * 2, 10 * 22 * 2));
         QCOMPARE(copied.convertToFormat(QImage::Format_RGB32),
                  renderComposition(w->editor(), 2, QColor::fromRgb(kPictureBackground)));
-        QCOMPARE(w->gridMenu()->findChild<QAction*>(QStringLiteral("actCopyAsPicture"))->shortcut(),
+        QCOMPARE(test::actionIn(w->gridMenu(), QStringLiteral("actCopyAsPicture"))->shortcut(),
                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    }
+
+    // A code typed with an accent on its last character is painted, copied
+    // and pasted back as that one code, not as ":)" and a stray mark.
+    void typedCodeEndingInAMarkComesBackWhole()
+    {
+        const QString accented = QString::fromUtf8(":)\xCC\x81");
+        w->txtCURRENT->setFocus();
+        w->txtCURRENT->clear();
+        QTest::keyClicks(w->txtCURRENT, QStringLiteral(":)"));
+        QTest::sendKeyEvent(QTest::Click, w->txtCURRENT, Qt::Key_unknown, QString(QChar(0x0301)), Qt::NoModifier);
+        QCOMPARE(QString::fromStdString(w->editor().currentCode()), accented);
+        QTest::mouseClick(w->picVAL[1], Qt::LeftButton);
+        QTest::mouseClick(w->cmdCOPY, Qt::LeftButton);
+        w->editor().clearAll();
+        w->cmdFILL->setFocus();
+        QTest::keyClick(w->cmdFILL, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(QString::fromStdString(w->editor().cell(1).code), accented);
+        QCOMPARE(w->editor().cell(0).code, std::string(":)"));
+        QCOMPARE(w->editor().cell(2).code, std::string(":)"));
     }
 
     // Ctrl+V in the Current: box pastes there, not into the grid.
@@ -271,8 +314,8 @@ private slots:
         w->pasteIntoGrid();
         QCOMPARE(warnings.texts.size(), size_t(1));
         QCOMPARE(QString::fromStdString(warnings.texts[0]),
-                 QStringLiteral("7:Error in Paste.  Error Message: Out of memory: the text is 1048577 bytes, over "
-                                "the 1048576 a grid can take; nothing pasted"));
+                 QStringLiteral("5:Error in Paste.  Error Message: Text too long to paste: it is 1048577 bytes, "
+                                "over the 1048576 a grid can take; nothing pasted"));
         QVERIFY(w->editor().state() == before);
     }
 
@@ -298,6 +341,20 @@ private slots:
         QTest::newRow("codes and emoji mixed")
             << 12 << QString::fromUtf8(":)\xF0\x9F\x99\x82(Y)hey") + thumbs + "(odd"
             << QStringList{":)", ":)", "(Y)", "hey", "(Y)", "(odd"};
+        // A palette code that ends inside a character is no code: ":)" with
+        // an accent on its ")" is one typed cell, alone or between codes.
+        const QString accented = QString::fromUtf8(":)\xCC\x81");
+        QTest::newRow("code ending inside a character") << 12 << accented << QStringList{accented};
+        QTest::newRow("the same between codes")
+            << 12 << "(Y)" + accented + "(Y)x" + accented << QStringList{"(Y)", accented, "(Y)", "x" + accented};
+        // Invisible format characters standing alone are no cells; joined
+        // to a visible character they stay with it.
+        const QString bom = QString(QChar(0xFEFF));
+        QTest::newRow("byte-order mark at the start of lines")
+            << 12 << bom + "(Y)(Y)\r\n" + bom + ":D" << QStringList{"(Y)", "(Y)", "", "", "", "", "", "", "", "", "", "", ":D"};
+        QTest::newRow("zero-width characters between codes and in text")
+            << 12 << QString::fromUtf8("(Y)\xE2\x80\x8B(Y)\xE2\x81\xA0:Da\xE2\x81\xA0" "b\xE2\x80\x8E")
+            << QStringList{"(Y)", "(Y)", ":D", "ab"};
         QTest::newRow("hugs both ways") << 12 << QString::fromUtf8("\xF0\x9F\xA4\x97\xF0\x9F\xAB\x82")
                                         << QStringList{"({)", "(})"};
         for (int columns : {12, 15}) {
@@ -391,7 +448,7 @@ private slots:
         for (const GridCell& c : w->editor().cells())
             plain.insert(c.code);
         QCOMPARE(plain.size(), size_t(1));
-        QAction* diffusion = w->gridMenu()->findChild<QAction*>(QStringLiteral("actErrorDiffusion"));
+        QAction* diffusion = test::actionIn(w->gridMenu(), QStringLiteral("actErrorDiffusion"));
         QVERIFY(diffusion && diffusion->isCheckable() && !diffusion->isChecked());
         diffusion->setChecked(true);
         w->makeMosaicFrom(grey);
@@ -465,6 +522,56 @@ private slots:
         QVERIFY(w->editor().palette().find(w->editor().cell(0).code));
     }
 
+    // A picture on the clipboard is read from its encoded bytes as a picture
+    // file is: its size judged by its header before any decoding, Qt's
+    // allocation limit raised first (even before "Make from picture..." is
+    // ever used), a damaged one told, one that gives no image reported.
+    void clipboardPictures_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message"); // the start of the one warning; none when empty
+        QTest::addColumn<bool>("made");
+        QTest::newRow("13000 by 13000 PNG of a few bytes")
+            << "image/png" << pngHeader(13000, 13000)
+            << "481:Error in Paste.  Error Message: Picture is larger than 100 megapixels (13000 by 13000)" << false;
+        QTest::newRow("36 megapixels, past Qt's own allocation limit")
+            << "image/png" << fileBytes(save(solid(6000, 6000, QColor(220, 20, 30)), "clip.png")) << "" << true;
+        const QByteArray jpeg = fileBytes(save(solid(300, 200, QColor(20, 20, 220)), "clip.jpg"));
+        QTest::newRow("JPEG cut off") << "image/jpeg" << jpeg.left(jpeg.size() / 2)
+                                      << "481:Error in Paste.  Error Message: the picture is damaged; the mosaic "
+                                         "shows the part that could be read"
+                                      << true;
+        QTest::newRow("bytes that are no picture") << "image/png" << QByteArray("\x89PNG\r\n\x1a\nno more", 15)
+                                                   << "481:Error in Paste.  Error Message: Invalid picture: "
+                                                   << false;
+        QTest::newRow("an image type with no bytes")
+            << "application/x-qt-image" << QByteArray()
+            << "481:Error in Paste.  Error Message: Invalid picture: the picture on the clipboard gives no image"
+            << false;
+    }
+
+    void clipboardPictures()
+    {
+        QFETCH(QString, format);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        QFETCH(bool, made);
+        QImageReader::setAllocationLimit(128); // as a fresh start leaves it
+        paint(40, 3);
+        const GridState before = w->editor().state();
+        auto* mime = new QMimeData;
+        mime->setData(format, bytes);
+        QGuiApplication::clipboard()->setMimeData(mime);
+        w->pasteIntoGrid();
+        QCOMPARE(warnings.texts.size(), size_t(message.isEmpty() ? 0 : 1));
+        if (!message.isEmpty())
+            QVERIFY2(QString::fromStdString(warnings.texts[0]).startsWith(message), warnings.texts[0].c_str());
+        QCOMPARE(w->editor().state() == before, !made);
+        if (made)
+            QVERIFY(w->editor().palette().find(w->editor().cell(3).code));
+    }
+
     // A large JPEG is read at an eighth by the editor's own decoder, or by
     // Qt's where that one does not read it (a progressive file): either way
     // as Qt's decoder gives it at that size, turned as its Exif tag says.
@@ -498,9 +605,10 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
         file.close();
-        Failure failure;
-        const std::optional<QImage> image = readMosaicImage(path, failure);
-        QVERIFY(image);
+        Result<MosaicPicture> picture = readMosaicImage(path);
+        QVERIFY(!failed(picture));
+        QVERIFY(!std::get<MosaicPicture>(picture).damaged);
+        const QImage* image = &std::get<MosaicPicture>(picture).image;
         QImageReader reader(path);
         reader.setAutoTransform(true);
         reader.setScaledSize(QSize(350, 263));
@@ -527,7 +635,7 @@ private slots:
     void makeFromPictureAsksForAnImage()
     {
         dialogs.path = save(solid(100, 100, QColor(250, 210, 40)), "yellow.png").toStdString();
-        w->gridMenu()->findChild<QAction*>(QStringLiteral("actMakeFromPicture"))->trigger();
+        test::actionIn(w->gridMenu(), QStringLiteral("actMakeFromPicture"))->trigger();
         QCOMPARE(dialogs.requests.size(), size_t(1));
         QVERIFY(!dialogs.requests[0].save && dialogs.requests[0].title == "Make from Picture");
         QVERIFY(w->editor().palette().find(w->editor().cell(0).code));
@@ -553,6 +661,62 @@ private slots:
         QDropEvent drop(onGrid, Qt::CopyAction, &mime, Qt::LeftButton, {});
         QApplication::sendEvent(w.get(), &drop);
         QVERIFY(!w->editor().cell(0).code.empty());
+    }
+
+    // Files dropped on the two text boxes: a grid file loads, as anywhere on
+    // the window; a picture is refused, as elsewhere off the grid; neither
+    // leaves its address in the box. Dropped text still goes in.
+    void filesDroppedOnTheTextBoxes()
+    {
+        const QString grid = dir.filePath(QStringLiteral("dropped.tvl"));
+        {
+            QFile f(grid);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("1\r\n(Y)\r\n:D\r\n");
+        }
+        const QString picture = save(solid(120, 100, QColor(220, 20, 30)), "dropped.png");
+        for (QWidget* box : {static_cast<QWidget*>(w->txtCURRENT), w->txtOUT->viewport()}) {
+            w->editor().clearAll();
+            w->editor().SetGridSize(0);
+            w->editor().choosePaletteEntry(40);
+            const QString current = w->txtCURRENT->text();
+            const QString output = w->outputBoxText();
+            auto drop = [&](QMimeData& mime) {
+                const QPoint at = box->rect().center();
+                QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+                QApplication::sendEvent(box, &enter);
+                QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+                QApplication::sendEvent(box, &move);
+                QDropEvent dropped(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+                QApplication::sendEvent(box, &dropped);
+                return enter.isAccepted() && move.isAccepted();
+            };
+            // As a file manager drags files: their addresses as text too.
+            QMimeData pictureDrag;
+            pictureDrag.setUrls({QUrl::fromLocalFile(picture)});
+            pictureDrag.setText(QUrl::fromLocalFile(picture).toString());
+            QVERIFY(!drop(pictureDrag));
+            QCOMPARE(w->txtCURRENT->text(), current);
+            QCOMPARE(w->outputBoxText(), output);
+            QCOMPARE(w->editor().cell(0).code, std::string());
+
+            QMimeData gridDrag;
+            gridDrag.setUrls({QUrl::fromLocalFile(grid)});
+            gridDrag.setText(QUrl::fromLocalFile(grid).toString());
+            QVERIFY(drop(gridDrag));
+            QVERIFY(warnings.texts.empty());
+            QCOMPARE(w->editor().SizeMode(), 1);
+            QCOMPARE(w->editor().cell(0).code, std::string("(Y)"));
+            QCOMPARE(w->txtCURRENT->text(), current);
+            QVERIFY(!w->outputBoxText().contains(QLatin1String("file:")));
+        }
+        QMimeData text;
+        text.setText(QStringLiteral("(H)"));
+        w->txtCURRENT->clear();
+        const QPoint at = w->txtCURRENT->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &text, Qt::LeftButton, {});
+        QApplication::sendEvent(w->txtCURRENT, &enter);
+        QVERIFY(enter.isAccepted());
     }
 
     void gridMenuOpensOnAShiftRightClick()

@@ -1,9 +1,9 @@
 // The main window on the offscreen platform: its controls, their geometry,
 // clicks reaching the model, the clipboard and the warning box.
 #include "../qt_support.h"
-#include "dialogs/file_commands.h"
+#include "ui/file_commands.h"
 #include "ui/basmain.h"
-#include "ui/dib.h"
+#include "picture/dib.h"
 #include "ui/frmmain.h"
 #include "ui/picture_box.h"
 
@@ -31,11 +31,9 @@ std::string uniform(int columns)
 
 } // namespace
 
-class TestMainWindow : public QObject {
+class TestMainWindow : public QObject, protected test::WindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<frmMAIN> w;
-    test::RecordingWarnings warnings;
 
     void click(QWidget* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(10, 10)); }
     QString out() const { return w->outputBoxText(); }
@@ -43,12 +41,9 @@ class TestMainWindow : public QObject {
 private slots:
     void init()
     {
-        warnings.texts.clear();
-        w = std::make_unique<frmMAIN>(test::realPalette(), &warnings);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(openWindow(nullptr, false));
     }
-    void cleanup() { w.reset(); }
+    void cleanup() { closeWindow(); }
 
     void startState()
     {

@@ -32,11 +32,9 @@ QString rebuilt(const std::string& text)
 
 } // namespace
 
-class TestWindow : public QObject {
+class TestWindow : public QObject, protected test::WindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<frmMAIN> w;
-    test::RecordingWarnings warnings;
 
     void click(QWidget* box, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers keys = {})
     {
@@ -67,15 +65,13 @@ class TestWindow : public QObject {
 private slots:
     void init()
     {
-        warnings.texts.clear();
-        w = std::make_unique<frmMAIN>(test::realPalette(), &warnings);
-        QVERIFY(test::showActive(w.get()));
+        QVERIFY(openWindow());
     }
     void cleanup()
     {
         if (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
-        w.reset();
+        closeWindow();
     }
 
     void tabLeavesTheOutputBoxFromTheFirstKey()
@@ -89,6 +85,16 @@ private slots:
         }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), w->cmdCLEAR);
+        // A text box reached by Tab or Shift+Tab has its text selected, so
+        // what is typed replaces it.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), w->txtCURRENT);
+        QCOMPARE(w->txtCURRENT->selectedText(), QStringLiteral(":)"));
+        QTest::keyClick(w->txtCURRENT, Qt::Key_Backtab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(w->txtCURRENT->selectedText(), QStringLiteral(":)"));
+        QTest::keyClicks(w->txtCURRENT, QStringLiteral("Q"));
+        QCOMPARE(w->txtCURRENT->text(), QStringLiteral("Q"));
         QTest::mouseClick(w->cmdCOPY, Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text(), text); // no tab character anywhere
         QVERIFY(!text.contains(QLatin1Char('\t')));

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "editor/failure.h"
 #include "editor/grid.h"
-#include "editor/mosaic.h"
+#include "mosaic/mosaic.h"
 
 #include <QColor>
 #include <QImage>
@@ -37,6 +38,12 @@ QByteArray pngBytes(const QImage& image);
 // cell is matched against. The blank entry is no candidate.
 std::vector<Swatch> paletteSwatches(const Palette& palette, const QColor& background);
 
+// The swatch of a picture as a saved picture draws it: centred in its cell
+// over the background. `entry` is what the mosaic gives back for it.
+// Any thread may make one of an image.
+Swatch swatchOfPicture(int entry, const QPixmap& picture, const QColor& background);
+Swatch swatchOfPicture(int entry, const QImage& picture, const QColor& background);
+
 // A view of an image's pixels in the layout the mosaic reads; converts the
 // image to 32 bits first when it is in another format.
 PixelView pixelView(QImage& image);
@@ -52,28 +59,62 @@ inline constexpr qint64 kMaxJpegBytes = 256 * 1024 * 1024;
 // The failure for a picture of `size` over kMaxMosaicPixels.
 Failure mosaicTooLarge(QSize size);
 
-// Reads the image at `path` for a mosaic: the image, or the failure (not a
-// regular file, which is refused without waiting on it; no image Qt can
-// read; one over 100 megapixels).
-std::optional<QImage> readMosaicImage(const QString& path, Failure& failure);
+// The largest picture file a mosaic reads: room for a 100-megapixel picture
+// of 32-bit pixels stored without compression, and its headers. Standard
+// input, and a picture on the clipboard, are held to it as well.
+inline constexpr qint64 kMaxPictureBytes = 512 * 1024 * 1024;
+// The failure for a picture file over kMaxPictureBytes.
+Failure pictureFileTooLarge();
 
-// Makes mosaics as the window does, over kPictureBackground. The palette's
-// swatches are worked out on first use and kept.
+// A picture read for a mosaic. `damaged`: its decoder met damaged data (a
+// JPEG that ends early, say) and filled in what it could not read.
+struct MosaicPicture {
+    QImage image;
+    bool damaged = false;
+};
+// What is told, after the mosaic is made, of a damaged picture.
+Failure damagedPicture();
+
+// Reads the image at `path` for a mosaic: the image, or the failure (not a
+// regular file, which is refused without waiting on it; over
+// kMaxPictureBytes; no image Qt can read; over 100 megapixels, as its header
+// says, before anything is decoded).
+Result<MosaicPicture> readMosaicImage(const QString& path);
+// The same for the encoded picture in `bytes` (a picture on the clipboard).
+Result<MosaicPicture> readMosaicImage(const QByteArray& bytes);
+
+class EmojiPictures;
+
+// Makes mosaics as the window does, over kPictureBackground, from the
+// palette's pictures or, when asked, from every emoji as well (entries from
+// kEmojiEntryBase on stand for the emoji table's, from `emoji`, which it does
+// not own). The swatches are worked out on first use and kept.
+inline constexpr int kEmojiEntryBase = kPaletteSize;
 class MosaicMaker {
 public:
-    explicit MosaicMaker(const Palette& palette) : m_palette(palette) {}
+    explicit MosaicMaker(const Palette& palette, const EmojiPictures* emoji = nullptr)
+        : m_palette(palette), m_emoji(emoji) {}
+
+    // Whether mosaics choose among every emoji, a palette picture's emoji
+    // as its palette entry (given emoji pictures), or the palette only.
+    void setEveryEmoji(bool every) { m_everyEmoji = every; }
+    bool everyEmoji() const { return m_everyEmoji && m_emoji; }
 
     // Palette entries for the grid's cells in reading order.
     std::vector<int> fromImage(QImage& image, int columns, bool diffuse);
-    // Reads the picture at `path` first; nullopt, with the failure, when it
-    // cannot be read.
-    std::optional<std::vector<int>> fromFile(const QString& path, int columns, bool diffuse, Failure& failure);
+    // Reads the picture at `path` first; the failure when it cannot be read.
+    Result<std::vector<int>> fromFile(const QString& path, int columns, bool diffuse);
     // The entries as (cell, code) pairs, as Editor::pasteCodes takes them.
     std::vector<std::pair<int, std::string>> codesOf(const std::vector<int>& entries) const;
 
 private:
+    const std::vector<Swatch>& swatches();
+
     const Palette& m_palette;
+    const EmojiPictures* m_emoji;
+    bool m_everyEmoji = false;
     std::optional<std::vector<Swatch>> m_swatches;
+    std::optional<std::vector<Swatch>> m_everyEmojiSwatches;
 };
 
 } // namespace tavolin

@@ -26,6 +26,30 @@ private:
     std::string m_folder;
 };
 
+// What a file command asks its dialog for.
+struct FileQuestion {
+    bool save = false;
+    std::string title{};
+    std::string filter{}; // "Name|pattern|Name|pattern"
+    std::string extension{};
+    std::string startFolder{};
+    // OFN_NOCHANGEDIR: the process's current directory, where Load and Save
+    // start, stays where it is.
+    bool keepCurrentDirectory = false;
+    bool hideReadOnly = false; // open dialogs only
+};
+
+// The file the user chose and the file type it was chosen under; an empty
+// name when the dialog was cancelled or could not be shown at all (a file
+// command passes such a failure over and does nothing).
+struct FileAnswer {
+    std::string name;
+    std::int32_t filterIndex = 1;
+};
+
+// Asks for a file through CDLG: the one way every file command does.
+FileAnswer askForFile(FileDialogBackend& dialogs, OwnerWindow owner, const FileQuestion& question);
+
 // The Load command: asks for a grid file in the "Load Macro" open dialog,
 // starting in the current directory, and loads the chosen one. A cancelled
 // dialog changes nothing. Failures of the dialog step are passed over; those

@@ -1,4 +1,4 @@
-#include "ui/paste_text.h"
+#include "picture/paste_text.h"
 
 #include "editor/lines.h"
 

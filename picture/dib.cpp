@@ -1,4 +1,4 @@
-#include "ui/dib.h"
+#include "picture/dib.h"
 
 #include <QtEndian>
 

@@ -1,4 +1,4 @@
-#include "editor/mosaic.h"
+#include "mosaic/mosaic.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,11 @@
-#include "ui/composition.h"
+#include "picture/composition.h"
 
-#include "editor/jpeg_eighth.h"
+#include "mosaic/jpeg_eighth.h"
 #include "gridfile/textfile.h"
-#include "ui/services.h"
+#include "emoji/emoji_table.h"
+#include "picture/emoji_swatches.h"
+#include "picture/picture_checks.h"
+#include "picture/pictures.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -13,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 
 namespace tavolin {
@@ -28,11 +32,11 @@ void drawInCell(QPainter& painter, const QRect& box, const QPixmap& pixmap)
 
 // A JPEG read at an eighth of its size by the editor's own decoder, turned
 // as its Exif orientation says; nothing when that decoder does not read it.
-std::optional<QImage> readJpegEighth(QFile& file, QImageIOHandler::Transformations transformation)
+std::optional<QImage> readJpegEighth(QIODevice& device, QImageIOHandler::Transformations transformation)
 {
-    if (file.size() > kMaxJpegBytes || !file.seek(0))
+    if (device.size() > kMaxJpegBytes || !device.seek(0))
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = device.readAll();
     std::optional<EighthImage> eighth =
         decodeJpegEighth(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()));
     if (!eighth)
@@ -109,6 +113,37 @@ PixelView pixelView(QImage& image)
     return view;
 }
 
+namespace {
+
+// The cell as a saved picture draws it: what a mosaic of a saved picture
+// finds again, and what a chat shows.
+template <typename Picture>
+Swatch swatchOfCell(int entry, const Picture& picture, const QColor& background)
+{
+    QImage cell(kPictureCell, kPictureCell, QImage::Format_RGB32);
+    cell.fill(background);
+    QPainter painter(&cell);
+    const QPoint at((kPictureCell - picture.width()) / 2, (kPictureCell - picture.height()) / 2);
+    if constexpr (std::is_same_v<Picture, QImage>)
+        painter.drawImage(at, picture);
+    else
+        painter.drawPixmap(at, picture);
+    painter.end();
+    return swatchOf(entry, pixelView(cell), background.rgb() & 0xFFFFFF);
+}
+
+} // namespace
+
+Swatch swatchOfPicture(int entry, const QPixmap& picture, const QColor& background)
+{
+    return swatchOfCell(entry, picture, background);
+}
+
+Swatch swatchOfPicture(int entry, const QImage& picture, const QColor& background)
+{
+    return swatchOfCell(entry, picture, background);
+}
+
 std::vector<Swatch> paletteSwatches(const Palette& palette, const QColor& background)
 {
     std::vector<Swatch> swatches;
@@ -116,14 +151,7 @@ std::vector<Swatch> paletteSwatches(const Palette& palette, const QColor& backgr
         const QPixmap pixmap = pixmapOf(e.picture);
         if (e.index == kBlankEntry || pixmap.isNull())
             continue;
-        // The cell as a saved picture draws it: what a mosaic of a saved
-        // picture finds again, and what a chat shows.
-        QImage cell(kPictureCell, kPictureCell, QImage::Format_RGB32);
-        cell.fill(background);
-        QPainter painter(&cell);
-        drawInCell(painter, cell.rect(), pixmap);
-        painter.end();
-        swatches.push_back(swatchOf(e.index, pixelView(cell), background.rgb() & 0xFFFFFF));
+        swatches.push_back(swatchOfPicture(e.index, pixmap, background));
     }
     return swatches;
 }
@@ -139,24 +167,19 @@ Failure notRegular(const std::string& what)
 // Opens `path` for reading only if it is a regular file. Anything else (a
 // folder, a named pipe, a device) is refused before any blocking open: a pipe
 // with no writer would hold the window for good.
-bool openPictureFile(const QString& path, QFile& file, Failure& failure)
+Status openPictureFile(const QString& path, QFile& file)
 {
     const auto opened = tavolin::openRegularFile(QFile::encodeName(path).toStdString());
-    if (const NotRegular* what = std::get_if<NotRegular>(&opened)) {
-        failure = notRegular(*what == NotRegular::Folder ? "a folder" : "a pipe, socket or device");
-        return false;
-    }
-    if (const Failure* f = std::get_if<Failure>(&opened)) {
-        failure = *f;
-        return false;
-    }
+    if (const NotRegular* what = std::get_if<NotRegular>(&opened))
+        return notRegular(*what == NotRegular::Folder ? "a folder" : "a pipe, socket or device");
+    if (const Failure* f = std::get_if<Failure>(&opened))
+        return *f;
     const int fd = std::get<int>(opened);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         closeFile(fd);
-        failure = Failure::of(kErrPathFileAccess);
-        return false;
+        return Failure::of(kErrPathFileAccess);
     }
-    return true;
+    return Done{};
 }
 
 } // namespace
@@ -168,23 +191,44 @@ Failure mosaicTooLarge(QSize size)
                                     std::to_string(size.height()) + ")"};
 }
 
-std::optional<QImage> readMosaicImage(const QString& path, Failure& failure)
+Failure pictureFileTooLarge()
 {
-    QFile file;
-    if (!openPictureFile(path, file, failure))
-        return std::nullopt;
+    return {kErrInvalidPicture, "Picture file is larger than " + std::to_string(kMaxPictureBytes / (1024 * 1024)) +
+                                    " MiB"};
+}
+
+Failure damagedPicture()
+{
+    return {kErrInvalidPicture, "the picture is damaged; the mosaic shows the part that could be read"};
+}
+
+namespace {
+
+// Reads the picture `device` holds, from its start, for a mosaic.
+Result<MosaicPicture> readPicture(QIODevice& device)
+{
+    if (device.size() > kMaxPictureBytes)
+        return pictureFileTooLarge();
     // Qt's own allocation limit (128 MB) would refuse pictures well under
     // the limit stated here; 8 bytes a pixel covers 16-bit pictures too.
     constexpr int kAllocationMB = int(kMaxMosaicPixels * 8 / (1024 * 1024)) + 1;
     if (QImageReader::allocationLimit() < kAllocationMB)
         QImageReader::setAllocationLimit(kAllocationMB);
-    QImageReader reader(&file);
+    QImageReader reader(&device);
     reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > kMaxMosaicPixels) {
-        failure = mosaicTooLarge(size);
-        return std::nullopt;
+    QSize size = reader.size();
+    if (!size.isValid()) {
+        // Qt's JPEG reader tells no size over 65,500 pixels a side, nor its
+        // PNG reader the size of a file cut off after the header; the
+        // header still does, and a picture too large is refused on it.
+        if (std::optional<QSize> frame = headerSize(device)) {
+            if (qint64(frame->width()) * frame->height() > kMaxMosaicPixels)
+                return mosaicTooLarge(*frame);
+        }
+        reader.setDevice(&device);
     }
+    if (size.isValid() && qint64(size.width()) * size.height() > kMaxMosaicPixels)
+        return mosaicTooLarge(size);
     // A JPEG decodes at an eighth, a quarter or half its size at a fraction
     // of the cost; a mosaic needs only a few pixels a cell.
     int scale = 1;
@@ -197,46 +241,85 @@ std::optional<QImage> readMosaicImage(const QString& path, Failure& failure)
         }
     }
     if (scale == 8) {
-        if (std::optional<QImage> image = readJpegEighth(file, reader.transformation()))
-            return image;
+        // The quick reader gives no image of a damaged file.
+        if (std::optional<QImage> image = readJpegEighth(device, reader.transformation()))
+            return MosaicPicture{std::move(*image), false};
         // What the quick reader leaves, Qt's decoder reads from the start.
-        file.seek(0);
-        reader.setDevice(&file);
+        device.seek(0);
+        reader.setDevice(&device);
     }
     if (scale > 1)
         reader.setScaledSize(QSize((size.width() + scale - 1) / scale, (size.height() + scale - 1) / scale));
-    QImage image = reader.read();
-    if (image.isNull()) {
-        failure = {kErrInvalidPicture, std::string(errorDescription(kErrInvalidPicture)) + ": " +
-                                           reader.errorString().toStdString()};
-        return std::nullopt;
+    MosaicPicture picture;
+    {
+        const DecoderWarnings warnings;
+        picture.image = reader.read();
+        picture.damaged = warnings.count() > 0;
     }
-    return image;
+    if (picture.image.isNull())
+        return Failure{kErrInvalidPicture,
+                       std::string(errorDescription(kErrInvalidPicture)) + ": " + reader.errorString().toStdString()};
+    return picture;
+}
+
+} // namespace
+
+Result<MosaicPicture> readMosaicImage(const QString& path)
+{
+    QFile file;
+    if (const Status opened = openPictureFile(path, file); failed(opened))
+        return failureOf(opened);
+    return readPicture(file);
+}
+
+Result<MosaicPicture> readMosaicImage(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return readPicture(buffer);
+}
+
+const std::vector<Swatch>& MosaicMaker::swatches()
+{
+    const QColor background = QColor::fromRgb(kPictureBackground);
+    if (!m_swatches)
+        m_swatches = paletteSwatches(m_palette, background);
+    if (!everyEmoji())
+        return *m_swatches;
+    if (!m_everyEmojiSwatches) {
+        std::vector<Swatch> all = *m_swatches;
+        std::vector<Swatch> emoji = emojiSwatches(m_palette, kEmojiEntryBase, background);
+        all.insert(all.end(), std::make_move_iterator(emoji.begin()), std::make_move_iterator(emoji.end()));
+        m_everyEmojiSwatches = std::move(all);
+    }
+    return *m_everyEmojiSwatches;
 }
 
 std::vector<int> MosaicMaker::fromImage(QImage& image, int columns, bool diffuse)
 {
-    if (!m_swatches)
-        m_swatches = paletteSwatches(m_palette, QColor::fromRgb(kPictureBackground));
-    return makeMosaic(pixelView(image), columns, kCellCount / columns, *m_swatches, diffuse,
+    return makeMosaic(pixelView(image), columns, kCellCount / columns, swatches(), diffuse,
                       kPictureBackground & 0xFFFFFF);
 }
 
-std::optional<std::vector<int>> MosaicMaker::fromFile(const QString& path, int columns, bool diffuse,
-                                                      Failure& failure)
+Result<std::vector<int>> MosaicMaker::fromFile(const QString& path, int columns, bool diffuse)
 {
-    std::optional<QImage> image = readMosaicImage(path, failure);
-    if (!image)
-        return std::nullopt;
-    return fromImage(*image, columns, diffuse);
+    Result<MosaicPicture> picture = readMosaicImage(path);
+    if (failed(picture))
+        return failureOf(picture);
+    return fromImage(std::get<MosaicPicture>(picture).image, columns, diffuse);
 }
 
 std::vector<std::pair<int, std::string>> MosaicMaker::codesOf(const std::vector<int>& entries) const
 {
     std::vector<std::pair<int, std::string>> codes;
     codes.reserve(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i)
-        codes.emplace_back(static_cast<int>(i), m_palette.entry(entries[i]).code);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const int entry = entries[i];
+        codes.emplace_back(static_cast<int>(i), entry >= kEmojiEntryBase
+                                                    ? std::string(emojiAt(entry - kEmojiEntryBase).text)
+                                                    : m_palette.entry(entry).code);
+    }
     return codes;
 }
 

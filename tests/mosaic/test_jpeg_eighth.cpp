@@ -1,7 +1,7 @@
 // The quick JPEG reader against libjpeg itself: the same pixels as libjpeg's
 // own decoding at 1/8, whatever the data is cut into, and no image for what
 // it leaves to the usual decoder.
-#include "editor/jpeg_eighth.h"
+#include "mosaic/jpeg_eighth.h"
 
 #include <cstdio> // jpeglib.h needs FILE
 #include <jpeglib.h>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mosaic/limits.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -11,9 +13,6 @@ namespace tavolin {
 struct OkLab {
     float L = 0, a = 0, b = 0;
 };
-
-// Pictures larger than this are not made into mosaics.
-inline constexpr std::int64_t kMaxMosaicPixels = 100'000'000;
 
 // sRGB 8-bit channels to OKLab.
 OkLab okLabFromSrgb(std::uint8_t r, std::uint8_t g, std::uint8_t b);

@@ -1,6 +1,7 @@
-#include "editor/jpeg_eighth.h"
+#include "mosaic/jpeg_eighth.h"
 
-#include "editor/mosaic.h"
+#include "mosaic/limits.h"
+#include "mosaic/parallel.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +9,6 @@
 #include <cstring>
 #include <limits>
 #include <new>
-#include <system_error>
 #include <thread>
 
 namespace tavolin {
@@ -588,28 +588,6 @@ EighthImage compose(const Frame& f, const std::vector<std::int16_t>& diffs)
         }
     }
     return image;
-}
-
-// Runs job(0) to job(count - 1), on threads if asked; jobs no thread could
-// be started for run here.
-template<typename Job>
-void runJobs(std::size_t count, bool threads, const Job& job)
-{
-    std::vector<std::thread> workers;
-    std::size_t started = 1;
-    if (threads && count > 1) {
-        workers.reserve(count - 1);
-        try {
-            for (; started < count; ++started)
-                workers.emplace_back(job, started);
-        } catch (const std::system_error&) {
-        }
-    }
-    job(0);
-    for (std::size_t t = started; t < count; ++t)
-        job(t);
-    for (std::thread& worker : workers)
-        worker.join();
 }
 
 // The DC differences of a scan without restart markers, decoded in pieces.

@@ -1,0 +1,112 @@
+// Every emoji, timed: a keystroke in the emoji picker's search, with the
+// results redrawn (the window under Xvfb, as bench/run.sh runs it); the
+// emoji's mosaic swatches made on first use; and a mosaic from every emoji
+// of a 12-megapixel JPEG, decoding included, beside the same from the
+// palette alone. The JPEG is named by TAVOLIN_BENCH_JPEG (bench/emoji.sh
+// makes one).
+#include "emoji/emoji_table.h"
+#include "picture/composition.h"
+#include "ui/emoji_picker.h"
+#include "picture/emoji_swatches.h"
+#include "ui/frmmain.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+using namespace tavolin;
+
+namespace {
+
+struct Setup {
+    Palette palette = std::get<Palette>(loadPalette());
+    std::vector<Swatch> classic = paletteSwatches(palette, Qt::white);
+    std::vector<Swatch> every;
+    QString jpeg = QString::fromLocal8Bit(std::getenv("TAVOLIN_BENCH_JPEG"));
+    Setup()
+    {
+        every = classic;
+        for (Swatch& s : emojiSwatches(palette, kEmojiEntryBase, Qt::white))
+            every.push_back(std::move(s));
+    }
+};
+Setup* setup = nullptr;
+
+void mosaicFromFile(benchmark::State& state, const std::vector<Swatch>& swatches)
+{
+    if (setup->jpeg.isEmpty()) {
+        state.SkipWithError("TAVOLIN_BENCH_JPEG names no picture");
+        return;
+    }
+    for (auto _ : state) {
+        Result<MosaicPicture> picture = readMosaicImage(setup->jpeg);
+        if (failed(picture)) {
+            state.SkipWithError("the picture cannot be read");
+            return;
+        }
+        QImage& image = std::get<MosaicPicture>(picture).image;
+        benchmark::DoNotOptimize(makeMosaic(pixelView(image), 12, 10, swatches, false, 0xFFFFFF));
+    }
+}
+
+void BM_MosaicClassicFromFile(benchmark::State& state)
+{
+    mosaicFromFile(state, setup->classic);
+}
+BENCHMARK(BM_MosaicClassicFromFile)->Unit(benchmark::kMillisecond);
+
+void BM_MosaicEveryEmojiFromFile(benchmark::State& state)
+{
+    mosaicFromFile(state, setup->every);
+}
+BENCHMARK(BM_MosaicEveryEmojiFromFile)->Unit(benchmark::kMillisecond);
+
+void BM_EmojiSwatches(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(emojiSwatches(setup->palette, kEmojiEntryBase, Qt::white));
+}
+BENCHMARK(BM_EmojiSwatches)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One keystroke of a search, the results redrawn: "heart" typed and erased
+// again, over and over, so each keystroke changes the results.
+void BM_PickerKeystroke(benchmark::State& state)
+{
+    frmMAIN window(setup->palette);
+    window.show();
+    window.openEmojiPicker();
+    EmojiPicker* picker = window.emojiPicker();
+    if (!QTest::qWaitForWindowExposed(picker)) {
+        state.SkipWithError("the picker was not shown");
+        return;
+    }
+    const QString word = QStringLiteral("heart");
+    int step = 0;
+    for (auto _ : state) {
+        const int at = step % (2 * int(word.size()));
+        if (at < word.size())
+            QTest::keyClick(picker->searchBox(), word[at].toLatin1());
+        else
+            QTest::keyClick(picker->searchBox(), Qt::Key_Backspace);
+        QCoreApplication::processEvents();
+        ++step;
+    }
+}
+BENCHMARK(BM_PickerKeystroke)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    Setup s;
+    setup = &s;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "editor/cell.h"
+
+#include <array>
+#include <string_view>
+
+namespace tavolin {
+
+class Editor;
+
+// The drawing tools of grid painters, over the 120 cells laid out in rows of
+// `columns` (12 or 15; any width that divides 120 works). Cells are named by
+// index in reading order. The shapes are pure; the operations at the end
+// paint them through the editor, each as one edit with one text rebuild.
+
+// The grid's rows at a width.
+inline int rowsFor(int columns)
+{
+    return kCellCount / columns;
+}
+
+// The cells of the straight line from cell `from` to cell `to`, both ends
+// included: one cell in each column (a flat line) or each row (a steep one),
+// the one nearest the line between the two cells' centres, as painters draw
+// a line with no gaps. A cell outside the grid gives no cells.
+CellSet lineCells(int from, int to, int columns);
+
+// The outline of the rectangle whose opposite corners are cells `corner`
+// and `opposite`: its first and last rows and columns. A rectangle one cell
+// high or wide is that row or column.
+CellSet rectangleCells(int corner, int opposite, int columns);
+
+// The cells reached from `start` through edge neighbours (left, right, up,
+// down; no wrapping across row ends) that hold exactly the code `start`
+// holds, `start` included. A blank region is a region like any other.
+CellSet regionCells(const Cells& cells, int start, int columns);
+
+// The cell across the grid's vertical centre line from `cell`: same row,
+// column counted from the other side. At an odd width the middle column is
+// its own mirror.
+int mirrorCell(int cell, int columns);
+// `cells` together with their mirror images.
+CellSet withMirror(const CellSet& cells, int columns);
+
+// The commands that move the whole picture. A shift moves every cell one
+// place; the cells pushed out at one side come in at the other.
+enum class Rearrangement { FlipLeftRight, FlipTopBottom, ShiftLeft, ShiftRight, ShiftUp, ShiftDown };
+
+// The name of the command, as the menu shows it ("Flip left to right", ...).
+std::string_view rearrangementName(Rearrangement r);
+
+// For each cell, the cell whose content it takes.
+std::array<int, kCellCount> rearrangementSources(Rearrangement r, int columns);
+
+// The operations, at the editor's current width. `mirror` also paints the
+// mirror image of what is painted (see withMirror). Cells outside the grid
+// paint nothing.
+
+// One cell, or the run of a stroke from the cell the pointer was over last
+// to the one it is over now (the line between them, so that a fast pointer
+// leaves no gaps).
+void paintLine(Editor& editor, int from, int to, bool mirror, std::string_view label = "paint");
+// The outline of a rectangle.
+void paintRectangle(Editor& editor, int corner, int opposite, bool mirror);
+// The region of `cell` (see regionCells) takes the current code and picture.
+void fillRegion(Editor& editor, int cell, bool mirror);
+// Flips or shifts the whole grid.
+void rearrange(Editor& editor, Rearrangement r);
+
+} // namespace tavolin

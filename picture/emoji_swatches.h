@@ -1,0 +1,19 @@
+#pragma once
+
+#include "mosaic/mosaic.h"
+#include "editor/palette.h"
+
+#include <QColor>
+
+#include <vector>
+
+namespace tavolin {
+
+// The mosaic swatches of every emoji of the table but those a palette
+// picture stands for, each cell as a saved picture draws it over
+// `background`; emoji k is entry `firstEntry` + k. Their pictures are drawn
+// anew, as EmojiPictures draws them, on all processors. Needs a running Qt
+// application.
+std::vector<Swatch> emojiSwatches(const Palette& palette, int firstEntry, const QColor& background);
+
+} // namespace tavolin

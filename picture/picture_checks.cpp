@@ -1,0 +1,119 @@
+#include "picture/picture_checks.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace tavolin {
+
+namespace {
+
+quint32 bigEndian(const char* bytes, int count)
+{
+    quint32 v = 0;
+    for (int k = 0; k < count; ++k)
+        v = v << 8 | static_cast<unsigned char>(bytes[k]);
+    return v;
+}
+
+// The PNG signature, then the header chunk, which must come first.
+std::optional<QSize> pngSize(QIODevice& device)
+{
+    char head[24];
+    if (device.read(head, 24) != 24 || std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) != 0 ||
+        std::memcmp(head + 12, "IHDR", 4) != 0)
+        return std::nullopt;
+    const quint32 width = bigEndian(head + 16, 4), height = bigEndian(head + 20, 4);
+    // The format allows no more than 2^31 - 1 each way.
+    if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF)
+        return std::nullopt;
+    return QSize(static_cast<int>(width), static_cast<int>(height));
+}
+
+std::optional<QSize> jpegSize(QIODevice& device)
+{
+    std::optional<QSize> size;
+    auto byte = [&device]() -> int {
+        char c = 0;
+        return device.getChar(&c) ? static_cast<unsigned char>(c) : -1;
+    };
+    if (byte() != 0xFF || byte() != 0xD8)
+        return size;
+    for (;;) {
+        int b = byte();
+        if (b != 0xFF)
+            break;
+        while (b == 0xFF) // fill bytes may stand before a marker
+            b = byte();
+        if (b < 0 || b == 0xD9 || b == 0xDA) // the end, or the scan: no frame header before it
+            break;
+        if (b == 0x01 || (b >= 0xD0 && b <= 0xD7)) // markers without a segment
+            continue;
+        const int high = byte();
+        const int low = byte();
+        if (high < 0 || low < 0)
+            break;
+        const int length = high << 8 | low;
+        if (length < 2)
+            break;
+        // Start of frame: every SOFn but DHT (C4), JPG (C8) and DAC (CC).
+        if (b >= 0xC0 && b <= 0xCF && b != 0xC4 && b != 0xC8 && b != 0xCC) {
+            char header[5];
+            if (length < 7 || device.read(header, 5) != 5)
+                break;
+            const int height = static_cast<int>(bigEndian(header + 1, 2));
+            const int width = static_cast<int>(bigEndian(header + 3, 2));
+            if (width > 0 && height > 0) // a height of 0 is given later, by a DNL marker
+                size = QSize(width, height);
+            break;
+        }
+        const qint64 next = device.pos() + length - 2;
+        if (next > device.size() || !device.seek(next)) // a segment past the end: cut off
+            break;
+    }
+    return size;
+}
+
+} // namespace
+
+std::optional<QSize> headerSize(QIODevice& device)
+{
+    std::optional<QSize> size;
+    if (device.seek(0))
+        size = pngSize(device);
+    if (!size && device.seek(0))
+        size = jpegSize(device);
+    device.seek(0);
+    return size;
+}
+
+namespace {
+DecoderWarnings* g_listening = nullptr;
+}
+
+DecoderWarnings::DecoderWarnings() : m_previous(qInstallMessageHandler(&DecoderWarnings::handle))
+{
+    g_listening = this;
+}
+
+DecoderWarnings::~DecoderWarnings()
+{
+    g_listening = nullptr;
+    qInstallMessageHandler(m_previous);
+}
+
+void DecoderWarnings::handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    DecoderWarnings* self = g_listening;
+    // libjpeg warns only of corrupt data it got past (a file cut short,
+    // bytes lost between markers, a bad Huffman code), and Qt passes that on
+    // under its JPEG category. Other decoders' warnings tell of harmless
+    // things (an odd colour profile) or come with a failed read anyway.
+    if (self && type == QtWarningMsg && context.category && std::strcmp(context.category, "qt.gui.imageio.jpeg") == 0)
+        ++self->m_count;
+    if (self && self->m_previous)
+        self->m_previous(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+} // namespace tavolin

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "editor/failure.h"
+#include "editor/palette.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace tavolin {
+
+// Pictures: an image decoded once, shared by every box that shows it. It may
+// name a resource holding the same picture at twice the size, for screens of
+// high density, or a function that draws it; that one is decoded or drawn
+// when first asked for.
+class QtImage : public Image {
+public:
+    explicit QtImage(QPixmap pixmap, QString hiDpiPath = {})
+        : m_pixmap(std::move(pixmap)), m_hiDpiPath(std::move(hiDpiPath)) {}
+    QtImage(QPixmap pixmap, std::function<QImage()> drawHiDpi)
+        : m_pixmap(std::move(pixmap)), m_drawHiDpi(std::move(drawHiDpi)) {}
+    // The picture at its own size, as the palette's formats give it.
+    const QPixmap& pixmap() const { return m_pixmap; }
+    // The picture to draw on a screen of `ratio` device pixels to a pixel: at
+    // 1.5 and above the double-size one (marked as such, so it takes the same
+    // room), when there is one; else pixmap().
+    const QPixmap& pixmapFor(qreal ratio) const;
+
+private:
+    QPixmap m_pixmap;
+    QString m_hiDpiPath;
+    std::function<QImage()> m_drawHiDpi;
+    mutable std::optional<QPixmap> m_hiDpi;
+};
+
+// The pixmap behind a picture handle; a null pixmap for none.
+QPixmap pixmapOf(const Picture& picture);
+
+// The resource path of palette entry k's picture; `scale` 2 for its
+// double-size version.
+QString palettePicturePath(int index, int scale = 1);
+
+// The bytes of a compiled-in resource; empty when there is none.
+QByteArray readResource(const QString& path);
+
+// The window icon, decoded from the program's resources.
+QIcon loadWindowIcon();
+
+// Decodes the 47 palette pictures from the program's resources and builds the
+// palette. The first picture that cannot be decoded is the failure.
+Result<Palette> loadPalette();
+
+} // namespace tavolin

@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""Checks that the program's layers only point down.
+
+    tools/check_layers.py SOURCE_DIR [COMMAND_LINE_PROGRAM]
+
+Reads every #include "folder/..." line of the sources and every
+target_link_libraries() of the libraries' CMakeLists.txt and fails when a
+folder reaches one that is not below it, when the pure C++ layers include Qt,
+or when a layer without widgets includes or links Qt Widgets. Given a program
+built from the command-line library alone, it also fails when that program
+loads Qt Widgets. Exit 0 when all holds, 1 with one line per fault otherwise.
+"""
+import pathlib
+import re
+import subprocess
+import sys
+
+# Each folder and the folders of the program it may use, lowest first.
+BELOW = {
+    "editor": set(),
+    "gridfile": {"editor"},
+    "mosaic": set(),
+    "emoji": set(),
+    "assets": set(),
+    "picture": {"editor", "gridfile", "mosaic", "emoji", "assets"},
+    "dialogs": set(),
+    "ui": {"editor", "gridfile", "mosaic", "emoji", "assets", "picture", "dialogs"},
+    "cli": {"editor", "gridfile", "mosaic", "emoji", "assets", "picture"},
+}
+PURE = {"editor", "gridfile", "mosaic", "emoji"}  # no Qt at all
+NO_WIDGETS = {"picture", "cli"}  # Qt Gui, never Qt Widgets
+# Qt Widgets' headers a file of a layer without widgets might reach for.
+WIDGET_HEADERS = re.compile(
+    r"^(QtWidgets/.*|QApplication|QWidget|QMessageBox|QMenu|QDialog|QFileDialog|QLabel|QLineEdit|"
+    r"QPlainTextEdit|QTextEdit|QPushButton|QShortcut|QAbstractButton|QLayout|QBoxLayout|QGridLayout|"
+    r"QScrollArea|QTabWidget|QListView|QListWidget|QToolTip|QStyle|QAccessibleWidget)$")
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
+LINK = re.compile(r"target_link_libraries\(\s*(\S+)([^)]*)\)", re.S)
+
+
+def include_faults(folder, path, text):
+    """The faults of one source file's #include lines."""
+    faults = []
+    for kind, name in INCLUDE.findall(text):
+        top = name.split("/", 1)[0]
+        if kind == '"' and "/" in name and top in BELOW and top != folder and top not in BELOW[folder]:
+            faults.append(f"{path}: {folder}/ includes {name}, from a layer above or beside it")
+        if kind == "<" and folder in PURE and (name.startswith("Q") or name.startswith("qt")):
+            faults.append(f"{path}: {folder}/ is pure C++ but includes <{name}>")
+        if kind == "<" and folder in NO_WIDGETS and WIDGET_HEADERS.match(name):
+            faults.append(f"{path}: {folder}/ has no widgets but includes <{name}>")
+    return faults
+
+
+def link_faults(folder, path, text):
+    """The faults of one library's target_link_libraries() calls."""
+    faults = []
+    for _target, items in LINK.findall(text):
+        for item in items.split():
+            if item.startswith("tavolin_"):
+                other = item[len("tavolin_"):]
+                if other in BELOW and other != folder and other not in BELOW[folder]:
+                    faults.append(f"{path}: {folder}/ links {item}, a layer above or beside it")
+            elif item.startswith("Qt6::") and folder in PURE:
+                faults.append(f"{path}: {folder}/ is pure C++ but links {item}")
+            elif item == "Qt6::Widgets" and folder in NO_WIDGETS:
+                faults.append(f"{path}: {folder}/ has no widgets but links {item}")
+    return faults
+
+
+def check_tree(root):
+    faults = []
+    for folder in BELOW:
+        base = root / folder
+        for path in sorted(base.glob("*")):
+            if path.suffix in (".h", ".cpp"):
+                faults += include_faults(folder, path.relative_to(root), path.read_text(errors="replace"))
+            elif path.name == "CMakeLists.txt":
+                faults += link_faults(folder, path.relative_to(root), path.read_text())
+    return faults
+
+
+def check_program(program):
+    """A command-line program must not load Qt Widgets."""
+    listing = subprocess.run(["ldd", program], capture_output=True, text=True, check=True).stdout
+    return [f"{program} loads {line.split()[0]}" for line in listing.splitlines() if "libQt6Widgets" in line]
+
+
+def self_check():
+    """The checker itself finds what it is there to find."""
+    assert include_faults("gridfile", "x.cpp", '#include "ui/frmmain.h"\n')
+    assert include_faults("editor", "x.cpp", "#include <QString>\n")
+    assert include_faults("cli", "x.cpp", "#include <QWidget>\n")
+    assert not include_faults("ui", "x.cpp", '#include "picture/composition.h"\n#include <QWidget>\n')
+    assert link_faults("picture", "CMakeLists.txt", "target_link_libraries(tavolin_picture PUBLIC tavolin_ui)")
+    assert link_faults("cli", "CMakeLists.txt", "target_link_libraries(tavolin_cli PUBLIC Qt6::Widgets)")
+    assert not link_faults("cli", "CMakeLists.txt", "target_link_libraries(tavolin_cli PUBLIC tavolin_picture)")
+
+
+def main():
+    self_check()
+    root = pathlib.Path(sys.argv[1])
+    faults = check_tree(root)
+    if len(sys.argv) > 2:
+        faults += check_program(sys.argv[2])
+    for fault in faults:
+        print(fault)
+    print(f"layers: {len(faults)} faults")
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
