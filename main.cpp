@@ -1,5 +1,6 @@
 #include "cli/batch.h"
 #include "cli/command_line.h"
+#include "gridfile/textfile.h"
 #include "ui/basmain.h"
 #include "ui/frmmain.h"
 
@@ -10,6 +11,7 @@
 int main(int argc, char* argv[])
 {
     using namespace tavolin;
+    prepareProcessForFiles();
     cli::CommandLine line = cli::parseCommandLine(argc, argv);
     if (line.command != cli::Command::Window)
         return cli::runCommand(line);

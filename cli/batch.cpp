@@ -287,17 +287,12 @@ Made print(const CommandLine& line, WarningBox& warnings)
     return line.emoji ? toEmojiText(editor.outputText(), model.palette()) : editor.outputText();
 }
 
-// Writes the output to standard output ("-") or over the named file
-// atomically. A failure is reported with `literal`.
+// Writes the output to standard output ("-"), through the stream a name such
+// as /dev/stdout stands for, directly into a pipe or a device, or over a
+// regular file atomically. A failure is reported with `literal`.
 void writeOutput(const std::string& name, std::string_view bytes, std::string_view literal, WarningBox& warnings)
 {
-    Status status = Done{};
-    if (name == "-") {
-        if (!writeAll(STDOUT_FILENO, bytes))
-            status = Failure::of(errorNumberForErrno(errno, false));
-    } else {
-        status = writeFileAtomically(name, bytes);
-    }
+    const Status status = name == "-" ? writeToDescriptor(STDOUT_FILENO, bytes) : writeOutputFile(name, bytes);
     if (failed(status))
         warnings.show(failureOf(status), literal);
 }

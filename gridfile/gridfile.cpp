@@ -19,14 +19,14 @@ bool SaveFile(const Editor& editor, const std::string& path, WarningBox& warning
 
 bool LoadFile(Editor& editor, const std::string& path, WarningBox& warnings)
 {
-    auto bytes = readTextFile(path, kMaxGridFileBytes);
-    if (const Failure* f = std::get_if<Failure>(&bytes)) {
-        warnings.show(*f, literals::kLoadFile);
+    const Result<std::string> bytes = readTextFile(path, kMaxGridFileBytes);
+    if (failed(bytes)) {
+        warnings.show(failureOf(bytes), literals::kLoadFile);
         return false;
     }
-    auto content = readGridFile(std::get<std::string>(bytes));
-    if (const Failure* f = std::get_if<Failure>(&content)) {
-        warnings.show(*f, literals::kLoadFile);
+    const auto content = readGridFile(std::get<std::string>(bytes));
+    if (failed(content)) {
+        warnings.show(failureOf(content), literals::kLoadFile);
         return false;
     }
     const GridFileContent& grid = std::get<GridFileContent>(content);

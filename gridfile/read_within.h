@@ -16,7 +16,7 @@ namespace tavolin {
 // reads at most `room` bytes into `buffer` and gives how many (0 at the end
 // of the file) or the failure.
 template <class ReadSome>
-std::variant<std::string, Failure> readWithin(size_t expected, size_t maxBytes, ReadSome readSome)
+Result<std::string> readWithin(size_t expected, size_t maxBytes, ReadSome readSome)
 {
     // Room for the size given plus one byte, to notice a file that grows.
     std::string bytes(expected + 1, '\0');
@@ -24,9 +24,9 @@ std::variant<std::string, Failure> readWithin(size_t expected, size_t maxBytes, 
     for (;;) {
         if (got == bytes.size())
             bytes.resize(std::min(bytes.size() * 2, maxBytes + 1));
-        const std::variant<size_t, Failure> n = readSome(bytes.data() + got, bytes.size() - got);
-        if (const Failure* failure = std::get_if<Failure>(&n))
-            return *failure;
+        const Result<size_t> n = readSome(bytes.data() + got, bytes.size() - got);
+        if (failed(n))
+            return failureOf(n);
         if (std::get<size_t>(n) == 0)
             break;
         got += std::get<size_t>(n);

@@ -1,12 +1,18 @@
 #include "gridfile/textfile.h"
 
 #include "gridfile/read_within.h"
+#include "gridfile/system_calls.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <optional>
+#include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,28 +38,71 @@ int errorNumberForErrno(int err, bool creating)
     }
 }
 
+void prepareProcessForFiles()
+{
+    // A file-size limit (ulimit -f) sends SIGXFSZ to a process that writes
+    // past it, and that signal kills by default. Ignored, the write fails with
+    // EFBIG instead, which is reported as a full disk with nothing lost. A
+    // handler that the program installed is left alone.
+    struct sigaction now {};
+    if (::sigaction(SIGXFSZ, nullptr, &now) != 0 || (now.sa_flags & SA_SIGINFO) || now.sa_handler != SIG_DFL)
+        return;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
 namespace {
+
+SystemCalls& sys = systemCalls;
 
 Failure failureFromErrno(int err, bool creating)
 {
     return Failure::of(errorNumberForErrno(err, creating));
 }
 
-// Closes a descriptor when it goes out of scope.
-struct Fd {
-    int fd = -1;
-    ~Fd()
+// Owns a descriptor: closes it when it goes out of scope. Move-only.
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : m_fd(fd) {}
+    Fd(Fd&& other) noexcept : m_fd(other.release()) {}
+    Fd& operator=(Fd&& other) noexcept
     {
-        if (fd >= 0)
-            ::close(fd);
+        if (this != &other) {
+            (void)close();
+            m_fd = other.release();
+        }
+        return *this;
     }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() { (void)close(); }
+
+    int get() const { return m_fd; }
+    bool ok() const { return m_fd >= 0; }
     int release()
     {
-        int f = fd;
-        fd = -1;
-        return f;
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
     }
+    // Closes now; gives 0 or the error closing reported (a delayed write error).
+    int close()
+    {
+        const int fd = release();
+        return fd >= 0 && sys.close(fd) != 0 ? errno : 0;
+    }
+
+private:
+    int m_fd = -1;
 };
+
+Fd openFile(const std::string& path, int flags, mode_t mode = 0)
+{
+    return Fd(sys.open(path.c_str(), flags | O_CLOEXEC, mode));
+}
 
 std::string folderOf(const std::string& path)
 {
@@ -63,6 +112,12 @@ std::string folderOf(const std::string& path)
     if (slash == 0)
         return "/";
     return path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Follows symbolic links (also dangling ones) to the path that is really written.
@@ -82,60 +137,54 @@ std::string resolveLinks(std::string path)
     return path;
 }
 
-// Writes all of `bytes` from the start of the file.
-bool writeAll(int fd, std::string_view bytes, int& err)
+// Writes all of `bytes` from the start of the file; 0 or the error.
+int writeAll(int fd, std::string_view bytes)
 {
     size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        const ssize_t n = sys.pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            err = errno;
-            return false;
+            return errno;
         }
-        if (n == 0) {
-            err = ENOSPC;
-            return false;
-        }
+        if (n == 0)
+            return ENOSPC;
         done += static_cast<size_t>(n);
     }
-    return true;
+    return 0;
 }
 
-mode_t currentUmask()
+Result<std::string> readOpenFile(int fd, size_t expected, size_t maxBytes)
 {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
+    return readWithin(expected, maxBytes, [&](char* buffer, size_t room) -> Result<size_t> {
+        for (;;) {
+            const ssize_t n = sys.read(fd, buffer, room);
+            if (n >= 0)
+                return static_cast<size_t>(n);
+            if (errno != EINTR)
+                return failureFromErrno(errno, false);
+        }
+    });
 }
 
 } // namespace
 
-std::variant<std::string, Failure> readTextFile(const std::string& path, size_t maxBytes)
+Result<std::string> readTextFile(const std::string& path, size_t maxBytes)
 {
     if (path.empty())
         return Failure::of(kErrFileNotFound);
-    Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-    if (f.fd < 0)
+    const Fd f = openFile(path, O_RDONLY | O_NONBLOCK);
+    if (!f.ok())
         return failureFromErrno(errno, false);
     struct stat st {};
-    if (::fstat(f.fd, &st) != 0)
+    if (sys.fstat(f.get(), &st) != 0)
         return failureFromErrno(errno, false);
     if (S_ISDIR(st.st_mode) || !S_ISREG(st.st_mode))
         return Failure::of(kErrPathFileAccess);
     if (static_cast<unsigned long long>(st.st_size) > maxBytes)
         return fileTooLarge(maxBytes);
-    return readWithin(static_cast<size_t>(st.st_size), maxBytes,
-                      [&](char* buffer, size_t room) -> std::variant<size_t, Failure> {
-                          for (;;) {
-                              const ssize_t n = ::read(f.fd, buffer, room);
-                              if (n >= 0)
-                                  return static_cast<size_t>(n);
-                              if (errno != EINTR)
-                                  return failureFromErrno(errno, false);
-                          }
-                      });
+    return readOpenFile(f.get(), static_cast<size_t>(st.st_size), maxBytes);
 }
 
 std::variant<int, NotRegular, Failure> openRegularFile(const std::string& path)
@@ -144,46 +193,31 @@ std::variant<int, NotRegular, Failure> openRegularFile(const std::string& path)
         return Failure::of(kErrFileNotFound);
     // Without waiting, so that a pipe with no writer answers at once; the
     // open file itself says what it is, however the name changed meanwhile.
-    Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-    if (f.fd < 0)
+    Fd f = openFile(path, O_RDONLY | O_NONBLOCK);
+    if (!f.ok())
         return errno == EISDIR ? std::variant<int, NotRegular, Failure>(NotRegular::Folder)
                                : failureFromErrno(errno, false);
     struct stat st {};
-    if (::fstat(f.fd, &st) != 0)
+    if (sys.fstat(f.get(), &st) != 0)
         return failureFromErrno(errno, false);
     if (S_ISDIR(st.st_mode))
         return NotRegular::Folder;
     if (!S_ISREG(st.st_mode))
         return NotRegular::Special;
-    if (::fcntl(f.fd, F_SETFL, ::fcntl(f.fd, F_GETFL) & ~O_NONBLOCK) != 0)
+    if (::fcntl(f.get(), F_SETFL, ::fcntl(f.get(), F_GETFL) & ~O_NONBLOCK) != 0)
         return failureFromErrno(errno, false);
     return f.release();
 }
 
 void closeFile(int descriptor)
 {
-    ::close(descriptor);
+    (void)sys.close(descriptor);
 }
 
 namespace {
 
-// A file-size limit (ulimit -f) sends SIGXFSZ to a process that writes past
-// it, and that signal kills by default. Ignored, the write fails with EFBIG
-// instead, which is reported as a full disk with nothing lost. A handler that
-// the program installed is left alone.
-void ignoreFileSizeSignal()
-{
-    struct sigaction now {};
-    if (::sigaction(SIGXFSZ, nullptr, &now) != 0 || (now.sa_flags & SA_SIGINFO) || now.sa_handler != SIG_DFL)
-        return;
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    ::sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGXFSZ, &ignore, nullptr);
-}
-
-// Up to this size the old bytes of a file written in place are kept in
-// memory to write back after a failed write.
+// Up to this size the old bytes of a file written in place are kept, in
+// memory and as a copy, to bring back after a failure or a crash.
 constexpr off_t kMaxRestoreBytes = 64 * 1024 * 1024;
 
 bool isPermissionError(int err)
@@ -191,70 +225,262 @@ bool isPermissionError(int err)
     return err == EACCES || err == EPERM;
 }
 
-// The template for the hidden temporary file beside `name` in `folder`:
-// "." + name + "." + six random characters, with the name cut at a character
-// boundary where the whole would pass the folder's name limit or the path limit.
-std::string temporaryTemplate(const std::string& folder, const std::string& name)
+// Six characters for a new file's name, different each time.
+std::string randomSuffix()
 {
-    long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
-    if (limit <= 0)
-        limit = NAME_MAX;
-    size_t room = static_cast<size_t>(std::max(limit, 16L)) - 8; // "." and ".XXXXXX"
-    // The whole path within the path limit too.
-    const size_t pathRoom = PATH_MAX - 1 > folder.size() + 9 ? PATH_MAX - 1 - folder.size() - 9 : 1;
-    room = std::min(room, pathRoom);
-    size_t keep = std::min(name.size(), room);
-    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
-        --keep;
-    return folder + "/." + name.substr(0, keep) + ".XXXXXX";
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 engine{std::random_device{}()};
+    std::string s(6, 'X');
+    for (char& c : s)
+        c = kAlphabet[engine() % (sizeof kAlphabet - 1)];
+    return s;
 }
 
-// Makes the rename durable: the folder's entry is synced too. A folder the
-// process may not open for reading, or a file system that cannot sync a
-// folder, is let be; a real write error is reported.
+bool isSuffix(std::string_view s)
+{
+    return s.size() == 6 && std::all_of(s.begin(), s.end(), [](char c) {
+               return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+           });
+}
+
+// Cuts `name` to at most `room` bytes at a character boundary, keeping its
+// start (or, with `keepEnd`, its end).
+std::string cutName(const std::string& name, size_t room, bool keepEnd = false)
+{
+    if (name.size() <= room)
+        return name;
+    if (keepEnd) {
+        size_t from = name.size() - room;
+        while (from < name.size() && (static_cast<unsigned char>(name[from]) & 0xC0) == 0x80)
+            ++from;
+        return name.substr(from);
+    }
+    size_t keep = room;
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+        --keep;
+    return name.substr(0, keep);
+}
+
+// How long a name in `folder` may be.
+size_t nameLimit(const std::string& folder)
+{
+    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    return static_cast<size_t>(std::max(limit <= 0 ? long{NAME_MAX} : limit, 16L));
+}
+
+// The start of the hidden temporary file's name beside `name` in `folder`:
+// "." + name + "." (six random characters follow), with the name cut at a
+// character boundary where the whole would pass the folder's name limit or
+// the path limit.
+std::string temporaryPrefix(const std::string& folder, const std::string& name)
+{
+    size_t room = nameLimit(folder) - 8; // "." and ".XXXXXX"
+    const size_t pathRoom = PATH_MAX - 1 > folder.size() + 9 ? PATH_MAX - 1 - folder.size() - 9 : 1;
+    room = std::min(room, pathRoom);
+    return "." + cutName(name, room) + ".";
+}
+
+// Creates a new file `start` + six random characters; `path` is its name.
+Fd createNew(const std::string& start, mode_t mode, std::string& path)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        path = start + randomSuffix();
+        Fd f = openFile(path, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, mode);
+        if (f.ok() || errno != EEXIST)
+            return f;
+    }
+    return Fd();
+}
+
+// Removes the temporary files an earlier save of the same file left behind
+// when it was stopped before its rename (".NAME.XXXXXX", this user's own
+// regular files). One that a save under way holds (it keeps a lock on its
+// temporary file) stays, as does whatever cannot be removed.
+void removeLeftovers(const std::string& folder, const std::string& prefix)
+{
+    DIR* d = ::opendir(folder.c_str());
+    if (!d)
+        return;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view n = e->d_name;
+        if (n.size() != prefix.size() + 6 || !n.starts_with(prefix) || !isSuffix(n.substr(prefix.size())))
+            continue;
+        const std::string path = folder + "/" + std::string(n);
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            (void)sys.unlink(path.c_str());
+        ::close(fd);
+    }
+    ::closedir(d);
+}
+
+// Makes a new or renamed entry of `folder` durable: the folder is synced. A
+// folder the process may not open for reading, or a file system that cannot
+// sync a folder, is let be; any other error is reported. 0 or the error.
 int syncFolder(const std::string& folder)
 {
-    Fd d{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    if (d.fd < 0)
-        return 0;
-    if (::fsync(d.fd) != 0 && errno != EINVAL && errno != ENOTSUP)
+    const Fd d = openFile(folder, O_RDONLY | O_DIRECTORY);
+    if (!d.ok())
+        return isPermissionError(errno) ? 0 : errno;
+    if (sys.fsync(d.get()) != 0 && errno != EINVAL && errno != ENOTSUP)
         return errno;
     return 0;
 }
 
+// Where the copies of files written in place are kept: $XDG_STATE_HOME/tavolin,
+// or ~/.local/state/tavolin. Empty when neither variable gives an absolute path.
+std::string copyFolder()
+{
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state && state[0] == '/')
+        return std::string(state) + "/tavolin";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/')
+        return std::string(home) + "/.local/state/tavolin";
+    return {};
+}
+
+// Makes `folder` and the folders above it that are missing, each made
+// durable in its parent. 0 or the error.
+int makeFolders(const std::string& folder)
+{
+    struct stat st {};
+    if (sys.stat(folder.c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+    if (errno != ENOENT)
+        return errno;
+    const std::string parent = folderOf(folder);
+    if (parent != folder)
+        if (const int err = makeFolders(parent))
+            return err;
+    if (sys.mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return errno;
+    return syncFolder(parent);
+}
+
+// A kept copy of a file's old bytes, named for the file's absolute path with
+// each "/" as "%" (its end, where the whole would be too long) and six
+// random characters.
+struct KeptCopy {
+    std::string path;
+
+    // Removes the copy once it is no longer needed.
+    void drop()
+    {
+        if (!path.empty())
+            (void)sys.unlink(path.c_str());
+        path.clear();
+    }
+};
+
+Result<KeptCopy> keepCopy(const std::string& target, std::string_view oldBytes)
+{
+    const std::string folder = copyFolder();
+    if (folder.empty())
+        return Failure::of(kErrPathNotFound);
+    if (const int err = makeFolders(folder))
+        return failureFromErrno(err, true);
+    std::string absolute = target;
+    if (absolute.front() != '/') {
+        char cwd[PATH_MAX];
+        if (!::getcwd(cwd, sizeof cwd))
+            return failureFromErrno(errno, true);
+        absolute = std::string(cwd) + "/" + target;
+    }
+    std::replace(absolute.begin(), absolute.end(), '/', '%');
+    KeptCopy copy;
+    Fd f = createNew(folder + "/" + cutName(absolute, nameLimit(folder) - 7, true) + ".", 0600, copy.path);
+    if (!f.ok())
+        return failureFromErrno(errno, true);
+    int err = writeAll(f.get(), oldBytes);
+    if (err == 0 && sys.fdatasync(f.get()) != 0)
+        err = errno;
+    if (const int closeErr = f.close(); err == 0)
+        err = closeErr;
+    if (err == 0)
+        err = syncFolder(folder);
+    if (err != 0) {
+        copy.drop();
+        return failureFromErrno(err, true);
+    }
+    return copy;
+}
+
+// The old bytes of the file at `target`, to write back after a failure: none
+// when the process may not read it or it is too large to keep (then only a
+// write that takes no new room is made in place).
+Result<std::optional<std::string>> readOldBytes(const std::string& target, off_t size)
+{
+    if (size > kMaxRestoreBytes)
+        return std::optional<std::string>();
+    const Fd f = openFile(target, O_RDONLY | O_NONBLOCK);
+    if (!f.ok())
+        return isPermissionError(errno) ? Result<std::optional<std::string>>(std::optional<std::string>())
+                                        : failureFromErrno(errno, true);
+    Result<std::string> read = readOpenFile(f.get(), static_cast<size_t>(size), static_cast<size_t>(kMaxRestoreBytes));
+    if (failed(read))
+        return failureOf(read);
+    return std::optional<std::string>(std::move(std::get<std::string>(read)));
+}
+
 // Overwrites the file open for writing at `fd` (`old` its status) with
 // `bytes`, keeping the file itself: its other hard links, owner, group, mode
-// and place. Room for the new length is taken before the first byte is
+// and place. Crash-safe where the old bytes can be read: they are first kept
+// as a copy (see copyFolder), synced, which is removed once the new bytes are
+// synced. Room for the new length is taken before the first byte is
 // overwritten, so that a full disk or a file-size limit fails with the file
 // as it was; should a write fail after that, the old bytes are written back.
-int writeInPlace(int fd, const std::string& target, const struct stat& old, std::string_view bytes)
+// A file whose old bytes cannot be read is written only when it needs no
+// room it has not got.
+Status writeInPlace(int fd, const std::string& target, const struct stat& old, std::string_view bytes)
 {
     const off_t oldSize = old.st_size;
-    // The old bytes, to write back after a failure (when the file may be read).
-    std::optional<std::string> previous;
-    if (oldSize <= kMaxRestoreBytes)
-        if (auto read = readTextFile(target, static_cast<size_t>(oldSize)); std::holds_alternative<std::string>(read))
-        previous = std::move(std::get<std::string>(read));
+    const off_t newSize = static_cast<off_t>(bytes.size());
+    Result<std::optional<std::string>> read = readOldBytes(target, oldSize);
+    if (failed(read))
+        return failureOf(read);
+    const std::optional<std::string>& previous = std::get<std::optional<std::string>>(read);
 
-    if (static_cast<off_t>(bytes.size()) > oldSize) {
-        const int err = ::posix_fallocate(fd, 0, static_cast<off_t>(bytes.size()));
+    KeptCopy copy;
+    if (previous) {
+        Result<KeptCopy> kept = keepCopy(target, *previous);
+        if (failed(kept))
+            return failureOf(kept);
+        copy = std::get<KeptCopy>(kept);
+    }
+    auto fail = [&](int err) -> Status {
+        copy.drop();
+        return failureFromErrno(err, true);
+    };
+
+    if (newSize > oldSize) {
+        const int err = sys.posix_fallocate(fd, 0, newSize);
         if (err != 0 && err != EOPNOTSUPP && err != EINVAL) {
-            (void)::ftruncate(fd, oldSize);
-            return err;
+            (void)sys.ftruncate(fd, oldSize);
+            return fail(err);
         }
+        if (err != 0 && !previous) // no room taken, no old bytes to bring back
+            return fail(EACCES);
     }
-    int err = 0;
-    if (!writeAll(fd, bytes, err) || (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 && (err = errno)) ||
-        (::fsync(fd) != 0 && (err = errno))) {
-        if (previous) {
-            int ignored = 0;
-            (void)writeAll(fd, *previous, ignored);
-            (void)::ftruncate(fd, oldSize);
-            (void)::fsync(fd);
-        }
-        return err;
+
+    int err = writeAll(fd, bytes);
+    if (err == 0 && sys.ftruncate(fd, newSize) != 0)
+        err = errno;
+    if (err == 0 && sys.fsync(fd) != 0)
+        err = errno;
+    if (err == 0) {
+        copy.drop();
+        return Done{};
     }
-    return 0;
+    // The old bytes back; the copy stays unless they are back for certain.
+    if (previous && writeAll(fd, *previous) == 0 && sys.ftruncate(fd, oldSize) == 0 && sys.fsync(fd) == 0)
+        copy.drop();
+    return failureFromErrno(err, true);
 }
 
 // Writes `bytes` to a new temporary file beside `target` and renames it over
@@ -265,17 +491,33 @@ int writeInPlace(int fd, const std::string& target, const struct stat& old, std:
 int replaceByRename(const std::string& target, const struct stat* old, std::string_view bytes, bool& inPlaceWouldDo)
 {
     const std::string folder = folderOf(target);
-    const size_t slash = target.rfind('/');
-    std::string temp = temporaryTemplate(folder, slash == std::string::npos ? target : target.substr(slash + 1));
-    Fd f{::mkostemp(temp.data(), O_CLOEXEC)};
-    if (f.fd < 0) {
+    const std::string prefix = temporaryPrefix(folder, nameOf(target));
+    removeLeftovers(folder, prefix);
+    std::string temp;
+    // A new file gets the permissions new files get (the umask applies); a
+    // replacement gets the old file's, below.
+    Fd f = createNew(folder + "/" + prefix, old ? 0600 : 0666, temp);
+    if (!f.ok()) {
         inPlaceWouldDo = isPermissionError(errno);
         return errno;
     }
+    // Locked until after the rename (through a descriptor of its own, which
+    // outlives the checked close), so that another save of the same file
+    // does not take it for a leftover.
+    const int lockFd = ::fcntl(f.get(), F_DUPFD_CLOEXEC, 0);
+    struct Lock {
+        int fd;
+        ~Lock()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } const lock{lockFd};
+    if (lock.fd >= 0)
+        (void)::flock(lock.fd, LOCK_EX | LOCK_NB);
     auto fail = [&](int err) {
-        if (f.fd >= 0)
-            ::close(f.release());
-        ::unlink(temp.c_str());
+        (void)f.close();
+        (void)sys.unlink(temp.c_str());
         return err;
     };
 
@@ -283,26 +525,24 @@ int replaceByRename(const std::string& target, const struct stat* old, std::stri
         // The file keeps its owner and group where the process may give them;
         // where it may not, a rename would hand the file to this user.
         struct stat mine {};
-        if (::fstat(f.fd, &mine) != 0)
+        if (sys.fstat(f.get(), &mine) != 0)
             return fail(errno);
         if ((mine.st_uid != old->st_uid || mine.st_gid != old->st_gid) &&
-            ::fchown(f.fd, old->st_uid, old->st_gid) != 0) {
+            sys.fchown(f.get(), old->st_uid, old->st_gid) != 0) {
             inPlaceWouldDo = true;
             return fail(errno);
         }
+        // After the owner: a change of owner clears the set-id bits.
+        if (sys.fchmod(f.get(), old->st_mode & 07777) != 0)
+            return fail(errno);
     }
-    // After the owner: a change of owner clears the set-id bits.
-    const mode_t mode = old ? (old->st_mode & 07777) : (0666 & ~currentUmask());
-    if (::fchmod(f.fd, mode) != 0)
-        return fail(errno);
-    int err = 0;
-    if (!writeAll(f.fd, bytes, err))
+    if (const int err = writeAll(f.get(), bytes))
         return fail(err);
-    if (::fdatasync(f.fd) != 0)
+    if (sys.fdatasync(f.get()) != 0)
         return fail(errno);
-    if (::close(f.release()) != 0)
-        return fail(errno);
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
+    if (const int err = f.close())
+        return fail(err);
+    if (sys.rename(temp.c_str(), target.c_str()) != 0) {
         // A sticky folder lets only a file's owner replace it.
         inPlaceWouldDo = old && isPermissionError(errno);
         return fail(errno);
@@ -316,11 +556,10 @@ Status writeFileAtomically(const std::string& path, std::string_view bytes)
 {
     if (path.empty())
         return Failure::of(kErrPathNotFound);
-    ignoreFileSizeSignal();
     const std::string target = resolveLinks(path);
 
     struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
+    const bool exists = sys.stat(target.c_str(), &old) == 0;
     if (!exists && errno != ENOENT)
         return failureFromErrno(errno, true);
     if (exists && !S_ISREG(old.st_mode))
@@ -332,31 +571,115 @@ Status writeFileAtomically(const std::string& path, std::string_view bytes)
     // would not do.
     Fd existing;
     if (exists) {
-        existing.fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-        if (existing.fd < 0)
+        existing = openFile(target, O_WRONLY | O_NOCTTY | O_NONBLOCK);
+        if (!existing.ok())
             return failureFromErrno(errno, true);
-        if (::fstat(existing.fd, &old) != 0)
+        if (sys.fstat(existing.get(), &old) != 0)
             return failureFromErrno(errno, true);
         if (!S_ISREG(old.st_mode))
             return Failure::of(kErrPathFileAccess);
     }
 
-    // A file with other hard links stays the one file they all name.
-    if (exists && old.st_nlink > 1) {
-        if (const int err = writeInPlace(existing.fd, target, old, bytes))
+    // In place, the descriptor's close is part of the write: it may report
+    // what the file system could not keep.
+    auto inPlace = [&]() -> Status {
+        Status written = writeInPlace(existing.get(), target, old, bytes);
+        if (const int err = existing.close(); err != 0 && !failed(written))
             return failureFromErrno(err, true);
-        return Done{};
-    }
+        return written;
+    };
+    // A file with other hard links stays the one file they all name.
+    if (exists && old.st_nlink > 1)
+        return inPlace();
     bool inPlaceWouldDo = false;
     const int err = replaceByRename(target, exists ? &old : nullptr, bytes, inPlaceWouldDo);
     if (err == 0)
         return Done{};
-    if (exists && inPlaceWouldDo) {
-        if (const int inPlaceErr = writeInPlace(existing.fd, target, old, bytes))
-            return failureFromErrno(inPlaceErr, true);
-        return Done{};
-    }
+    if (exists && inPlaceWouldDo)
+        return inPlace();
     return failureFromErrno(err, true);
+}
+
+namespace {
+
+// The descriptor a name of an open stream stands for, or -1.
+int namedDescriptor(std::string_view path)
+{
+    if (path == "/dev/stdin")
+        return 0;
+    if (path == "/dev/stdout")
+        return 1;
+    if (path == "/dev/stderr")
+        return 2;
+    for (const std::string_view folder : {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/")}) {
+        if (!path.starts_with(folder))
+            continue;
+        const std::string_view digits = path.substr(folder.size());
+        if (digits.empty() || digits.size() > 9 ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return -1;
+        return std::stoi(std::string(digits));
+    }
+    return -1;
+}
+
+// Follows symbolic links as resolveLinks does, stopping at a name of an open
+// stream (whose link would lead to the file behind the stream). Gives the
+// descriptor, or -1 and the path that is really written.
+int descriptorOrPath(std::string& path)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        if (const int fd = namedDescriptor(path); fd >= 0)
+            return fd;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return -1;
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
+        if (n <= 0)
+            return -1;
+        std::string t(target, static_cast<size_t>(n));
+        path = (t.front() == '/') ? t : folderOf(path) + "/" + t;
+    }
+    return -1;
+}
+
+} // namespace
+
+Status writeToDescriptor(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = sys.write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return failureFromErrno(errno, false);
+        }
+        if (n == 0)
+            return failureFromErrno(ENOSPC, true);
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return Done{};
+}
+
+Status writeOutputFile(const std::string& path, std::string_view bytes)
+{
+    std::string target = path;
+    if (const int fd = descriptorOrPath(target); fd >= 0) {
+        struct stat st {};
+        if (sys.fstat(fd, &st) != 0)
+            return Failure::of(kErrPathNotFound); // no such stream is open
+        return writeToDescriptor(fd, bytes);
+    }
+    struct stat st {};
+    if (sys.stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        // A pipe or a device: written as a shell's redirection writes it.
+        const Fd f = openFile(target, O_WRONLY | O_NOCTTY);
+        if (!f.ok())
+            return failureFromErrno(errno, true);
+        return writeToDescriptor(f.get(), bytes);
+    }
+    return writeFileAtomically(path, bytes);
 }
 
 } // namespace tavolin

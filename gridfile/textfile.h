@@ -3,7 +3,6 @@
 #include "editor/failure.h"
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -18,7 +17,7 @@ namespace tavolin {
 // Reads a whole regular file. Files larger than `maxBytes` are refused before
 // anything is read. Failures carry the run-time numbering (53 File not found,
 // 76 Path not found, 75 Path/File access error, 70 Permission denied, ...).
-std::variant<std::string, Failure> readTextFile(const std::string& path, size_t maxBytes);
+Result<std::string> readTextFile(const std::string& path, size_t maxBytes);
 
 // What readTextFile gives for a file larger than `maxBytes`.
 inline Failure fileTooLarge(size_t maxBytes)
@@ -38,6 +37,12 @@ enum class NotRegular { Folder, Special }; // Special: a named pipe, socket or d
 std::variant<int, NotRegular, Failure> openRegularFile(const std::string& path);
 void closeFile(int descriptor);
 
+// Readies the process for the file service, once at the program's start,
+// before any thread: a file-size limit (ulimit -f) then makes a write fail
+// with 61 Disk full, nothing lost, rather than kill the process. (POSIX:
+// SIGXFSZ is ignored unless the program handles it; nothing on Windows.)
+void prepareProcessForFiles();
+
 // Replaces the file at `path` with `bytes` (a grid file, a picture) so that
 // a failure never leaves it half written: the bytes go to a hidden temporary
 // file in the same folder (its name always within the name limit), which is
@@ -45,16 +50,41 @@ void closeFile(int descriptor);
 // the folder is synced after the rename. On any failure no temporary file
 // stays and the old file is as it was.
 //
+// A temporary file that an earlier save of the same file left when it was
+// stopped before its rename (".NAME.XXXXXX"; on Windows ".NAME.PID-N.tmp")
+// is removed first.
+//
 // An existing file that the process may not write is refused (70 Permission
 // denied), whatever its folder allows. An existing file is instead written in
 // place, keeping it the same file, where it has other hard links, where its
 // folder may not be written, or where its owner and group could not be kept
-// by the new file; room is taken first, so a full disk still leaves the old
-// bytes. A symbolic link is followed (the file it points to is replaced, the
+// by the new file. Room is taken first, so a full disk or a file-size limit
+// leaves the old bytes; and the old bytes are first kept as a synced copy in
+// $XDG_STATE_HOME/tavolin (~/.local/state/tavolin; on Windows
+// %LOCALAPPDATA%\tavolin), removed once the new bytes are synced, so that a
+// crash partway leaves the old grid recoverable (the copy stays after a
+// crash, or when the old bytes could not be written back after a failure). A file whose old bytes cannot be read (or that is larger
+// than 64 MiB) is written in place only where its room could be taken or it
+// does not grow; else it is refused (70 Permission denied). A copy that
+// cannot be kept fails the save with nothing changed.
+//
+// A symbolic link is followed (the file it points to is replaced, the
 // link stays); a replaced file keeps its permissions, and its owner and group
-// where the process may set them. A file-size limit gives 61 Disk full, never
-// a killed process.
+// where the process may set them; a new file gets the permissions new files
+// get. After prepareProcessForFiles, a file-size limit gives 61 Disk full,
+// never a killed process.
 Status writeFileAtomically(const std::string& path, std::string_view bytes);
+
+// Writes a command's output to `path`. A name of an open descriptor
+// ("/dev/stdout", "/dev/stderr", "/dev/fd/N", "/proc/self/fd/N", or a link to
+// one) is written through that descriptor from where it stands, as standard
+// output is, so that a file the shell opened (even for appending) stays the
+// same file; a pipe or a device is written directly; a regular file, or a new
+// one, is replaced as writeFileAtomically replaces it.
+Status writeOutputFile(const std::string& path, std::string_view bytes);
+
+// Writes all of `bytes` to the open descriptor `fd` from where it stands.
+Status writeToDescriptor(int fd, std::string_view bytes);
 
 // The failure number for an operating-system error code of a file operation.
 int errorNumberForErrno(int err, bool creating);

@@ -3,14 +3,8 @@
 #include "gridfile/textfile.h"
 
 #include "gridfile/read_within.h"
+#include "gridfile/system_calls.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
 
 #include <fcntl.h>
 #include <io.h>
@@ -18,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <optional>
 
 namespace tavolin {
 
@@ -45,6 +40,7 @@ int errorNumberForWindowsError(unsigned long code)
     case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2: return kErrPermissionDenied;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
+    case ERROR_DISK_QUOTA_EXCEEDED:
     case ERROR_FILE_TOO_LARGE: return kErrDiskFull;
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY: return kErrOutOfMemory;
@@ -52,7 +48,11 @@ int errorNumberForWindowsError(unsigned long code)
     }
 }
 
+void prepareProcessForFiles() {}
+
 namespace {
+
+SystemCalls& sys = systemCalls;
 
 // Closes a handle when it goes out of scope.
 struct Handle {
@@ -63,7 +63,7 @@ struct Handle {
     ~Handle()
     {
         if (ok())
-            ::CloseHandle(h);
+            sys.CloseHandle(h);
     }
     bool ok() const { return h != INVALID_HANDLE_VALUE; }
     HANDLE release()
@@ -105,7 +105,7 @@ std::wstring widen(const std::string& path)
 
 bool isFolder(const std::wstring& path)
 {
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    const DWORD attributes = sys.GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -125,7 +125,7 @@ bool writeAll(HANDLE h, std::string_view bytes, DWORD& err)
 {
     while (!bytes.empty()) {
         DWORD written = 0;
-        if (!::WriteFile(h, bytes.data(), static_cast<DWORD>(std::min(bytes.size(), kChunk)), &written, nullptr)) {
+        if (!sys.WriteFile(h, bytes.data(), static_cast<DWORD>(std::min(bytes.size(), kChunk)), &written, nullptr)) {
             err = ::GetLastError();
             return false;
         }
@@ -142,7 +142,7 @@ bool writeAll(HANDLE h, std::string_view bytes, DWORD& err)
 // target. Returns false with `err` set when the target cannot be reached.
 bool finalPath(std::wstring& path, DWORD& err)
 {
-    Handle h{::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    Handle h{sys.CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
     if (!h.ok()) {
         err = ::GetLastError();
@@ -174,66 +174,209 @@ bool setEnd(HANDLE h, long long size)
 {
     LARGE_INTEGER at{};
     at.QuadPart = size;
-    return ::SetFilePointerEx(h, at, nullptr, FILE_BEGIN) && ::SetEndOfFile(h);
+    return sys.SetFilePointerEx(h, at, nullptr, FILE_BEGIN) && sys.SetEndOfFile(h);
+}
+
+Result<std::string> readOpenFile(HANDLE h, size_t expected, size_t maxBytes, const std::wstring& path)
+{
+    return readWithin(expected, maxBytes, [&](char* buffer, size_t room) -> Result<size_t> {
+        DWORD n = 0;
+        if (sys.ReadFile(h, buffer, static_cast<DWORD>(std::min(room, kChunk)), &n, nullptr))
+            return size_t{n};
+        const DWORD err = ::GetLastError();
+        if (err == ERROR_HANDLE_EOF)
+            return size_t{0};
+        return failureFor(err, path);
+    });
+}
+
+// Makes `folder` and, where missing, the folder above it.
+bool makeFolder(const std::wstring& folder)
+{
+    if (::CreateDirectoryW(folder.c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS)
+        return true;
+    const size_t separator = folder.find_last_of(L"\\/");
+    if (::GetLastError() != ERROR_PATH_NOT_FOUND || separator == std::wstring::npos || separator == 0)
+        return false;
+    return makeFolder(folder.substr(0, separator)) &&
+           (::CreateDirectoryW(folder.c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS);
+}
+
+bool rewind(HANDLE h)
+{
+    LARGE_INTEGER zero{};
+    return sys.SetFilePointerEx(h, zero, nullptr, FILE_BEGIN);
+}
+
+// Where the copies of files written in place are kept: %LOCALAPPDATA%\tavolin.
+std::wstring copyFolder()
+{
+    wchar_t base[MAX_PATH];
+    const DWORD n = ::GetEnvironmentVariableW(L"LOCALAPPDATA", base, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH)
+        return {};
+    return std::wstring(base, n) + L"\\tavolin";
+}
+
+// Keeps a copy of a file's old bytes, named for the file's full path with
+// each separator and ":" as "%" (its end, where the whole would be too long)
+// and a number; gives the copy's path.
+Result<std::wstring> keepCopy(const std::wstring& target, std::string_view oldBytes)
+{
+    const std::wstring folder = copyFolder();
+    if (folder.empty())
+        return Failure::of(kErrPathNotFound);
+    if (!makeFolder(folder))
+        return failureFor(::GetLastError(), folder);
+    std::wstring name = target.starts_with(L"\\\\?\\") ? target.substr(4) : target;
+    for (wchar_t& c : name)
+        if (c == L'\\' || c == L'/' || c == L':')
+            c = L'%';
+    if (name.size() > 100) // within MAX_PATH with the folder
+        name = name.substr(name.size() - 100);
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::wstring copy = folder + L"\\" + name + L"." + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                                  std::to_wstring(counter++);
+        Handle f{sys.CreateFileW(copy.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr)};
+        if (!f.ok()) {
+            const DWORD err = ::GetLastError();
+            if (err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS)
+                continue;
+            return failureFor(err, copy);
+        }
+        DWORD err = 0;
+        bool ok = writeAll(f.h, oldBytes, err);
+        if (ok && !sys.FlushFileBuffers(f.h))
+            ok = false, err = ::GetLastError();
+        if (!sys.CloseHandle(f.release()) && ok)
+            ok = false, err = ::GetLastError();
+        if (!ok) {
+            sys.DeleteFileW(copy.c_str());
+            return failureFor(err, copy);
+        }
+        return copy;
+    }
+    return Failure::of(kErrPathFileAccess);
 }
 
 // Overwrites the file open for writing at `h` with `bytes`, keeping the file
-// itself: its other hard links, attributes, permissions and place. Room for
-// the new length is taken before the first byte is overwritten, so that a
-// full disk fails with the file as it was; should a write fail after that,
-// the old bytes are written back.
-Status writeInPlace(HANDLE h, const std::string& path, const std::wstring& target,
-                                    std::string_view bytes)
+// itself: its other hard links, attributes, permissions and place. Where the
+// old bytes can be read they are first kept as a copy (see copyFolder),
+// removed once the new bytes are flushed, so that a crash partway leaves the
+// old grid recoverable. Room for the new length is taken before the first
+// byte is overwritten, so that a full disk fails with the file as it was;
+// should a write fail after that, the old bytes are written back. A file
+// whose old bytes cannot be read is written only into room it has.
+Status writeInPlace(HANDLE h, const std::wstring& target, std::string_view bytes)
 {
     LARGE_INTEGER oldSize{};
-    if (!::GetFileSizeEx(h, &oldSize))
+    if (!sys.GetFileSizeEx(h, &oldSize))
         return failureFor(::GetLastError(), target);
     std::optional<std::string> previous;
-    if (oldSize.QuadPart <= kMaxRestoreBytes)
-        if (auto read = readTextFile(path, static_cast<size_t>(oldSize.QuadPart));
-            std::holds_alternative<std::string>(read))
+    if (oldSize.QuadPart <= kMaxRestoreBytes) {
+        // A file the process may not read has no old bytes to keep.
+        Handle r{sys.CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
+        if (!r.ok() && ::GetLastError() != ERROR_ACCESS_DENIED)
+            return failureFor(::GetLastError(), target);
+        if (r.ok()) {
+            Result<std::string> read = readOpenFile(r.h, static_cast<size_t>(oldSize.QuadPart),
+                                                    static_cast<size_t>(kMaxRestoreBytes), target);
+            if (failed(read))
+                return failureOf(read);
             previous = std::move(std::get<std::string>(read));
+        }
+    }
+    std::wstring copy;
+    if (previous) {
+        Result<std::wstring> kept = keepCopy(target, *previous);
+        if (failed(kept))
+            return failureOf(kept);
+        copy = std::get<std::wstring>(kept);
+    }
+    auto drop = [&] {
+        if (!copy.empty())
+            (void)sys.DeleteFileW(copy.c_str());
+        copy.clear();
+    };
 
     const long long newSize = static_cast<long long>(bytes.size());
     if (newSize > oldSize.QuadPart) {
         FILE_ALLOCATION_INFO room{};
         room.AllocationSize.QuadPart = newSize;
-        if (!::SetFileInformationByHandle(h, FileAllocationInfo, &room, sizeof room)) {
+        if (!sys.SetFileInformationByHandle(h, FileAllocationInfo, &room, sizeof room)) {
             const DWORD err = ::GetLastError();
-            // A file system (or Wine) that cannot reserve room is let be.
+            // A file system (or Wine) that cannot reserve room is let be,
+            // where the old bytes can be written back.
             if (err != ERROR_INVALID_PARAMETER && err != ERROR_NOT_SUPPORTED && err != ERROR_INVALID_FUNCTION &&
-                err != ERROR_CALL_NOT_IMPLEMENTED)
+                err != ERROR_CALL_NOT_IMPLEMENTED) {
+                drop();
                 return failureFor(err, target);
+            }
+            if (!previous)
+                return Failure::of(kErrPermissionDenied);
         }
     }
     DWORD err = 0;
-    const bool written = setEnd(h, 0) ? writeAll(h, bytes, err) : (err = ::GetLastError(), false);
-    if (!written || !setEnd(h, newSize) || !::FlushFileBuffers(h)) {
-        if (err == 0)
-            err = ::GetLastError();
-        if (previous) {
-            DWORD ignored = 0;
-            if (setEnd(h, 0))
-                (void)writeAll(h, *previous, ignored);
-            (void)setEnd(h, oldSize.QuadPart);
-            (void)::FlushFileBuffers(h);
-        }
-        return failureFor(err, target);
+    bool written = rewind(h) ? writeAll(h, bytes, err) : (err = ::GetLastError(), false);
+    if (written && !setEnd(h, newSize))
+        written = false, err = ::GetLastError();
+    if (written && !sys.FlushFileBuffers(h))
+        written = false, err = ::GetLastError();
+    if (written) {
+        drop();
+        return Done{};
     }
-    return Done{};
+    // The old bytes back; the copy stays unless they are back for certain.
+    DWORD ignored = 0;
+    if (previous && rewind(h) && writeAll(h, *previous, ignored) && setEnd(h, oldSize.QuadPart) &&
+        sys.FlushFileBuffers(h))
+        drop();
+    return failureFor(err, target);
+}
+
+// The start of the temporary file's name beside `name`: "." + name + ".",
+// the name cut short so that a long one cannot make the temporary one too
+// long; the process's number, a count and ".tmp" follow.
+std::wstring temporaryPrefix(const std::wstring& name)
+{
+    std::wstring cut = name.substr(0, 64);
+    if (!cut.empty() && cut.back() >= 0xD800 && cut.back() <= 0xDBFF) // half a surrogate pair
+        cut.pop_back();
+    return L"." + cut + L".";
+}
+
+// Removes the temporary files that an earlier save of the same file left
+// when it was stopped before its rename. One that a running save holds open
+// cannot be removed (it is opened without sharing) and stays.
+void removeLeftovers(const std::wstring& folder, const std::wstring& prefix)
+{
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = ::FindFirstFileW((folder + prefix + L"*.tmp").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const std::wstring_view n = found.cFileName;
+        if (n.size() <= prefix.size() + 4 || !n.starts_with(prefix) || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            continue;
+        const std::wstring_view middle = n.substr(prefix.size(), n.size() - prefix.size() - 4);
+        if (std::all_of(middle.begin(), middle.end(), [](wchar_t c) { return (c >= L'0' && c <= L'9') || c == L'-'; }))
+            (void)sys.DeleteFileW((folder + std::wstring(n)).c_str());
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
 }
 
 // A new temporary file in `folder` (which ends in a separator, or is empty
-// for the current folder). Short names, so that a long target name cannot
-// make the temporary one too long.
-HANDLE createTemporary(const std::wstring& folder, std::wstring& temp, DWORD& err)
+// for the current folder) whose name starts with `prefix`.
+HANDLE createTemporary(const std::wstring& folder, const std::wstring& prefix, std::wstring& temp, DWORD& err)
 {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temp = folder + L".tavolin-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-               std::to_wstring(counter++) + L".tmp";
+        temp = folder + prefix + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(counter++) +
+               L".tmp";
         const HANDLE h =
-            ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            sys.CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE)
             return h;
         err = ::GetLastError();
@@ -245,34 +388,25 @@ HANDLE createTemporary(const std::wstring& folder, std::wstring& temp, DWORD& er
 
 } // namespace
 
-std::variant<std::string, Failure> readTextFile(const std::string& path, size_t maxBytes)
+Result<std::string> readTextFile(const std::string& path, size_t maxBytes)
 {
     const std::wstring wide = widen(path);
     if (wide.empty())
         return Failure::of(kErrFileNotFound);
     // Others may go on reading and writing it; a file someone holds without
     // sharing is refused.
-    Handle f{::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    Handle f{sys.CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
     if (!f.ok())
         return failureFor(::GetLastError(), wide);
     if (::GetFileType(f.h) != FILE_TYPE_DISK) // a device or a pipe
         return Failure::of(kErrPathFileAccess);
     LARGE_INTEGER size{};
-    if (!::GetFileSizeEx(f.h, &size))
+    if (!sys.GetFileSizeEx(f.h, &size))
         return failureFor(::GetLastError(), wide);
     if (size.QuadPart < 0 || static_cast<unsigned long long>(size.QuadPart) > maxBytes)
         return fileTooLarge(maxBytes);
-    return readWithin(static_cast<size_t>(size.QuadPart), maxBytes,
-                      [&](char* buffer, size_t room) -> std::variant<size_t, Failure> {
-                          DWORD n = 0;
-                          if (::ReadFile(f.h, buffer, static_cast<DWORD>(std::min(room, kChunk)), &n, nullptr))
-                              return size_t{n};
-                          const DWORD err = ::GetLastError();
-                          if (err == ERROR_HANDLE_EOF)
-                              return size_t{0};
-                          return failureFor(err, wide);
-                      });
+    return readOpenFile(f.h, static_cast<size_t>(size.QuadPart), maxBytes, wide);
 }
 
 std::variant<int, NotRegular, Failure> openRegularFile(const std::string& path)
@@ -283,7 +417,7 @@ std::variant<int, NotRegular, Failure> openRegularFile(const std::string& path)
     if (isFolder(wide))
         return NotRegular::Folder;
     // Opening a pipe never waits here: a busy or missing one fails at once.
-    Handle f{::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    Handle f{sys.CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
     if (!f.ok())
         return failureFor(::GetLastError(), wide);
@@ -307,7 +441,7 @@ Status writeFileAtomically(const std::string& path, std::string_view bytes)
     if (target.empty())
         return Failure::of(kErrPathNotFound);
 
-    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    const DWORD attributes = sys.GetFileAttributesW(target.c_str());
     bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (!exists) {
         const DWORD err = ::GetLastError();
@@ -325,16 +459,24 @@ Status writeFileAtomically(const std::string& path, std::string_view bytes)
     // folder allows; and the same handle writes in place where a replacement
     // would not do.
     Handle existing{INVALID_HANDLE_VALUE};
+    // In place, closing the handle is part of the write: it may report what
+    // the file system could not keep.
+    auto inPlace = [&]() -> Status {
+        Status written = writeInPlace(existing.h, target, bytes);
+        if (!sys.CloseHandle(existing.release()) && !failed(written))
+            return failureFor(::GetLastError(), target);
+        return written;
+    };
     if (exists) {
         // A read-only file is the user's wish not to change it.
         if (attributes & FILE_ATTRIBUTE_READONLY)
             return Failure::of(kErrPermissionDenied);
-        existing.h = ::CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        existing.h = sys.CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (!existing.ok())
             return failureFor(::GetLastError(), target);
         BY_HANDLE_FILE_INFORMATION info{};
-        if (!::GetFileInformationByHandle(existing.h, &info))
+        if (!sys.GetFileInformationByHandle(existing.h, &info))
             return failureFor(::GetLastError(), target);
         if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || ::GetFileType(existing.h) != FILE_TYPE_DISK)
             return Failure::of(kErrPathFileAccess);
@@ -342,49 +484,76 @@ Status writeFileAtomically(const std::string& path, std::string_view bytes)
             return Failure::of(kErrPermissionDenied);
         // A file with other hard links stays the one file they all name.
         if (info.nNumberOfLinks > 1)
-            return writeInPlace(existing.h, path, target, bytes);
+            return inPlace();
     }
 
     const size_t separator = target.find_last_of(L"\\/:");
     const std::wstring folder = separator == std::wstring::npos ? std::wstring() : target.substr(0, separator + 1);
+    const std::wstring prefix = temporaryPrefix(target.substr(separator == std::wstring::npos ? 0 : separator + 1));
+    removeLeftovers(folder, prefix);
     std::wstring temp;
     DWORD err = 0;
-    Handle f{createTemporary(folder, temp, err)};
+    Handle f{createTemporary(folder, prefix, temp, err)};
     if (!f.ok()) {
         // A folder that cannot be written still lets an existing file be rewritten.
         if (exists && err == ERROR_ACCESS_DENIED)
-            return writeInPlace(existing.h, path, target, bytes);
+            return inPlace();
         return failureFor(err, target);
     }
 
     auto fail = [&](DWORD error) -> Status {
         if (f.ok())
-            ::CloseHandle(f.release());
-        ::DeleteFileW(temp.c_str());
+            sys.CloseHandle(f.release());
+        sys.DeleteFileW(temp.c_str());
         return failureFor(error, target);
     };
     if (!writeAll(f.h, bytes, err))
         return fail(err);
-    if (!::FlushFileBuffers(f.h))
+    if (!sys.FlushFileBuffers(f.h))
         return fail(::GetLastError());
-    if (!::CloseHandle(f.release()))
+    if (!sys.CloseHandle(f.release()))
         return fail(::GetLastError());
 
     // ReplaceFileW keeps the old file's attributes and permissions.
     if (existing.ok())
-        ::CloseHandle(existing.release());
+        sys.CloseHandle(existing.release());
     bool moved = false;
     if (exists) {
-        moved = ::ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+        moved = sys.ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
                                nullptr);
         if (!moved && ::GetLastError() == ERROR_FILE_NOT_FOUND)
             exists = false; // removed meanwhile: the file is new after all
     }
     if (!exists)
-        moved = ::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        moved = sys.MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     if (!moved)
         return fail(::GetLastError());
     return Done{};
+}
+
+Status writeToDescriptor(int fd, std::string_view bytes)
+{
+    DWORD err = 0;
+    if (!writeAll(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)), bytes, err))
+        return Failure::of(errorNumberForWindowsError(err));
+    return Done{};
+}
+
+Status writeOutputFile(const std::string& path, std::string_view bytes)
+{
+    // A device such as NUL or CON is written directly; files are replaced.
+    const std::wstring wide = widen(path);
+    if (!wide.empty() && wide.starts_with(L"\\\\.\\")) {
+        Handle f{sys.CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
+        if (!f.ok())
+            return failureFor(::GetLastError(), wide);
+        DWORD err = 0;
+        if (!writeAll(f.h, bytes, err))
+            return failureFor(err, wide);
+        return Done{};
+    }
+    return writeFileAtomically(path, bytes);
 }
 
 } // namespace tavolin

@@ -14,9 +14,11 @@ import os
 import resource
 import shutil
 import signal
+import stat
 import subprocess
 import sys
 import tempfile
+import threading
 
 app, reference, data = sys.argv[1:4]
 work = tempfile.mkdtemp(prefix="tavolin-cli-")
@@ -131,9 +133,9 @@ print_text = expected("print")
 
 
 def limit_file_size():
-    # A file-size limit, the signal ignored as a shell's ulimit leaves it for
-    # a program that handles the failure: the write fails with EFBIG.
-    signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+    # A file-size limit, its signal at the default that kills: the program
+    # ignores it from its start, so the write fails with EFBIG instead.
+    signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
     resource.setrlimit(resource.RLIMIT_FSIZE, (1000, 1000))
 
 
@@ -206,6 +208,21 @@ cases = [
      {"preexec_fn": limit_file_size}),
     ("print to a full standard output", ["--print", "fifty_codes.tvl"], None, 1,
      b"61:Error in Print.  Error Message: Disk full\n", None, {}, {"stdout": "/dev/full"}),
+    # Outputs that name a stream the shell opened are written through it, as
+    # "-o -" is: a log opened for appending keeps its earlier lines and stays
+    # the same file; a pipe gets the bytes; a device is written directly.
+    ("print to /dev/stdout appended to a log", ["--print", "fifty_codes.tvl", "-o", "/dev/stdout"], None, 0,
+     b"", None, {"log.txt": b"earlier line\n" + print_text}, {"stdout": ("log.txt", b"earlier line\n")}),
+    ("print to /proc/self/fd/1 appended to a log", ["--print", "fifty_codes.tvl", "-o", "/proc/self/fd/1"],
+     None, 0, b"", None, {"log.txt": b"earlier line\n" + print_text}, {"stdout": ("log.txt", b"earlier line\n")}),
+    ("render to /dev/fd/1, a pipe", ["--render", "fifteen.tvl", "--scale=4", "-o", "/dev/fd/1"], None, 0, b"",
+     expected("render4.png"), {}),
+    ("print to /dev/stderr", ["--print", "fifty_codes.tvl", "-o", "/dev/stderr"], None, 0, print_text, b"", {},
+     {"made": "on standard error"}),
+    ("print to /dev/null", ["--print", "fifty_codes.tvl", "-o", "/dev/null"], None, 0, b"", b"", {},
+     {"made": "nothing, as asked"}),
+    ("print to a descriptor that is not open", ["--print", "fifty_codes.tvl", "-o", "/dev/fd/9"], None, 1,
+     b"76:Error in Print.  Error Message: Path not found\n", b"", {}),
     # Usage errors: the usage on standard error, status 2, nothing read or written.
     ("no input", ["--print"], None, 2, USAGE, b"", {}),
     ("two inputs", ["--print", "a.tvl", "b.tvl"], None, 2, USAGE, b"", {}),
@@ -238,12 +255,23 @@ for case in cases:
     extra = dict(case[7]) if len(case) > 7 else {}
     before = {f: read(f) for f in os.listdir(b".") if os.path.isfile(f)}
     sink = extra.pop("stdout", None)
+    made = extra.pop("made", None)  # what a case that writes no file makes
+    mode = "wb"
+    if isinstance(sink, tuple):  # a file with earlier content, opened for appending
+        sink, earlier = sink
+        write(sink, earlier)
+        mode = "ab"
+    sink_inode = os.stat(sink).st_ino if sink and os.path.isfile(sink) else None
+    if sink_inode is not None:
+        before = {f: read(f) for f in os.listdir(b".") if os.path.isfile(f)}
     source = extra.pop("stdin", None)
-    with open(sink, "wb") if sink else open(os.devnull, "wb") as out, open(source or os.devnull, "rb") as src:
+    with open(sink, mode) if sink else open(os.devnull, "wb") as out, open(source or os.devnull, "rb") as src:
         feed = {"stdin": src} if source else {"input": stdin if stdin is not None else b""}
         run = subprocess.run([app] + args, env=env, timeout=60, stdout=out if sink else subprocess.PIPE,
                              stderr=subprocess.PIPE, **feed, **extra)
     problems = []
+    if sink_inode is not None and os.stat(sink).st_ino != sink_inode:
+        problems.append(f"{sink} was replaced by another file")
     if run.returncode != status:
         problems.append(f"status {run.returncode}, expected {status}")
     if stderr == USAGE:
@@ -266,7 +294,7 @@ for case in cases:
     for f in files:
         if os.fsencode(f) not in (b"old.png", b"old.tvl", b"plain"):
             os.remove(f)
-    if stdout == b"" and status == 0 and not files:
+    if stdout == b"" and status == 0 and not files and not made:
         problems.append("a case that succeeds must check what it made")
     print(("ok   " if not problems else "FAIL ") + name)
     for p in problems:
@@ -275,6 +303,20 @@ for case in cases:
         failures.append(name)
     write("old.png", b"the old picture")
     write("old.tvl", b"0\r\n(Y)\r\n")
+
+# A named pipe as output is written directly, never replaced by a file.
+os.mkfifo("pipe")
+got = []
+reader = threading.Thread(target=lambda: got.append(read("pipe")))
+reader.start()
+run = subprocess.run([app, "--print", "fifty_codes.tvl", "-o", "pipe"], env=env, capture_output=True, timeout=60)
+reader.join(60)
+if run.returncode != 0 or run.stderr or got != [print_text] or not stat.S_ISFIFO(os.stat("pipe").st_mode):
+    failures.append("print into a named pipe")
+    print(f"FAIL print into a named pipe: status {run.returncode}, {run.stderr!r}")
+else:
+    print("ok   print into a named pipe")
+os.remove("pipe")
 
 # The help names every option the manual page documents.
 help_run = subprocess.run([app, "--help"], env=env, capture_output=True, timeout=60)

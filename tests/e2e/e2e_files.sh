@@ -12,6 +12,9 @@ xdotool type --delay 20 mygrid
 xdotool key Return
 wait_gone "Save Macro"
 python3 -c 'import sys; sys.stdout.buffer.write(b"0\r\n(Y)\r\n" + b":)\r\n" * 119)' >expected.tvl
+# The save runs once the dialog has gone: give it a moment (the file
+# appears whole, by a rename).
+for _ in $(seq 50); do [ -e mygrid.tvl ] && break; sleep 0.1; done
 cmp mygrid.tvl expected.tvl || fail "saved file differs"
 
 # Load a 15-column file.
@@ -67,6 +70,7 @@ xdotool type --delay 20 pasted
 xdotool key Return
 wait_gone "Save Macro"
 python3 -c 'import sys; sys.stdout.buffer.write(b"1\r\n:D\r\n(H)\r\n" + b"r\r\n" * 118)' >expected-pasted.tvl
+for _ in $(seq 50); do [ -e pasted.tvl ] && break; sleep 0.1; done
 cmp pasted.tvl expected-pasted.tvl || { od -c pasted.tvl | head; fail "the pasted code was saved as is"; }
 button clear
 button load

@@ -1,4 +1,5 @@
 #include "../editor/test_support.h"
+#include "file_support.h"
 #include "editor/output_text.h"
 #include "gridfile/grid_format.h"
 #include "gridfile/gridfile.h"
@@ -13,6 +14,8 @@
 #include <climits>
 #include <grp.h>
 #include <pwd.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,6 +24,8 @@
 
 using namespace tavolin;
 namespace fs = std::filesystem;
+using test::readBytes;
+using test::writeBytes;
 
 namespace {
 
@@ -29,16 +34,7 @@ std::string fixture(const std::string& name)
     return std::string(TAVOLIN_TEST_DATA) + "/gridfiles/" + name;
 }
 
-std::string readBytes(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
-void writeBytes(const fs::path& p, const std::string& bytes)
-{
-    std::ofstream(p, std::ios::binary) << bytes;
-}
 
 // A fresh temporary folder per test.
 class GridFiles : public ::testing::Test, protected test::EditorFixture {
@@ -68,6 +64,8 @@ protected:
     std::vector<std::string> filesIn(const fs::path& d) const
     {
         std::vector<std::string> names;
+        if (!fs::exists(d))
+            return names;
         for (const auto& e : fs::directory_iterator(d))
             names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
@@ -350,6 +348,36 @@ TEST_F(GridFiles, OnlyRegularFilesAreOpened)
 
 // POSIX only from here: file-size limits, owners, permissions, umask, symbolic links.
 #ifndef _WIN32
+// A save takes away the temporary files a stopped save of the same file
+// left, and nothing else.
+TEST_F(GridFiles, LeftoversOfTheSameFileAndOnlyThoseAreRemoved)
+{
+    const std::vector<std::string> others = {
+        ".grid.tvl.keep",     // not six random characters
+        ".grid.tvl.Ab3xYz7",  // seven
+        ".other.tvl.Ab3xYz",  // another file's
+        ".grid.tvl.link12",   // a symbolic link, not a file
+        "grid.tvl.Ab3xYz",    // not hidden
+    };
+    for (const std::string& n : others)
+        if (n != ".grid.tvl.link12")
+            writeBytes(dir / n, "keep");
+    fs::create_symlink("grid.tvl.Ab3xYz", dir / ".grid.tvl.link12");
+    writeBytes(dir / ".grid.tvl.Ab3xYz", "left by a stopped save");
+    writeBytes(dir / ".grid.tvl.000000", "and another");
+    // One that a save under way holds.
+    writeBytes(dir / ".grid.tvl.Held01", "being written");
+    const int held = ::open((dir / ".grid.tvl.Held01").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    ASSERT_TRUE(SaveFile(editor, (dir / "grid.tvl").string(), warnings));
+    ::close(held);
+    std::vector<std::string> expected = others;
+    expected.push_back(".grid.tvl.Held01");
+    expected.push_back("grid.tvl");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(filesIn(dir), expected);
+}
+
 // The hard cases of a save, each over real files and in a child process of
 // its own: as root (as in CI) the child saves as "nobody", so that the
 // permissions are real; a file-size limit meets the signal at its default.
@@ -397,8 +425,12 @@ protected:
                 fs::remove(grid);
             fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                         fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-        } else if (name == "hard_link" || name == "hard_link_and_size_limit") {
+        } else if (name == "hard_link" || name == "hard_link_and_size_limit" ||
+                   name == "unreadable_hard_link_and_size_limit") {
             fs::create_hard_link(grid, folder / "other-name.tvl");
+            // Written in place with no copy of its old bytes: only into room taken first.
+            if (name == "unreadable_hard_link_and_size_limit")
+                fs::permissions(grid, fs::perms::owner_write);
         } else if (name == "longest_name" || name == "longest_name_in_two_byte_characters") {
             std::string n;
             if (name == "longest_name") {
@@ -448,6 +480,10 @@ TEST_P(SaveCases, OldBytesKeptOrNewOnesWrittenAndNoTemporaryFile)
 
     const fs::path folder = dir / "case";
     const fs::path path = layOut(c.name, folder);
+    // Where copies of files written in place are kept meanwhile.
+    const fs::path state = dir / "state";
+    fs::create_directory(state);
+    own(state);
     struct stat before {};
     const bool existed = ::stat(path.c_str(), &before) == 0;
     const std::string old = existed ? readBytes(path) : "";
@@ -459,6 +495,8 @@ TEST_P(SaveCases, OldBytesKeptOrNewOnesWrittenAndNoTemporaryFile)
     if (child == 0) {
         ::close(pipeFds[0]);
         ::signal(SIGXFSZ, SIG_DFL);
+        prepareProcessForFiles();
+        ::setenv("XDG_STATE_HOME", state.c_str(), 1);
         if (c.asUser && root && (::setgroups(0, nullptr) != 0 || ::setgid(groupId) != 0 || ::setuid(userId) != 0))
             ::_exit(3);
         if (c.fileSizeLimit) {
@@ -512,6 +550,7 @@ TEST_P(SaveCases, OldBytesKeptOrNewOnesWrittenAndNoTemporaryFile)
     for (const fs::path& f : {folder, path.parent_path()})
         for (const std::string& n : filesIn(f))
             EXPECT_NE(n.front(), '.') << "a temporary file stayed: " << n;
+    EXPECT_EQ(filesIn(state / "tavolin"), std::vector<std::string>{}) << "no copy of the old bytes stays";
     fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
 }
 
@@ -527,6 +566,7 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{"longest_path", true, 0, 0, false, false},
         SaveCase{"file_size_limit", true, 200, 61, false, false},
         SaveCase{"hard_link_and_size_limit", true, 200, 61, true, false},
+        SaveCase{"unreadable_hard_link_and_size_limit", true, 200, 61, true, true},
         SaveCase{"another_users_file_as_root", false, 0, 0, false, true},
         SaveCase{"another_users_file_it_may_write", true, 0, 0, true, true}),
     [](const auto& info) { return std::string(info.param.name); });

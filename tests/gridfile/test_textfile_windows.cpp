@@ -2,6 +2,7 @@
 // attributes, sharing modes, wide-character and long names, hard links), on a
 // full disk and in a folder that may not be written.
 #include "../editor/test_support.h"
+#include "file_support.h"
 #include "gridfile/gridfile.h"
 #include "gridfile/textfile.h"
 
@@ -16,14 +17,10 @@
 
 using namespace tavolin;
 namespace fs = std::filesystem;
+using test::readBytes;
+using test::utf8;
 
 namespace {
-
-std::string readBytes(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 struct Handle {
     HANDLE h;
@@ -34,11 +31,6 @@ struct Handle {
     }
 };
 
-std::string utf8(const fs::path& p)
-{
-    const std::u8string s = p.u8string();
-    return {s.begin(), s.end()};
-}
 
 class WindowsFiles : public ::testing::Test, protected test::EditorFixture {
 protected:
