@@ -7,41 +7,6 @@ namespace tavolin {
 
 namespace {
 
-constexpr int kLinearSteps = 2048; // over 0 to 255
-constexpr int kCubeSteps = 8192;   // over 0 to 1
-
-struct Tables {
-    std::array<double, kLinearSteps + 2> linear{};
-    std::array<double, kCubeSteps + 2> cube{};
-    Tables()
-    {
-        for (int i = 0; i <= kLinearSteps + 1; ++i) {
-            const double c = std::min(1.0, static_cast<double>(i) / kLinearSteps);
-            linear[static_cast<size_t>(i)] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-        }
-        for (int i = 0; i <= kCubeSteps + 1; ++i) {
-            const double t = std::min(1.0, static_cast<double>(i) / kCubeSteps);
-            cube[static_cast<size_t>(i)] = t > 216.0 / 24389 ? std::cbrt(t) : (24389.0 / 27 * t + 16) / 116;
-        }
-    }
-};
-
-const Tables& tables()
-{
-    static const Tables t;
-    return t;
-}
-
-template<size_t N>
-inline double lerp(const std::array<double, N>& table, double x)
-{
-    // x in table steps; clamped to the table.
-    x = std::clamp(x, 0.0, static_cast<double>(N - 2));
-    const auto i = static_cast<size_t>(x);
-    const double f = x - static_cast<double>(i);
-    return table[i] + (table[i + 1] - table[i]) * f;
-}
-
 // 1D Gaussian weights from footprint sample `f` (0 to kFootprintSide - 1,
 // the cell's own from kEyeSamples) to the cell's pixel `p`.
 using CellWeights = std::array<std::array<double, kEyeCell>, kFootprintSide>;
@@ -66,23 +31,21 @@ double eyeWeight(double distance)
     return std::abs(distance) > kEyeReach ? 0.0 : std::exp(-0.5 * distance * distance / (kEyeSigma * kEyeSigma));
 }
 
-Lab labFromSrgb(double r, double g, double b)
+const LabTables& LabTables::get()
 {
-    const Tables& t = tables();
-    constexpr double toStep = kLinearSteps / 255.0;
-    const double lr = lerp(t.linear, r * toStep), lg = lerp(t.linear, g * toStep), lb = lerp(t.linear, b * toStep);
-    const double X = (0.4124564 * lr + 0.3575761 * lg + 0.1804375 * lb) / 0.95047;
-    const double Y = 0.2126729 * lr + 0.7151522 * lg + 0.0721750 * lb;
-    const double Z = (0.0193339 * lr + 0.1191920 * lg + 0.9503041 * lb) / 1.08883;
-    const double fx = lerp(t.cube, X * kCubeSteps), fy = lerp(t.cube, Y * kCubeSteps),
-                 fz = lerp(t.cube, Z * kCubeSteps);
-    return {116 * fy - 16, 500 * (fx - fy), 200 * (fy - fz)};
-}
-
-double deltaE(const Lab& x, const Lab& y)
-{
-    const double dL = x.L - y.L, da = x.a - y.a, db = x.b - y.b;
-    return std::sqrt(dL * dL + da * da + db * db);
+    static const LabTables t = [] {
+        LabTables out;
+        for (int i = 0; i <= kLinearSteps + 1; ++i) {
+            const double c = std::min(1.0, static_cast<double>(i) / kLinearSteps);
+            out.linear[static_cast<size_t>(i)] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        }
+        for (int i = 0; i <= kCubeSteps + 1; ++i) {
+            const double t = std::min(1.0, static_cast<double>(i) / kCubeSteps);
+            out.cube[static_cast<size_t>(i)] = t > 216.0 / 24389 ? std::cbrt(t) : (24389.0 / 27 * t + 16) / 116;
+        }
+        return out;
+    }();
+    return t;
 }
 
 EyeFootprint eyeFootprintOf(const std::vector<float>& srgb)

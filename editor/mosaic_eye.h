@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -11,12 +12,50 @@ struct Lab {
     double L = 0, a = 0, b = 0;
 };
 
-// 8-bit sRGB channel values (any real value from 0 to 255, as a blur leaves
-// them) to CIELAB, through tables: within 1e-3 of the exact conversion.
-Lab labFromSrgb(double r, double g, double b);
+// Tables for turning sRGB values into CIELAB quickly: the sRGB curve over 0
+// to 255, and CIELAB's cube root over 0 to 1, read between their steps.
+struct LabTables {
+    static constexpr int kLinearSteps = 2048;
+    static constexpr int kCubeSteps = 8192;
+    std::array<double, kLinearSteps + 2> linear{};
+    std::array<double, kCubeSteps + 2> cube{};
+
+    static const LabTables& get();
+
+    template<size_t N>
+    static double read(const std::array<double, N>& table, double x)
+    {
+        x = x < 0 ? 0 : x > static_cast<double>(N - 2) ? static_cast<double>(N - 2) : x;
+        const auto i = static_cast<size_t>(x);
+        return table[i] + (table[i + 1] - table[i]) * (x - static_cast<double>(i));
+    }
+
+    // 8-bit sRGB channel values (any real value from 0 to 255, as a blur
+    // leaves them) to CIELAB (D65): within 1e-3 of the exact conversion.
+    Lab lab(double r, double g, double b) const
+    {
+        constexpr double toStep = kLinearSteps / 255.0;
+        const double lr = read(linear, r * toStep), lg = read(linear, g * toStep), lb = read(linear, b * toStep);
+        const double X = (0.4124564 * lr + 0.3575761 * lg + 0.1804375 * lb) / 0.95047;
+        const double Y = 0.2126729 * lr + 0.7151522 * lg + 0.0721750 * lb;
+        const double Z = (0.0193339 * lr + 0.1191920 * lg + 0.9503041 * lb) / 1.08883;
+        const double fx = read(cube, X * kCubeSteps), fy = read(cube, Y * kCubeSteps),
+                     fz = read(cube, Z * kCubeSteps);
+        return {116 * fy - 16, 500 * (fx - fy), 200 * (fy - fz)};
+    }
+};
+
+inline Lab labFromSrgb(double r, double g, double b)
+{
+    return LabTables::get().lab(r, g, b);
+}
 
 // The Delta E 1976 between two colours.
-double deltaE(const Lab& x, const Lab& y);
+inline double deltaE(const Lab& x, const Lab& y)
+{
+    const double dL = x.L - y.L, da = x.a - y.a, db = x.b - y.b;
+    return std::sqrt(dL * dL + da * da + db * db);
+}
 
 // How a mosaic is seen from a few steps back: a picture saved at 1x (cells of
 // kEyeCell pixels) blurred with a Gaussian of kEyeSigma pixels on its sRGB

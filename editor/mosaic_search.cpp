@@ -63,7 +63,7 @@ EyeSearch::EyeSearch(int columns, int rows, std::vector<Lab> target,
 Lab EyeSearch::seen(size_t s, const std::array<double, 3>& sum) const
 {
     const double w = m_inverseWeight[s];
-    return labFromSrgb(sum[0] * w, sum[1] * w, sum[2] * w);
+    return m_lab->lab(sum[0] * w, sum[1] * w, sum[2] * w);
 }
 
 template<typename F>
@@ -171,6 +171,18 @@ void EyeSearch::run(const std::vector<std::vector<int>>& candidates, const std::
     bool stop = maxSweeps <= 0 || (deadline && Clock::now() >= *deadline);
     std::atomic<size_t> next{0};
     std::atomic<int> changes{0};
+    // Cells to try: a change reaches the samples of the cells next to it,
+    // which the trials of cells up to two away read.
+    std::vector<std::atomic<char>> dirty(static_cast<size_t>(m_columns * m_rows));
+    for (auto& d : dirty)
+        d.store(1, std::memory_order_relaxed);
+    auto changed = [&](int cell) {
+        const int c = cell % m_columns, r = cell / m_columns;
+        for (int rr = std::max(0, r - 2); rr <= std::min(m_rows - 1, r + 2); ++rr)
+            for (int cc = std::max(0, c - 2); cc <= std::min(m_columns - 1, c + 2); ++cc)
+                if (rr != r || cc != c)
+                    dirty[static_cast<size_t>(rr * m_columns + cc)].store(1, std::memory_order_relaxed);
+    };
     auto setDone = [&]() noexcept {
         next = 0;
         if (++set == sets.size()) {
@@ -194,8 +206,12 @@ void EyeSearch::run(const std::vector<std::vector<int>>& candidates, const std::
             const std::vector<int>& cells = sets[set];
             for (size_t k; (k = next++) < cells.size();) {
                 const int cell = cells[k];
-                if (improve(cell, candidates[static_cast<size_t>(cell)]))
+                if (!dirty[static_cast<size_t>(cell)].exchange(0, std::memory_order_relaxed))
+                    continue;
+                if (improve(cell, candidates[static_cast<size_t>(cell)])) {
                     ++changes;
+                    changed(cell);
+                }
             }
             sync.arrive_and_wait();
         }

@@ -44,7 +44,8 @@ public:
     using Clock = std::chrono::steady_clock;
     // Sweeps over the grid, each cell not `fixed` trying its candidates, until
     // a sweep changes nothing, `maxSweeps` sweeps are done or the deadline
-    // passes. Cells are taken in nine interleaved sets of cells three apart,
+    // passes. After the first sweep a cell tries again only once a cell near
+    // enough to change what it sees has changed. Cells are taken in nine interleaved sets of cells three apart,
     // whose footprints never overlap, each set shared among `threads`
     // threads (0: one a processor): the outcome is the same on any number.
     void run(const std::vector<std::vector<int>>& candidates, const std::vector<bool>& fixed, int threads,
@@ -61,6 +62,7 @@ private:
     // Adds (sign +1) or takes away (-1) a footprint at a cell into `sums`.
     void add(std::vector<std::array<double, 3>>& sums, int cell, int footprint, double sign) const;
 
+    const LabTables* m_lab = &LabTables::get();
     int m_columns, m_rows, m_across, m_down; // cells; samples
     std::vector<Lab> m_target;
     std::vector<const EyeFootprint*> m_footprints;
