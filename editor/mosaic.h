@@ -64,7 +64,7 @@ struct MosaicOptions {
     bool diffuse = false;
     // The swatches a cell tries: the nearest this many by colour seen alone
     // (0: all). Bounds the time a large palette takes.
-    int candidatesPerCell = 0;
+    int candidatesPerCell = 16;
     // Threads the search is shared among (0: one a processor, at most 8).
     int threads = 0;
     // The search stops at the sweep's part under way when this passes.

@@ -66,7 +66,7 @@ inline double deltaE(const Lab& x, const Lab& y)
 inline constexpr int kEyeCell = 22;
 inline constexpr double kEyeSigma = 6.0;
 inline constexpr int kEyeReach = 18;
-inline constexpr int kEyeSamples = 4;
+inline constexpr int kEyeSamples = 3;
 // A cell's blur reaches the samples of its neighbours only: its footprint
 // spans three cells' samples each way, its own in the middle.
 inline constexpr int kFootprintSide = 3 * kEyeSamples;
