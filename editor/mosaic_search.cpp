@@ -121,8 +121,9 @@ double EyeSearch::change(int cell, int candidate) const
     double delta = 0;
     forEachSample(cell, [&](size_t k, size_t s) {
         const auto& sum = m_sum[s];
-        const std::array<double, 3> next{sum[0] + (to[k] - from[k]), sum[1] + (to[k + 1] - from[k + 1]),
-                                         sum[2] + (to[k + 2] - from[k + 2])};
+        // As set() will: the old footprint taken away, then the new added.
+        const std::array<double, 3> next{sum[0] - from[k] + to[k], sum[1] - from[k + 1] + to[k + 1],
+                                         sum[2] - from[k + 2] + to[k + 2]};
         delta += deltaE(seen(s, next), m_target[s]) - m_error[s];
     });
     return delta / static_cast<double>(m_error.size());

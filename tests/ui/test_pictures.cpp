@@ -383,14 +383,14 @@ private slots:
     }
 
     // "Smooth gradients" hands diffusion to the mosaic: off by default, the
-    // window's grid is the model's plain mosaic; on, its smoothed one, here a
-    // different grid.
+    // window's grid is the model's plain mosaic; on, its smoothed one, on a
+    // grey ramp a different grid (and a closer one).
     void smoothGradientsMakesTheDiffusedMosaic()
     {
         QImage ramp(600, 500, QImage::Format_RGB32);
         for (int y = 0; y < ramp.height(); ++y)
             for (int x = 0; x < ramp.width(); ++x)
-                ramp.setPixel(x, y, qRgb(x * 255 / 599, 90 + y / 10, 200 - x / 4));
+                ramp.setPixel(x, y, qRgb(x * 255 / 599, x * 255 / 599, x * 255 / 599));
         const QString path = save(ramp, "ramp.png");
         const auto swatches = paletteSwatches(w->editor().palette(), QColor::fromRgb(kPictureBackground));
         auto grid = [&] {
