@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -97,6 +98,22 @@ inline bool decodeSymbol(const HuffmanTable& table, std::uint64_t word, int& len
     return false;
 }
 
+// Where each coefficient of a block, in the order the data holds them
+// (zigzag), stands in the 8-by-8 block, row after row.
+constexpr std::array<std::uint8_t, 64> kNatural{
+    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
+    41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
+    30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+
+// Chroma halved both ways is read, as libjpeg reads it at an eighth, by a
+// 2-by-2 inverse DCT of its block: the means of the block's four quarters.
+// Those take the coefficients whose row and column are 0 or odd; this is
+// where each of them is kept (-1 for one not needed).
+constexpr int kQuarterFrequencies = 5; // 0, 1, 3, 5, 7
+constexpr int kQuarterCoefficients = kQuarterFrequencies * kQuarterFrequencies;
+constexpr std::array<std::int8_t, 8> kQuarterSlot{0, 1, -1, 2, -1, 3, -1, 4};
+using QuarterCoefficients = std::array<std::int16_t, kQuarterCoefficients>;
+
 struct Component {
     int id = 0;
     int h = 1, v = 1;
@@ -110,8 +127,9 @@ struct Frame {
     int componentCount = 0;
     std::array<Component, 3> components{};
     std::array<HuffmanTable, 4> dc{}, ac{};
-    std::array<std::int32_t, 4> quantDc{};
+    std::array<std::array<std::int32_t, 64>, 4> quant{}; // row after row
     std::array<bool, 4> quantDefined{};
+    bool quarters = false; // chroma halved both ways, read by its quarters
     int h0 = 1, v0 = 1;        // luma blocks per MCU across and down
     int blocksPerMcu = 1;
     int mcusAcross = 0, mcusDown = 0;
@@ -199,14 +217,15 @@ bool readHeaders(const std::uint8_t* data, std::size_t size, Frame& f)
             }
             break;
         }
-        case 0xDB: { // quantisation tables: only the DC entry is needed
+        case 0xDB: { // quantisation tables
             std::size_t j = 0;
             while (j < n) {
                 const int precision = s[j] >> 4, id = s[j] & 15;
                 const std::size_t entries = precision ? 128 : 64;
                 if (precision > 1 || id > 3 || j + 1 + entries > n)
                     return false;
-                f.quantDc[id] = precision ? be16(s + j + 1) : s[j + 1];
+                for (std::size_t k = 0; k < 64; ++k)
+                    f.quant[id][kNatural[k]] = precision ? be16(s + j + 1 + 2 * k) : s[j + 1 + k];
                 f.quantDefined[id] = true;
                 j += 1 + entries;
             }
@@ -285,6 +304,7 @@ bool layOut(Frame& f)
                 return false;
         f.h0 = y.h;
         f.v0 = y.v;
+        f.quarters = y.h == 2 && y.v == 2;
         f.blocksPerMcu = y.h * y.v + 2;
         for (int b = 0; b < f.blocksPerMcu; ++b)
             f.componentOfBlock[b] = static_cast<std::uint8_t>(b < y.h * y.v ? 0 : b - y.h * y.v + 1);
@@ -333,11 +353,13 @@ bool unstuff(const std::uint8_t* data, std::size_t size, std::size_t start, std:
 }
 
 // One block as decoded from a bit position: where it starts, its place in
-// the MCU and its DC difference.
+// the MCU and its DC difference; for chroma read by its quarters, where its
+// coefficients are kept.
 struct Record {
     std::uint32_t bit = 0;
     std::uint8_t block = 0;
     std::int16_t diff = 0;
+    std::uint32_t quarters = 0;
 };
 
 // The place in the MCU after `block`.
@@ -346,21 +368,38 @@ inline int nextBlock(const Frame& f, int block)
     return block + 1 == f.blocksPerMcu ? 0 : block + 1;
 }
 
+// Whether block `block` of an MCU is chroma read by its quarters.
+inline bool readsQuarters(const Frame& f, int block)
+{
+    return f.quarters && f.componentOfBlock[static_cast<std::size_t>(block)] != 0;
+}
+
+// What the scan gives: every block's DC difference in order, and for chroma
+// read by its quarters, the coefficients of each chroma block in order (two
+// an MCU).
+struct Coefficients {
+    std::vector<std::int16_t> diffs;
+    std::vector<QuarterCoefficients> quarters;
+};
+
 struct Decoder {
     const Frame& f;
     const std::uint8_t* data;
     std::uint64_t dataBits;
 
     // Decodes the block at `bit` as block `block` of an MCU: its DC
-    // difference, and `bit` moved past it. False for a bit string that is no
-    // code, or a block that runs past the data.
-    bool block(std::uint64_t& bit, int block, std::int16_t& diff) const
+    // difference, and `bit` moved past it; with `quarters`, also the
+    // coefficients a 2-by-2 inverse DCT takes. False for a bit string that is
+    // no code, or a block that runs past the data.
+    bool block(std::uint64_t& bit, int block, std::int16_t& diff, QuarterCoefficients* quarters = nullptr) const
     {
         const Component& c = f.components[f.componentOfBlock[block]];
         const HuffmanTable& dc = f.dc[c.dcTable];
         const HuffmanTable& ac = f.ac[c.acTable];
         // `window` holds at least 57 bits from `p`, of which `used` are
         // spent; a symbol and its extra bits take at most 31.
+        if (quarters)
+            quarters->fill(0);
         std::uint64_t p = bit;
         std::uint64_t window = peekBits(data, p);
         int used = 0;
@@ -382,6 +421,16 @@ struct Decoder {
             if (!decodeSymbol(ac, window << used, length, symbol))
                 return false;
             const int run = symbol >> 4, bits = symbol & 15;
+            if (quarters && bits && k + run < 64) {
+                const int at = kNatural[static_cast<std::size_t>(k + run)];
+                const int row = kQuarterSlot[static_cast<std::size_t>(at >> 3)],
+                          column = kQuarterSlot[static_cast<std::size_t>(at & 7)];
+                if (row >= 0 && column >= 0) {
+                    const auto raw = static_cast<std::int32_t>(((window << used) << length) >> (64 - bits));
+                    (*quarters)[static_cast<std::size_t>(row * kQuarterFrequencies + column)] =
+                        static_cast<std::int16_t>(raw < (1 << (bits - 1)) ? raw - (1 << bits) + 1 : raw);
+                }
+            }
             used += length + bits;
             if (bits)
                 k += run + 1;
@@ -409,6 +458,7 @@ constexpr std::uint8_t kNoBlock = 0xFF;
 struct Piece {
     std::uint64_t begin = 0, end = 0;
     std::vector<Record> records;
+    std::vector<QuarterCoefficients> quarters;
     std::uint64_t stopBit = 0;
     int stopBlock = 0;
     bool failed = false; // out of memory
@@ -423,13 +473,18 @@ void decodePiece(const Decoder& d, Piece& piece, std::size_t cap)
         while (bit < piece.end && bit < d.dataBits && piece.records.size() < cap) {
             std::uint64_t next = bit;
             std::int16_t diff = 0;
-            if (!d.block(next, block, diff)) {
-                piece.records.push_back({static_cast<std::uint32_t>(bit), kNoBlock, 0});
+            QuarterCoefficients quarters;
+            const bool withQuarters = readsQuarters(d.f, block);
+            if (!d.block(next, block, diff, withQuarters ? &quarters : nullptr)) {
+                piece.records.push_back({static_cast<std::uint32_t>(bit), kNoBlock, 0, 0});
                 ++bit;
                 block = 0;
                 continue;
             }
-            piece.records.push_back({static_cast<std::uint32_t>(bit), static_cast<std::uint8_t>(block), diff});
+            piece.records.push_back({static_cast<std::uint32_t>(bit), static_cast<std::uint8_t>(block), diff,
+                                     static_cast<std::uint32_t>(piece.quarters.size())});
+            if (withQuarters)
+                piece.quarters.push_back(quarters);
             bit = next;
             block = nextBlock(d.f, block);
         }
@@ -444,18 +499,24 @@ void decodePiece(const Decoder& d, Piece& piece, std::size_t cap)
 // true decoding runs on from each piece's end into the next one until it
 // meets a block the next piece found at the same place and MCU position;
 // from there on that piece's blocks are the true ones.
-bool gatherDiffs(const Decoder& d, const std::vector<Piece>& pieces, std::vector<std::int16_t>& diffs)
+bool gatherDiffs(const Decoder& d, const std::vector<Piece>& pieces, Coefficients& out)
 {
     const std::uint64_t total = d.f.totalBlocks;
+    std::vector<std::int16_t>& diffs = out.diffs;
     diffs.clear();
     diffs.reserve(total);
+    out.quarters.clear();
     std::uint64_t bit = 0;
     int block = 0;
     auto decodeTrue = [&]() {
         std::int16_t diff = 0;
-        if (!d.block(bit, block, diff))
+        QuarterCoefficients quarters;
+        const bool withQuarters = readsQuarters(d.f, block);
+        if (!d.block(bit, block, diff, withQuarters ? &quarters : nullptr))
             return false;
         diffs.push_back(diff);
+        if (withQuarters)
+            out.quarters.push_back(quarters);
         block = nextBlock(d.f, block);
         return true;
     };
@@ -480,6 +541,8 @@ bool gatherDiffs(const Decoder& d, const std::vector<Piece>& pieces, std::vector
                 if (records[j].block != block)
                     return false; // damaged data where a true block was due
                 diffs.push_back(records[j].diff);
+                if (readsQuarters(d.f, block))
+                    out.quarters.push_back(piece.quarters[records[j].quarters]);
                 block = nextBlock(d.f, block);
             }
             bit = piece.stopBit;
@@ -512,19 +575,69 @@ inline std::uint8_t eighthSample(std::int32_t prediction, std::int32_t quant)
     return clampSample(((value + 4) >> 3) + 128);
 }
 
-EighthImage compose(const Frame& f, const std::vector<std::int16_t>& diffs)
+// The means of a chroma block's four quarters, from its DC coefficient
+// (dequantised) and the others a 2-by-2 inverse DCT takes, level shifted:
+// [top left, top right, bottom left, bottom right]. In the fixed point
+// libjpeg's reduced inverse DCT uses (13 fraction bits, 2 more between the
+// passes), so its results are libjpeg's to the bit: each pass takes the
+// block's mean over each half, its even frequencies (other than 0) vanishing
+// there.
+std::array<std::uint8_t, 4> quarterSamples(std::int32_t dc, const QuarterCoefficients& q,
+                                           const std::array<std::int32_t, 64>& quant)
 {
+    using Wide = std::int64_t;
+    constexpr int kConstBits = 13, kPassBits = 2;
+    // sqrt(2) times the half-sums of cos(k pi / 16) for frequencies 1, 3, 5, 7.
+    constexpr std::array<Wide, kQuarterFrequencies> kOdd{0, 29692, -10426, 6967, -5906};
+    static constexpr std::array<int, kQuarterFrequencies> frequency{0, 1, 3, 5, 7};
+    auto descale = [](Wide x, int n) { return (x + (Wide{1} << (n - 1))) >> n; };
+    // Pass 1, down each column: rows 0 and 1 of the work array.
+    std::array<std::array<Wide, kQuarterFrequencies>, 2> work{};
+    for (std::size_t c = 0; c < kQuarterFrequencies; ++c) {
+        auto at = [&](std::size_t r) -> Wide {
+            if (r == 0 && c == 0)
+                return dc;
+            return Wide{q[r * kQuarterFrequencies + c]} *
+                   quant[static_cast<std::size_t>(frequency[r] * 8 + frequency[c])];
+        };
+        const Wide even = at(0) * (Wide{1} << (kConstBits + 2));
+        Wide odd = 0;
+        for (std::size_t r = 1; r < kQuarterFrequencies; ++r)
+            odd += at(r) * kOdd[r];
+        work[0][c] = descale(even + odd, kConstBits - kPassBits + 2);
+        work[1][c] = descale(even - odd, kConstBits - kPassBits + 2);
+    }
+    // Pass 2, along each row.
+    std::array<std::uint8_t, 4> out{};
+    for (std::size_t r = 0; r < 2; ++r) {
+        const Wide even = work[r][0] * (Wide{1} << (kConstBits + 2));
+        Wide odd = 0;
+        for (std::size_t c = 1; c < kQuarterFrequencies; ++c)
+            odd += work[r][c] * kOdd[c];
+        constexpr int shift = kConstBits + kPassBits + 3 + 2;
+        out[r * 2] = clampSample(static_cast<int>(descale(even + odd, shift)) + 128);
+        out[r * 2 + 1] = clampSample(static_cast<int>(descale(even - odd, shift)) + 128);
+    }
+    return out;
+}
+
+EighthImage compose(const Frame& f, const Coefficients& coefficients)
+{
+    const std::vector<std::int16_t>& diffs = coefficients.diffs;
     EighthImage image;
     image.width = (f.width + 7) / 8;
     image.height = (f.height + 7) / 8;
     const auto w = static_cast<std::size_t>(image.width), h = static_cast<std::size_t>(image.height);
     std::vector<std::uint8_t> luma(w * h);
-    const auto chromaSize = static_cast<std::size_t>(f.mcusAcross) * static_cast<std::size_t>(f.mcusDown);
+    // Chroma: one sample an MCU, or with quarters four.
+    const std::size_t chromaAcross = static_cast<std::size_t>(f.mcusAcross) * (f.quarters ? 2 : 1);
+    const std::size_t chromaSize = chromaAcross * static_cast<std::size_t>(f.mcusDown) * (f.quarters ? 2 : 1);
     std::vector<std::uint8_t> cb(f.componentCount == 3 ? chromaSize : 0), cr(cb.size());
+    const QuarterCoefficients* quarters = coefficients.quarters.data();
     std::array<std::uint32_t, 3> prediction{}; // wraps as the coefficient's 16 bits do
     std::array<std::int32_t, 3> quant{};
     for (int c = 0; c < f.componentCount; ++c)
-        quant[c] = f.quantDc[f.components[c].quant];
+        quant[c] = f.quant[f.components[c].quant][0];
     // Where each luma block of an MCU lands, from the MCU's first pixel.
     std::array<std::size_t, 6> lumaX{}, lumaY{};
     for (int b = 0; b < f.h0 * f.v0; ++b) {
@@ -541,6 +654,13 @@ EighthImage compose(const Frame& f, const std::vector<std::int16_t>& diffs)
             for (int b = 0; b < f.blocksPerMcu; ++b) {
                 const int c = f.componentOfBlock[b];
                 prediction[c] += static_cast<std::uint32_t>(static_cast<std::int32_t>(*diff++));
+                if (c != 0 && f.quarters) {
+                    const std::int32_t dc = static_cast<std::int16_t>(prediction[c] & 0xFFFF) * quant[c];
+                    const auto q = quarterSamples(dc, *quarters++, f.quant[f.components[c].quant]);
+                    std::uint8_t* plane = (c == 1 ? cb : cr).data() + y0 * chromaAcross + x0;
+                    plane[0] = q[0], plane[1] = q[1], plane[chromaAcross] = q[2], plane[chromaAcross + 1] = q[3];
+                    continue;
+                }
                 const std::uint8_t sample =
                     eighthSample(static_cast<std::int32_t>(prediction[c] & 0xFFFF), quant[c]);
                 if (c == 0) {
@@ -572,9 +692,10 @@ EighthImage compose(const Frame& f, const std::vector<std::int16_t>& diffs)
         crG[i] = -fix(0.71414) * x;
         cbG[i] = -fix(0.34414) * x + kHalf;
     }
-    const int shiftX = f.h0 - 1; // h0 and v0 are 1 or 2
+    // h0 and v0 are 1 or 2; with quarters, chroma is at full size.
+    const int shiftX = f.quarters ? 0 : f.h0 - 1, shiftY = f.quarters ? 0 : f.v0 - 1;
     for (std::size_t y = 0; y < h; ++y) {
-        const std::size_t chromaRow = (y >> (f.v0 - 1)) * static_cast<std::size_t>(f.mcusAcross);
+        const std::size_t chromaRow = (y >> shiftY) * chromaAcross;
         const std::uint8_t* cbRow = cb.data() + chromaRow;
         const std::uint8_t* crRow = cr.data() + chromaRow;
         const std::uint8_t* lumaRow = luma.data() + y * w;
@@ -613,7 +734,7 @@ void runJobs(std::size_t count, bool threads, const Job& job)
 }
 
 // The DC differences of a scan without restart markers, decoded in pieces.
-bool decodeWhole(const Decoder& decoder, std::size_t chunks, bool threads, std::vector<std::int16_t>& diffs)
+bool decodeWhole(const Decoder& decoder, std::size_t chunks, bool threads, Coefficients& out)
 {
     const Frame& f = decoder.f;
     chunks = static_cast<std::size_t>(std::clamp<std::uint64_t>(chunks, 1, std::max<std::uint64_t>(1, decoder.dataBits)));
@@ -627,19 +748,22 @@ bool decodeWhole(const Decoder& decoder, std::size_t chunks, bool threads, std::
     const auto cap = static_cast<std::size_t>(
         std::min<std::uint64_t>(f.totalBlocks + 1, 4 * f.totalBlocks / pieces.size() + 4096));
     runJobs(pieces.size(), threads, [&](std::size_t t) { decodePiece(decoder, pieces[t], cap); });
-    return gatherDiffs(decoder, pieces, diffs);
+    return gatherDiffs(decoder, pieces, out);
 }
 
 // The DC differences of a scan with restart markers: each interval starts
 // on a byte of its own, so groups of them are decoded side by side.
 bool decodeIntervals(const Decoder& decoder, const std::vector<std::size_t>& intervals, std::size_t chunks,
-                     bool threads, std::vector<std::int16_t>& diffs)
+                     bool threads, Coefficients& out)
 {
     const Frame& f = decoder.f;
     const std::uint64_t perInterval = std::uint64_t{f.restartInterval} * f.blocksPerMcu;
     if (intervals.size() != (f.totalBlocks + perInterval - 1) / perInterval)
         return false;
+    std::vector<std::int16_t>& diffs = out.diffs;
     diffs.assign(f.totalBlocks, 0);
+    const std::uint64_t mcus = f.totalBlocks / static_cast<std::uint64_t>(f.blocksPerMcu);
+    out.quarters.assign(f.quarters ? static_cast<std::size_t>(mcus * 2) : 0, QuarterCoefficients{});
     chunks = std::clamp<std::size_t>(chunks, 1, intervals.size());
     std::vector<char> ok(chunks, 0);
     runJobs(chunks, threads, [&](std::size_t t) {
@@ -650,9 +774,15 @@ bool decodeIntervals(const Decoder& decoder, const std::vector<std::size_t>& int
             std::uint64_t bit = std::uint64_t{intervals[i]} * 8;
             const std::uint64_t begin = i * perInterval, end = std::min(f.totalBlocks, begin + perInterval);
             int block = 0;
-            for (std::uint64_t n = begin; n < end; ++n, block = nextBlock(f, block))
-                if (!within.block(bit, block, diffs[n]))
+            for (std::uint64_t n = begin; n < end; ++n, block = nextBlock(f, block)) {
+                QuarterCoefficients* quarters =
+                    readsQuarters(f, block)
+                        ? &out.quarters[static_cast<std::size_t>(n / static_cast<std::uint64_t>(f.blocksPerMcu) * 2) +
+                                        f.componentOfBlock[static_cast<std::size_t>(block)] - 1]
+                        : nullptr;
+                if (!within.block(bit, block, diffs[n], quarters))
                     return;
+            }
         }
         ok[t] = 1;
     });
@@ -680,14 +810,15 @@ std::optional<EighthImage> decodeJpegEighth(const std::uint8_t* data, std::size_
             const std::uint64_t work = std::max<std::uint64_t>(scanBytes / (64 * 1024), f.totalBlocks / 16384);
             chunks = static_cast<int>(std::clamp<std::uint64_t>(work, 1, std::min(processors, 16u)));
         }
-        std::vector<std::int16_t> diffs;
-        const bool decoded =
-            f.restartInterval ? decodeIntervals(decoder, intervals, static_cast<std::size_t>(chunks), threads, diffs)
-                              : intervals.size() == 1 &&
-                                    decodeWhole(decoder, static_cast<std::size_t>(chunks), threads, diffs);
+        Coefficients coefficients;
+        const bool decoded = f.restartInterval ? decodeIntervals(decoder, intervals, static_cast<std::size_t>(chunks),
+                                                                 threads, coefficients)
+                                               : intervals.size() == 1 &&
+                                                     decodeWhole(decoder, static_cast<std::size_t>(chunks), threads,
+                                                                 coefficients);
         if (!decoded)
             return std::nullopt;
-        return compose(f, diffs);
+        return compose(f, coefficients);
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }

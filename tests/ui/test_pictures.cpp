@@ -519,14 +519,18 @@ private slots:
         QCOMPARE(image->size(), QSize(263, 350));
         QCOMPARE(expected.size(), image->size());
         double difference = 0;
+        int most = 0;
         for (int y = 0; y < expected.height(); ++y) {
             for (int x = 0; x < expected.width(); ++x) {
                 const QRgb a = image->pixel(x, y), b = expected.pixel(x, y);
-                difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
-                              std::abs(qBlue(a) - qBlue(b));
+                for (int d : {qRed(a) - qRed(b), qGreen(a) - qGreen(b), qBlue(a) - qBlue(b)}) {
+                    difference += std::abs(d);
+                    most = std::max(most, std::abs(d));
+                }
             }
         }
         QVERIFY2(difference / (3.0 * expected.width() * expected.height()) < 1.0, QByteArray::number(difference));
+        QVERIFY2(most <= 8, QByteArray::number(most));
 
         // And the window makes its mosaic from it.
         w->makeMosaicFrom(path);
