@@ -107,12 +107,23 @@ constexpr std::array<std::uint8_t, 64> kNatural{
 
 // Chroma halved both ways is read, as libjpeg reads it at an eighth, by a
 // 2-by-2 inverse DCT of its block: the means of the block's four quarters.
-// Those take the coefficients whose row and column are 0 or odd; this is
-// where each of them is kept (-1 for one not needed).
+// Those take the coefficients whose row and column are 0 or odd, kept row
+// after row; the last slot takes the coefficients not needed.
 constexpr int kQuarterFrequencies = 5; // 0, 1, 3, 5, 7
 constexpr int kQuarterCoefficients = kQuarterFrequencies * kQuarterFrequencies;
-constexpr std::array<std::int8_t, 8> kQuarterSlot{0, 1, -1, 2, -1, 3, -1, 4};
-using QuarterCoefficients = std::array<std::int16_t, kQuarterCoefficients>;
+using QuarterCoefficients = std::array<std::int16_t, kQuarterCoefficients + 1>;
+
+// The slot of each coefficient in the data's order.
+constexpr std::array<std::uint8_t, 64> kQuarterSlot = [] {
+    constexpr std::array<int, 8> slot{0, 1, -1, 2, -1, 3, -1, 4};
+    std::array<std::uint8_t, 64> out{};
+    for (std::size_t k = 0; k < 64; ++k) {
+        const int row = slot[kNatural[k] >> 3], column = slot[kNatural[k] & 7];
+        out[k] = static_cast<std::uint8_t>(row < 0 || column < 0 ? kQuarterCoefficients
+                                                                 : row * kQuarterFrequencies + column);
+    }
+    return out;
+}();
 
 struct Component {
     int id = 0;
@@ -393,13 +404,19 @@ struct Decoder {
     // no code, or a block that runs past the data.
     bool block(std::uint64_t& bit, int block, std::int16_t& diff, QuarterCoefficients* quarters = nullptr) const
     {
+        return quarters ? decode<true>(bit, block, diff, quarters) : decode<false>(bit, block, diff, nullptr);
+    }
+
+    template<bool kQuarters>
+    bool decode(std::uint64_t& bit, int block, std::int16_t& diff, QuarterCoefficients* quarters) const
+    {
         const Component& c = f.components[f.componentOfBlock[block]];
         const HuffmanTable& dc = f.dc[c.dcTable];
         const HuffmanTable& ac = f.ac[c.acTable];
         // `window` holds at least 57 bits from `p`, of which `used` are
         // spent; a symbol and its extra bits take at most 31.
-        if (quarters)
-            quarters->fill(0);
+        // Kept here, where no store can touch the tables, until the end.
+        QuarterCoefficients kept{};
         std::uint64_t p = bit;
         std::uint64_t window = peekBits(data, p);
         int used = 0;
@@ -421,15 +438,10 @@ struct Decoder {
             if (!decodeSymbol(ac, window << used, length, symbol))
                 return false;
             const int run = symbol >> 4, bits = symbol & 15;
-            if (quarters && bits && k + run < 64) {
-                const int at = kNatural[static_cast<std::size_t>(k + run)];
-                const int row = kQuarterSlot[static_cast<std::size_t>(at >> 3)],
-                          column = kQuarterSlot[static_cast<std::size_t>(at & 7)];
-                if (row >= 0 && column >= 0) {
-                    const auto raw = static_cast<std::int32_t>(((window << used) << length) >> (64 - bits));
-                    (*quarters)[static_cast<std::size_t>(row * kQuarterFrequencies + column)] =
-                        static_cast<std::int16_t>(raw < (1 << (bits - 1)) ? raw - (1 << bits) + 1 : raw);
-                }
+            if (kQuarters && bits) {
+                const auto raw = static_cast<std::int32_t>(((window << used) << length) >> (64 - bits));
+                kept[kQuarterSlot[static_cast<std::size_t>(k + run) & 63]] =
+                    static_cast<std::int16_t>(raw < (1 << (bits - 1)) ? raw - (1 << bits) + 1 : raw);
             }
             used += length + bits;
             if (bits)
@@ -444,6 +456,8 @@ struct Decoder {
             return false;
         bit = p;
         diff = static_cast<std::int16_t>(value);
+        if constexpr (kQuarters)
+            *quarters = kept;
         return true;
     }
 };
@@ -468,23 +482,26 @@ void decodePiece(const Decoder& d, Piece& piece, std::size_t cap)
 {
     try {
         piece.records.reserve(std::min<std::size_t>(cap, 1 << 16));
+        if (d.f.quarters)
+            piece.quarters.reserve(std::min<std::size_t>(cap, 1 << 16) / 3);
         std::uint64_t bit = piece.begin;
         int block = 0;
         while (bit < piece.end && bit < d.dataBits && piece.records.size() < cap) {
             std::uint64_t next = bit;
             std::int16_t diff = 0;
-            QuarterCoefficients quarters;
             const bool withQuarters = readsQuarters(d.f, block);
-            if (!d.block(next, block, diff, withQuarters ? &quarters : nullptr)) {
+            if (withQuarters)
+                piece.quarters.emplace_back();
+            if (!d.block(next, block, diff, withQuarters ? &piece.quarters.back() : nullptr)) {
+                if (withQuarters)
+                    piece.quarters.pop_back();
                 piece.records.push_back({static_cast<std::uint32_t>(bit), kNoBlock, 0, 0});
                 ++bit;
                 block = 0;
                 continue;
             }
             piece.records.push_back({static_cast<std::uint32_t>(bit), static_cast<std::uint8_t>(block), diff,
-                                     static_cast<std::uint32_t>(piece.quarters.size())});
-            if (withQuarters)
-                piece.quarters.push_back(quarters);
+                                     static_cast<std::uint32_t>(piece.quarters.size() - (withQuarters ? 1 : 0))});
             bit = next;
             block = nextBlock(d.f, block);
         }
@@ -583,27 +600,31 @@ inline std::uint8_t eighthSample(std::int32_t prediction, std::int32_t quant)
 // block's mean over each half, its even frequencies (other than 0) vanishing
 // there.
 std::array<std::uint8_t, 4> quarterSamples(std::int32_t dc, const QuarterCoefficients& q,
-                                           const std::array<std::int32_t, 64>& quant)
+                                           const std::array<std::int32_t, kQuarterCoefficients>& quant)
 {
     using Wide = std::int64_t;
     constexpr int kConstBits = 13, kPassBits = 2;
     // sqrt(2) times the half-sums of cos(k pi / 16) for frequencies 1, 3, 5, 7.
     constexpr std::array<Wide, kQuarterFrequencies> kOdd{0, 29692, -10426, 6967, -5906};
-    static constexpr std::array<int, kQuarterFrequencies> frequency{0, 1, 3, 5, 7};
     auto descale = [](Wide x, int n) { return (x + (Wide{1} << (n - 1))) >> n; };
+    std::array<Wide, kQuarterCoefficients> z{};
+    bool flat = true;
+    for (std::size_t k = 1; k < kQuarterCoefficients; ++k) {
+        z[k] = Wide{q[k]} * quant[k];
+        flat = flat && z[k] == 0;
+    }
+    if (flat) {
+        const std::uint8_t v = clampSample(static_cast<int>(descale(dc, 3)) + 128);
+        return {v, v, v, v};
+    }
+    z[0] = dc;
     // Pass 1, down each column: rows 0 and 1 of the work array.
     std::array<std::array<Wide, kQuarterFrequencies>, 2> work{};
     for (std::size_t c = 0; c < kQuarterFrequencies; ++c) {
-        auto at = [&](std::size_t r) -> Wide {
-            if (r == 0 && c == 0)
-                return dc;
-            return Wide{q[r * kQuarterFrequencies + c]} *
-                   quant[static_cast<std::size_t>(frequency[r] * 8 + frequency[c])];
-        };
-        const Wide even = at(0) * (Wide{1} << (kConstBits + 2));
+        const Wide even = z[c] * (Wide{1} << (kConstBits + 2));
         Wide odd = 0;
         for (std::size_t r = 1; r < kQuarterFrequencies; ++r)
-            odd += at(r) * kOdd[r];
+            odd += z[r * kQuarterFrequencies + c] * kOdd[r];
         work[0][c] = descale(even + odd, kConstBits - kPassBits + 2);
         work[1][c] = descale(even - odd, kConstBits - kPassBits + 2);
     }
@@ -638,6 +659,14 @@ EighthImage compose(const Frame& f, const Coefficients& coefficients)
     std::array<std::int32_t, 3> quant{};
     for (int c = 0; c < f.componentCount; ++c)
         quant[c] = f.quant[f.components[c].quant][0];
+    // Each component's quantisation of the coefficients kept for quarters.
+    std::array<std::array<std::int32_t, kQuarterCoefficients>, 3> quarterQuant{};
+    constexpr std::array<int, kQuarterFrequencies> frequency{0, 1, 3, 5, 7};
+    for (int c = 0; c < f.componentCount; ++c)
+        for (std::size_t k = 0; k < kQuarterCoefficients; ++k)
+            quarterQuant[static_cast<std::size_t>(c)][k] =
+                f.quant[f.components[c].quant][static_cast<std::size_t>(frequency[k / kQuarterFrequencies] * 8 +
+                                                                         frequency[k % kQuarterFrequencies])];
     // Where each luma block of an MCU lands, from the MCU's first pixel.
     std::array<std::size_t, 6> lumaX{}, lumaY{};
     for (int b = 0; b < f.h0 * f.v0; ++b) {
@@ -656,7 +685,7 @@ EighthImage compose(const Frame& f, const Coefficients& coefficients)
                 prediction[c] += static_cast<std::uint32_t>(static_cast<std::int32_t>(*diff++));
                 if (c != 0 && f.quarters) {
                     const std::int32_t dc = static_cast<std::int16_t>(prediction[c] & 0xFFFF) * quant[c];
-                    const auto q = quarterSamples(dc, *quarters++, f.quant[f.components[c].quant]);
+                    const auto q = quarterSamples(dc, *quarters++, quarterQuant[static_cast<std::size_t>(c)]);
                     std::uint8_t* plane = (c == 1 ? cb : cr).data() + y0 * chromaAcross + x0;
                     plane[0] = q[0], plane[1] = q[1], plane[chromaAcross] = q[2], plane[chromaAcross + 1] = q[3];
                     continue;
