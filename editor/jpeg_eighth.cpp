@@ -113,6 +113,28 @@ constexpr int kQuarterFrequencies = 5; // 0, 1, 3, 5, 7
 constexpr int kQuarterCoefficients = kQuarterFrequencies * kQuarterFrequencies;
 using QuarterCoefficients = std::array<std::int16_t, kQuarterCoefficients + 1>;
 
+// libjpeg's reduced inverse DCT works in fixed point: 13 fraction bits, 2
+// more between its passes. Each pass takes the block's mean over each half,
+// its even frequencies (other than 0) vanishing there; these are sqrt(2)
+// times the half-sums of cos(k pi / 16) for frequencies 1, 3, 5, 7.
+constexpr int kConstBits = 13, kPassBits = 2;
+constexpr std::array<std::int64_t, kQuarterFrequencies> kOddWeights{0, 29692, -10426, 6967, -5906};
+
+inline std::int64_t descale(std::int64_t x, int n)
+{
+    return (x + (std::int64_t{1} << (n - 1))) >> n;
+}
+
+// What a chroma block's coefficients other than DC give its four quarters,
+// worked out as the block is decoded, so that only the DC (known once the
+// blocks before it are) is left to add: for each of the two rows, the part
+// of the first pass's column 0, and the second pass's odd sum. The DC adds
+// exactly: it enters the first pass as a multiple of its rounding unit.
+struct QuarterTerms {
+    std::array<std::int32_t, 2> lead{};
+    std::array<std::int64_t, 2> odd{};
+};
+
 // The slot of each coefficient in the data's order.
 constexpr std::array<std::uint8_t, 64> kQuarterSlot = [] {
     constexpr std::array<int, 8> slot{0, 1, -1, 2, -1, 3, -1, 4};
@@ -141,6 +163,8 @@ struct Frame {
     std::array<std::array<std::int32_t, 64>, 4> quant{}; // row after row
     std::array<bool, 4> quantDefined{};
     bool quarters = false; // chroma halved both ways, read by its quarters
+    // Per component, the quantisation of the coefficients kept for quarters.
+    std::array<std::array<std::int32_t, kQuarterCoefficients>, 3> quarterQuant{};
     int h0 = 1, v0 = 1;        // luma blocks per MCU across and down
     int blocksPerMcu = 1;
     int mcusAcross = 0, mcusDown = 0;
@@ -316,6 +340,11 @@ bool layOut(Frame& f)
         f.h0 = y.h;
         f.v0 = y.v;
         f.quarters = y.h == 2 && y.v == 2;
+        constexpr std::array<int, kQuarterFrequencies> frequency{0, 1, 3, 5, 7};
+        for (std::size_t c = 0; c < 3; ++c)
+            for (std::size_t k = 0; k < kQuarterCoefficients; ++k)
+                f.quarterQuant[c][k] = f.quant[static_cast<std::size_t>(f.components[c].quant)][static_cast<std::size_t>(
+                    frequency[k / kQuarterFrequencies] * 8 + frequency[k % kQuarterFrequencies])];
         f.blocksPerMcu = y.h * y.v + 2;
         for (int b = 0; b < f.blocksPerMcu; ++b)
             f.componentOfBlock[b] = static_cast<std::uint8_t>(b < y.h * y.v ? 0 : b - y.h * y.v + 1);
@@ -364,13 +393,12 @@ bool unstuff(const std::uint8_t* data, std::size_t size, std::size_t start, std:
 }
 
 // One block as decoded from a bit position: where it starts, its place in
-// the MCU and its DC difference; for chroma read by its quarters, where its
-// coefficients are kept.
+// the MCU and its DC difference. (The coefficients of chroma read by its
+// quarters are kept beside the records, in the same order.)
 struct Record {
     std::uint32_t bit = 0;
     std::uint8_t block = 0;
     std::int16_t diff = 0;
-    std::uint32_t quarters = 0;
 };
 
 // The place in the MCU after `block`.
@@ -390,7 +418,7 @@ inline bool readsQuarters(const Frame& f, int block)
 // an MCU).
 struct Coefficients {
     std::vector<std::int16_t> diffs;
-    std::vector<QuarterCoefficients> quarters;
+    std::vector<QuarterTerms> quarters;
 };
 
 struct Decoder {
@@ -402,13 +430,43 @@ struct Decoder {
     // difference, and `bit` moved past it; with `quarters`, also the
     // coefficients a 2-by-2 inverse DCT takes. False for a bit string that is
     // no code, or a block that runs past the data.
-    bool block(std::uint64_t& bit, int block, std::int16_t& diff, QuarterCoefficients* quarters = nullptr) const
+    bool block(std::uint64_t& bit, int block, std::int16_t& diff, QuarterTerms* quarters = nullptr) const
     {
         return quarters ? decode<true>(bit, block, diff, quarters) : decode<false>(bit, block, diff, nullptr);
     }
 
+    static QuarterTerms termsOf(const QuarterCoefficients& kept,
+                                const std::array<std::int32_t, kQuarterCoefficients>& quant)
+    {
+        QuarterTerms t;
+        std::array<std::int64_t, kQuarterCoefficients> z{};
+        bool any = false;
+        for (std::size_t k = 1; k < kQuarterCoefficients; ++k) {
+            z[k] = std::int64_t{kept[k]} * quant[k];
+            any = any || z[k] != 0;
+        }
+        if (!any)
+            return t;
+        // First pass, down each column: rows 0 and 1.
+        std::array<std::array<std::int64_t, kQuarterFrequencies>, 2> work{};
+        for (std::size_t c = 0; c < kQuarterFrequencies; ++c) {
+            const std::int64_t even = z[c] * (std::int64_t{1} << (kConstBits + 2));
+            std::int64_t odd = 0;
+            for (std::size_t r = 1; r < kQuarterFrequencies; ++r)
+                odd += z[r * kQuarterFrequencies + c] * kOddWeights[r];
+            work[0][c] = descale(even + odd, kConstBits - kPassBits + 2);
+            work[1][c] = descale(even - odd, kConstBits - kPassBits + 2);
+        }
+        for (std::size_t r = 0; r < 2; ++r) {
+            t.lead[r] = static_cast<std::int32_t>(work[r][0]);
+            for (std::size_t c = 1; c < kQuarterFrequencies; ++c)
+                t.odd[r] += work[r][c] * kOddWeights[c];
+        }
+        return t;
+    }
+
     template<bool kQuarters>
-    bool decode(std::uint64_t& bit, int block, std::int16_t& diff, QuarterCoefficients* quarters) const
+    bool decode(std::uint64_t& bit, int block, std::int16_t& diff, QuarterTerms* quarters) const
     {
         const Component& c = f.components[f.componentOfBlock[block]];
         const HuffmanTable& dc = f.dc[c.dcTable];
@@ -457,7 +515,7 @@ struct Decoder {
         bit = p;
         diff = static_cast<std::int16_t>(value);
         if constexpr (kQuarters)
-            *quarters = kept;
+            *quarters = termsOf(kept, f.quarterQuant[f.componentOfBlock[static_cast<std::size_t>(block)]]);
         return true;
     }
 };
@@ -472,7 +530,7 @@ constexpr std::uint8_t kNoBlock = 0xFF;
 struct Piece {
     std::uint64_t begin = 0, end = 0;
     std::vector<Record> records;
-    std::vector<QuarterCoefficients> quarters;
+    std::vector<QuarterTerms> quarters;
     std::uint64_t stopBit = 0;
     int stopBlock = 0;
     bool failed = false; // out of memory
@@ -495,13 +553,12 @@ void decodePiece(const Decoder& d, Piece& piece, std::size_t cap)
             if (!d.block(next, block, diff, withQuarters ? &piece.quarters.back() : nullptr)) {
                 if (withQuarters)
                     piece.quarters.pop_back();
-                piece.records.push_back({static_cast<std::uint32_t>(bit), kNoBlock, 0, 0});
+                piece.records.push_back({static_cast<std::uint32_t>(bit), kNoBlock, 0});
                 ++bit;
                 block = 0;
                 continue;
             }
-            piece.records.push_back({static_cast<std::uint32_t>(bit), static_cast<std::uint8_t>(block), diff,
-                                     static_cast<std::uint32_t>(piece.quarters.size() - (withQuarters ? 1 : 0))});
+            piece.records.push_back({static_cast<std::uint32_t>(bit), static_cast<std::uint8_t>(block), diff});
             bit = next;
             block = nextBlock(d.f, block);
         }
@@ -523,11 +580,13 @@ bool gatherDiffs(const Decoder& d, const std::vector<Piece>& pieces, Coefficient
     diffs.clear();
     diffs.reserve(total);
     out.quarters.clear();
+    if (d.f.quarters)
+        out.quarters.reserve(static_cast<std::size_t>(total / static_cast<std::uint64_t>(d.f.blocksPerMcu) * 2));
     std::uint64_t bit = 0;
     int block = 0;
     auto decodeTrue = [&]() {
         std::int16_t diff = 0;
-        QuarterCoefficients quarters;
+        QuarterTerms quarters;
         const bool withQuarters = readsQuarters(d.f, block);
         if (!d.block(bit, block, diff, withQuarters ? &quarters : nullptr))
             return false;
@@ -541,11 +600,12 @@ bool gatherDiffs(const Decoder& d, const std::vector<Piece>& pieces, Coefficient
         if (piece.failed)
             return false;
         const std::vector<Record>& records = piece.records;
-        std::size_t j = 0;
+        std::size_t j = 0, quarters = 0; // the piece's next record and coefficients
         bool inStep = false;
         while (diffs.size() < total && bit < piece.end) {
-            while (j < records.size() && records[j].bit < bit)
-                ++j;
+            for (; j < records.size() && records[j].bit < bit; ++j)
+                if (records[j].block != kNoBlock && readsQuarters(d.f, records[j].block))
+                    ++quarters;
             if (j < records.size() && records[j].bit == bit && records[j].block == block) {
                 inStep = true;
                 break;
@@ -559,7 +619,7 @@ bool gatherDiffs(const Decoder& d, const std::vector<Piece>& pieces, Coefficient
                     return false; // damaged data where a true block was due
                 diffs.push_back(records[j].diff);
                 if (readsQuarters(d.f, block))
-                    out.quarters.push_back(piece.quarters[records[j].quarters]);
+                    out.quarters.push_back(piece.quarters[quarters++]);
                 block = nextBlock(d.f, block);
             }
             bit = piece.stopBit;
@@ -593,51 +653,16 @@ inline std::uint8_t eighthSample(std::int32_t prediction, std::int32_t quant)
 }
 
 // The means of a chroma block's four quarters, from its DC coefficient
-// (dequantised) and the others a 2-by-2 inverse DCT takes, level shifted:
-// [top left, top right, bottom left, bottom right]. In the fixed point
-// libjpeg's reduced inverse DCT uses (13 fraction bits, 2 more between the
-// passes), so its results are libjpeg's to the bit: each pass takes the
-// block's mean over each half, its even frequencies (other than 0) vanishing
-// there.
-std::array<std::uint8_t, 4> quarterSamples(std::int32_t dc, const QuarterCoefficients& q,
-                                           const std::array<std::int32_t, kQuarterCoefficients>& quant)
+// (dequantised) and the terms of its other coefficients, level shifted:
+// [top left, top right, bottom left, bottom right], libjpeg's to the bit.
+inline std::array<std::uint8_t, 4> quarterSamples(std::int32_t dc, const QuarterTerms& t)
 {
-    using Wide = std::int64_t;
-    constexpr int kConstBits = 13, kPassBits = 2;
-    // sqrt(2) times the half-sums of cos(k pi / 16) for frequencies 1, 3, 5, 7.
-    constexpr std::array<Wide, kQuarterFrequencies> kOdd{0, 29692, -10426, 6967, -5906};
-    auto descale = [](Wide x, int n) { return (x + (Wide{1} << (n - 1))) >> n; };
-    std::array<Wide, kQuarterCoefficients> z{};
-    bool flat = true;
-    for (std::size_t k = 1; k < kQuarterCoefficients; ++k) {
-        z[k] = Wide{q[k]} * quant[k];
-        flat = flat && z[k] == 0;
-    }
-    if (flat) {
-        const std::uint8_t v = clampSample(static_cast<int>(descale(dc, 3)) + 128);
-        return {v, v, v, v};
-    }
-    z[0] = dc;
-    // Pass 1, down each column: rows 0 and 1 of the work array.
-    std::array<std::array<Wide, kQuarterFrequencies>, 2> work{};
-    for (std::size_t c = 0; c < kQuarterFrequencies; ++c) {
-        const Wide even = z[c] * (Wide{1} << (kConstBits + 2));
-        Wide odd = 0;
-        for (std::size_t r = 1; r < kQuarterFrequencies; ++r)
-            odd += z[r * kQuarterFrequencies + c] * kOdd[r];
-        work[0][c] = descale(even + odd, kConstBits - kPassBits + 2);
-        work[1][c] = descale(even - odd, kConstBits - kPassBits + 2);
-    }
-    // Pass 2, along each row.
     std::array<std::uint8_t, 4> out{};
+    constexpr int shift = kConstBits + kPassBits + 3 + 2;
     for (std::size_t r = 0; r < 2; ++r) {
-        const Wide even = work[r][0] * (Wide{1} << (kConstBits + 2));
-        Wide odd = 0;
-        for (std::size_t c = 1; c < kQuarterFrequencies; ++c)
-            odd += work[r][c] * kOdd[c];
-        constexpr int shift = kConstBits + kPassBits + 3 + 2;
-        out[r * 2] = clampSample(static_cast<int>(descale(even + odd, shift)) + 128);
-        out[r * 2 + 1] = clampSample(static_cast<int>(descale(even - odd, shift)) + 128);
+        const std::int64_t even = (std::int64_t{4} * dc + t.lead[r]) * (std::int64_t{1} << (kConstBits + 2));
+        out[r * 2] = clampSample(static_cast<int>(descale(even + t.odd[r], shift)) + 128);
+        out[r * 2 + 1] = clampSample(static_cast<int>(descale(even - t.odd[r], shift)) + 128);
     }
     return out;
 }
@@ -654,19 +679,11 @@ EighthImage compose(const Frame& f, const Coefficients& coefficients)
     const std::size_t chromaAcross = static_cast<std::size_t>(f.mcusAcross) * (f.quarters ? 2 : 1);
     const std::size_t chromaSize = chromaAcross * static_cast<std::size_t>(f.mcusDown) * (f.quarters ? 2 : 1);
     std::vector<std::uint8_t> cb(f.componentCount == 3 ? chromaSize : 0), cr(cb.size());
-    const QuarterCoefficients* quarters = coefficients.quarters.data();
+    const QuarterTerms* quarters = coefficients.quarters.data();
     std::array<std::uint32_t, 3> prediction{}; // wraps as the coefficient's 16 bits do
     std::array<std::int32_t, 3> quant{};
     for (int c = 0; c < f.componentCount; ++c)
         quant[c] = f.quant[f.components[c].quant][0];
-    // Each component's quantisation of the coefficients kept for quarters.
-    std::array<std::array<std::int32_t, kQuarterCoefficients>, 3> quarterQuant{};
-    constexpr std::array<int, kQuarterFrequencies> frequency{0, 1, 3, 5, 7};
-    for (int c = 0; c < f.componentCount; ++c)
-        for (std::size_t k = 0; k < kQuarterCoefficients; ++k)
-            quarterQuant[static_cast<std::size_t>(c)][k] =
-                f.quant[f.components[c].quant][static_cast<std::size_t>(frequency[k / kQuarterFrequencies] * 8 +
-                                                                         frequency[k % kQuarterFrequencies])];
     // Where each luma block of an MCU lands, from the MCU's first pixel.
     std::array<std::size_t, 6> lumaX{}, lumaY{};
     for (int b = 0; b < f.h0 * f.v0; ++b) {
@@ -685,7 +702,7 @@ EighthImage compose(const Frame& f, const Coefficients& coefficients)
                 prediction[c] += static_cast<std::uint32_t>(static_cast<std::int32_t>(*diff++));
                 if (c != 0 && f.quarters) {
                     const std::int32_t dc = static_cast<std::int16_t>(prediction[c] & 0xFFFF) * quant[c];
-                    const auto q = quarterSamples(dc, *quarters++, quarterQuant[static_cast<std::size_t>(c)]);
+                    const auto q = quarterSamples(dc, *quarters++);
                     std::uint8_t* plane = (c == 1 ? cb : cr).data() + y0 * chromaAcross + x0;
                     plane[0] = q[0], plane[1] = q[1], plane[chromaAcross] = q[2], plane[chromaAcross + 1] = q[3];
                     continue;
@@ -792,7 +809,7 @@ bool decodeIntervals(const Decoder& decoder, const std::vector<std::size_t>& int
     std::vector<std::int16_t>& diffs = out.diffs;
     diffs.assign(f.totalBlocks, 0);
     const std::uint64_t mcus = f.totalBlocks / static_cast<std::uint64_t>(f.blocksPerMcu);
-    out.quarters.assign(f.quarters ? static_cast<std::size_t>(mcus * 2) : 0, QuarterCoefficients{});
+    out.quarters.assign(f.quarters ? static_cast<std::size_t>(mcus * 2) : 0, QuarterTerms{});
     chunks = std::clamp<std::size_t>(chunks, 1, intervals.size());
     std::vector<char> ok(chunks, 0);
     runJobs(chunks, threads, [&](std::size_t t) {
@@ -804,7 +821,7 @@ bool decodeIntervals(const Decoder& decoder, const std::vector<std::size_t>& int
             const std::uint64_t begin = i * perInterval, end = std::min(f.totalBlocks, begin + perInterval);
             int block = 0;
             for (std::uint64_t n = begin; n < end; ++n, block = nextBlock(f, block)) {
-                QuarterCoefficients* quarters =
+                QuarterTerms* quarters =
                     readsQuarters(f, block)
                         ? &out.quarters[static_cast<std::size_t>(n / static_cast<std::uint64_t>(f.blocksPerMcu) * 2) +
                                         f.componentOfBlock[static_cast<std::size_t>(block)] - 1]
