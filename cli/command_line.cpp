@@ -81,8 +81,8 @@ struct Options {
                                               "columns by 8 rows."),
                                QStringLiteral("12|15")};
     QCommandLineOption diffuse{QStringLiteral("diffuse"),
-                               QStringLiteral("Make the mosaic with error diffusion (\"Smooth gradients\"): each "
-                                              "cell's colour error is spread to the cells after it.")};
+                               QStringLiteral("Make the mosaic as \"Smooth gradients\" does: also search from an "
+                                              "error-diffused start, and keep the closer mosaic.")};
     QCommandLineOption scale{QStringLiteral("scale"),
                              QStringLiteral("Scale the picture 1 (the default), 2 or 4 times, pixels kept crisp."),
                              QStringLiteral("1|2|4")};
