@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -263,4 +265,27 @@ TEST(Mosaic, CandidatesPerCellBoundWhatACellTries)
     const Mosaic stopped = makeMosaic(viewOf(ramp, 300, 100), 12, 10, palette, late, kWhite);
     EXPECT_EQ(stopped.distance, stopped.seedDistance);
     EXPECT_EQ(stopped.entries, seed.entries);
+}
+
+TEST(EyeModel, QuickCielabMatchesTheFormula)
+{
+    auto exact = [](double r, double g, double b) {
+        auto lin = [](double v) {
+            const double c = v / 255.0;
+            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        auto f = [](double t) { return t > 216.0 / 24389 ? std::cbrt(t) : (24389.0 / 27 * t + 16) / 116; };
+        const double X = (0.4124564 * lin(r) + 0.3575761 * lin(g) + 0.1804375 * lin(b)) / 0.95047;
+        const double Y = 0.2126729 * lin(r) + 0.7151522 * lin(g) + 0.0721750 * lin(b);
+        const double Z = (0.0193339 * lin(r) + 0.1191920 * lin(g) + 0.9503041 * lin(b)) / 1.08883;
+        return Lab{116 * f(Y) - 16, 500 * (f(X) - f(Y)), 200 * (f(Y) - f(Z))};
+    };
+    double most = 0;
+    for (double r = 0; r <= 255; r += 7.3)
+        for (double g = 0; g <= 255; g += 11.1)
+            for (double b : {0.0, 0.4, 3.7, 64.2, 128.0, 254.9, 255.0})
+                most = std::max(most, deltaE(labFromSrgb(r, g, b), exact(r, g, b)));
+    EXPECT_LT(most, 1e-3);
+    EXPECT_NEAR(labFromSrgb(255, 255, 255).L, 100, 1e-6);
+    EXPECT_NEAR(labFromSrgb(0, 0, 0).L, 0, 1e-6);
 }
