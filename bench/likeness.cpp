@@ -14,9 +14,10 @@
 // whole scale, 0 to 100, for a photo with under 2 of spread). D is the mean
 // Delta E 1976 between the mapped photo and the blurred mosaic.
 //
-// Beside it, the reference: a slow search from the better of the two
-// mosaics, every picture tried in every cell at full resolution, until a
-// sweep changes nothing; the best D known for that photograph.
+// Beside it, the reference: a slow search, every picture tried in every cell
+// at full resolution, until a sweep changes nothing, from the better of the
+// two mosaics and again from each cell's nearest picture by colour; the
+// lower D of the two is the best known for that photograph.
 //
 // The older likeness, for comparison: both blurred in linear light, (2 r(L)
 // + r(a) + r(b)) / 4, r being the Pearson correlation of a channel.
@@ -243,10 +244,12 @@ double percentile(std::vector<double> v, double q)
 }
 
 // The palette as the benchmark sees it, from the window's own drawing: each
-// picture's cell at 1x, and the lightness range.
+// picture's cell at 1x, its mean colour in a mosaic of it alone, and the
+// lightness range.
 struct Palette1x {
     std::vector<int> entries;
     std::vector<std::array<double, 3 * 22 * 22>> cells; // sRGB, row after row
+    std::vector<Colour> alone;
     double low = 0, high = 100;                          // P2, P98
 };
 
@@ -269,13 +272,15 @@ Palette1x paletteOf(Editor& editor, const std::vector<Swatch>& swatches)
                     cell[size_t(y * 22 + x) * 3 + k] = planes.c[k][size_t(y) * size_t(planes.width) + size_t(x)];
         eyeBlur(planes);
         // A cell in the middle, out of the edges' reach.
-        double sum = 0;
+        Colour sum{0, 0, 0};
         for (int y = 4 * 22; y < 5 * 22; ++y)
             for (int x = 5 * 22; x < 6 * 22; ++x) {
                 const size_t i = size_t(y) * size_t(planes.width) + size_t(x);
-                sum += labOfSrgb(planes.c[0][i], planes.c[1][i], planes.c[2][i]).L;
+                const Colour c = labOfSrgb(planes.c[0][i], planes.c[1][i], planes.c[2][i]);
+                sum.L += c.L, sum.a += c.a, sum.b += c.b;
             }
-        lightness.push_back(sum / (22 * 22));
+        p.alone.push_back({sum.L / (22 * 22), sum.a / (22 * 22), sum.b / (22 * 22)});
+        lightness.push_back(p.alone.back().L);
         p.entries.push_back(s.entry);
         p.cells.push_back(cell);
     }
@@ -456,6 +461,28 @@ private:
     std::vector<int> m_chosen;
 };
 
+// A start of the benchmark's own: each cell the picture whose colour alone
+// is nearest the mapped photo's mean over the cell.
+std::vector<int> nearestStart(const Palette1x& palette, const std::vector<Colour>& target, int columns)
+{
+    const int w = columns * 22;
+    std::vector<int> start;
+    for (int cell = 0; cell < kCellCount; ++cell) {
+        Colour mean{0, 0, 0};
+        for (int y = 0; y < 22; ++y)
+            for (int x = 0; x < 22; ++x) {
+                const Colour& t = target[size_t(((cell / columns) * 22 + y) * w + (cell % columns) * 22 + x)];
+                mean.L += t.L / (22 * 22), mean.a += t.a / (22 * 22), mean.b += t.b / (22 * 22);
+            }
+        int best = 0;
+        for (int s = 1; s < int(palette.alone.size()); ++s)
+            if (distance(mean, palette.alone[size_t(s)]) < distance(mean, palette.alone[size_t(best)]))
+                best = s;
+        start.push_back(best);
+    }
+    return start;
+}
+
 QImage mosaicImage(Editor& editor, int mode, const std::vector<std::pair<int, std::string>>& codes)
 {
     editor.SetGridSize(mode);
@@ -539,13 +566,20 @@ int main(int argc, char** argv)
                 for (int e : made[d[1] < d[0] ? 1 : 0])
                     start.push_back(int(std::find(palette1x.entries.begin(), palette1x.entries.end(), e) -
                                         palette1x.entries.begin()));
+                // From the method's better mosaic and from a start of its
+                // own; the better of the two.
                 ReferenceSearch search(palette1x, target, columns);
-                const std::vector<int> best = search.run(start, threads);
-                std::vector<int> entries;
-                for (int s : best)
-                    entries.push_back(palette1x.entries[size_t(s)]);
-                const QImage mosaic = mosaicImage(editor, mode, maker.codesOf(entries));
-                const double r = distanceOf(target, mosaic);
+                double r = 0;
+                QImage mosaic;
+                for (const std::vector<int>& from : {start, nearestStart(palette1x, target, columns)}) {
+                    std::vector<int> entries;
+                    for (int s : search.run(from, threads))
+                        entries.push_back(palette1x.entries[size_t(s)]);
+                    QImage image = mosaicImage(editor, mode, maker.codesOf(entries));
+                    const double found = distanceOf(target, image);
+                    if (mosaic.isNull() || found < r)
+                        r = found, mosaic = image;
+                }
                 Figures& f = figures[mode][2];
                 f.sum += r, f.worst = std::max(f.worst, r), f.likeness += likeness(ref, mosaic);
                 for (int diffuse = 0; diffuse < 2; ++diffuse)
