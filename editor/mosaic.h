@@ -67,8 +67,11 @@ struct MosaicOptions {
     int candidatesPerCell = 16;
     // Threads the search is shared among (0: one a processor, at most 8).
     int threads = 0;
-    // The search stops at the sweep's part under way when this passes.
+    // When this passes, the search stops once the set of cells under way is
+    // done (the seed is always made); none by default, so that a picture
+    // always gives the same grid.
     std::optional<std::chrono::steady_clock::time_point> deadline;
+    // Sweeps at most (each lowers D, so the search ends anyway).
     int maxSweeps = 100;
 };
 
