@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <barrier>
+#include <condition_variable>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -31,6 +32,48 @@ const Reach& reach()
     }();
     return r;
 }
+
+// Threads meet here after each set of cells; the last to arrive runs `done`
+// before any goes on. (A mutex and a condition rather than std::barrier,
+// whose waiting is not dependable on every platform's library.)
+template<typename Done>
+class Meeting {
+public:
+    Meeting(int count, Done& done) : m_count(count), m_done(done) {}
+
+    void arriveAndWait()
+    {
+        std::unique_lock lock(m_mutex);
+        if (++m_arrived == m_count) {
+            complete();
+            return;
+        }
+        const unsigned long generation = m_generation;
+        m_met.wait(lock, [&] { return m_generation != generation; });
+    }
+    // One fewer thread meets from now on.
+    void drop()
+    {
+        std::unique_lock lock(m_mutex);
+        if (--m_count > 0 && m_arrived == m_count)
+            complete();
+    }
+
+private:
+    void complete()
+    {
+        m_arrived = 0;
+        m_done();
+        ++m_generation;
+        m_met.notify_all();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_met;
+    int m_count, m_arrived = 0;
+    unsigned long m_generation = 0;
+    Done& m_done;
+};
 
 } // namespace
 
@@ -184,7 +227,7 @@ void EyeSearch::run(const std::vector<std::vector<int>>& candidates, const std::
                 if (rr != r || cc != c)
                     dirty[static_cast<size_t>(rr * m_columns + cc)].store(1, std::memory_order_relaxed);
     };
-    auto setDone = [&]() noexcept {
+    auto setDone = [&]() {
         next = 0;
         if (++set == sets.size()) {
             set = 0;
@@ -201,7 +244,7 @@ void EyeSearch::run(const std::vector<std::vector<int>>& candidates, const std::
                 trace->emplace_back(std::chrono::duration<double>(Clock::now() - began).count(), distance());
         }
     };
-    std::barrier sync(threads, setDone);
+    Meeting<decltype(setDone)> sync(threads, setDone);
     auto work = [&]() {
         while (!stop) {
             const std::vector<int>& cells = sets[set];
@@ -214,7 +257,7 @@ void EyeSearch::run(const std::vector<std::vector<int>>& candidates, const std::
                     changed(cell);
                 }
             }
-            sync.arrive_and_wait();
+            sync.arriveAndWait();
         }
     };
     std::vector<std::thread> workers;
@@ -224,7 +267,7 @@ void EyeSearch::run(const std::vector<std::vector<int>>& candidates, const std::
             workers.emplace_back(work);
     } catch (const std::system_error&) {
         for (int t = started; t < threads; ++t)
-            sync.arrive_and_drop();
+            sync.drop();
     }
     work();
     for (std::thread& w : workers)
