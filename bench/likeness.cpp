@@ -1,19 +1,32 @@
-// How much a mosaic looks like its photograph, seen from a few steps back.
+// How close mosaics come to their photographs, seen from a few steps back.
 //
 // For each photograph and each grid size, with and without error diffusion:
 // the photo's middle is cut to the grid's shape and scaled to the size of a
 // picture saved at 1x (22 pixels a cell); the mosaic, made as the window makes
-// it, is drawn as "Save picture..." draws it. Both are blurred with a Gaussian
-// of sigma 6 pixels (in linear light) and turned into CIELAB; the likeness is
-// (2 r(L) + r(a) + r(b)) / 4, r being the Pearson correlation of a channel
-// over all pixels of the two. 1 is a perfect likeness up to tone and colour
-// scale, 0 none.
+// it, is drawn as "Save picture..." draws it.
 //
-//   bench_likeness [--show NAME --out DIR] PHOTO...
+// D (lower is better): both are blurred with a Gaussian of sigma 6 pixels on
+// their 8-bit sRGB values (cut off at 18 pixels, the kernel renormalised at
+// the edges) and turned into CIELAB (D65). The photo's lightness is mapped
+// onto the palette's range, P2 to P98 of the blurred lightness of each
+// picture's cell in a mosaic of that picture alone: L' = clip(P2 + (L - p2) /
+// (p98 - p2) * (P98 - P2)), p2 and p98 the photo's own percentiles (from the
+// whole scale, 0 to 100, for a photo with under 2 of spread). D is the mean
+// Delta E 1976 between the mapped photo and the blurred mosaic.
 //
-// prints one line per photograph and the means; with --show, the photograph
-// whose file name contains NAME is written to DIR beside its mosaic
-// (12 columns, no diffusion) as mosaic-photo.jpg and mosaic.png.
+// Beside it, the reference: a slow search, every picture tried in every cell
+// at full resolution, until a sweep changes nothing, from the better of the
+// two mosaics and again from each cell's nearest picture by colour; the
+// lower D of the two is the best known for that photograph.
+//
+// The older likeness, for comparison: both blurred in linear light, (2 r(L)
+// + r(a) + r(b)) / 4, r being the Pearson correlation of a channel.
+//
+//   bench_likeness [--show NAME --out DIR] [--no-reference] PHOTO...
+//
+// prints one line per photograph and the means and worst; with --show, the
+// photograph whose file name contains NAME is written to DIR beside its
+// mosaic (12 columns, no diffusion) as mosaic-photo.jpg and mosaic.png.
 #include "bench_support.h"
 #include "picture/composition.h"
 #include "picture/pictures.h"
@@ -23,9 +36,13 @@
 #include <QGuiApplication>
 #include <QImageReader>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <thread>
 #include <vector>
 
 using namespace tavolin;
@@ -38,13 +55,15 @@ double linear(int v)
     return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
-// An image as three planes of linear light.
+// An image as three planes.
 struct Planes {
     int width = 0, height = 0;
     std::array<std::vector<double>, 3> c;
 };
 
-Planes planesOf(const QImage& source)
+// An image as three planes of linear light, or with `srgb` of sRGB values
+// (0 to 255).
+Planes planesOf(const QImage& source, bool srgb = false)
 {
     const QImage image = source.convertToFormat(QImage::Format_RGB32);
     Planes p;
@@ -55,9 +74,9 @@ Planes planesOf(const QImage& source)
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < p.width; ++x) {
             const size_t i = size_t(y) * size_t(p.width) + size_t(x);
-            p.c[0][i] = linear(qRed(row[x]));
-            p.c[1][i] = linear(qGreen(row[x]));
-            p.c[2][i] = linear(qBlue(row[x]));
+            const int v[3] = {qRed(row[x]), qGreen(row[x]), qBlue(row[x])};
+            for (size_t k = 0; k < 3; ++k)
+                p.c[k][i] = srgb ? v[k] : linear(v[k]);
         }
     }
     return p;
@@ -148,6 +167,329 @@ QImage reference(const QImage& photo, int columns)
                          Qt::SmoothTransformation);
 }
 
+constexpr double kSigma = 6;
+constexpr int kReach = 18;
+
+double weight(int d)
+{
+    return std::abs(d) > kReach ? 0.0 : std::exp(-0.5 * d * d / (kSigma * kSigma));
+}
+
+// The kernel's weights that fall inside a row of n pixels, at each pixel.
+std::vector<double> edgeSums(int n)
+{
+    std::vector<double> sums(size_t(n), 0);
+    for (int x = 0; x < n; ++x)
+        for (int p = std::max(0, x - kReach); p <= std::min(n - 1, x + kReach); ++p)
+            sums[size_t(x)] += weight(x - p);
+    return sums;
+}
+
+// The eye's blur: separable, renormalised at the edges.
+void eyeBlur(Planes& p)
+{
+    const std::vector<double> nx = edgeSums(p.width), ny = edgeSums(p.height);
+    std::vector<double> tmp;
+    for (auto& plane : p.c) {
+        tmp.assign(plane.size(), 0);
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                double s = 0;
+                for (int q = std::max(0, x - kReach); q <= std::min(p.width - 1, x + kReach); ++q)
+                    s += weight(x - q) * plane[size_t(y) * size_t(p.width) + size_t(q)];
+                tmp[size_t(y) * size_t(p.width) + size_t(x)] = s / nx[size_t(x)];
+            }
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                double s = 0;
+                for (int q = std::max(0, y - kReach); q <= std::min(p.height - 1, y + kReach); ++q)
+                    s += weight(y - q) * tmp[size_t(q) * size_t(p.width) + size_t(x)];
+                plane[size_t(y) * size_t(p.width) + size_t(x)] = s / ny[size_t(y)];
+            }
+    }
+}
+
+struct Colour {
+    double L, a, b;
+};
+
+Colour labOfSrgb(double r, double g, double b)
+{
+    auto lin = [](double v) {
+        const double c = std::clamp(v / 255.0, 0.0, 1.0);
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    auto f = [](double t) { return t > 216.0 / 24389 ? std::cbrt(t) : (24389.0 / 27 * t + 16) / 116; };
+    const double lr = lin(r), lg = lin(g), lb = lin(b);
+    const double X = (0.4124564 * lr + 0.3575761 * lg + 0.1804375 * lb) / 0.95047;
+    const double Y = 0.2126729 * lr + 0.7151522 * lg + 0.0721750 * lb;
+    const double Z = (0.0193339 * lr + 0.1191920 * lg + 0.9503041 * lb) / 1.08883;
+    const double fx = f(X), fy = f(Y), fz = f(Z);
+    return {116 * fy - 16, 500 * (fx - fy), 200 * (fy - fz)};
+}
+
+double distance(const Colour& x, const Colour& y)
+{
+    return std::sqrt((x.L - y.L) * (x.L - y.L) + (x.a - y.a) * (x.a - y.a) + (x.b - y.b) * (x.b - y.b));
+}
+
+double percentile(std::vector<double> v, double q)
+{
+    std::sort(v.begin(), v.end());
+    const double at = q * double(v.size() - 1);
+    const size_t i = size_t(at);
+    if (i + 1 >= v.size())
+        return v.back();
+    return v[i] + (v[i + 1] - v[i]) * (at - double(i));
+}
+
+// The palette as the benchmark sees it, from the window's own drawing: each
+// picture's cell at 1x, its mean colour in a mosaic of it alone, and the
+// lightness range.
+struct Palette1x {
+    std::vector<int> entries;
+    std::vector<std::array<double, 3 * 22 * 22>> cells; // sRGB, row after row
+    std::vector<Colour> alone;
+    double low = 0, high = 100;                          // P2, P98
+};
+
+Palette1x paletteOf(Editor& editor, const std::vector<Swatch>& swatches)
+{
+    Palette1x p;
+    std::vector<double> lightness;
+    editor.SetGridSize(0);
+    for (const Swatch& s : swatches) {
+        std::vector<std::pair<int, std::string>> codes;
+        for (int i = 0; i < kCellCount; ++i)
+            codes.emplace_back(i, editor.palette().entry(s.entry).code);
+        editor.pasteCodes(codes);
+        const QImage image = renderComposition(editor, 1, QColor::fromRgb(kPictureBackground));
+        Planes planes = planesOf(image, true);
+        std::array<double, 3 * 22 * 22> cell{};
+        for (int y = 0; y < 22; ++y)
+            for (int x = 0; x < 22; ++x)
+                for (size_t k = 0; k < 3; ++k)
+                    cell[size_t(y * 22 + x) * 3 + k] = planes.c[k][size_t(y) * size_t(planes.width) + size_t(x)];
+        eyeBlur(planes);
+        // A cell in the middle, out of the edges' reach.
+        Colour sum{0, 0, 0};
+        for (int y = 4 * 22; y < 5 * 22; ++y)
+            for (int x = 5 * 22; x < 6 * 22; ++x) {
+                const size_t i = size_t(y) * size_t(planes.width) + size_t(x);
+                const Colour c = labOfSrgb(planes.c[0][i], planes.c[1][i], planes.c[2][i]);
+                sum.L += c.L, sum.a += c.a, sum.b += c.b;
+            }
+        p.alone.push_back({sum.L / (22 * 22), sum.a / (22 * 22), sum.b / (22 * 22)});
+        lightness.push_back(p.alone.back().L);
+        p.entries.push_back(s.entry);
+        p.cells.push_back(cell);
+    }
+    p.low = percentile(lightness, 0.02), p.high = percentile(lightness, 0.98);
+    return p;
+}
+
+// The photo at 1x as the eye sees it, its lightness mapped onto the palette's.
+std::vector<Colour> mappedTarget(const QImage& photo1x, const Palette1x& palette)
+{
+    Planes p = planesOf(photo1x, true);
+    eyeBlur(p);
+    std::vector<Colour> lab(p.c[0].size());
+    std::vector<double> L(lab.size());
+    for (size_t i = 0; i < lab.size(); ++i) {
+        lab[i] = labOfSrgb(p.c[0][i], p.c[1][i], p.c[2][i]);
+        L[i] = lab[i].L;
+    }
+    double lo = percentile(L, 0.02), hi = percentile(L, 0.98);
+    if (hi - lo < 2)
+        lo = 0, hi = 100;
+    for (Colour& c : lab)
+        c.L = std::clamp(palette.low + (c.L - lo) / (hi - lo) * (palette.high - palette.low), palette.low,
+                         palette.high);
+    return lab;
+}
+
+double distanceOf(const std::vector<Colour>& target, const QImage& mosaic)
+{
+    Planes p = planesOf(mosaic, true);
+    eyeBlur(p);
+    double sum = 0;
+    for (size_t i = 0; i < target.size(); ++i)
+        sum += distance(target[i], labOfSrgb(p.c[0][i], p.c[1][i], p.c[2][i]));
+    return sum / double(target.size());
+}
+
+// The slow reference search at full resolution: each cell's picture blurred
+// alone into a patch reaching kReach pixels round its cell; the mosaic's
+// blur the sum of the patches over the edges' renormalisation. Every picture
+// is tried in every cell, the best change kept, until a sweep changes
+// nothing. Cells three apart share no pixel, so each of nine sets of them is
+// shared among threads. Returns palette indices.
+class ReferenceSearch {
+public:
+    static constexpr int kPatch = 22 + 2 * kReach;
+
+    ReferenceSearch(const Palette1x& palette, const std::vector<Colour>& target, int columns)
+        : m_target(target), m_columns(columns), m_rows(kCellCount / columns), m_w(columns * 22), m_h(m_rows * 22)
+    {
+        for (const auto& cell : palette.cells) {
+            std::vector<double> across(size_t(22 * kPatch * 3), 0), patch(size_t(kPatch * kPatch * 3), 0);
+            for (int y = 0; y < 22; ++y)
+                for (int u = 0; u < kPatch; ++u)
+                    for (int x = 0; x < 22; ++x)
+                        for (size_t k = 0; k < 3; ++k)
+                            across[size_t(y * kPatch + u) * 3 + k] +=
+                                weight(u - kReach - x) * cell[size_t(y * 22 + x) * 3 + k];
+            for (int v = 0; v < kPatch; ++v)
+                for (int y = 0; y < 22; ++y)
+                    for (int u = 0; u < kPatch; ++u)
+                        for (size_t k = 0; k < 3; ++k)
+                            patch[size_t(v * kPatch + u) * 3 + k] +=
+                                weight(v - kReach - y) * across[size_t(y * kPatch + u) * 3 + k];
+            m_patches.push_back(std::move(patch));
+        }
+        const std::vector<double> nx = edgeSums(m_w), ny = edgeSums(m_h);
+        m_inverse.resize(size_t(m_w) * size_t(m_h));
+        for (int y = 0; y < m_h; ++y)
+            for (int x = 0; x < m_w; ++x)
+                m_inverse[size_t(y * m_w + x)] = 1 / (nx[size_t(x)] * ny[size_t(y)]);
+    }
+
+    std::vector<int> run(std::vector<int> start, int threads)
+    {
+        m_chosen = std::move(start);
+        m_sum.assign(size_t(m_w) * size_t(m_h) * 3, 0);
+        for (int c = 0; c < kCellCount; ++c)
+            add(c, m_chosen[size_t(c)], 1);
+        m_error.resize(size_t(m_w) * size_t(m_h));
+        for (size_t i = 0; i < m_error.size(); ++i)
+            m_error[i] = errorAt(i, m_sum[i * 3], m_sum[i * 3 + 1], m_sum[i * 3 + 2]);
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (int set = 0; set < 9; ++set) {
+                std::vector<int> cells;
+                for (int c = 0; c < kCellCount; ++c)
+                    if ((c / m_columns) % 3 * 3 + (c % m_columns) % 3 == set)
+                        cells.push_back(c);
+                std::atomic<size_t> next{0};
+                std::atomic<bool> any{false};
+                auto work = [&] {
+                    for (size_t k; (k = next++) < cells.size();)
+                        if (improve(cells[k]))
+                            any = true;
+                };
+                std::vector<std::thread> pool;
+                for (int t = 1; t < threads; ++t)
+                    pool.emplace_back(work);
+                work();
+                for (auto& t : pool)
+                    t.join();
+                changed = changed || any;
+            }
+        }
+        return m_chosen;
+    }
+
+private:
+    double errorAt(size_t i, double r, double g, double b) const
+    {
+        const double w = m_inverse[i];
+        return distance(labOfSrgb(r * w, g * w, b * w), m_target[i]);
+    }
+    void add(int cell, int s, double sign)
+    {
+        const int x0 = (cell % m_columns) * 22 - kReach, y0 = (cell / m_columns) * 22 - kReach;
+        const std::vector<double>& patch = m_patches[size_t(s)];
+        for (int v = 0; v < kPatch; ++v) {
+            const int y = y0 + v;
+            if (y < 0 || y >= m_h)
+                continue;
+            for (int u = 0; u < kPatch; ++u) {
+                const int x = x0 + u;
+                if (x < 0 || x >= m_w)
+                    continue;
+                for (size_t k = 0; k < 3; ++k)
+                    m_sum[size_t(y * m_w + x) * 3 + k] += sign * patch[size_t(v * kPatch + u) * 3 + k];
+            }
+        }
+    }
+    bool improve(int cell)
+    {
+        const int x0 = (cell % m_columns) * 22 - kReach, y0 = (cell / m_columns) * 22 - kReach;
+        const int current = m_chosen[size_t(cell)];
+        int best = current;
+        double bestChange = -1e-9;
+        for (int s = 0; s < int(m_patches.size()); ++s) {
+            if (s == current)
+                continue;
+            const std::vector<double>& to = m_patches[size_t(s)];
+            const std::vector<double>& from = m_patches[size_t(current)];
+            double change = 0;
+            for (int v = 0; v < kPatch; ++v) {
+                const int y = y0 + v;
+                if (y < 0 || y >= m_h)
+                    continue;
+                for (int u = 0; u < kPatch; ++u) {
+                    const int x = x0 + u;
+                    if (x < 0 || x >= m_w)
+                        continue;
+                    const size_t i = size_t(y * m_w + x), k = size_t(v * kPatch + u) * 3;
+                    change += errorAt(i, m_sum[i * 3] + to[k] - from[k], m_sum[i * 3 + 1] + to[k + 1] - from[k + 1],
+                                      m_sum[i * 3 + 2] + to[k + 2] - from[k + 2]) -
+                              m_error[i];
+                }
+            }
+            if (change < bestChange)
+                best = s, bestChange = change;
+        }
+        if (best == current)
+            return false;
+        add(cell, current, -1);
+        add(cell, best, 1);
+        m_chosen[size_t(cell)] = best;
+        for (int y = std::max(0, y0); y < std::min(m_h, y0 + kPatch); ++y)
+            for (int x = std::max(0, x0); x < std::min(m_w, x0 + kPatch); ++x) {
+                const size_t i = size_t(y * m_w + x);
+                m_error[i] = errorAt(i, m_sum[i * 3], m_sum[i * 3 + 1], m_sum[i * 3 + 2]);
+            }
+        return true;
+    }
+
+    const std::vector<Colour>& m_target;
+    int m_columns, m_rows, m_w, m_h;
+    std::vector<std::vector<double>> m_patches;
+    std::vector<double> m_inverse, m_sum, m_error;
+    std::vector<int> m_chosen;
+};
+
+// A start of the benchmark's own: each cell the picture whose colour alone
+// is nearest the mapped photo's mean over the cell.
+std::vector<int> nearestStart(const Palette1x& palette, const std::vector<Colour>& target, int columns)
+{
+    const int w = columns * 22;
+    std::vector<int> start;
+    for (int cell = 0; cell < kCellCount; ++cell) {
+        Colour mean{0, 0, 0};
+        for (int y = 0; y < 22; ++y)
+            for (int x = 0; x < 22; ++x) {
+                const Colour& t = target[size_t(((cell / columns) * 22 + y) * w + (cell % columns) * 22 + x)];
+                mean.L += t.L / (22 * 22), mean.a += t.a / (22 * 22), mean.b += t.b / (22 * 22);
+            }
+        int best = 0;
+        for (int s = 1; s < int(palette.alone.size()); ++s)
+            if (distance(mean, palette.alone[size_t(s)]) < distance(mean, palette.alone[size_t(best)]))
+                best = s;
+        start.push_back(best);
+    }
+    return start;
+}
+
+QImage mosaicImage(Editor& editor, int mode, const std::vector<std::pair<int, std::string>>& codes)
+{
+    editor.SetGridSize(mode);
+    editor.pasteCodes(codes);
+    return renderComposition(editor, 1, QColor::fromRgb(kPictureBackground));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -155,6 +497,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QString show, out;
+    bool withReference = true;
     QStringList photos;
     const QStringList args = app.arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -162,6 +505,8 @@ int main(int argc, char** argv)
             show = args[++i];
         else if (args[i] == QLatin1String("--out") && i + 1 < args.size())
             out = args[++i];
+        else if (args[i] == QLatin1String("--no-reference"))
+            withReference = false;
         else
             photos << args[i];
     }
@@ -169,10 +514,16 @@ int main(int argc, char** argv)
     bench::NoWarnings warnings;
     Editor editor(palette, warnings);
     MosaicMaker maker(palette);
+    const std::vector<Swatch> swatches = paletteSwatches(palette, QColor::fromRgb(kPictureBackground));
+    const Palette1x palette1x = paletteOf(editor, swatches);
+    const int threads = int(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 6u));
+    std::printf("palette lightness P2 %.1f, P98 %.1f\n", palette1x.low, palette1x.high);
 
-    // [columns 12 / 15][diffusion off / on]
-    double sums[2][2] = {};
-    std::printf("%-44s %8s %8s %8s %8s\n", "photograph", "12", "12+diff", "15", "15+diff");
+    // [columns 12 / 15][diffusion off / on / reference]
+    struct Figures {
+        double sum = 0, worst = 0, likeness = 0, worstOverReference = 0;
+    } figures[2][3];
+    std::printf("%-40s %17s %17s %17s %17s\n", "photograph: D (likeness)", "12", "12+diff", "15", "15+diff");
     for (const QString& path : photos) {
         QImageReader reader(path);
         reader.setAutoTransform(true);
@@ -181,22 +532,28 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
             return 1;
         }
-        std::printf("%-44s", qPrintable(QFileInfo(path).fileName()));
+        std::printf("%-40s", qPrintable(QFileInfo(path).fileName().left(40)));
+        std::string referenceLine;
         for (int mode = 0; mode < 2; ++mode) {
             const int columns = mode ? 15 : 12;
             const QImage ref = reference(full, columns);
+            const std::vector<Colour> target = mappedTarget(ref, palette1x);
+            double d[2] = {};
+            std::vector<int> made[2];
             for (int diffuse = 0; diffuse < 2; ++diffuse) {
                 const Result<std::vector<int>> entries = maker.fromFile(path, columns, diffuse != 0);
                 if (failed(entries)) {
                     std::fprintf(stderr, "\n%s: %s\n", qPrintable(path), failureOf(entries).description.c_str());
                     return 1;
                 }
-                editor.SetGridSize(mode);
-                editor.pasteCodes(maker.codesOf(std::get<std::vector<int>>(entries)));
-                const QImage mosaic = renderComposition(editor, 1, QColor::fromRgb(kPictureBackground));
+                const std::vector<int>& chosen = std::get<std::vector<int>>(entries);
+                made[diffuse] = chosen;
+                const QImage mosaic = mosaicImage(editor, mode, maker.codesOf(chosen));
+                d[diffuse] = distanceOf(target, mosaic);
                 const double l = likeness(ref, mosaic);
-                sums[mode][diffuse] += l;
-                std::printf(" %8.3f", l);
+                Figures& f = figures[mode][diffuse];
+                f.sum += d[diffuse], f.worst = std::max(f.worst, d[diffuse]), f.likeness += l;
+                std::printf(" %8.2f (%5.3f)", d[diffuse], l);
                 if (!show.isEmpty() && !out.isEmpty() && mode == 0 && !diffuse &&
                     QFileInfo(path).fileName().contains(show)) {
                     QDir().mkpath(out);
@@ -204,11 +561,64 @@ int main(int argc, char** argv)
                     mosaic.save(QDir(out).filePath(QStringLiteral("mosaic.png")), "PNG");
                 }
             }
+            if (withReference) {
+                std::vector<int> start;
+                for (int e : made[d[1] < d[0] ? 1 : 0])
+                    start.push_back(int(std::find(palette1x.entries.begin(), palette1x.entries.end(), e) -
+                                        palette1x.entries.begin()));
+                // From the method's better mosaic and from a start of its
+                // own; the better of the two.
+                ReferenceSearch search(palette1x, target, columns);
+                double r = 0;
+                QImage mosaic;
+                for (const std::vector<int>& from : {start, nearestStart(palette1x, target, columns)}) {
+                    std::vector<int> entries;
+                    for (int s : search.run(from, threads))
+                        entries.push_back(palette1x.entries[size_t(s)]);
+                    QImage image = mosaicImage(editor, mode, maker.codesOf(entries));
+                    const double found = distanceOf(target, image);
+                    if (mosaic.isNull() || found < r)
+                        r = found, mosaic = image;
+                }
+                Figures& f = figures[mode][2];
+                f.sum += r, f.worst = std::max(f.worst, r), f.likeness += likeness(ref, mosaic);
+                for (int diffuse = 0; diffuse < 2; ++diffuse)
+                    figures[mode][diffuse].worstOverReference =
+                        std::max(figures[mode][diffuse].worstOverReference, d[diffuse] / r - 1);
+                char buffer[64];
+                std::snprintf(buffer, sizeof buffer, " %8.2f %+5.1f%%", r, 100 * (std::min(d[0], d[1]) / r - 1));
+                referenceLine += buffer;
+            }
         }
         std::printf("\n");
+        if (withReference)
+            std::printf("%-40s%s\n", "  reference, best over it", referenceLine.c_str());
+        std::fflush(stdout);
     }
     const double n = std::max<double>(1, photos.size());
-    std::printf("%-44s %8.3f %8.3f %8.3f %8.3f\n", "mean", sums[0][0] / n, sums[0][1] / n, sums[1][0] / n,
-                sums[1][1] / n);
+    std::printf("%-40s", "mean D (likeness)");
+    for (int mode = 0; mode < 2; ++mode)
+        for (int diffuse = 0; diffuse < 2; ++diffuse)
+            std::printf(" %8.2f (%5.3f)", figures[mode][diffuse].sum / n, figures[mode][diffuse].likeness / n);
+    std::printf("\n%-40s", "worst D");
+    for (int mode = 0; mode < 2; ++mode)
+        for (int diffuse = 0; diffuse < 2; ++diffuse)
+            std::printf(" %17.2f", figures[mode][diffuse].worst);
+    std::printf("\n");
+    if (withReference) {
+        std::printf("%-40s", "reference: mean D (likeness), worst");
+        for (int mode = 0; mode < 2; ++mode)
+            std::printf(" %8.2f (%5.3f) %8.2f", figures[mode][2].sum / n, figures[mode][2].likeness / n,
+                        figures[mode][2].worst);
+        std::printf("\n%-40s", "mean over the reference's mean");
+        for (int mode = 0; mode < 2; ++mode)
+            for (int diffuse = 0; diffuse < 2; ++diffuse)
+                std::printf(" %+16.1f%%", 100 * (figures[mode][diffuse].sum / figures[mode][2].sum - 1));
+        std::printf("\n%-40s", "worst photograph over its reference");
+        for (int mode = 0; mode < 2; ++mode)
+            for (int diffuse = 0; diffuse < 2; ++diffuse)
+                std::printf(" %+16.1f%%", 100 * figures[mode][diffuse].worstOverReference);
+        std::printf("\n");
+    }
     return 0;
 }

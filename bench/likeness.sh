@@ -1,20 +1,38 @@
 #!/usr/bin/env bash
-# The mosaics' likeness to their photographs (bench/likeness.cpp) over
-# photographs from Debian's lomiri-wallpapers package, which the project does
-# not ship: a sky, foliage, a bird, dogs, an autumn landscape, a forest
-# stream, mountains, a sunset, a night sky and a still life. Installs the
-# package, builds in Release and prints the table the README quotes; with
+# How close the mosaics come to their photographs (bench/likeness.cpp: the
+# distance D beside the best D a slow reference search finds, and the older
+# likeness), over three sets of photographs from Debian packages, which the
+# project does not ship:
+#   lomiri-wallpapers  ten wallpapers (the set the method was tuned on)
+#   mate-backgrounds   its nature folder: twelve photographs
+#   python3-skimage    scikit-image's test photographs: an astronaut, a
+#                      cameraman, a cat, coffee, the Hubble deep field, a
+#                      motorcycle, a rocket
+# Installs the packages, builds in Release and prints one table a set; with
 # --save, writes the README's example (the sunset beside its mosaic) to docs/.
+# --no-reference leaves the slow search out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh test
-if ! dpkg -s lomiri-wallpapers >/dev/null 2>&1; then
-  apt-get install -y --no-install-recommends lomiri-wallpapers >/dev/null
+missing=()
+for p in lomiri-wallpapers mate-backgrounds python3-skimage; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null
 fi
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTAVOLIN_CORE_ONLY=OFF -DTAVOLIN_BENCH=ON >/dev/null
 cmake --build build-bench -j"$(nproc)" --target bench_likeness >/dev/null
+args=() save=()
+for a in "$@"; do
+  case "$a" in
+    --save) save=(--show sunset --out docs) ;;
+    --no-reference) args+=(--no-reference) ;;
+    *) echo "usage: $0 [--save] [--no-reference]" >&2; exit 2 ;;
+  esac
+done
 d=/usr/share/backgrounds
-photos=(
+lomiri=(
   Bridge_by_Sander_Klootwijk.jpg          # sky
   Dragonfly_by_Bolly.jpg                  # foliage against the sky
   Kleiber_by_Lukas_Baubkus.jpg            # a bird on a tree
@@ -26,8 +44,11 @@ photos=(
   Infinite-Sea_by_Aury88.jpg              # night sky over the sea
   Picture_0B_by_freespace.jpg             # still life
 )
-args=()
-if [ "${1:-}" = --save ]; then
-  args=(--show sunset --out docs)
-fi
-build-bench/bench/bench_likeness "${args[@]}" "${photos[@]/#/$d/}"
+s=/usr/lib/python3/dist-packages/skimage/data
+skimage=(astronaut.png camera.png chelsea.png coffee.png hubble_deep_field.jpg motorcycle_left.png rocket.jpg)
+echo "== lomiri-wallpapers (tuned on)"
+build-bench/bench/bench_likeness "${args[@]}" "${save[@]}" "${lomiri[@]/#/$d/}"
+echo "== mate-backgrounds, nature"
+build-bench/bench/bench_likeness "${args[@]}" $d/mate/nature/*.jpg
+echo "== python3-skimage, test photographs"
+build-bench/bench/bench_likeness "${args[@]}" "${skimage[@]/#/$s/}"

@@ -1,8 +1,9 @@
 // Times making a 12-by-10 mosaic from a 12-megapixel photo-like JPEG: from
 // the file (decoding included, at the eighth of its size the mosaic reads,
-// by the editor's own decoder), the same through Qt's decoder at an eighth
-// and at full size (the yardsticks: what reading it cost before), and from
-// the already decoded image.
+// by the editor's own decoder; with and without diffusion), the same through
+// Qt's decoder at an eighth and at full size (the yardsticks: what reading it
+// cost before), and from the already decoded image. Then prints the search's
+// D (over its own samples) against time, sweep by sweep, for that image.
 #include "mosaic/jpeg_eighth.h"
 #include "picture/composition.h"
 #include "picture/pictures.h"
@@ -15,6 +16,9 @@
 #include <QRandomGenerator>
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
 
 using namespace tavolin;
 
@@ -51,6 +55,16 @@ void BM_MosaicFromFile(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MosaicFromFile)->Unit(benchmark::kMillisecond);
+
+void BM_MosaicFromFileDiffused(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Result<MosaicPicture> picture = readMosaicImage(setup->path);
+        benchmark::DoNotOptimize(
+            makeMosaic(pixelView(std::get<MosaicPicture>(picture).image), 12, 10, setup->swatches, true, 0xFFFFFF));
+    }
+}
+BENCHMARK(BM_MosaicFromFileDiffused)->Unit(benchmark::kMillisecond);
 
 void BM_MosaicFromFileFullDecode(benchmark::State& state)
 {
@@ -107,5 +121,18 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+
+    QImage image = std::get<MosaicPicture>(readMosaicImage(s.path)).image;
+    for (bool diffuse : {false, true}) {
+        MosaicOptions options;
+        options.diffuse = diffuse;
+        const auto start = std::chrono::steady_clock::now();
+        const Mosaic m = makeMosaic(pixelView(image), 12, 10, s.swatches, options, 0xFFFFFF);
+        const double total = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        std::printf("D against time%s: seed %.3f;", diffuse ? ", diffused" : "", m.seedDistance);
+        for (const auto& [seconds, d] : m.trace)
+            std::printf(" %.1f ms %.3f;", seconds * 1000, d);
+        std::printf(" all in %.1f ms, D %.3f\n", total, m.distance);
+    }
     return 0;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release and prints the figures of the README's
 # performance table: the model and grid-file operations (Google Benchmark,
-# medians of 10 repetitions), the mosaics' likeness (bench/likeness.sh),
+# medians of 10 repetitions), the mosaics' distance D (bench/likeness.sh),
 # painting through the window under Xvfb against the idle window
 # (bench/window.py pairs the interleaved repetitions), and
 # whole-process start-up against an empty Qt window (bench/startup.py:
@@ -27,7 +27,7 @@ fi
 echo "== mosaic from a 12-megapixel JPEG (median, repetitions interleaved)"
 build-bench/bench/bench_mosaic "${reps[@]}" --benchmark_enable_random_interleaving=true 2>/dev/null | grep median
 
-echo "== mosaics' likeness to ten photographs (bench/likeness.sh)"
+echo "== mosaics' distance D to three sets of photographs, beside the reference search (bench/likeness.sh)"
 bench/likeness.sh
 
 echo "== painting through the window under Xvfb (20 interleaved repetitions, medians)"

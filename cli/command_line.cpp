@@ -84,8 +84,8 @@ struct Options {
                                               "columns by 8 rows."),
                                QStringLiteral("12|15")};
     QCommandLineOption diffuse{QStringLiteral("diffuse"),
-                               QStringLiteral("Make the mosaic with error diffusion (\"Smooth gradients\"): each "
-                                              "cell's colour error is spread to the cells after it.")};
+                               QStringLiteral("Make the mosaic as \"Smooth gradients\" does: also search from an "
+                                              "error-diffused start, and keep the closer mosaic.")};
     QCommandLineOption palette{QStringLiteral("palette"),
                                QStringLiteral("Make the mosaic from the 47 palette pictures (classic, the default) "
                                               "or from every emoji (all, as \"Use every emoji\" does)."),

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -97,6 +98,55 @@ inline bool decodeSymbol(const HuffmanTable& table, std::uint64_t word, int& len
     return false;
 }
 
+// Where each coefficient of a block, in the order the data holds them
+// (zigzag), stands in the 8-by-8 block, row after row.
+constexpr std::array<std::uint8_t, 64> kNatural{
+    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
+    41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
+    30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+
+// Chroma halved both ways is read, as libjpeg reads it at an eighth, by a
+// 2-by-2 inverse DCT of its block: the means of the block's four quarters.
+// Those take the coefficients whose row and column are 0 or odd, kept row
+// after row; the last slot takes the coefficients not needed.
+constexpr int kQuarterFrequencies = 5; // 0, 1, 3, 5, 7
+constexpr int kQuarterCoefficients = kQuarterFrequencies * kQuarterFrequencies;
+using QuarterCoefficients = std::array<std::int16_t, kQuarterCoefficients + 1>;
+
+// libjpeg's reduced inverse DCT works in fixed point: 13 fraction bits, 2
+// more between its passes. Each pass takes the block's mean over each half,
+// its even frequencies (other than 0) vanishing there; these are sqrt(2)
+// times the half-sums of cos(k pi / 16) for frequencies 1, 3, 5, 7.
+constexpr int kConstBits = 13, kPassBits = 2;
+constexpr std::array<std::int64_t, kQuarterFrequencies> kOddWeights{0, 29692, -10426, 6967, -5906};
+
+inline std::int64_t descale(std::int64_t x, int n)
+{
+    return (x + (std::int64_t{1} << (n - 1))) >> n;
+}
+
+// What a chroma block's coefficients other than DC give its four quarters,
+// worked out as the block is decoded, so that only the DC (known once the
+// blocks before it are) is left to add: for each of the two rows, the part
+// of the first pass's column 0, and the second pass's odd sum. The DC adds
+// exactly: it enters the first pass as a multiple of its rounding unit.
+struct QuarterTerms {
+    std::array<std::int32_t, 2> lead{};
+    std::array<std::int64_t, 2> odd{};
+};
+
+// The slot of each coefficient in the data's order.
+constexpr std::array<std::uint8_t, 64> kQuarterSlot = [] {
+    constexpr std::array<int, 8> slot{0, 1, -1, 2, -1, 3, -1, 4};
+    std::array<std::uint8_t, 64> out{};
+    for (std::size_t k = 0; k < 64; ++k) {
+        const int row = slot[kNatural[k] >> 3], column = slot[kNatural[k] & 7];
+        out[k] = static_cast<std::uint8_t>(row < 0 || column < 0 ? kQuarterCoefficients
+                                                                 : row * kQuarterFrequencies + column);
+    }
+    return out;
+}();
+
 struct Component {
     int id = 0;
     int h = 1, v = 1;
@@ -110,8 +160,11 @@ struct Frame {
     int componentCount = 0;
     std::array<Component, 3> components{};
     std::array<HuffmanTable, 4> dc{}, ac{};
-    std::array<std::int32_t, 4> quantDc{};
+    std::array<std::array<std::int32_t, 64>, 4> quant{}; // row after row
     std::array<bool, 4> quantDefined{};
+    bool quarters = false; // chroma halved both ways, read by its quarters
+    // Per component, the quantisation of the coefficients kept for quarters.
+    std::array<std::array<std::int32_t, kQuarterCoefficients>, 3> quarterQuant{};
     int h0 = 1, v0 = 1;        // luma blocks per MCU across and down
     int blocksPerMcu = 1;
     int mcusAcross = 0, mcusDown = 0;
@@ -199,14 +252,15 @@ bool readHeaders(const std::uint8_t* data, std::size_t size, Frame& f)
             }
             break;
         }
-        case 0xDB: { // quantisation tables: only the DC entry is needed
+        case 0xDB: { // quantisation tables
             std::size_t j = 0;
             while (j < n) {
                 const int precision = s[j] >> 4, id = s[j] & 15;
                 const std::size_t entries = precision ? 128 : 64;
                 if (precision > 1 || id > 3 || j + 1 + entries > n)
                     return false;
-                f.quantDc[id] = precision ? be16(s + j + 1) : s[j + 1];
+                for (std::size_t k = 0; k < 64; ++k)
+                    f.quant[id][kNatural[k]] = precision ? be16(s + j + 1 + 2 * k) : s[j + 1 + k];
                 f.quantDefined[id] = true;
                 j += 1 + entries;
             }
@@ -285,6 +339,12 @@ bool layOut(Frame& f)
                 return false;
         f.h0 = y.h;
         f.v0 = y.v;
+        f.quarters = y.h == 2 && y.v == 2;
+        constexpr std::array<int, kQuarterFrequencies> frequency{0, 1, 3, 5, 7};
+        for (std::size_t c = 0; c < 3; ++c)
+            for (std::size_t k = 0; k < kQuarterCoefficients; ++k)
+                f.quarterQuant[c][k] = f.quant[static_cast<std::size_t>(f.components[c].quant)][static_cast<std::size_t>(
+                    frequency[k / kQuarterFrequencies] * 8 + frequency[k % kQuarterFrequencies])];
         f.blocksPerMcu = y.h * y.v + 2;
         for (int b = 0; b < f.blocksPerMcu; ++b)
             f.componentOfBlock[b] = static_cast<std::uint8_t>(b < y.h * y.v ? 0 : b - y.h * y.v + 1);
@@ -333,7 +393,8 @@ bool unstuff(const std::uint8_t* data, std::size_t size, std::size_t start, std:
 }
 
 // One block as decoded from a bit position: where it starts, its place in
-// the MCU and its DC difference.
+// the MCU and its DC difference. (The coefficients of chroma read by its
+// quarters are kept beside the records, in the same order.)
 struct Record {
     std::uint32_t bit = 0;
     std::uint8_t block = 0;
@@ -346,21 +407,74 @@ inline int nextBlock(const Frame& f, int block)
     return block + 1 == f.blocksPerMcu ? 0 : block + 1;
 }
 
+// Whether block `block` of an MCU is chroma read by its quarters.
+inline bool readsQuarters(const Frame& f, int block)
+{
+    return f.quarters && f.componentOfBlock[static_cast<std::size_t>(block)] != 0;
+}
+
+// What the scan gives: every block's DC difference in order, and for chroma
+// read by its quarters, the coefficients of each chroma block in order (two
+// an MCU).
+struct Coefficients {
+    std::vector<std::int16_t> diffs;
+    std::vector<QuarterTerms> quarters;
+};
+
 struct Decoder {
     const Frame& f;
     const std::uint8_t* data;
     std::uint64_t dataBits;
 
     // Decodes the block at `bit` as block `block` of an MCU: its DC
-    // difference, and `bit` moved past it. False for a bit string that is no
-    // code, or a block that runs past the data.
-    bool block(std::uint64_t& bit, int block, std::int16_t& diff) const
+    // difference, and `bit` moved past it; with `quarters`, also the
+    // coefficients a 2-by-2 inverse DCT takes. False for a bit string that is
+    // no code, or a block that runs past the data.
+    bool block(std::uint64_t& bit, int block, std::int16_t& diff, QuarterTerms* quarters = nullptr) const
+    {
+        return quarters ? decode<true>(bit, block, diff, quarters) : decode<false>(bit, block, diff, nullptr);
+    }
+
+    static QuarterTerms termsOf(const QuarterCoefficients& kept,
+                                const std::array<std::int32_t, kQuarterCoefficients>& quant)
+    {
+        QuarterTerms t;
+        std::array<std::int64_t, kQuarterCoefficients> z{};
+        bool any = false;
+        for (std::size_t k = 1; k < kQuarterCoefficients; ++k) {
+            z[k] = std::int64_t{kept[k]} * quant[k];
+            any = any || z[k] != 0;
+        }
+        if (!any)
+            return t;
+        // First pass, down each column: rows 0 and 1.
+        std::array<std::array<std::int64_t, kQuarterFrequencies>, 2> work{};
+        for (std::size_t c = 0; c < kQuarterFrequencies; ++c) {
+            const std::int64_t even = z[c] * (std::int64_t{1} << (kConstBits + 2));
+            std::int64_t odd = 0;
+            for (std::size_t r = 1; r < kQuarterFrequencies; ++r)
+                odd += z[r * kQuarterFrequencies + c] * kOddWeights[r];
+            work[0][c] = descale(even + odd, kConstBits - kPassBits + 2);
+            work[1][c] = descale(even - odd, kConstBits - kPassBits + 2);
+        }
+        for (std::size_t r = 0; r < 2; ++r) {
+            t.lead[r] = static_cast<std::int32_t>(work[r][0]);
+            for (std::size_t c = 1; c < kQuarterFrequencies; ++c)
+                t.odd[r] += work[r][c] * kOddWeights[c];
+        }
+        return t;
+    }
+
+    template<bool kQuarters>
+    bool decode(std::uint64_t& bit, int block, std::int16_t& diff, QuarterTerms* quarters) const
     {
         const Component& c = f.components[f.componentOfBlock[block]];
         const HuffmanTable& dc = f.dc[c.dcTable];
         const HuffmanTable& ac = f.ac[c.acTable];
         // `window` holds at least 57 bits from `p`, of which `used` are
         // spent; a symbol and its extra bits take at most 31.
+        // Kept here, where no store can touch the tables, until the end.
+        QuarterCoefficients kept{};
         std::uint64_t p = bit;
         std::uint64_t window = peekBits(data, p);
         int used = 0;
@@ -382,6 +496,11 @@ struct Decoder {
             if (!decodeSymbol(ac, window << used, length, symbol))
                 return false;
             const int run = symbol >> 4, bits = symbol & 15;
+            if (kQuarters && bits) {
+                const auto raw = static_cast<std::int32_t>(((window << used) << length) >> (64 - bits));
+                kept[kQuarterSlot[static_cast<std::size_t>(k + run) & 63]] =
+                    static_cast<std::int16_t>(raw < (1 << (bits - 1)) ? raw - (1 << bits) + 1 : raw);
+            }
             used += length + bits;
             if (bits)
                 k += run + 1;
@@ -395,6 +514,8 @@ struct Decoder {
             return false;
         bit = p;
         diff = static_cast<std::int16_t>(value);
+        if constexpr (kQuarters)
+            *quarters = termsOf(kept, f.quarterQuant[f.componentOfBlock[static_cast<std::size_t>(block)]]);
         return true;
     }
 };
@@ -409,6 +530,7 @@ constexpr std::uint8_t kNoBlock = 0xFF;
 struct Piece {
     std::uint64_t begin = 0, end = 0;
     std::vector<Record> records;
+    std::vector<QuarterTerms> quarters;
     std::uint64_t stopBit = 0;
     int stopBlock = 0;
     bool failed = false; // out of memory
@@ -418,12 +540,19 @@ void decodePiece(const Decoder& d, Piece& piece, std::size_t cap)
 {
     try {
         piece.records.reserve(std::min<std::size_t>(cap, 1 << 16));
+        if (d.f.quarters)
+            piece.quarters.reserve(std::min<std::size_t>(cap, 1 << 16) / 3);
         std::uint64_t bit = piece.begin;
         int block = 0;
         while (bit < piece.end && bit < d.dataBits && piece.records.size() < cap) {
             std::uint64_t next = bit;
             std::int16_t diff = 0;
-            if (!d.block(next, block, diff)) {
+            const bool withQuarters = readsQuarters(d.f, block);
+            if (withQuarters)
+                piece.quarters.emplace_back();
+            if (!d.block(next, block, diff, withQuarters ? &piece.quarters.back() : nullptr)) {
+                if (withQuarters)
+                    piece.quarters.pop_back();
                 piece.records.push_back({static_cast<std::uint32_t>(bit), kNoBlock, 0});
                 ++bit;
                 block = 0;
@@ -444,18 +573,26 @@ void decodePiece(const Decoder& d, Piece& piece, std::size_t cap)
 // true decoding runs on from each piece's end into the next one until it
 // meets a block the next piece found at the same place and MCU position;
 // from there on that piece's blocks are the true ones.
-bool gatherDiffs(const Decoder& d, const std::vector<Piece>& pieces, std::vector<std::int16_t>& diffs)
+bool gatherDiffs(const Decoder& d, const std::vector<Piece>& pieces, Coefficients& out)
 {
     const std::uint64_t total = d.f.totalBlocks;
+    std::vector<std::int16_t>& diffs = out.diffs;
     diffs.clear();
     diffs.reserve(total);
+    out.quarters.clear();
+    if (d.f.quarters)
+        out.quarters.reserve(static_cast<std::size_t>(total / static_cast<std::uint64_t>(d.f.blocksPerMcu) * 2));
     std::uint64_t bit = 0;
     int block = 0;
     auto decodeTrue = [&]() {
         std::int16_t diff = 0;
-        if (!d.block(bit, block, diff))
+        QuarterTerms quarters;
+        const bool withQuarters = readsQuarters(d.f, block);
+        if (!d.block(bit, block, diff, withQuarters ? &quarters : nullptr))
             return false;
         diffs.push_back(diff);
+        if (withQuarters)
+            out.quarters.push_back(quarters);
         block = nextBlock(d.f, block);
         return true;
     };
@@ -463,11 +600,12 @@ bool gatherDiffs(const Decoder& d, const std::vector<Piece>& pieces, std::vector
         if (piece.failed)
             return false;
         const std::vector<Record>& records = piece.records;
-        std::size_t j = 0;
+        std::size_t j = 0, quarters = 0; // the piece's next record and coefficients
         bool inStep = false;
         while (diffs.size() < total && bit < piece.end) {
-            while (j < records.size() && records[j].bit < bit)
-                ++j;
+            for (; j < records.size() && records[j].bit < bit; ++j)
+                if (records[j].block != kNoBlock && readsQuarters(d.f, records[j].block))
+                    ++quarters;
             if (j < records.size() && records[j].bit == bit && records[j].block == block) {
                 inStep = true;
                 break;
@@ -480,6 +618,8 @@ bool gatherDiffs(const Decoder& d, const std::vector<Piece>& pieces, std::vector
                 if (records[j].block != block)
                     return false; // damaged data where a true block was due
                 diffs.push_back(records[j].diff);
+                if (readsQuarters(d.f, block))
+                    out.quarters.push_back(piece.quarters[quarters++]);
                 block = nextBlock(d.f, block);
             }
             bit = piece.stopBit;
@@ -512,19 +652,38 @@ inline std::uint8_t eighthSample(std::int32_t prediction, std::int32_t quant)
     return clampSample(((value + 4) >> 3) + 128);
 }
 
-EighthImage compose(const Frame& f, const std::vector<std::int16_t>& diffs)
+// The means of a chroma block's four quarters, from its DC coefficient
+// (dequantised) and the terms of its other coefficients, level shifted:
+// [top left, top right, bottom left, bottom right], libjpeg's to the bit.
+inline std::array<std::uint8_t, 4> quarterSamples(std::int32_t dc, const QuarterTerms& t)
 {
+    std::array<std::uint8_t, 4> out{};
+    constexpr int shift = kConstBits + kPassBits + 3 + 2;
+    for (std::size_t r = 0; r < 2; ++r) {
+        const std::int64_t even = (std::int64_t{4} * dc + t.lead[r]) * (std::int64_t{1} << (kConstBits + 2));
+        out[r * 2] = clampSample(static_cast<int>(descale(even + t.odd[r], shift)) + 128);
+        out[r * 2 + 1] = clampSample(static_cast<int>(descale(even - t.odd[r], shift)) + 128);
+    }
+    return out;
+}
+
+EighthImage compose(const Frame& f, const Coefficients& coefficients)
+{
+    const std::vector<std::int16_t>& diffs = coefficients.diffs;
     EighthImage image;
     image.width = (f.width + 7) / 8;
     image.height = (f.height + 7) / 8;
     const auto w = static_cast<std::size_t>(image.width), h = static_cast<std::size_t>(image.height);
     std::vector<std::uint8_t> luma(w * h);
-    const auto chromaSize = static_cast<std::size_t>(f.mcusAcross) * static_cast<std::size_t>(f.mcusDown);
+    // Chroma: one sample an MCU, or with quarters four.
+    const std::size_t chromaAcross = static_cast<std::size_t>(f.mcusAcross) * (f.quarters ? 2 : 1);
+    const std::size_t chromaSize = chromaAcross * static_cast<std::size_t>(f.mcusDown) * (f.quarters ? 2 : 1);
     std::vector<std::uint8_t> cb(f.componentCount == 3 ? chromaSize : 0), cr(cb.size());
+    const QuarterTerms* quarters = coefficients.quarters.data();
     std::array<std::uint32_t, 3> prediction{}; // wraps as the coefficient's 16 bits do
     std::array<std::int32_t, 3> quant{};
     for (int c = 0; c < f.componentCount; ++c)
-        quant[c] = f.quantDc[f.components[c].quant];
+        quant[c] = f.quant[f.components[c].quant][0];
     // Where each luma block of an MCU lands, from the MCU's first pixel.
     std::array<std::size_t, 6> lumaX{}, lumaY{};
     for (int b = 0; b < f.h0 * f.v0; ++b) {
@@ -541,6 +700,13 @@ EighthImage compose(const Frame& f, const std::vector<std::int16_t>& diffs)
             for (int b = 0; b < f.blocksPerMcu; ++b) {
                 const int c = f.componentOfBlock[b];
                 prediction[c] += static_cast<std::uint32_t>(static_cast<std::int32_t>(*diff++));
+                if (c != 0 && f.quarters) {
+                    const std::int32_t dc = static_cast<std::int16_t>(prediction[c] & 0xFFFF) * quant[c];
+                    const auto q = quarterSamples(dc, *quarters++);
+                    std::uint8_t* plane = (c == 1 ? cb : cr).data() + y0 * chromaAcross + x0;
+                    plane[0] = q[0], plane[1] = q[1], plane[chromaAcross] = q[2], plane[chromaAcross + 1] = q[3];
+                    continue;
+                }
                 const std::uint8_t sample =
                     eighthSample(static_cast<std::int32_t>(prediction[c] & 0xFFFF), quant[c]);
                 if (c == 0) {
@@ -572,9 +738,10 @@ EighthImage compose(const Frame& f, const std::vector<std::int16_t>& diffs)
         crG[i] = -fix(0.71414) * x;
         cbG[i] = -fix(0.34414) * x + kHalf;
     }
-    const int shiftX = f.h0 - 1; // h0 and v0 are 1 or 2
+    // h0 and v0 are 1 or 2; with quarters, chroma is at full size.
+    const int shiftX = f.quarters ? 0 : f.h0 - 1, shiftY = f.quarters ? 0 : f.v0 - 1;
     for (std::size_t y = 0; y < h; ++y) {
-        const std::size_t chromaRow = (y >> (f.v0 - 1)) * static_cast<std::size_t>(f.mcusAcross);
+        const std::size_t chromaRow = (y >> shiftY) * chromaAcross;
         const std::uint8_t* cbRow = cb.data() + chromaRow;
         const std::uint8_t* crRow = cr.data() + chromaRow;
         const std::uint8_t* lumaRow = luma.data() + y * w;
@@ -591,7 +758,7 @@ EighthImage compose(const Frame& f, const std::vector<std::int16_t>& diffs)
 }
 
 // The DC differences of a scan without restart markers, decoded in pieces.
-bool decodeWhole(const Decoder& decoder, std::size_t chunks, bool threads, std::vector<std::int16_t>& diffs)
+bool decodeWhole(const Decoder& decoder, std::size_t chunks, bool threads, Coefficients& out)
 {
     const Frame& f = decoder.f;
     chunks = static_cast<std::size_t>(std::clamp<std::uint64_t>(chunks, 1, std::max<std::uint64_t>(1, decoder.dataBits)));
@@ -605,19 +772,22 @@ bool decodeWhole(const Decoder& decoder, std::size_t chunks, bool threads, std::
     const auto cap = static_cast<std::size_t>(
         std::min<std::uint64_t>(f.totalBlocks + 1, 4 * f.totalBlocks / pieces.size() + 4096));
     runJobs(pieces.size(), threads, [&](std::size_t t) { decodePiece(decoder, pieces[t], cap); });
-    return gatherDiffs(decoder, pieces, diffs);
+    return gatherDiffs(decoder, pieces, out);
 }
 
 // The DC differences of a scan with restart markers: each interval starts
 // on a byte of its own, so groups of them are decoded side by side.
 bool decodeIntervals(const Decoder& decoder, const std::vector<std::size_t>& intervals, std::size_t chunks,
-                     bool threads, std::vector<std::int16_t>& diffs)
+                     bool threads, Coefficients& out)
 {
     const Frame& f = decoder.f;
     const std::uint64_t perInterval = std::uint64_t{f.restartInterval} * f.blocksPerMcu;
     if (intervals.size() != (f.totalBlocks + perInterval - 1) / perInterval)
         return false;
+    std::vector<std::int16_t>& diffs = out.diffs;
     diffs.assign(f.totalBlocks, 0);
+    const std::uint64_t mcus = f.totalBlocks / static_cast<std::uint64_t>(f.blocksPerMcu);
+    out.quarters.assign(f.quarters ? static_cast<std::size_t>(mcus * 2) : 0, QuarterTerms{});
     chunks = std::clamp<std::size_t>(chunks, 1, intervals.size());
     std::vector<char> ok(chunks, 0);
     runJobs(chunks, threads, [&](std::size_t t) {
@@ -628,9 +798,15 @@ bool decodeIntervals(const Decoder& decoder, const std::vector<std::size_t>& int
             std::uint64_t bit = std::uint64_t{intervals[i]} * 8;
             const std::uint64_t begin = i * perInterval, end = std::min(f.totalBlocks, begin + perInterval);
             int block = 0;
-            for (std::uint64_t n = begin; n < end; ++n, block = nextBlock(f, block))
-                if (!within.block(bit, block, diffs[n]))
+            for (std::uint64_t n = begin; n < end; ++n, block = nextBlock(f, block)) {
+                QuarterTerms* quarters =
+                    readsQuarters(f, block)
+                        ? &out.quarters[static_cast<std::size_t>(n / static_cast<std::uint64_t>(f.blocksPerMcu) * 2) +
+                                        f.componentOfBlock[static_cast<std::size_t>(block)] - 1]
+                        : nullptr;
+                if (!within.block(bit, block, diffs[n], quarters))
                     return;
+            }
         }
         ok[t] = 1;
     });
@@ -658,14 +834,15 @@ std::optional<EighthImage> decodeJpegEighth(const std::uint8_t* data, std::size_
             const std::uint64_t work = std::max<std::uint64_t>(scanBytes / (64 * 1024), f.totalBlocks / 16384);
             chunks = static_cast<int>(std::clamp<std::uint64_t>(work, 1, std::min(processors, 16u)));
         }
-        std::vector<std::int16_t> diffs;
-        const bool decoded =
-            f.restartInterval ? decodeIntervals(decoder, intervals, static_cast<std::size_t>(chunks), threads, diffs)
-                              : intervals.size() == 1 &&
-                                    decodeWhole(decoder, static_cast<std::size_t>(chunks), threads, diffs);
+        Coefficients coefficients;
+        const bool decoded = f.restartInterval ? decodeIntervals(decoder, intervals, static_cast<std::size_t>(chunks),
+                                                                 threads, coefficients)
+                                               : intervals.size() == 1 &&
+                                                     decodeWhole(decoder, static_cast<std::size_t>(chunks), threads,
+                                                                 coefficients);
         if (!decoded)
             return std::nullopt;
-        return compose(f, diffs);
+        return compose(f, coefficients);
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }

@@ -8,9 +8,12 @@
 namespace tavolin {
 
 // A JPEG read at an eighth of its size each way: one pixel for each 8-by-8
-// block of the picture, the block's mean (its DC coefficient), as a JPEG
-// decoder scaling by 1/8 gives it. Chroma halved in the file is repeated over
-// the pixels it covers.
+// block of the picture, the block's mean (its DC coefficient), as libjpeg
+// scaling by 1/8 gives it, bit for bit. Chroma halved both ways (4:2:0) is
+// read as libjpeg reads it there, by a 2-by-2 inverse DCT of each chroma
+// block (the means of its quarters, so colour changes within the 2-by-2
+// pixels it covers); chroma halved one way only is repeated over the pixels
+// it covers.
 struct EighthImage {
     int width = 0;
     int height = 0;

@@ -33,23 +33,33 @@ OkLab okLabFromLinear(float r, float g, float b)
             0.0259040371f * l + 0.7827717662f * m - 0.8086757660f * s};
 }
 
-// Sums of linear channels over a block of pixels.
+// Sums of linear channels over a block of pixels, and of their sRGB values
+// (0 to 255), which the eye's blur takes.
 struct Sum {
     double r = 0, g = 0, b = 0;
+    double sr = 0, sg = 0, sb = 0;
     long n = 0;
 };
 
-void addPixel(Sum& sum, std::uint32_t p, bool alpha, const float bg[3])
+// Pixels with alpha are put over the background in linear light for the
+// linear sums, and in sRGB values, as a painter draws them, for the others.
+void addPixel(Sum& sum, std::uint32_t p, bool alpha, const float bg[3], std::uint32_t background)
 {
     const auto& lin = linearTable();
     float r = lin[(p >> 16) & 0xFF], g = lin[(p >> 8) & 0xFF], b = lin[p & 0xFF];
+    float sr = static_cast<float>((p >> 16) & 0xFF), sg = static_cast<float>((p >> 8) & 0xFF),
+          sb = static_cast<float>(p & 0xFF);
     if (alpha) {
         const float a = static_cast<float>(p >> 24) / 255.0f;
         r = r * a + bg[0] * (1 - a);
         g = g * a + bg[1] * (1 - a);
         b = b * a + bg[2] * (1 - a);
+        sr = sr * a + static_cast<float>((background >> 16) & 0xFF) * (1 - a);
+        sg = sg * a + static_cast<float>((background >> 8) & 0xFF) * (1 - a);
+        sb = sb * a + static_cast<float>(background & 0xFF) * (1 - a);
     }
     sum.r += r, sum.g += g, sum.b += b, ++sum.n;
+    sum.sr += sr, sum.sg += sg, sum.sb += sb;
 }
 
 void linearBackground(std::uint32_t background, float out[3])
@@ -77,7 +87,7 @@ OkLab meanColour(const PixelView& picture, std::uint32_t background)
     for (int y = 0; y < picture.height; ++y) {
         const std::uint32_t* row = picture.pixels + picture.stride * static_cast<size_t>(y);
         for (int x = 0; x < picture.width; ++x)
-            addPixel(sum, row[x], picture.hasAlpha, bg);
+            addPixel(sum, row[x], picture.hasAlpha, bg, background);
     }
     if (sum.n == 0)
         return okLabFromLinear(bg[0], bg[1], bg[2]);
@@ -86,13 +96,6 @@ OkLab meanColour(const PixelView& picture, std::uint32_t background)
 }
 
 namespace {
-
-OkLab okLabOf(const Sum& sum)
-{
-    return okLabFromLinear(static_cast<float>(sum.r / static_cast<double>(sum.n)),
-                           static_cast<float>(sum.g / static_cast<double>(sum.n)),
-                           static_cast<float>(sum.b / static_cast<double>(sum.n)));
-}
 
 // The image's middle in the grid's shape, cut into columns * kMosaicDetail by
 // rows * kMosaicDetail bins, each the sum of the pixels it covers (every
@@ -119,14 +122,25 @@ std::vector<int> binOfPixel(int pixels, double start, double length, int bins)
     return bin;
 }
 
-Bins binsOf(const PixelView& image, int columns, int rows, const float bg[3])
+// The image's middle in the grid's shape: its corner and size in pixels.
+struct Cut {
+    double x0 = 0, y0 = 0, width = 0, height = 0;
+};
+
+Cut cutOf(const PixelView& image, int columns, int rows)
 {
     double cropW = image.width, cropH = image.height;
     if (cropW * rows > cropH * columns)
         cropW = cropH * columns / rows;
     else
         cropH = cropW * rows / columns;
-    const double x0 = (image.width - cropW) / 2, y0 = (image.height - cropH) / 2;
+    return {(image.width - cropW) / 2, (image.height - cropH) / 2, cropW, cropH};
+}
+
+Bins binsOf(const PixelView& image, int columns, int rows, const float bg[3], std::uint32_t background)
+{
+    const Cut cut = cutOf(image, columns, rows);
+    const double cropW = cut.width, cropH = cut.height, x0 = cut.x0, y0 = cut.y0;
     // Every step-th pixel in each direction: about a million samples at most.
     const int step = std::max(1, static_cast<int>(std::sqrt(cropW * cropH / 1.0e6)));
 
@@ -144,42 +158,10 @@ Bins binsOf(const PixelView& image, int columns, int rows, const float bg[3])
         for (int x = 0; x < image.width; x += step) {
             const int bx = binX[static_cast<size_t>(x)];
             if (bx >= 0)
-                addPixel(out[bx], row[x], image.hasAlpha, bg);
+                addPixel(out[bx], row[x], image.hasAlpha, bg, background);
         }
     }
     return bins;
-}
-
-// One cell's blocks, from its bins; a block with no pixel takes the nearest
-// pixel of the image to its middle.
-CellBlocks cellBlocks(const Bins& bins, int column, int row, const PixelView& image, const float bg[3])
-{
-    // Block k of a side covers bins [k * kMosaicDetail / kMosaicBlocks, (k + 1) * ...).
-    auto edge = [](int k) { return k * kMosaicDetail / kMosaicBlocks; };
-    CellBlocks blocks;
-    for (int by = 0; by < kMosaicBlocks; ++by) {
-        for (int bx = 0; bx < kMosaicBlocks; ++bx) {
-            Sum sum;
-            for (int y = edge(by); y < edge(by + 1); ++y) {
-                for (int x = edge(bx); x < edge(bx + 1); ++x) {
-                    const Sum& b = bins.at(column * kMosaicDetail + x, row * kMosaicDetail + y);
-                    sum.r += b.r, sum.g += b.g, sum.b += b.b, sum.n += b.n;
-                }
-            }
-            if (sum.n == 0) {
-                const int px = std::clamp(static_cast<int>((column * kMosaicBlocks + bx + 0.5) * image.width /
-                                                           (bins.width / kMosaicDetail * kMosaicBlocks)),
-                                          0, image.width - 1);
-                const int py = std::clamp(static_cast<int>((row * kMosaicBlocks + by + 0.5) * image.height /
-                                                           (bins.height / kMosaicDetail * kMosaicBlocks)),
-                                          0, image.height - 1);
-                addPixel(sum, image.pixels[image.stride * static_cast<size_t>(py) + static_cast<size_t>(px)],
-                         image.hasAlpha, bg);
-            }
-            blocks[static_cast<size_t>(by * kMosaicBlocks + bx)] = okLabOf(sum);
-        }
-    }
-    return blocks;
 }
 
 // One cell's detail: the mean linear colour of each bin, or nothing when a
@@ -214,128 +196,68 @@ bool sameDetail(const std::vector<float>& x, const std::vector<float>& y)
     return true;
 }
 
-OkLab meanOf(const CellBlocks& blocks)
+// The image's middle at the size of a saved picture at 1x, as sRGB values:
+// each bin's mean, or for a bin no pixel fell in (an image smaller than
+// that) the pixel nearest the bin's middle.
+std::vector<float> srgbOf(const Bins& bins, const PixelView& image, int columns, int rows, const float bg[3],
+                          std::uint32_t background)
 {
-    OkLab m;
-    for (const OkLab& c : blocks)
-        m.L += c.L, m.a += c.a, m.b += c.b;
-    const float n = static_cast<float>(blocks.size());
-    return {m.L / n, m.a / n, m.b / n};
-}
-
-// Lightness counts for less than colour in comparing cells once both are
-// mapped: the tone map has already spread the photo's lightness over the
-// palette's, and colour is what tells the few pictures of each lightness
-// apart (weights measured with bench/likeness.sh).
-constexpr float kLightnessWeight = 0.35f;
-
-float blockDistance(const CellBlocks& x, const CellBlocks& y)
-{
-    float d = 0;
-    for (size_t k = 0; k < x.size(); ++k) {
-        const float dL = x[k].L - y[k].L, da = x[k].a - y[k].a, db = x[k].b - y[k].b;
-        d += kLightnessWeight * dL * dL + da * da + db * db;
-    }
-    return d;
-}
-
-// Sorted values.
-std::vector<float> sorted(std::vector<float> v)
-{
-    std::sort(v.begin(), v.end());
-    return v;
-}
-
-// The value at quantile q (0 to 1) of sorted values, interpolated.
-float quantile(const std::vector<float>& s, double q)
-{
-    if (s.empty())
-        return 0;
-    const double at = std::clamp(q, 0.0, 1.0) * static_cast<double>(s.size() - 1);
-    const size_t i = static_cast<size_t>(at);
-    if (i + 1 >= s.size())
-        return s.back();
-    const double f = at - static_cast<double>(i);
-    return static_cast<float>(s[i] * (1 - f) + s[i + 1] * f);
-}
-
-// The quantile of v among sorted values (ties take their middle rank).
-double rankOf(const std::vector<float>& s, float v)
-{
-    if (s.size() < 2)
-        return 0.5;
-    const auto lo = std::lower_bound(s.begin(), s.end(), v);
-    const auto hi = std::upper_bound(s.begin(), s.end(), v);
-    const double rank = (static_cast<double>(lo - s.begin()) + static_cast<double>(hi - s.begin()) - 1) / 2;
-    return std::clamp(rank / static_cast<double>(s.size() - 1), 0.0, 1.0);
-}
-
-// Maps the photo's colours onto what the palette can show. Lightness goes rank
-// for rank onto the swatches' block lightness (the pictures are mostly pale,
-// so a plain stretch would leave most of them unused), blended with a plain
-// shift for photos of little contrast, so a flat grey is not stretched into
-// noise. Each colour axis goes half rank for rank onto the palette's, half
-// scaled so the photo's strong colours meet the palette's.
-class ToneMap {
-public:
-    ToneMap(const std::vector<CellBlocks>& cells, const std::vector<bool>& fixed, const std::vector<Swatch>& swatches)
-    {
-        std::vector<float> photoChroma, paletteChroma;
-        for (size_t i = 0; i < cells.size(); ++i) {
-            if (fixed[i])
-                continue;
-            for (const OkLab& c : cells[i]) {
-                m_photo[0].push_back(c.L), m_photo[1].push_back(c.a), m_photo[2].push_back(c.b);
-                photoChroma.push_back(std::hypot(c.a, c.b));
+    const Cut cut = cutOf(image, columns, rows);
+    std::vector<float> out(static_cast<size_t>(bins.width) * static_cast<size_t>(bins.height) * 3);
+    float* o = out.data();
+    for (int y = 0; y < bins.height; ++y) {
+        for (int x = 0; x < bins.width; ++x, o += 3) {
+            Sum sum = bins.at(x, y);
+            if (sum.n == 0) {
+                const int px = std::clamp(static_cast<int>(cut.x0 + (x + 0.5) * cut.width / bins.width), 0,
+                                          image.width - 1);
+                const int py = std::clamp(static_cast<int>(cut.y0 + (y + 0.5) * cut.height / bins.height), 0,
+                                          image.height - 1);
+                addPixel(sum, image.pixels[image.stride * static_cast<size_t>(py) + static_cast<size_t>(px)],
+                         image.hasAlpha, bg, background);
             }
+            const double n = static_cast<double>(sum.n);
+            o[0] = static_cast<float>(sum.sr / n), o[1] = static_cast<float>(sum.sg / n),
+            o[2] = static_cast<float>(sum.sb / n);
         }
-        for (const Swatch& s : swatches) {
-            for (const OkLab& c : s.blocks) {
-                m_palette[0].push_back(c.L), m_palette[1].push_back(c.a), m_palette[2].push_back(c.b);
-                paletteChroma.push_back(std::hypot(c.a, c.b));
-            }
-        }
-        for (size_t k = 0; k < 3; ++k) {
-            m_photo[k] = sorted(std::move(m_photo[k]));
-            m_palette[k] = sorted(std::move(m_palette[k]));
-        }
-        if (m_photo[0].empty())
-            return;
-        for (size_t k = 0; k < 3; ++k) {
-            // A photo with little spread on an axis is shifted there, not stretched.
-            const float photoSpread = quantile(m_photo[k], 0.95) - quantile(m_photo[k], 0.05);
-            const float paletteSpread = quantile(m_palette[k], 0.95) - quantile(m_palette[k], 0.05);
-            m_rankShare[k] = paletteSpread > 0 ? std::clamp(photoSpread / paletteSpread, 0.0f, 1.0f) : 0.0f;
-        }
-        m_shift = quantile(m_palette[0], 0.5) - quantile(m_photo[0], 0.5);
-        const float strong = quantile(sorted(std::move(photoChroma)), 0.9);
-        const float paletteStrong = quantile(sorted(std::move(paletteChroma)), 0.9);
-        m_chroma = strong > 1e-3f ? std::clamp(paletteStrong / strong, 0.5f, 4.0f) : 1.0f;
     }
+    return out;
+}
 
-    OkLab operator()(const OkLab& c) const
-    {
-        if (m_photo[0].empty())
-            return c;
-        const float L = ranked(0, c.L) * m_rankShare[0] + (c.L + m_shift) * (1 - m_rankShare[0]);
-        auto colour = [&](size_t k, float v) {
-            const float scaled = v * m_chroma;
-            return (ranked(k, v) * m_rankShare[k] + scaled * (1 - m_rankShare[k]) + scaled) / 2;
-        };
-        return {L, colour(1, c.a), colour(2, c.b)};
+// Each cell's mean colour over its samples.
+std::vector<Lab> cellColours(const std::vector<Lab>& target, int columns, int rows)
+{
+    std::vector<Lab> cells(static_cast<size_t>(columns) * static_cast<size_t>(rows));
+    const int across = columns * kEyeSamples;
+    for (int j = 0; j < rows * kEyeSamples; ++j) {
+        for (int i = 0; i < across; ++i) {
+            const Lab& t = target[static_cast<size_t>(j * across + i)];
+            Lab& c = cells[static_cast<size_t>(j / kEyeSamples * columns + i / kEyeSamples)];
+            c.L += t.L, c.a += t.a, c.b += t.b;
+        }
     }
+    constexpr double n = kEyeSamples * kEyeSamples;
+    for (Lab& c : cells)
+        c = {c.L / n, c.a / n, c.b / n};
+    return cells;
+}
 
-private:
-    float ranked(size_t axis, float v) const { return quantile(m_palette[axis], rankOf(m_photo[axis], v)); }
-
-    std::array<std::vector<float>, 3> m_photo, m_palette; // sorted, per axis L, a, b
-    std::array<float, 3> m_rankShare{};
-    float m_shift = 0, m_chroma = 1;
-};
-
-// The share of each cell's error that diffusion carries on: all of it makes
-// speckle that a likeness from a distance punishes.
-constexpr float kDiffusionShare = 0.25f;
+// The `k` swatches (all for 0) whose colour alone is nearest `want`, nearest
+// first.
+std::vector<int> nearestSwatches(const std::vector<Swatch>& swatches, const Lab& want, int k)
+{
+    std::vector<std::pair<double, int>> by;
+    by.reserve(swatches.size());
+    for (size_t s = 0; s < swatches.size(); ++s)
+        by.emplace_back(deltaE(want, swatches[s].eye.alone), static_cast<int>(s));
+    const size_t keep = k <= 0 ? by.size() : std::min(by.size(), static_cast<size_t>(k));
+    std::partial_sort(by.begin(), by.begin() + static_cast<std::ptrdiff_t>(keep), by.end());
+    std::vector<int> out;
+    out.reserve(keep);
+    for (size_t i = 0; i < keep; ++i)
+        out.push_back(by[i].second);
+    return out;
+}
 
 } // namespace
 
@@ -347,88 +269,153 @@ Swatch swatchOf(int entry, const PixelView& cell, std::uint32_t background)
     s.entry = entry;
     if (cell.width <= 0 || cell.height <= 0 || !cell.pixels) {
         s.colour = okLabFromLinear(bg[0], bg[1], bg[2]);
-        s.blocks.fill(s.colour);
+        std::vector<float> srgb(kEyeCell * kEyeCell * 3);
+        for (size_t k = 0; k < srgb.size(); ++k)
+            srgb[k] = static_cast<float>((background >> (16 - 8 * (k % 3))) & 0xFF);
+        s.eye = eyeFootprintOf(srgb);
         return s;
     }
-    const Bins bins = binsOf(cell, 1, 1, bg);
-    s.blocks = cellBlocks(bins, 0, 0, cell, bg);
+    const Bins bins = binsOf(cell, 1, 1, bg, background);
     s.detail = cellDetail(bins, 0, 0).value_or(std::vector<float>());
     s.colour = meanColour(cell, background);
+    s.eye = eyeFootprintOf(srgbOf(bins, cell, 1, 1, bg, background));
     return s;
 }
 
-std::vector<int> makeMosaic(const PixelView& image, int columns, int rows, const std::vector<Swatch>& swatches,
-                            bool diffuse, std::uint32_t background)
+std::vector<int> diffusedChoice(const std::vector<Lab>& wanted, int columns, const std::vector<Lab>& choices,
+                                const std::vector<bool>& fixed, const std::vector<int>& start)
 {
-    std::vector<int> chosen;
-    if (columns <= 0 || rows <= 0 || swatches.empty() || image.width <= 0 || image.height <= 0 || !image.pixels)
+    std::vector<int> chosen = start;
+    chosen.resize(wanted.size(), 0);
+    if (choices.empty() || columns <= 0)
         return chosen;
-    float bg[3];
-    linearBackground(background, bg);
-
-    const Bins bins = binsOf(image, columns, rows, bg);
-    const size_t count = static_cast<size_t>(columns) * static_cast<size_t>(rows);
-    std::vector<CellBlocks> cells(count);
-    chosen.assign(count, -1);
-    std::vector<bool> fixed(count, false);
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c) {
-            const size_t i = static_cast<size_t>(r * columns + c);
-            cells[i] = cellBlocks(bins, c, r, image, bg);
-            // A cell that is a swatch's own cell keeps it.
-            if (const auto detail = cellDetail(bins, c, r)) {
-                for (const Swatch& s : swatches) {
-                    if (sameDetail(*detail, s.detail)) {
-                        chosen[i] = s.entry, fixed[i] = true;
-                        break;
-                    }
-                }
-            }
-        }
-    }
-
-    const ToneMap map(cells, fixed, swatches);
-    for (size_t i = 0; i < count; ++i)
-        if (!fixed[i])
-            for (OkLab& c : cells[i])
-                c = map(c);
-
+    const int rows = static_cast<int>(wanted.size()) / columns;
+    std::vector<Lab> want = wanted;
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
             const size_t i = static_cast<size_t>(r * columns + c);
             if (fixed[i])
                 continue;
-            const CellBlocks& want = cells[i];
-            const Swatch* best = &swatches.front();
-            float bestD = blockDistance(want, best->blocks);
-            for (const Swatch& s : swatches) {
-                const float d = blockDistance(want, s.blocks);
-                if (d < bestD)
-                    best = &s, bestD = d;
-            }
-            chosen[i] = best->entry;
-            if (!diffuse)
-                continue;
-            const OkLab have = meanOf(best->blocks), mean = meanOf(want);
-            const OkLab err{(mean.L - have.L) * kDiffusionShare, (mean.a - have.a) * kDiffusionShare,
-                            (mean.b - have.b) * kDiffusionShare};
-            auto carry = [&](int dc, int dr, float share) {
+            size_t best = 0;
+            for (size_t k = 1; k < choices.size(); ++k)
+                if (deltaE(want[i], choices[k]) < deltaE(want[i], choices[best]))
+                    best = k;
+            chosen[i] = static_cast<int>(best);
+            const Lab err{want[i].L - choices[best].L, want[i].a - choices[best].a, want[i].b - choices[best].b};
+            auto carry = [&](int dc, int dr, double share) {
                 const int cc = c + dc, rr = r + dr;
                 if (cc < 0 || cc >= columns || rr >= rows)
                     return;
                 const size_t t = static_cast<size_t>(rr * columns + cc);
                 if (fixed[t])
                     return;
-                for (OkLab& b : cells[t])
-                    b.L += err.L * share, b.a += err.a * share, b.b += err.b * share;
+                want[t].L += err.L * share, want[t].a += err.a * share, want[t].b += err.b * share;
             };
-            carry(1, 0, 7.0f / 16);
-            carry(-1, 1, 3.0f / 16);
-            carry(0, 1, 5.0f / 16);
-            carry(1, 1, 1.0f / 16);
+            carry(1, 0, 7.0 / 16);
+            carry(-1, 1, 3.0 / 16);
+            carry(0, 1, 5.0 / 16);
+            carry(1, 1, 1.0 / 16);
         }
     }
     return chosen;
+}
+
+Mosaic makeMosaic(const PixelView& image, int columns, int rows, const std::vector<Swatch>& swatches,
+                  const MosaicOptions& options, std::uint32_t background)
+{
+    Mosaic out;
+    if (columns <= 0 || rows <= 0 || swatches.empty() || image.width <= 0 || image.height <= 0 || !image.pixels)
+        return out;
+    float bg[3];
+    linearBackground(background, bg);
+
+    const Bins bins = binsOf(image, columns, rows, bg, background);
+    const size_t count = static_cast<size_t>(columns) * static_cast<size_t>(rows);
+    std::vector<int> chosen(count, 0); // indices into swatches
+    std::vector<bool> fixed(count, false);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const size_t i = static_cast<size_t>(r * columns + c);
+            // A cell that is a swatch's own cell keeps it.
+            if (const auto detail = cellDetail(bins, c, r)) {
+                for (size_t s = 0; s < swatches.size(); ++s) {
+                    if (sameDetail(*detail, swatches[s].detail)) {
+                        chosen[i] = static_cast<int>(s), fixed[i] = true;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    auto entriesOf = [&](const std::vector<int>& indices) {
+        std::vector<int> entries;
+        entries.reserve(indices.size());
+        for (int s : indices)
+            entries.push_back(swatches[static_cast<size_t>(s)].entry);
+        return entries;
+    };
+    if (std::all_of(fixed.begin(), fixed.end(), [](bool f) { return f; })) {
+        out.entries = entriesOf(chosen);
+        return out;
+    }
+
+    // The photo as the eye sees it, its lightness mapped onto the palette's.
+    const std::vector<std::array<double, 3>> seen =
+        eyeSamplesOf(srgbOf(bins, image, columns, rows, bg, background), bins.width, bins.height, columns, rows);
+    std::vector<Lab> target(seen.size());
+    std::vector<double> lightness(seen.size()), palette;
+    for (size_t k = 0; k < seen.size(); ++k) {
+        target[k] = labFromSrgb(seen[k][0], seen[k][1], seen[k][2]);
+        lightness[k] = target[k].L;
+    }
+    for (const Swatch& s : swatches)
+        palette.push_back(s.eye.alone.L);
+    const LightnessMap map{quantileOf(lightness, 0.02), quantileOf(lightness, 0.98), quantileOf(palette, 0.02),
+                           quantileOf(palette, 0.98)};
+    for (Lab& t : target)
+        t.L = map(t.L);
+
+    // Each cell's candidates, nearest first: the seed is the first.
+    const std::vector<Lab> cells = cellColours(target, columns, rows);
+    std::vector<std::vector<int>> candidates(count);
+    for (size_t i = 0; i < count; ++i) {
+        if (fixed[i])
+            continue;
+        candidates[i] = nearestSwatches(swatches, cells[i], options.candidatesPerCell);
+        chosen[i] = candidates[i].front();
+    }
+    std::vector<const EyeFootprint*> footprints;
+    footprints.reserve(swatches.size());
+    for (const Swatch& s : swatches)
+        footprints.push_back(&s.eye);
+
+    EyeSearch search(columns, rows, target, footprints, chosen);
+    out.seedDistance = search.distance();
+    search.run(candidates, fixed, options.threads, options.deadline, options.maxSweeps, &out.trace);
+    out.distance = search.distance();
+    out.entries = entriesOf(search.chosen());
+    if (options.diffuse) {
+        std::vector<Lab> alone;
+        alone.reserve(swatches.size());
+        for (const Swatch& s : swatches)
+            alone.push_back(s.eye.alone);
+        EyeSearch smooth(columns, rows, std::move(target), footprints,
+                         diffusedChoice(cells, columns, alone, fixed, chosen));
+        smooth.run(candidates, fixed, options.threads, options.deadline, options.maxSweeps, &out.trace);
+        if (smooth.distance() < out.distance) {
+            out.distance = smooth.distance();
+            out.entries = entriesOf(smooth.chosen());
+        }
+    }
+    return out;
+}
+
+std::vector<int> makeMosaic(const PixelView& image, int columns, int rows, const std::vector<Swatch>& swatches,
+                            bool diffuse, std::uint32_t background)
+{
+    MosaicOptions options;
+    options.diffuse = diffuse;
+    return makeMosaic(image, columns, rows, swatches, options, background).entries;
 }
 
 } // namespace tavolin

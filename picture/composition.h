@@ -34,8 +34,9 @@ QImage renderComposition(const Editor& editor, int scale, const QColor& backgrou
 // The PNG bytes of an image.
 QByteArray pngBytes(const QImage& image);
 
-// Every palette picture's mean colour over the background: what a mosaic
-// cell is matched against. The blank entry is no candidate.
+// Every palette picture's swatch, its cell drawn as a saved picture draws it
+// over the background: what a mosaic cell is chosen from. The blank entry is
+// no candidate.
 std::vector<Swatch> paletteSwatches(const Palette& palette, const QColor& background);
 
 // The swatch of a picture as a saved picture draws it: centred in its cell

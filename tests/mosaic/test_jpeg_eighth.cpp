@@ -2,6 +2,7 @@
 // own decoding at 1/8, whatever the data is cut into, and no image for what
 // it leaves to the usual decoder.
 #include "mosaic/jpeg_eighth.h"
+#include "mosaic/mosaic.h"
 
 #include <cstdio> // jpeglib.h needs FILE
 #include <jpeglib.h>
@@ -99,8 +100,10 @@ std::vector<unsigned char> encode(const Made& m)
     return bytes;
 }
 
-// libjpeg's decoding at 1/8, chroma repeated rather than smoothed.
-EighthImage reference(const std::vector<unsigned char>& bytes)
+// libjpeg's decoding at 1/8, as Qt asks for it (its default upsampling; at
+// an eighth, chroma halved both ways comes from a 2-by-2 inverse DCT of each
+// block, the rest repeated).
+EighthImage reference(const std::vector<unsigned char>& bytes, bool fancy = true)
 {
     jpeg_decompress_struct d{};
     jpeg_error_mgr error{};
@@ -110,7 +113,7 @@ EighthImage reference(const std::vector<unsigned char>& bytes)
     jpeg_read_header(&d, TRUE);
     d.scale_num = 1;
     d.scale_denom = 8;
-    d.do_fancy_upsampling = FALSE;
+    d.do_fancy_upsampling = fancy ? TRUE : FALSE;
     d.out_color_space = JCS_RGB;
     jpeg_start_decompress(&d);
     EighthImage image;
@@ -162,13 +165,11 @@ TEST_P(ReadsLikeLibjpeg, AtAnEighth)
     ASSERT_EQ(image->width, expected.width);
     ASSERT_EQ(image->height, expected.height);
     const auto [most, mean] = difference(*image, expected);
-    if (m.kind == Kind::Yuv420 && !m.greyContent) {
-        // libjpeg reads the halved chroma from more than its blocks' means
-        // there (2-by-2 of its coefficients): close, not equal.
-        EXPECT_LT(mean, 3.0);
-    } else {
-        EXPECT_EQ(most, 0) << "mean difference " << mean;
-    }
+    // Chroma halved both ways comes from a 2-by-2 inverse DCT in libjpeg's
+    // own fixed point, so it is bit for bit libjpeg's too.
+    EXPECT_EQ(most, 0) << "mean difference " << mean;
+    // Without fancy upsampling libjpeg gives the same at an eighth.
+    EXPECT_EQ(reference(bytes, false).pixels, expected.pixels);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ReadsLikeLibjpeg,
@@ -179,7 +180,39 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ReadsLikeLibjpeg,
                                            Made{Kind::Yuv420, 9, 17, true}, Made{Kind::Grey, 8, 8},
                                            Made{Kind::Yuv444, 300, 200, false, 100},
                                            Made{Kind::Yuv420, 300, 200, true, 5},
-                                           Made{Kind::Restarts, 1001, 777, true}, Made{Kind::Restarts, 64, 16, true}));
+                                           Made{Kind::Restarts, 1001, 777, true}, Made{Kind::Restarts, 64, 16, true},
+                                           Made{Kind::Yuv420, 9, 17}, Made{Kind::Yuv420, 300, 200, false, 100},
+                                           Made{Kind::Yuv420, 300, 200, false, 5}, Made{Kind::Restarts, 1001, 777},
+                                           Made{Kind::Restarts, 64, 16}));
+
+TEST(JpegEighth, MosaicsThroughItAreThoseOfLibjpeg)
+{
+    // Five plain pictures on white; photo-like pictures at 4:2:0, where the
+    // chroma is read by its quarters.
+    std::vector<Swatch> swatches;
+    for (std::uint32_t colour : {0xC02020u, 0x2040C0u, 0x30A030u, 0x202020u, 0xE0C040u}) {
+        std::vector<std::uint32_t> cell(kMosaicDetail * kMosaicDetail, 0xFFFFFFFFu);
+        for (int y = 4; y < 18; ++y)
+            for (int x = 4; x < 18; ++x)
+                cell[static_cast<size_t>(y * kMosaicDetail + x)] = 0xFF000000u | colour;
+        swatches.push_back(swatchOf(static_cast<int>(swatches.size()),
+                                    {cell.data(), kMosaicDetail, kMosaicDetail, kMosaicDetail, false}, 0xFFFFFF));
+    }
+    for (const Made& m : {Made{Kind::Yuv420, 2400, 1800}, Made{Kind::Restarts, 2000, 2000, false, 60}}) {
+        const std::vector<unsigned char> bytes = encode(m);
+        const std::optional<EighthImage> quick = decode(bytes);
+        ASSERT_TRUE(quick);
+        const EighthImage slow = reference(bytes);
+        for (int columns : {12, 15}) {
+            auto mosaic = [&](const EighthImage& image) {
+                const PixelView view{image.pixels.data(), image.width, image.height,
+                                     static_cast<size_t>(image.width), false};
+                return makeMosaic(view, columns, 120 / columns, swatches, false, 0xFFFFFF);
+            };
+            EXPECT_EQ(mosaic(*quick), mosaic(slow)) << columns;
+        }
+    }
+}
 
 TEST(JpegEighth, AnyCutOfTheDataGivesTheSameImage)
 {

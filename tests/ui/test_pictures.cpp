@@ -413,7 +413,11 @@ private slots:
         QCOMPARE(w->history().undoSteps(), size_t(1));
     }
 
-    void gradientGivesCellsInOrderOfLightness()
+    // A grey ramp, left to right, is seen as one: each column of the mosaic,
+    // its pictures seen alone, is no darker than the one before (give or
+    // take what mixing the pictures of a column allows) and the ramp spans
+    // much of the palette's range.
+    void gradientGivesColumnsInOrderOfLightness()
     {
         QImage g(1200, 1000, QImage::Format_RGB32);
         for (int x = 0; x < g.width(); ++x) {
@@ -423,39 +427,46 @@ private slots:
         }
         w->makeMosaicFrom(save(g, "gradient.png"));
         const auto swatches = paletteSwatches(w->editor().palette(), QColor::fromRgb(kPictureBackground));
-        float first = 0, last = 0;
-        for (int r = 0; r < 10; ++r) {
-            float previous = -1;
-            for (int c = 0; c < 12; ++c) {
-                const PaletteEntry* e = w->editor().palette().find(w->editor().cell(r * 12 + c).code);
-                QVERIFY(e);
-                const float L = swatchOf(swatches, e->index).colour.L;
-                QVERIFY2(L >= previous, qPrintable(QStringLiteral("row %1 column %2").arg(r).arg(c)));
-                previous = L;
-                if (c == 0)
-                    first = L;
-                last = L;
-            }
+        std::vector<double> columns(12, 0);
+        for (int i = 0; i < kCellCount; ++i) {
+            const PaletteEntry* e = w->editor().palette().find(w->editor().cell(i).code);
+            QVERIFY(e);
+            columns[size_t(i % 12)] += swatchOf(swatches, e->index).eye.alone.L / 10;
         }
-        QVERIFY(last > first);
+        for (int c = 1; c < 12; ++c)
+            QVERIFY2(columns[size_t(c)] > columns[size_t(c - 1)] - 1.5,
+                     qPrintable(QStringLiteral("column %1: %2 after %3").arg(c).arg(columns[size_t(c)]).arg(columns[size_t(c - 1)])));
+        QVERIFY2(columns[11] - columns[0] > 10, qPrintable(QString::number(columns[11] - columns[0])));
     }
 
-    void errorDiffusionMixesEmoticons()
+    // "Smooth gradients" hands diffusion to the mosaic: off by default, the
+    // window's grid is the model's plain mosaic; on, its smoothed one, on a
+    // grey ramp a different grid (and a closer one).
+    void smoothGradientsMakesTheDiffusedMosaic()
     {
-        const QString grey = save(solid(240, 200, QColor(128, 128, 128)), "grey.png");
-        w->makeMosaicFrom(grey);
-        std::set<std::string> plain;
-        for (const GridCell& c : w->editor().cells())
-            plain.insert(c.code);
-        QCOMPARE(plain.size(), size_t(1));
+        QImage ramp(600, 500, QImage::Format_RGB32);
+        for (int y = 0; y < ramp.height(); ++y)
+            for (int x = 0; x < ramp.width(); ++x)
+                ramp.setPixel(x, y, qRgb(x * 255 / 599, x * 255 / 599, x * 255 / 599));
+        const QString path = save(ramp, "ramp.png");
+        const auto swatches = paletteSwatches(w->editor().palette(), QColor::fromRgb(kPictureBackground));
+        auto grid = [&] {
+            std::vector<int> entries;
+            for (const GridCell& c : w->editor().cells())
+                entries.push_back(w->editor().palette().find(c.code)->index);
+            return entries;
+        };
         QAction* diffusion = test::actionIn(w->gridMenu(), QStringLiteral("actErrorDiffusion"));
         QVERIFY(diffusion && diffusion->isCheckable() && !diffusion->isChecked());
+        QImage image = ramp;
+        const std::vector<int> plain = makeMosaic(pixelView(image), 12, 10, swatches, false, 0xFFFFFF);
+        const std::vector<int> smooth = makeMosaic(pixelView(image), 12, 10, swatches, true, 0xFFFFFF);
+        QVERIFY(plain != smooth);
+        w->makeMosaicFrom(path);
+        QVERIFY(grid() == plain);
         diffusion->setChecked(true);
-        w->makeMosaicFrom(grey);
-        std::set<std::string> mixed;
-        for (const GridCell& c : w->editor().cells())
-            mixed.insert(c.code);
-        QVERIFY(mixed.size() > 1);
+        w->makeMosaicFrom(path);
+        QVERIFY(grid() == smooth);
     }
 
     void badPicturesGiveAMessageAndChangeNothing_data()
@@ -616,14 +627,18 @@ private slots:
         QCOMPARE(image->size(), QSize(263, 350));
         QCOMPARE(expected.size(), image->size());
         double difference = 0;
+        int most = 0;
         for (int y = 0; y < expected.height(); ++y) {
             for (int x = 0; x < expected.width(); ++x) {
                 const QRgb a = image->pixel(x, y), b = expected.pixel(x, y);
-                difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
-                              std::abs(qBlue(a) - qBlue(b));
+                for (int d : {qRed(a) - qRed(b), qGreen(a) - qGreen(b), qBlue(a) - qBlue(b)}) {
+                    difference += std::abs(d);
+                    most = std::max(most, std::abs(d));
+                }
             }
         }
         QVERIFY2(difference / (3.0 * expected.width() * expected.height()) < 1.0, QByteArray::number(difference));
+        QVERIFY2(most <= 8, QByteArray::number(most));
 
         // And the window makes its mosaic from it.
         w->makeMosaicFrom(path);

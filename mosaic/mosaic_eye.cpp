@@ -1,0 +1,196 @@
+#include "mosaic/mosaic_eye.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tavolin {
+
+namespace {
+
+// 1D Gaussian weights from footprint sample `f` (0 to kFootprintSide - 1,
+// the cell's own from kEyeSamples) to the cell's pixel `p`.
+using CellWeights = std::array<std::array<double, kEyeCell>, kFootprintSide>;
+
+const CellWeights& cellWeights()
+{
+    static const CellWeights w = [] {
+        CellWeights t{};
+        for (int f = 0; f < kFootprintSide; ++f)
+            for (int p = 0; p < kEyeCell; ++p)
+                t[static_cast<size_t>(f)][static_cast<size_t>(p)] =
+                    eyeWeight(samplePosition(f - kEyeSamples) - (p + 0.5));
+        return t;
+    }();
+    return w;
+}
+
+} // namespace
+
+double eyeWeight(double distance)
+{
+    return std::abs(distance) > kEyeReach ? 0.0 : std::exp(-0.5 * distance * distance / (kEyeSigma * kEyeSigma));
+}
+
+const LabTables& LabTables::get()
+{
+    static const LabTables t = [] {
+        LabTables out;
+        for (int i = 0; i <= kLinearSteps + 1; ++i) {
+            const double c = std::min(1.0, static_cast<double>(i) / kLinearSteps);
+            out.linear[static_cast<size_t>(i)] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        }
+        for (int i = 0; i <= kCubeSteps + 1; ++i) {
+            const double t = std::min(1.0, static_cast<double>(i) / kCubeSteps);
+            out.cube[static_cast<size_t>(i)] = t > 216.0 / 24389 ? std::cbrt(t) : (24389.0 / 27 * t + 16) / 116;
+        }
+        return out;
+    }();
+    return t;
+}
+
+EyeFootprint eyeFootprintOf(const std::vector<float>& srgb)
+{
+    EyeFootprint out;
+    constexpr size_t cell = kEyeCell, side = kFootprintSide;
+    out.samples.assign(side * side * 3, 0.0f);
+    if (srgb.size() != cell * cell * 3)
+        return out;
+    const CellWeights& w = cellWeights();
+    // Across each pixel row first, then down.
+    std::vector<double> across(cell * side * 3, 0.0);
+    for (size_t py = 0; py < cell; ++py)
+        for (size_t f = 0; f < side; ++f)
+            for (size_t px = 0; px < cell; ++px)
+                for (size_t ch = 0; ch < 3; ++ch)
+                    across[(py * side + f) * 3 + ch] += w[f][px] * srgb[(py * cell + px) * 3 + ch];
+    std::vector<double> full(side * side * 3, 0.0);
+    for (size_t fy = 0; fy < side; ++fy)
+        for (size_t py = 0; py < cell; ++py)
+            for (size_t fx = 0; fx < side; ++fx)
+                for (size_t ch = 0; ch < 3; ++ch)
+                    full[(fy * side + fx) * 3 + ch] += w[fy][py] * across[(py * side + fx) * 3 + ch];
+    for (size_t k = 0; k < full.size(); ++k)
+        out.samples[k] = static_cast<float>(full[k]);
+
+    // Alone: every cell holds the picture, so each sample of the middle cell
+    // gathers the footprints of the cell and its eight neighbours, and the
+    // kernel is whole.
+    constexpr int n = kEyeSamples;
+    std::array<double, n> whole{};
+    for (int i = 0; i < n; ++i)
+        for (int p = -kEyeReach - kEyeCell; p < 2 * kEyeCell + kEyeReach; ++p)
+            whole[static_cast<size_t>(i)] += eyeWeight(samplePosition(i) - (p + 0.5));
+    Lab sum;
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < n; ++i) {
+            std::array<double, 3> c{};
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    for (size_t ch = 0; ch < 3; ++ch)
+                        c[ch] += full[(static_cast<size_t>(n + j + n * dy) * side + static_cast<size_t>(n + i + n * dx)) * 3 + ch];
+            const double norm = whole[static_cast<size_t>(i)] * whole[static_cast<size_t>(j)];
+            const Lab lab = labFromSrgb(c[0] / norm, c[1] / norm, c[2] / norm);
+            sum.L += lab.L, sum.a += lab.a, sum.b += lab.b;
+        }
+    }
+    out.alone = {sum.L / (n * n), sum.a / (n * n), sum.b / (n * n)};
+    return out;
+}
+
+double edgeWeight(int i, int cells)
+{
+    const int pixels = cells * kEyeCell;
+    const double x = samplePosition(i);
+    double sum = 0;
+    const int from = std::max(0, static_cast<int>(std::floor(x - kEyeReach - 1)));
+    const int to = std::min(pixels, static_cast<int>(std::ceil(x + kEyeReach + 1)));
+    for (int p = from; p < to; ++p)
+        sum += eyeWeight(x - (p + 0.5));
+    return sum;
+}
+
+std::vector<std::array<double, 3>> eyeSamplesOf(const std::vector<float>& srgb, int width, int height, int columns,
+                                                int rows)
+{
+    const int sx = columns * kEyeSamples, sy = rows * kEyeSamples;
+    std::vector<std::array<double, 3>> out(static_cast<size_t>(sx) * static_cast<size_t>(sy));
+    if (width <= 0 || height <= 0 || srgb.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 3)
+        return out;
+    // The samples' positions scaled to the picture, and the pixels each
+    // gathers with their weights.
+    struct Taps {
+        int first = 0;
+        std::vector<double> weights;
+    };
+    auto tapsAlong = [](int samples, int cells, int pixels) {
+        std::vector<Taps> taps(static_cast<size_t>(samples));
+        const double scale = static_cast<double>(pixels) / (cells * kEyeCell);
+        for (int i = 0; i < samples; ++i) {
+            const double x = samplePosition(i); // in 1x pixels
+            const int from = std::max(0, static_cast<int>(std::floor((x - kEyeReach) * scale)));
+            const int to = std::min(pixels, static_cast<int>(std::ceil((x + kEyeReach) * scale)) + 1);
+            Taps& t = taps[static_cast<size_t>(i)];
+            t.first = from;
+            double sum = 0;
+            for (int p = from; p < to; ++p) {
+                const double w = eyeWeight(x - (p + 0.5) / scale);
+                t.weights.push_back(w);
+                sum += w;
+            }
+            for (double& w : t.weights)
+                w = sum > 0 ? w / sum : 0;
+        }
+        return taps;
+    };
+    const std::vector<Taps> tx = tapsAlong(sx, columns, width), ty = tapsAlong(sy, rows, height);
+    // Across each pixel row first, then down.
+    std::vector<std::array<double, 3>> across(static_cast<size_t>(height) * static_cast<size_t>(sx));
+    for (int y = 0; y < height; ++y) {
+        const float* row = srgb.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 3;
+        for (int i = 0; i < sx; ++i) {
+            const Taps& t = tx[static_cast<size_t>(i)];
+            std::array<double, 3> c{};
+            for (size_t k = 0; k < t.weights.size(); ++k) {
+                const float* p = row + (static_cast<size_t>(t.first) + k) * 3;
+                c[0] += t.weights[k] * p[0], c[1] += t.weights[k] * p[1], c[2] += t.weights[k] * p[2];
+            }
+            across[static_cast<size_t>(y) * static_cast<size_t>(sx) + static_cast<size_t>(i)] = c;
+        }
+    }
+    for (int j = 0; j < sy; ++j) {
+        const Taps& t = ty[static_cast<size_t>(j)];
+        for (int i = 0; i < sx; ++i) {
+            std::array<double, 3> c{};
+            for (size_t k = 0; k < t.weights.size(); ++k) {
+                const auto& p = across[(static_cast<size_t>(t.first) + k) * static_cast<size_t>(sx) + static_cast<size_t>(i)];
+                c[0] += t.weights[k] * p[0], c[1] += t.weights[k] * p[1], c[2] += t.weights[k] * p[2];
+            }
+            out[static_cast<size_t>(j) * static_cast<size_t>(sx) + static_cast<size_t>(i)] = c;
+        }
+    }
+    return out;
+}
+
+double LightnessMap::operator()(double L) const
+{
+    double low = photoLow, high = photoHigh;
+    if (high - low < kFlatLightness)
+        low = 0, high = 100;
+    const double mapped = paletteLow + (L - low) / (high - low) * (paletteHigh - paletteLow);
+    return std::clamp(mapped, std::min(paletteLow, paletteHigh), std::max(paletteLow, paletteHigh));
+}
+
+double quantileOf(std::vector<double> values, double q)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const double at = std::clamp(q, 0.0, 1.0) * static_cast<double>(values.size() - 1);
+    const auto i = static_cast<size_t>(at);
+    if (i + 1 >= values.size())
+        return values.back();
+    const double f = at - static_cast<double>(i);
+    return values[i] * (1 - f) + values[i + 1] * f;
+}
+
+} // namespace tavolin

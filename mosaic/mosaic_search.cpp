@@ -1,0 +1,298 @@
+#include "mosaic/mosaic_search.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+namespace tavolin {
+
+namespace {
+
+// The footprint samples, per side, that any pixel of the cell reaches.
+struct Reach {
+    int from = 0, to = kFootprintSide;
+};
+
+const Reach& reach()
+{
+    static const Reach r = [] {
+        Reach out{kFootprintSide, 0};
+        for (int f = 0; f < kFootprintSide; ++f) {
+            for (int p = 0; p < kEyeCell; ++p) {
+                if (eyeWeight(samplePosition(f - kEyeSamples) - (p + 0.5)) > 0) {
+                    out.from = std::min(out.from, f);
+                    out.to = std::max(out.to, f + 1);
+                }
+            }
+        }
+        return out;
+    }();
+    return r;
+}
+
+// Threads meet here after each set of cells; the last to arrive runs `done`
+// before any goes on. (A mutex and a condition rather than std::barrier,
+// whose waiting is not dependable on every platform's library.)
+template<typename Done>
+class Meeting {
+public:
+    Meeting(int count, Done& done) : m_count(count), m_done(done) {}
+
+    void arriveAndWait()
+    {
+        std::unique_lock lock(m_mutex);
+        if (++m_arrived == m_count) {
+            complete();
+            return;
+        }
+        const unsigned long generation = m_generation;
+        m_met.wait(lock, [&] { return m_generation != generation; });
+    }
+    // One fewer thread meets from now on.
+    void drop()
+    {
+        std::unique_lock lock(m_mutex);
+        if (--m_count > 0 && m_arrived == m_count)
+            complete();
+    }
+
+private:
+    void complete()
+    {
+        m_arrived = 0;
+        m_done();
+        ++m_generation;
+        m_met.notify_all();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_met;
+    int m_count, m_arrived = 0;
+    unsigned long m_generation = 0;
+    Done& m_done;
+};
+
+} // namespace
+
+EyeSearch::EyeSearch(int columns, int rows, std::vector<Lab> target,
+                     const std::vector<const EyeFootprint*>& footprints, std::vector<int> start)
+    : m_columns(columns), m_rows(rows), m_across(columns * kEyeSamples), m_down(rows * kEyeSamples),
+      m_target(std::move(target)), m_footprints(footprints), m_chosen(std::move(start))
+{
+    const auto count = static_cast<size_t>(m_across) * static_cast<size_t>(m_down);
+    m_target.resize(count);
+    m_inverseWeight.resize(count);
+    std::vector<double> across(static_cast<size_t>(m_across)), down(static_cast<size_t>(m_down));
+    for (int i = 0; i < m_across; ++i)
+        across[static_cast<size_t>(i)] = edgeWeight(i, columns);
+    for (int j = 0; j < m_down; ++j)
+        down[static_cast<size_t>(j)] = edgeWeight(j, rows);
+    for (int j = 0; j < m_down; ++j)
+        for (int i = 0; i < m_across; ++i)
+            m_inverseWeight[static_cast<size_t>(j * m_across + i)] =
+                1.0 / (across[static_cast<size_t>(i)] * down[static_cast<size_t>(j)]);
+    m_chosen.resize(static_cast<size_t>(columns) * static_cast<size_t>(rows), 0);
+    m_sum.assign(count, {0, 0, 0});
+    for (int cell = 0; cell < columns * rows; ++cell)
+        add(m_sum, cell, m_chosen[static_cast<size_t>(cell)], 1);
+    m_error.resize(count);
+    for (size_t s = 0; s < count; ++s)
+        m_error[s] = deltaE(seen(s, m_sum[s]), m_target[s]);
+}
+
+Lab EyeSearch::seen(size_t s, const std::array<double, 3>& sum) const
+{
+    const double w = m_inverseWeight[s];
+    return m_lab->lab(sum[0] * w, sum[1] * w, sum[2] * w);
+}
+
+template<typename F>
+void EyeSearch::forEachSample(int cell, F&& f) const
+{
+    const int i0 = (cell % m_columns - 1) * kEyeSamples, j0 = (cell / m_columns - 1) * kEyeSamples;
+    const Reach& r = reach();
+    for (int fj = std::max(r.from, -j0); fj < std::min(r.to, m_down - j0); ++fj)
+        for (int fi = std::max(r.from, -i0); fi < std::min(r.to, m_across - i0); ++fi)
+            f(static_cast<size_t>(fj * kFootprintSide + fi) * 3, static_cast<size_t>((j0 + fj) * m_across + i0 + fi));
+}
+
+void EyeSearch::add(std::vector<std::array<double, 3>>& sums, int cell, int footprint, double sign) const
+{
+    const float* f = m_footprints[static_cast<size_t>(footprint)]->samples.data();
+    forEachSample(cell, [&](size_t k, size_t s) {
+        sums[s][0] += sign * f[k], sums[s][1] += sign * f[k + 1], sums[s][2] += sign * f[k + 2];
+    });
+}
+
+double EyeSearch::distance() const
+{
+    double total = 0;
+    for (double e : m_error)
+        total += e;
+    return m_error.empty() ? 0.0 : total / static_cast<double>(m_error.size());
+}
+
+std::vector<Lab> EyeSearch::seen() const
+{
+    std::vector<Lab> out(m_sum.size());
+    for (size_t s = 0; s < m_sum.size(); ++s)
+        out[s] = seen(s, m_sum[s]);
+    return out;
+}
+
+double EyeSearch::distanceFromScratch() const
+{
+    std::vector<std::array<double, 3>> sums(m_sum.size(), {0, 0, 0});
+    for (int cell = 0; cell < m_columns * m_rows; ++cell)
+        add(sums, cell, m_chosen[static_cast<size_t>(cell)], 1);
+    double total = 0;
+    for (size_t s = 0; s < sums.size(); ++s)
+        total += deltaE(seen(s, sums[s]), m_target[s]);
+    return sums.empty() ? 0.0 : total / static_cast<double>(sums.size());
+}
+
+double EyeSearch::change(int cell, int candidate) const
+{
+    const int current = m_chosen[static_cast<size_t>(cell)];
+    if (candidate == current)
+        return 0;
+    const float* to = m_footprints[static_cast<size_t>(candidate)]->samples.data();
+    const float* from = m_footprints[static_cast<size_t>(current)]->samples.data();
+    double delta = 0;
+    forEachSample(cell, [&](size_t k, size_t s) {
+        const auto& sum = m_sum[s];
+        // As set() will: the old footprint taken away, then the new added.
+        const std::array<double, 3> next{sum[0] - from[k] + to[k], sum[1] - from[k + 1] + to[k + 1],
+                                         sum[2] - from[k + 2] + to[k + 2]};
+        delta += deltaE(seen(s, next), m_target[s]) - m_error[s];
+    });
+    return delta / static_cast<double>(m_error.size());
+}
+
+void EyeSearch::set(int cell, int candidate)
+{
+    const int current = m_chosen[static_cast<size_t>(cell)];
+    add(m_sum, cell, current, -1);
+    add(m_sum, cell, candidate, 1);
+    m_chosen[static_cast<size_t>(cell)] = candidate;
+    forEachSample(cell, [&](size_t, size_t s) { m_error[s] = deltaE(seen(s, m_sum[s]), m_target[s]); });
+}
+
+bool EyeSearch::improve(int cell, const std::vector<int>& candidates)
+{
+    // A change must gain more than rounding could, so that sweeps end.
+    int best = -1;
+    double bestChange = -1e-9 / static_cast<double>(m_error.size());
+    for (int candidate : candidates) {
+        const double d = change(cell, candidate);
+        if (d < bestChange)
+            best = candidate, bestChange = d;
+    }
+    if (best < 0)
+        return false;
+    set(cell, best);
+    return true;
+}
+
+void EyeSearch::run(const std::vector<std::vector<int>>& candidates, const std::vector<bool>& fixed, int threads,
+                    std::optional<Clock::time_point> deadline, int maxSweeps, Trace* trace)
+{
+    const Clock::time_point began = Clock::now();
+    // Cells three apart in both directions never share a sample.
+    std::array<std::vector<int>, 9> sets;
+    for (int cell = 0; cell < m_columns * m_rows; ++cell)
+        if (!fixed[static_cast<size_t>(cell)] && !candidates[static_cast<size_t>(cell)].empty())
+            sets[static_cast<size_t>((cell / m_columns) % 3 * 3 + (cell % m_columns) % 3)].push_back(cell);
+    if (threads <= 0)
+        threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    threads = std::clamp(threads, 1, std::max(1, m_columns * m_rows / 9));
+
+    size_t set = 0;
+    int sweeps = 0;
+    bool stop = maxSweeps <= 0 || (deadline && Clock::now() >= *deadline);
+    std::atomic<size_t> next{0};
+    std::atomic<int> changes{0};
+    // Cells to try: a change reaches the samples of the cells next to it,
+    // which the trials of cells up to two away read.
+    std::vector<std::atomic<char>> dirty(static_cast<size_t>(m_columns * m_rows));
+    for (auto& d : dirty)
+        d.store(1, std::memory_order_relaxed);
+    auto changed = [&](int cell) {
+        const int c = cell % m_columns, r = cell / m_columns;
+        for (int rr = std::max(0, r - 2); rr <= std::min(m_rows - 1, r + 2); ++rr)
+            for (int cc = std::max(0, c - 2); cc <= std::min(m_columns - 1, c + 2); ++cc)
+                if (rr != r || cc != c)
+                    dirty[static_cast<size_t>(rr * m_columns + cc)].store(1, std::memory_order_relaxed);
+    };
+    auto setDone = [&]() {
+        next = 0;
+        if (++set == sets.size()) {
+            set = 0;
+            ++sweeps;
+            if (trace)
+                trace->emplace_back(std::chrono::duration<double>(Clock::now() - began).count(), distance());
+            if (changes == 0 || sweeps >= maxSweeps)
+                stop = true;
+            changes = 0;
+        }
+        if (deadline && Clock::now() >= *deadline) {
+            stop = true;
+            if (trace && set != 0)
+                trace->emplace_back(std::chrono::duration<double>(Clock::now() - began).count(), distance());
+        }
+    };
+    Meeting<decltype(setDone)> sync(threads, setDone);
+    auto work = [&]() {
+        while (!stop) {
+            const std::vector<int>& cells = sets[set];
+            for (size_t k; (k = next++) < cells.size();) {
+                const int cell = cells[k];
+                if (!dirty[static_cast<size_t>(cell)].exchange(0, std::memory_order_relaxed))
+                    continue;
+                if (improve(cell, candidates[static_cast<size_t>(cell)])) {
+                    ++changes;
+                    changed(cell);
+                }
+            }
+            sync.arriveAndWait();
+        }
+    };
+    // A thread whose work throws leaves the meetings, so the others go on;
+    // the first exception is thrown again here once all have ended, rather
+    // than ending the process.
+    std::mutex failureGuard;
+    std::exception_ptr failure;
+    auto guarded = [&]() noexcept {
+        try {
+            work();
+        } catch (...) {
+            {
+                const std::lock_guard lock(failureGuard);
+                if (!failure)
+                    failure = std::current_exception();
+            }
+            sync.drop();
+        }
+    };
+    {
+        std::vector<std::jthread> workers;
+        int started = 1;
+        try {
+            workers.reserve(static_cast<size_t>(threads - 1));
+            for (; started < threads; ++started)
+                workers.emplace_back(guarded);
+        } catch (const std::exception&) {
+            for (int t = started; t < threads; ++t)
+                sync.drop();
+        }
+        guarded();
+    } // the workers are joined here
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+} // namespace tavolin

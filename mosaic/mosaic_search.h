@@ -1,0 +1,75 @@
+#pragma once
+
+#include "mosaic/mosaic_eye.h"
+
+#include <array>
+#include <chrono>
+#include <optional>
+#include <vector>
+
+namespace tavolin {
+
+// A grid of cells, each holding one of a list of footprints, as the eye sees
+// it against a target, with the distance D between the two kept up to date:
+// the mean over all samples of the Delta E 1976 between the blurred mosaic
+// and the target. Changing a cell touches only the samples its footprint
+// reaches.
+class EyeSearch {
+public:
+    // `target`: columns * kEyeSamples by rows * kEyeSamples colours, row
+    // after row. `start`: the footprint of each cell in reading order, an
+    // index into `footprints`, which must outlive the search.
+    EyeSearch(int columns, int rows, std::vector<Lab> target, const std::vector<const EyeFootprint*>& footprints,
+              std::vector<int> start);
+
+    int columns() const { return m_columns; }
+    int rows() const { return m_rows; }
+    // The footprint each cell holds, in reading order.
+    const std::vector<int>& chosen() const { return m_chosen; }
+    // D as kept up to date (each sample's Delta E kept, summed in order).
+    double distance() const;
+    // The mosaic as the eye sees it at each sample, row after row.
+    std::vector<Lab> seen() const;
+    // D worked out afresh from the cells' footprints.
+    double distanceFromScratch() const;
+
+    // How much D would change if `cell` held footprint `candidate`.
+    double change(int cell, int candidate) const;
+    // Gives `cell` the candidate that lowers D most, if any lowers it:
+    // whether the cell changed.
+    bool improve(int cell, const std::vector<int>& candidates);
+
+    // One (seconds since the search began, D) pair after each sweep.
+    using Trace = std::vector<std::pair<double, double>>;
+    using Clock = std::chrono::steady_clock;
+    // Sweeps over the grid, each cell not `fixed` trying its candidates, until
+    // a sweep changes nothing, `maxSweeps` sweeps are done or the deadline
+    // passes. After the first sweep a cell tries again only once a cell near
+    // enough to change what it sees has changed. Cells are taken in nine interleaved sets of cells three apart,
+    // whose footprints never overlap, each set shared among `threads`
+    // threads (0: one a processor): the outcome is the same on any number.
+    void run(const std::vector<std::vector<int>>& candidates, const std::vector<bool>& fixed, int threads,
+             std::optional<Clock::time_point> deadline, int maxSweeps, Trace* trace);
+
+private:
+    // The colour seen at sample `s` when its footprint sum is `sum`.
+    Lab seen(size_t s, const std::array<double, 3>& sum) const;
+    void set(int cell, int candidate);
+    // Calls f(offset in the footprint, sample) for each sample of the grid
+    // that the footprint of `cell` reaches.
+    template<typename F>
+    void forEachSample(int cell, F&& f) const;
+    // Adds (sign +1) or takes away (-1) a footprint at a cell into `sums`.
+    void add(std::vector<std::array<double, 3>>& sums, int cell, int footprint, double sign) const;
+
+    const LabTables* m_lab = &LabTables::get();
+    int m_columns, m_rows, m_across, m_down; // cells; samples
+    std::vector<Lab> m_target;
+    std::vector<const EyeFootprint*> m_footprints;
+    std::vector<int> m_chosen;
+    std::vector<double> m_inverseWeight;          // per sample: 1 / the edges' renormalisation
+    std::vector<std::array<double, 3>> m_sum;     // per sample: the footprints' sum
+    std::vector<double> m_error;                  // per sample: Delta E to the target
+};
+
+} // namespace tavolin

@@ -1,0 +1,291 @@
+// Mosaics in the model: the search's distance kept up to date, the search's
+// steps, the seed, error diffusion, the bound on candidates and the exact
+// match of saved pictures, on small pictures made here.
+#include "mosaic/mosaic.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+using namespace tavolin;
+
+namespace {
+
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+
+// A cell of kMosaicDetail pixels a side: white, with a square of `colour`
+// `size` pixels a side in its middle (top left at `at` when given).
+std::vector<std::uint32_t> cellPixels(std::uint32_t colour, int size, int at = -1)
+{
+    std::vector<std::uint32_t> pixels(kMosaicDetail * kMosaicDetail, 0xFFFFFFFFu);
+    const int from = at < 0 ? (kMosaicDetail - size) / 2 : at;
+    for (int y = from; y < from + size; ++y)
+        for (int x = from; x < from + size; ++x)
+            pixels[static_cast<size_t>(y * kMosaicDetail + x)] = 0xFF000000u | colour;
+    return pixels;
+}
+
+Swatch swatch(int entry, const std::vector<std::uint32_t>& pixels)
+{
+    return swatchOf(entry, {pixels.data(), kMosaicDetail, kMosaicDetail, kMosaicDetail, false}, kWhite);
+}
+
+// Five pictures: dark red, blue, green, a small black dot, a large grey.
+std::vector<Swatch> fixturePalette()
+{
+    return {swatch(10, cellPixels(0xB01010, 16)), swatch(11, cellPixels(0x1030C0, 16)),
+            swatch(12, cellPixels(0x20A020, 14)), swatch(13, cellPixels(0x000000, 6)),
+            swatch(14, cellPixels(0x606060, 20))};
+}
+
+std::vector<const EyeFootprint*> footprintsOf(const std::vector<Swatch>& swatches)
+{
+    std::vector<const EyeFootprint*> out;
+    for (const Swatch& s : swatches)
+        out.push_back(&s.eye);
+    return out;
+}
+
+// A target that is exactly what the eye sees of `cells`.
+std::vector<Lab> seenOf(int columns, int rows, const std::vector<Swatch>& swatches, const std::vector<int>& cells)
+{
+    const std::vector<Lab> none(static_cast<size_t>(columns * rows * kEyeSamples * kEyeSamples));
+    return EyeSearch(columns, rows, none, footprintsOf(swatches), cells).seen();
+}
+
+// An image of the given size, each pixel from `colour(x, y)`.
+template<typename F>
+std::vector<std::uint32_t> imageOf(int width, int height, F colour)
+{
+    std::vector<std::uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels[static_cast<size_t>(y * width + x)] = 0xFF000000u | colour(x, y);
+    return pixels;
+}
+
+PixelView viewOf(const std::vector<std::uint32_t>& pixels, int width, int height)
+{
+    return {pixels.data(), width, height, static_cast<size_t>(width), false};
+}
+
+std::vector<int> allOf(const std::vector<Swatch>& swatches)
+{
+    std::vector<int> all;
+    for (size_t s = 0; s < swatches.size(); ++s)
+        all.push_back(static_cast<int>(s));
+    return all;
+}
+
+} // namespace
+
+TEST(EyeSearch, DistanceKeptUpToDateEqualsDistanceFromScratch)
+{
+    const std::vector<Swatch> palette = fixturePalette();
+    // A target no mosaic of these meets: a ramp from dark red to pale blue.
+    constexpr int columns = 7, rows = 5;
+    std::vector<Lab> target;
+    for (int j = 0; j < rows * kEyeSamples; ++j)
+        for (int i = 0; i < columns * kEyeSamples; ++i)
+            target.push_back({60.0 + i, 40.0 - 3.0 * i, -2.0 * j});
+    EyeSearch search(columns, rows, target, footprintsOf(palette), std::vector<int>(columns * rows, 4));
+    EXPECT_NEAR(search.distance(), search.distanceFromScratch(), 1e-9);
+    // Every single change predicted exactly, then the whole search.
+    for (int cell : {0, 6, 17, 34})
+        for (int candidate : {0, 1, 3}) {
+            const double before = search.distance(), predicted = search.change(cell, candidate);
+            std::vector<int> only{candidate};
+            if (search.improve(cell, only)) {
+                EXPECT_NEAR(search.distance() - before, predicted, 1e-9);
+                EXPECT_LT(predicted, 0);
+            } else {
+                EXPECT_GE(predicted, -1e-6);
+            }
+        }
+    const double seed = search.distance();
+    const std::vector<std::vector<int>> candidates(columns * rows, allOf(palette));
+    for (int threads : {1, 3}) {
+        EyeSearch copy = search;
+        EyeSearch::Trace trace;
+        copy.run(candidates, std::vector<bool>(columns * rows, false), threads, std::nullopt, 100, &trace);
+        EXPECT_NEAR(copy.distance(), copy.distanceFromScratch(), 1e-6);
+        EXPECT_LT(copy.distance(), seed);
+        ASSERT_FALSE(trace.empty());
+        for (size_t k = 1; k < trace.size(); ++k)
+            EXPECT_LE(trace[k].second, trace[k - 1].second);
+        // No single change lowers D any further.
+        for (int cell = 0; cell < columns * rows; ++cell)
+            for (int candidate : allOf(palette))
+                EXPECT_GE(copy.change(cell, candidate), -1e-6);
+        if (threads == 1)
+            search = copy;
+        else
+            EXPECT_EQ(copy.chosen(), search.chosen()) << "the same on any number of threads";
+    }
+}
+
+TEST(EyeSearch, OneStepFindsTheKnownBestChange)
+{
+    const std::vector<Swatch> palette = fixturePalette();
+    constexpr int columns = 5, rows = 4;
+    std::vector<int> grey(columns * rows, 4), wanted = grey;
+    wanted[7] = 1; // blue in row 1, column 2
+    EyeSearch search(columns, rows, seenOf(columns, rows, palette, wanted), footprintsOf(palette), grey);
+    EXPECT_GT(search.distance(), 0.1);
+    // Elsewhere no change helps; at the cell, blue is best of all.
+    EXPECT_FALSE(search.improve(8, allOf(palette)));
+    EXPECT_FALSE(search.improve(0, allOf(palette)));
+    EXPECT_LT(search.change(7, 1), search.change(7, 0));
+    EXPECT_TRUE(search.improve(7, allOf(palette)));
+    EXPECT_EQ(search.chosen(), wanted);
+    EXPECT_NEAR(search.distance(), 0, 1e-6);
+}
+
+TEST(Mosaic, SeesThePhotoAsTheEyeDoes)
+{
+    const std::vector<Swatch> palette = fixturePalette();
+    // Left red, right blue, a little noise: each side takes its colour.
+    const auto pixels = imageOf(240, 100, [](int x, int y) -> std::uint32_t {
+        const int n = (x * 7 + y * 13) % 9;
+        return x < 120 ? (0xC0 + n) << 16 | 0x2020 : 0x2020u << 8 | (0xD0 + n);
+    });
+    const Mosaic m = makeMosaic(viewOf(pixels, 240, 100), 12, 5, palette, MosaicOptions{}, kWhite);
+    ASSERT_EQ(m.entries.size(), 60u);
+    for (int i = 0; i < 60; ++i) {
+        const int column = i % 12;
+        if (column < 5) {
+            EXPECT_EQ(m.entries[static_cast<size_t>(i)], 10) << i;
+        } else if (column > 6) {
+            EXPECT_EQ(m.entries[static_cast<size_t>(i)], 11) << i;
+        }
+    }
+    EXPECT_LE(m.distance, m.seedDistance);
+    // Nothing to make a mosaic of, or from.
+    EXPECT_TRUE(makeMosaic(viewOf(pixels, 240, 100), 12, 5, {}, MosaicOptions{}, kWhite).entries.empty());
+    EXPECT_TRUE(makeMosaic(viewOf(pixels, 240, 100), 0, 5, palette, MosaicOptions{}, kWhite).entries.empty());
+    EXPECT_TRUE(makeMosaic(PixelView{}, 12, 5, palette, MosaicOptions{}, kWhite).entries.empty());
+    // A picture of one pixel still gives every cell an entry.
+    EXPECT_EQ(makeMosaic(viewOf(pixels, 1, 1), 12, 5, palette, false, kWhite), std::vector<int>(60, 10));
+}
+
+TEST(Mosaic, KnowsItsOwnCellsAgainAtAnyWholeScale)
+{
+    const std::vector<Swatch> palette = fixturePalette();
+    // An order no search would choose: a saved picture keeps it.
+    constexpr int columns = 6, rows = 3;
+    std::vector<int> cells;
+    for (int i = 0; i < columns * rows; ++i)
+        cells.push_back(i % 3 == 0 ? 3 : (i * 7) % 5);
+    const std::vector<std::vector<std::uint32_t>> drawn{cellPixels(0xB01010, 16), cellPixels(0x1030C0, 16),
+                                                        cellPixels(0x20A020, 14), cellPixels(0x000000, 6),
+                                                        cellPixels(0x606060, 20)};
+    for (int scale : {1, 2, 4}) {
+        const int side = kMosaicDetail * scale;
+        const auto pixels = imageOf(columns * side, rows * side, [&](int x, int y) {
+            const int cell = y / side * columns + x / side;
+            const auto& c = drawn[static_cast<size_t>(cells[static_cast<size_t>(cell)])];
+            return c[static_cast<size_t>((y % side) / scale * kMosaicDetail + (x % side) / scale)] & 0xFFFFFF;
+        });
+        for (bool diffuse : {false, true}) {
+            const std::vector<int> entries =
+                makeMosaic(viewOf(pixels, columns * side, rows * side), columns, rows, palette, diffuse, kWhite);
+            ASSERT_EQ(entries.size(), cells.size());
+            for (size_t i = 0; i < cells.size(); ++i)
+                EXPECT_EQ(entries[i], 10 + cells[i]) << "scale " << scale << ", cell " << i;
+        }
+    }
+}
+
+TEST(Mosaic, SmoothGradientsNeverMakeTheDistanceWorse)
+{
+    const std::vector<Swatch> palette = fixturePalette();
+    const auto grey = imageOf(200, 100, [](int, int) { return 0x909090u; });
+    const auto ramp = imageOf(300, 100, [](int x, int y) {
+        const auto v = static_cast<std::uint32_t>(x * 255 / 299);
+        return v << 16 | static_cast<std::uint32_t>(y * 2) << 8 | (255 - v);
+    });
+    for (const auto* image : {&grey, &ramp}) {
+        const int width = image == &grey ? 200 : 300;
+        MosaicOptions plain, smooth;
+        smooth.diffuse = true;
+        const Mosaic a = makeMosaic(viewOf(*image, width, 100), 12, 10, palette, plain, kWhite);
+        const Mosaic b = makeMosaic(viewOf(*image, width, 100), 12, 10, palette, smooth, kWhite);
+        EXPECT_LE(b.distance, a.distance);
+        EXPECT_LE(a.distance, a.seedDistance);
+    }
+}
+
+TEST(Mosaic, ErrorDiffusionCarriesSevenSixteenthsToTheRight)
+{
+    const std::vector<Lab> blackWhite{{0, 0, 0}, {100, 0, 0}};
+    auto diffuse = [&](const std::vector<double>& lightness, int columns) {
+        std::vector<Lab> wanted;
+        for (double L : lightness)
+            wanted.push_back({L, 0, 0});
+        return diffusedChoice(wanted, columns, blackWhite, std::vector<bool>(lightness.size(), false),
+                              std::vector<int>(lightness.size(), 0));
+    };
+    // 40 and 40: more than a quarter of the first cell's 40 goes right;
+    // 30 and 30: less than two thirds of its 30.
+    EXPECT_EQ(diffuse({40, 40}, 2), (std::vector<int>{0, 1}));
+    EXPECT_EQ(diffuse({30, 30}, 2), (std::vector<int>{0, 0}));
+    // The rest goes below: 3/16 left, 5/16 under, 1/16 right. At 25
+    // everywhere the first row stays black (25, 35.9, 40.7, 42.8 wanted) and
+    // the second row, given 39.6, 62.7, 31.7 and 54.8, alternates.
+    EXPECT_EQ(diffuse(std::vector<double>(8, 25), 4), (std::vector<int>{0, 0, 0, 0, 0, 1, 0, 1}));
+    // A fixed cell keeps its choice and takes no error.
+    std::vector<bool> fixed{false, true, false};
+    EXPECT_EQ(diffusedChoice({{40, 0, 0}, {40, 0, 0}, {40, 0, 0}}, 3, blackWhite, fixed, {0, 1, 0}),
+              (std::vector<int>{0, 1, 0}));
+}
+
+TEST(Mosaic, CandidatesPerCellBoundWhatACellTries)
+{
+    const std::vector<Swatch> palette = fixturePalette();
+    const auto ramp = imageOf(300, 100, [](int x, int) {
+        const auto v = static_cast<std::uint32_t>(x * 255 / 299);
+        return v << 16 | 0x40u << 8 | (255 - v);
+    });
+    MosaicOptions one;
+    one.candidatesPerCell = 1;
+    const Mosaic seed = makeMosaic(viewOf(ramp, 300, 100), 12, 10, palette, one, kWhite);
+    EXPECT_EQ(seed.distance, seed.seedDistance) << "only the nearest is tried: the seed stays";
+    MosaicOptions all;
+    const Mosaic searched = makeMosaic(viewOf(ramp, 300, 100), 12, 10, palette, all, kWhite);
+    EXPECT_LT(searched.distance, searched.seedDistance);
+    // The seed of both searches is the same.
+    EXPECT_EQ(searched.seedDistance, seed.seedDistance);
+    // A deadline already passed leaves the seed too.
+    MosaicOptions late;
+    late.deadline = std::chrono::steady_clock::now();
+    const Mosaic stopped = makeMosaic(viewOf(ramp, 300, 100), 12, 10, palette, late, kWhite);
+    EXPECT_EQ(stopped.distance, stopped.seedDistance);
+    EXPECT_EQ(stopped.entries, seed.entries);
+}
+
+TEST(EyeModel, QuickCielabMatchesTheFormula)
+{
+    auto exact = [](double r, double g, double b) {
+        auto lin = [](double v) {
+            const double c = v / 255.0;
+            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        auto f = [](double t) { return t > 216.0 / 24389 ? std::cbrt(t) : (24389.0 / 27 * t + 16) / 116; };
+        const double X = (0.4124564 * lin(r) + 0.3575761 * lin(g) + 0.1804375 * lin(b)) / 0.95047;
+        const double Y = 0.2126729 * lin(r) + 0.7151522 * lin(g) + 0.0721750 * lin(b);
+        const double Z = (0.0193339 * lin(r) + 0.1191920 * lin(g) + 0.9503041 * lin(b)) / 1.08883;
+        return Lab{116 * f(Y) - 16, 500 * (f(X) - f(Y)), 200 * (f(Y) - f(Z))};
+    };
+    double most = 0;
+    for (double r = 0; r <= 255; r += 7.3)
+        for (double g = 0; g <= 255; g += 11.1)
+            for (double b : {0.0, 0.4, 3.7, 64.2, 128.0, 254.9, 255.0})
+                most = std::max(most, deltaE(labFromSrgb(r, g, b), exact(r, g, b)));
+    EXPECT_LT(most, 1e-3);
+    EXPECT_NEAR(labFromSrgb(255, 255, 255).L, 100, 1e-6);
+    EXPECT_NEAR(labFromSrgb(0, 0, 0).L, 0, 1e-6);
+}
