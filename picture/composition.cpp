@@ -1,8 +1,8 @@
 #include "picture/composition.h"
 
-#include "mosaic/jpeg_eighth.h"
-#include "gridfile/textfile.h"
 #include "emoji/emoji_table.h"
+#include "gridfile/textfile.h"
+#include "mosaic/jpeg_eighth.h"
 #include "picture/emoji_swatches.h"
 #include "picture/picture_checks.h"
 #include "picture/pictures.h"

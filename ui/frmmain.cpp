@@ -1,11 +1,11 @@
 #include "ui/frmmain.h"
 
-#include "ui/file_commands.h"
 #include "editor/drawing.h"
 #include "editor/paste.h"
 #include "gridfile/grid_format.h"
 #include "gridfile/gridfile.h"
 #include "picture/paste_text.h"
+#include "ui/file_commands.h"
 #include "ui/picture_box.h"
 
 #include <QApplication>

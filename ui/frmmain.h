@@ -1,15 +1,15 @@
 #pragma once
 
 #include "dialogs/cdlg.h"
-#include "ui/file_commands.h"
 #include "dialogs/qt_file_dialog.h"
 #include "editor/grid.h"
 #include "editor/history.h"
 #include "mosaic/mosaic.h"
 #include "picture/composition.h"
 #include "picture/emoji_pictures.h"
-#include "ui/output_box.h"
 #include "picture/pictures.h"
+#include "ui/file_commands.h"
+#include "ui/output_box.h"
 #include "ui/services.h"
 
 #include <QWidget>

@@ -3,10 +3,10 @@
 // The window's picture features: copy as emoji, the composition saved as a
 // PNG, mosaics made from pictures, and the context menus that offer them.
 
-#include "ui/file_commands.h"
 #include "editor/paste.h"
 #include "gridfile/textfile.h"
 #include "picture/composition.h"
+#include "ui/file_commands.h"
 #include "ui/picture_box.h"
 
 #include <QClipboard>

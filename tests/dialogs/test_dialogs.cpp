@@ -2,8 +2,8 @@
 // against Qt's real file dialog on the offscreen platform.
 #include "../qt_support.h"
 #include "dialogs/cdlg.h"
-#include "ui/file_commands.h"
 #include "dialogs/qt_file_dialog.h"
+#include "ui/file_commands.h"
 #include "ui/frmmain.h"
 #include "ui/picture_box.h"
 

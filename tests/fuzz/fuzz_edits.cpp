@@ -2,8 +2,8 @@
 // then writes the grid file and reads it back: every code the editor holds
 // keeps the code rule, and a grid that Save accepts comes back the same,
 // codes and size, from a file within the reader's limit.
-#include "gridfile/edit_script.h"
 #include "fuzz_support.h"
+#include "gridfile/edit_script.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,12 +1,12 @@
 // Beyond the chat codes, in the real window on the offscreen platform: copy
 // as emoji, saving the composition as a PNG, and mosaics made from images.
 #include "../qt_support.h"
-#include "mosaic/jpeg_eighth.h"
 #include "editor/paste.h"
 #include "gridfile/grid_format.h"
+#include "mosaic/jpeg_eighth.h"
 #include "picture/composition.h"
-#include "ui/frmmain.h"
 #include "picture/paste_text.h"
+#include "ui/frmmain.h"
 #include "ui/picture_box.h"
 
 #include <QBuffer>

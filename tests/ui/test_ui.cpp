@@ -1,9 +1,9 @@
 // The main window on the offscreen platform: its controls, their geometry,
 // clicks reaching the model, the clipboard and the warning box.
 #include "../qt_support.h"
-#include "ui/file_commands.h"
-#include "ui/basmain.h"
 #include "picture/dib.h"
+#include "ui/basmain.h"
+#include "ui/file_commands.h"
 #include "ui/frmmain.h"
 #include "ui/picture_box.h"
 
