@@ -1,9 +1,9 @@
 // Every emoji, timed: a keystroke in the emoji picker's search, with the
 // results redrawn (the window under Xvfb, as bench/run.sh runs it); the
 // emoji's mosaic swatches made on first use; and a mosaic from every emoji
-// of a 12-megapixel JPEG, decoding included, beside the same from the
-// palette alone. The JPEG is named by TAVOLIN_BENCH_JPEG (bench/emoji.sh
-// makes one).
+// of a 12-megapixel JPEG, decoding included, beside the same with as few
+// candidates a cell as a palette mosaic tries and the same from the palette
+// alone. The JPEG is named by TAVOLIN_BENCH_JPEG (bench/emoji.sh makes one).
 #include "emoji/emoji_table.h"
 #include "picture/composition.h"
 #include "ui/emoji_picker.h"
@@ -36,7 +36,7 @@ struct Setup {
 };
 Setup* setup = nullptr;
 
-void mosaicFromFile(benchmark::State& state, const std::vector<Swatch>& swatches)
+void mosaicFromFile(benchmark::State& state, const std::vector<Swatch>& swatches, MosaicOptions options = {})
 {
     if (setup->jpeg.isEmpty()) {
         state.SkipWithError("TAVOLIN_BENCH_JPEG names no picture");
@@ -49,7 +49,7 @@ void mosaicFromFile(benchmark::State& state, const std::vector<Swatch>& swatches
             return;
         }
         QImage& image = std::get<MosaicPicture>(picture).image;
-        benchmark::DoNotOptimize(makeMosaic(pixelView(image), 12, 10, swatches, false, 0xFFFFFF));
+        benchmark::DoNotOptimize(makeMosaic(pixelView(image), 12, 10, swatches, options, 0xFFFFFF));
     }
 }
 
@@ -64,6 +64,15 @@ void BM_MosaicEveryEmojiFromFile(benchmark::State& state)
     mosaicFromFile(state, setup->every);
 }
 BENCHMARK(BM_MosaicEveryEmojiFromFile)->Unit(benchmark::kMillisecond);
+
+// The same with as few candidates a cell as the palette's mosaics try.
+void BM_MosaicEveryEmojiFromFileFewCandidates(benchmark::State& state)
+{
+    MosaicOptions options;
+    options.candidatesPerCell = kCandidatesPerCell;
+    mosaicFromFile(state, setup->every, options);
+}
+BENCHMARK(BM_MosaicEveryEmojiFromFileFewCandidates)->Unit(benchmark::kMillisecond);
 
 void BM_EmojiSwatches(benchmark::State& state)
 {

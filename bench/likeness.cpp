@@ -19,16 +19,23 @@
 // two mosaics and again from each cell's nearest picture by colour; the
 // lower D of the two is the best known for that photograph.
 //
+// With --every-emoji, the mosaics choose among every emoji as well, as the
+// window's "Use every emoji" makes them; the lightness range is that of all
+// the pictures in use, and the reference tries in each cell only the 64
+// pictures nearest by colour alone to the mapped photo's mean over the cell.
+//
 // The older likeness, for comparison: both blurred in linear light, (2 r(L)
 // + r(a) + r(b)) / 4, r being the Pearson correlation of a channel.
 //
-//   bench_likeness [--show NAME --out DIR] [--no-reference] PHOTO...
+//   bench_likeness [--show NAME --out DIR] [--no-reference] [--every-emoji] PHOTO...
 //
 // prints one line per photograph and the means and worst; with --show, the
 // photograph whose file name contains NAME is written to DIR beside its
 // mosaic (12 columns, no diffusion) as mosaic-photo.jpg and mosaic.png.
 #include "bench_support.h"
 #include "picture/composition.h"
+#include "picture/emoji_pictures.h"
+#include "picture/emoji_swatches.h"
 #include "picture/pictures.h"
 
 #include <QDir>
@@ -41,6 +48,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -243,9 +251,9 @@ double percentile(std::vector<double> v, double q)
     return v[i] + (v[i + 1] - v[i]) * (at - double(i));
 }
 
-// The palette as the benchmark sees it, from the window's own drawing: each
-// picture's cell at 1x, its mean colour in a mosaic of it alone, and the
-// lightness range.
+// The pictures as the benchmark sees them, from the window's own drawing:
+// each picture's cell at 1x, its mean colour in a mosaic of it alone, and
+// the lightness range.
 struct Palette1x {
     std::vector<int> entries;
     std::vector<std::array<double, 3 * 22 * 22>> cells; // sRGB, row after row
@@ -253,36 +261,59 @@ struct Palette1x {
     double low = 0, high = 100;                          // P2, P98
 };
 
-Palette1x paletteOf(Editor& editor, const std::vector<Swatch>& swatches)
+// The blurred colour of a cell in a mosaic of that cell alone, away from the
+// edges: the blur of the cell repeated every 22 pixels, averaged over it.
+Colour aloneColour(const std::array<double, 3 * 22 * 22>& cell)
+{
+    std::array<double, 22> w{};
+    double total = 0;
+    for (int d = -kReach; d <= kReach; ++d)
+        total += weight(d), w[size_t(((d % 22) + 22) % 22)] += weight(d);
+    std::array<double, 3 * 22 * 22> across{}, both{};
+    for (int y = 0; y < 22; ++y)
+        for (int x = 0; x < 22; ++x)
+            for (int d = 0; d < 22; ++d)
+                for (size_t k = 0; k < 3; ++k)
+                    across[size_t(y * 22 + x) * 3 + k] += w[size_t(d)] / total * cell[size_t(y * 22 + (x + d) % 22) * 3 + k];
+    for (int y = 0; y < 22; ++y)
+        for (int x = 0; x < 22; ++x)
+            for (int d = 0; d < 22; ++d)
+                for (size_t k = 0; k < 3; ++k)
+                    both[size_t(y * 22 + x) * 3 + k] += w[size_t(d)] / total * across[size_t(((y + d) % 22) * 22 + x) * 3 + k];
+    Colour sum{0, 0, 0};
+    for (size_t i = 0; i < 22 * 22; ++i) {
+        const Colour c = labOfSrgb(both[i * 3], both[i * 3 + 1], both[i * 3 + 2]);
+        sum.L += c.L, sum.a += c.a, sum.b += c.b;
+    }
+    return {sum.L / (22 * 22), sum.a / (22 * 22), sum.b / (22 * 22)};
+}
+
+// The pictures of `entries`, drawn by the window's code a grid at a time.
+Palette1x paletteOf(Editor& editor, const MosaicMaker& maker, const std::vector<int>& entries)
 {
     Palette1x p;
     std::vector<double> lightness;
     editor.SetGridSize(0);
-    for (const Swatch& s : swatches) {
-        std::vector<std::pair<int, std::string>> codes;
-        for (int i = 0; i < kCellCount; ++i)
-            codes.emplace_back(i, editor.palette().entry(s.entry).code);
-        editor.pasteCodes(codes);
+    const int columns = 12; // grid size 0
+    for (size_t first = 0; first < entries.size(); first += kCellCount) {
+        const std::vector<int> some(entries.begin() + std::ptrdiff_t(first),
+                                    entries.begin() + std::ptrdiff_t(std::min(entries.size(), first + kCellCount)));
+        editor.pasteCodes(maker.codesOf(some));
         const QImage image = renderComposition(editor, 1, QColor::fromRgb(kPictureBackground));
-        Planes planes = planesOf(image, true);
-        std::array<double, 3 * 22 * 22> cell{};
-        for (int y = 0; y < 22; ++y)
-            for (int x = 0; x < 22; ++x)
-                for (size_t k = 0; k < 3; ++k)
-                    cell[size_t(y * 22 + x) * 3 + k] = planes.c[k][size_t(y) * size_t(planes.width) + size_t(x)];
-        eyeBlur(planes);
-        // A cell in the middle, out of the edges' reach.
-        Colour sum{0, 0, 0};
-        for (int y = 4 * 22; y < 5 * 22; ++y)
-            for (int x = 5 * 22; x < 6 * 22; ++x) {
-                const size_t i = size_t(y) * size_t(planes.width) + size_t(x);
-                const Colour c = labOfSrgb(planes.c[0][i], planes.c[1][i], planes.c[2][i]);
-                sum.L += c.L, sum.a += c.a, sum.b += c.b;
-            }
-        p.alone.push_back({sum.L / (22 * 22), sum.a / (22 * 22), sum.b / (22 * 22)});
-        lightness.push_back(p.alone.back().L);
-        p.entries.push_back(s.entry);
-        p.cells.push_back(cell);
+        const Planes planes = planesOf(image, true);
+        for (size_t n = 0; n < some.size(); ++n) {
+            const int x0 = int(n) % columns * 22, y0 = int(n) / columns * 22;
+            std::array<double, 3 * 22 * 22> cell{};
+            for (int y = 0; y < 22; ++y)
+                for (int x = 0; x < 22; ++x)
+                    for (size_t k = 0; k < 3; ++k)
+                        cell[size_t(y * 22 + x) * 3 + k] =
+                            planes.c[k][size_t(y0 + y) * size_t(planes.width) + size_t(x0 + x)];
+            p.alone.push_back(aloneColour(cell));
+            lightness.push_back(p.alone.back().L);
+            p.entries.push_back(some[n]);
+            p.cells.push_back(cell);
+        }
     }
     p.low = percentile(lightness, 0.02), p.high = percentile(lightness, 0.98);
     return p;
@@ -318,21 +349,20 @@ double distanceOf(const std::vector<Colour>& target, const QImage& mosaic)
     return sum / double(target.size());
 }
 
-// The slow reference search at full resolution: each cell's picture blurred
-// alone into a patch reaching kReach pixels round its cell; the mosaic's
-// blur the sum of the patches over the edges' renormalisation. Every picture
-// is tried in every cell, the best change kept, until a sweep changes
-// nothing. Cells three apart share no pixel, so each of nine sets of them is
-// shared among threads. Returns palette indices.
-class ReferenceSearch {
-public:
-    static constexpr int kPatch = 22 + 2 * kReach;
+// Each picture's cell blurred alone into a patch reaching kReach pixels round
+// its cell.
+constexpr int kPatch = 22 + 2 * kReach;
+using Patches = std::vector<std::vector<double>>;
 
-    ReferenceSearch(const Palette1x& palette, const std::vector<Colour>& target, int columns)
-        : m_target(target), m_columns(columns), m_rows(kCellCount / columns), m_w(columns * 22), m_h(m_rows * 22)
-    {
-        for (const auto& cell : palette.cells) {
-            std::vector<double> across(size_t(22 * kPatch * 3), 0), patch(size_t(kPatch * kPatch * 3), 0);
+Patches patchesOf(const Palette1x& palette, int threads)
+{
+    Patches patches(palette.cells.size());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t n; (n = next++) < patches.size();) {
+            const auto& cell = palette.cells[n];
+            std::vector<double> across(size_t(22 * kPatch * 3), 0);
+            std::vector<double> patch(size_t(kPatch * kPatch * 3), 0);
             for (int y = 0; y < 22; ++y)
                 for (int u = 0; u < kPatch; ++u)
                     for (int x = 0; x < 22; ++x)
@@ -340,13 +370,37 @@ public:
                             across[size_t(y * kPatch + u) * 3 + k] +=
                                 weight(u - kReach - x) * cell[size_t(y * 22 + x) * 3 + k];
             for (int v = 0; v < kPatch; ++v)
-                for (int y = 0; y < 22; ++y)
-                    for (int u = 0; u < kPatch; ++u)
-                        for (size_t k = 0; k < 3; ++k)
-                            patch[size_t(v * kPatch + u) * 3 + k] +=
-                                weight(v - kReach - y) * across[size_t(y * kPatch + u) * 3 + k];
-            m_patches.push_back(std::move(patch));
+                for (int u = 0; u < kPatch; ++u)
+                    for (size_t k = 0; k < 3; ++k) {
+                        double sum = 0;
+                        for (int y = 0; y < 22; ++y)
+                            sum += weight(v - kReach - y) * across[size_t(y * kPatch + u) * 3 + k];
+                        patch[size_t(v * kPatch + u) * 3 + k] = sum;
+                    }
+            patches[n] = std::move(patch);
         }
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t)
+        pool.emplace_back(work);
+    work();
+    for (auto& t : pool)
+        t.join();
+    return patches;
+}
+
+// The slow reference search at full resolution: the mosaic's blur the sum of
+// its cells' patches over the edges' renormalisation. Every picture (or each
+// cell's own candidates, when given) is tried in every cell, the best change
+// kept, until a sweep changes nothing. Cells three apart share no pixel, so
+// each of nine sets of them is shared among threads. Returns palette indices.
+class ReferenceSearch {
+public:
+    ReferenceSearch(const Patches& patches, const std::vector<Colour>& target, int columns,
+                    std::vector<std::vector<int>> candidates = {})
+        : m_target(target), m_columns(columns), m_rows(kCellCount / columns), m_w(columns * 22), m_h(m_rows * 22),
+          m_patches(patches), m_candidates(std::move(candidates))
+    {
         const std::vector<double> nx = edgeSums(m_w), ny = edgeSums(m_h);
         m_inverse.resize(size_t(m_w) * size_t(m_h));
         for (int y = 0; y < m_h; ++y)
@@ -418,9 +472,9 @@ private:
         const int current = m_chosen[size_t(cell)];
         int best = current;
         double bestChange = -1e-9;
-        for (int s = 0; s < int(m_patches.size()); ++s) {
+        auto tryOne = [&](int s) {
             if (s == current)
-                continue;
+                return;
             const std::vector<double>& to = m_patches[size_t(s)];
             const std::vector<double>& from = m_patches[size_t(current)];
             double change = 0;
@@ -440,7 +494,13 @@ private:
             }
             if (change < bestChange)
                 best = s, bestChange = change;
-        }
+        };
+        if (m_candidates.empty())
+            for (int s = 0; s < int(m_patches.size()); ++s)
+                tryOne(s);
+        else
+            for (int s : m_candidates[size_t(cell)])
+                tryOne(s);
         if (best == current)
             return false;
         add(cell, current, -1);
@@ -456,17 +516,23 @@ private:
 
     const std::vector<Colour>& m_target;
     int m_columns, m_rows, m_w, m_h;
-    std::vector<std::vector<double>> m_patches;
+    const Patches& m_patches;
+    std::vector<std::vector<int>> m_candidates;
     std::vector<double> m_inverse, m_sum, m_error;
     std::vector<int> m_chosen;
 };
 
-// A start of the benchmark's own: each cell the picture whose colour alone
-// is nearest the mapped photo's mean over the cell.
-std::vector<int> nearestStart(const Palette1x& palette, const std::vector<Colour>& target, int columns)
+// The pictures the reference tries in a cell with every emoji.
+constexpr size_t kEmojiCandidates = 64;
+
+// Each cell's pictures, nearest first by colour alone to the mapped photo's
+// mean over the cell; `keep` of them (0: all). The first of each is a start
+// of the benchmark's own.
+std::vector<std::vector<int>> nearestPictures(const Palette1x& palette, const std::vector<Colour>& target,
+                                              int columns, size_t keep)
 {
     const int w = columns * 22;
-    std::vector<int> start;
+    std::vector<std::vector<int>> nearest;
     for (int cell = 0; cell < kCellCount; ++cell) {
         Colour mean{0, 0, 0};
         for (int y = 0; y < 22; ++y)
@@ -474,13 +540,17 @@ std::vector<int> nearestStart(const Palette1x& palette, const std::vector<Colour
                 const Colour& t = target[size_t(((cell / columns) * 22 + y) * w + (cell % columns) * 22 + x)];
                 mean.L += t.L / (22 * 22), mean.a += t.a / (22 * 22), mean.b += t.b / (22 * 22);
             }
-        int best = 0;
-        for (int s = 1; s < int(palette.alone.size()); ++s)
-            if (distance(mean, palette.alone[size_t(s)]) < distance(mean, palette.alone[size_t(best)]))
-                best = s;
-        start.push_back(best);
+        std::vector<std::pair<double, int>> by;
+        for (int s = 0; s < int(palette.alone.size()); ++s)
+            by.emplace_back(distance(mean, palette.alone[size_t(s)]), s);
+        const size_t n = keep ? std::min(keep, by.size()) : by.size();
+        std::partial_sort(by.begin(), by.begin() + std::ptrdiff_t(n), by.end());
+        std::vector<int> pictures;
+        for (size_t i = 0; i < n; ++i)
+            pictures.push_back(by[i].second);
+        nearest.push_back(std::move(pictures));
     }
-    return start;
+    return nearest;
 }
 
 QImage mosaicImage(Editor& editor, int mode, const std::vector<std::pair<int, std::string>>& codes)
@@ -497,7 +567,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QString show, out;
-    bool withReference = true;
+    bool withReference = true, everyEmoji = false;
     QStringList photos;
     const QStringList args = app.arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -507,17 +577,39 @@ int main(int argc, char** argv)
             out = args[++i];
         else if (args[i] == QLatin1String("--no-reference"))
             withReference = false;
+        else if (args[i] == QLatin1String("--every-emoji"))
+            everyEmoji = true;
         else
             photos << args[i];
     }
     Palette palette = std::get<Palette>(loadPalette());
     bench::NoWarnings warnings;
     Editor editor(palette, warnings);
-    MosaicMaker maker(palette);
-    const std::vector<Swatch> swatches = paletteSwatches(palette, QColor::fromRgb(kPictureBackground));
-    const Palette1x palette1x = paletteOf(editor, swatches);
+    // With every emoji: the window's choice "Use every emoji", the emoji
+    // drawn as the window draws them.
+    std::optional<EmojiPictures> emoji;
+    if (everyEmoji) {
+        emoji.emplace();
+        editor.setCodePictures(&*emoji);
+    }
+    MosaicMaker maker(palette, everyEmoji ? &*emoji : nullptr);
+    maker.setEveryEmoji(everyEmoji);
+    std::vector<Swatch> swatches = paletteSwatches(palette, QColor::fromRgb(kPictureBackground));
+    if (everyEmoji)
+        for (Swatch& s : emojiSwatches(palette, kEmojiEntryBase, QColor::fromRgb(kPictureBackground)))
+            swatches.push_back(std::move(s));
+    std::vector<int> pictures;
+    for (const Swatch& s : swatches)
+        pictures.push_back(s.entry);
+    swatches.clear();
+    const Palette1x palette1x = paletteOf(editor, maker, pictures);
     const int threads = int(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 6u));
-    std::printf("palette lightness P2 %.1f, P98 %.1f\n", palette1x.low, palette1x.high);
+    std::printf("%zu pictures, lightness P2 %.1f, P98 %.1f", palette1x.entries.size(), palette1x.low,
+                palette1x.high);
+    if (everyEmoji)
+        std::printf("; the reference tries each cell's %zu nearest", kEmojiCandidates);
+    std::printf("\n");
+    const Patches patches = withReference ? patchesOf(palette1x, threads) : Patches();
 
     // [columns 12 / 15][diffusion off / on / reference]
     struct Figures {
@@ -568,10 +660,17 @@ int main(int argc, char** argv)
                                         palette1x.entries.begin()));
                 // From the method's better mosaic and from a start of its
                 // own; the better of the two.
-                ReferenceSearch search(palette1x, target, columns);
+                std::vector<std::vector<int>> nearest =
+                    nearestPictures(palette1x, target, columns, everyEmoji ? kEmojiCandidates : 1);
+                std::vector<int> nearestStart;
+                for (const std::vector<int>& n : nearest)
+                    nearestStart.push_back(n.front());
+                if (!everyEmoji)
+                    nearest.clear();
+                ReferenceSearch search(patches, target, columns, std::move(nearest));
                 double r = 0;
                 QImage mosaic;
-                for (const std::vector<int>& from : {start, nearestStart(palette1x, target, columns)}) {
+                for (const std::vector<int>& from : {start, nearestStart}) {
                     std::vector<int> entries;
                     for (int s : search.run(from, threads))
                         entries.push_back(palette1x.entries[size_t(s)]);

@@ -10,7 +10,9 @@
 #                      motorcycle, a rocket
 # Installs the packages, builds in Release and prints one table a set; with
 # --save, writes the README's example (the sunset beside its mosaic) to docs/.
-# --no-reference leaves the slow search out.
+# --no-reference leaves the slow search out. --every-emoji makes the mosaics
+# from every emoji, as "Use every emoji" does, with the lightness range of all
+# the pictures and a reference that tries each cell's 64 nearest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh test
@@ -28,7 +30,8 @@ for a in "$@"; do
   case "$a" in
     --save) save=(--show sunset --out docs) ;;
     --no-reference) args+=(--no-reference) ;;
-    *) echo "usage: $0 [--save] [--no-reference]" >&2; exit 2 ;;
+    --every-emoji) args+=(--every-emoji) ;;
+    *) echo "usage: $0 [--save] [--no-reference] [--every-emoji]" >&2; exit 2 ;;
   esac
 done
 d=/usr/share/backgrounds

@@ -378,10 +378,11 @@ Mosaic makeMosaic(const PixelView& image, int columns, int rows, const std::vect
     // Each cell's candidates, nearest first: the seed is the first.
     const std::vector<Lab> cells = cellColours(target, columns, rows);
     std::vector<std::vector<int>> candidates(count);
+    const int tried = options.candidatesPerCell.value_or(candidatesPerCellFor(swatches.size()));
     for (size_t i = 0; i < count; ++i) {
         if (fixed[i])
             continue;
-        candidates[i] = nearestSwatches(swatches, cells[i], options.candidatesPerCell);
+        candidates[i] = nearestSwatches(swatches, cells[i], tried);
         chosen[i] = candidates[i].front();
     }
     std::vector<const EyeFootprint*> footprints;

@@ -56,13 +56,27 @@ struct Swatch {
 // pixels a side; another size is read as that many parts each way).
 Swatch swatchOf(int entry, const PixelView& cell, std::uint32_t background);
 
+// The swatches a cell tries when the options leave it open: the nearest
+// kCandidatesPerCell by colour seen alone among a palette's few dozen; among
+// more than kManySwatches (every emoji), whose colours crowd together, the
+// nearest of them leave out pictures the search would choose, and the
+// nearest kCandidatesPerCellOfMany are tried.
+inline constexpr int kCandidatesPerCell = 16;
+inline constexpr int kCandidatesPerCellOfMany = 64;
+inline constexpr std::size_t kManySwatches = 256;
+inline int candidatesPerCellFor(std::size_t swatches)
+{
+    return swatches > kManySwatches ? kCandidatesPerCellOfMany : kCandidatesPerCell;
+}
+
 // How a mosaic is made. The defaults are the window's.
 struct MosaicOptions {
     // Also search from an error-diffused start, and keep the closer result.
     bool diffuse = false;
     // The swatches a cell tries: the nearest this many by colour seen alone
-    // (0: all). Bounds the time a large palette takes.
-    int candidatesPerCell = 16;
+    // (0: all; unset: candidatesPerCellFor the number of swatches). Bounds
+    // the time a large palette takes.
+    std::optional<int> candidatesPerCell;
     // Threads the search is shared among (0: one a processor, at most 8).
     int threads = 0;
     // When this passes, the search stops once the set of cells under way is

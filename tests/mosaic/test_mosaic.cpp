@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 using namespace tavolin;
@@ -265,6 +266,31 @@ TEST(Mosaic, CandidatesPerCellBoundWhatACellTries)
     const Mosaic stopped = makeMosaic(viewOf(ramp, 300, 100), 12, 10, palette, late, kWhite);
     EXPECT_EQ(stopped.distance, stopped.seedDistance);
     EXPECT_EQ(stopped.entries, seed.entries);
+}
+
+TEST(Mosaic, ManySwatchesTryMoreCandidatesByDefault)
+{
+    // 300 pictures whose colours crowd together: squares of many sizes in
+    // hues round the wheel.
+    std::vector<Swatch> many;
+    for (int i = 0; i < 300; ++i) {
+        const auto r = static_cast<std::uint32_t>(128 + 127 * std::cos(i * 0.37)),
+                   g = static_cast<std::uint32_t>(128 + 127 * std::cos(i * 0.37 + 2.1)),
+                   b = static_cast<std::uint32_t>(128 + 127 * std::cos(i * 0.37 + 4.2));
+        many.push_back(swatch(i, cellPixels(r << 16 | g << 8 | b, 6 + i % 15)));
+    }
+    const auto photo = imageOf(264, 220, [](int x, int y) {
+        return static_cast<std::uint32_t>(x * 255 / 263) << 16 | static_cast<std::uint32_t>(y * 255 / 219) << 8 |
+               0x60u;
+    });
+    auto with = [&](std::optional<int> candidates) {
+        MosaicOptions options;
+        options.candidatesPerCell = candidates;
+        return makeMosaic(viewOf(photo, 264, 220), 12, 10, many, options, kWhite);
+    };
+    const Mosaic few = with(kCandidatesPerCell), more = with(kCandidatesPerCellOfMany);
+    ASSERT_LT(more.distance, few.distance) << "the fixture shows what more candidates find";
+    EXPECT_EQ(with(std::nullopt).entries, more.entries);
 }
 
 TEST(EyeModel, QuickCielabMatchesTheFormula)
