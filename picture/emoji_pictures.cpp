@@ -67,6 +67,15 @@ void EmojiPictures::prepare(const std::vector<int>& indices) const
             keep(i, sheetPicture(i));
 }
 
+void EmojiPictures::prepareCodes(const std::vector<std::pair<int, std::string>>& codes) const
+{
+    std::vector<int> indices;
+    for (const auto& [cell, code] : codes)
+        if (const int emoji = findEmoji(code); emoji >= 0)
+            indices.push_back(emoji);
+    prepare(indices);
+}
+
 Picture EmojiPictures::pictureOf(std::string_view code) const
 {
     return picture(findEmoji(code));

@@ -40,11 +40,21 @@ std::string packSheet(int sheet, const std::vector<QImage>& pictures)
     for (int i = first; i < first + count; ++i)
         for (int y = 0; y < kEmojiPictureSide; ++y)
             pixels.append(reinterpret_cast<const char*>(pictures[size_t(i)].constScanLine(y)), kEmojiPictureSide * 4);
+    // The strongest preset, tuned for pixels of four bytes; a dictionary no
+    // larger than the sheet, which is all that unpacking it then allocates.
+    lzma_options_lzma options;
+    if (lzma_lzma_preset(&options, 9 | LZMA_PRESET_EXTREME))
+        return {};
+    options.dict_size = std::max<uint32_t>(LZMA_DICT_SIZE_MIN, uint32_t(pixels.size()));
+    options.lc = 2;
+    options.lp = 2;
+    options.pb = 2;
+    const lzma_filter filters[] = {{LZMA_FILTER_LZMA2, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
     std::string packed(lzma_stream_buffer_bound(pixels.size()), '\0');
     size_t size = 0;
-    if (lzma_easy_buffer_encode(9 | LZMA_PRESET_EXTREME, LZMA_CHECK_CRC32, nullptr,
-                                reinterpret_cast<const uint8_t*>(pixels.data()), pixels.size(),
-                                reinterpret_cast<uint8_t*>(packed.data()), &size, packed.size()) != LZMA_OK)
+    if (lzma_stream_buffer_encode(const_cast<lzma_filter*>(filters), LZMA_CHECK_CRC32, nullptr,
+                                  reinterpret_cast<const uint8_t*>(pixels.data()), pixels.size(),
+                                  reinterpret_cast<uint8_t*>(packed.data()), &size, packed.size()) != LZMA_OK)
         return {};
     packed.resize(size);
     std::string back(pixels.size(), '\0');

@@ -203,7 +203,9 @@ void frmMAIN::makeMosaicOf(QImage image, std::string_view label)
         m_mosaics.emplace(m_palette, &m_emojiPictures);
     m_mosaics->setEveryEmoji(everyEmoji());
     const int columns = GridLayout::columnsFor(m_editor->SizeMode());
-    m_editor->pasteCodes(m_mosaics->codesOf(m_mosaics->fromImage(image, columns, errorDiffusion())), label);
+    const auto codes = m_mosaics->codesOf(m_mosaics->fromImage(image, columns, errorDiffusion()));
+    m_emojiPictures.prepareCodes(codes);
+    m_editor->pasteCodes(codes, label);
 }
 
 } // namespace tavolin
