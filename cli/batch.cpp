@@ -257,10 +257,7 @@ Made mosaic(const CommandLine& line, StandardErrorWarnings& warnings)
     MosaicMaker maker(model.palette(), model.emojiPictures());
     maker.setEveryEmoji(line.everyEmoji);
     MosaicPicture& read = std::get<MosaicPicture>(picture);
-    const auto codes = maker.codesOf(maker.fromImage(read.image, line.columns, line.diffuse));
-    if (const EmojiPictures* pictures = model.emojiPictures())
-        pictures->prepareCodes(codes);
-    editor->pasteCodes(codes, "mosaic");
+    editor->pasteCodes(maker.codesOf(maker.fromImage(read.image, line.columns, line.diffuse)), "mosaic");
     if (read.damaged)
         warnings.note(damagedPicture(), literals::kMakeMosaic);
     return writeGridFile(editor->state());

@@ -67,10 +67,10 @@ void EmojiPictures::prepare(const std::vector<int>& indices) const
             keep(i, sheetPicture(i));
 }
 
-void EmojiPictures::prepareCodes(const std::vector<std::pair<int, std::string>>& codes) const
+void EmojiPictures::prepareCodes(const std::vector<std::string_view>& codes) const
 {
     std::vector<int> indices;
-    for (const auto& [cell, code] : codes)
+    for (std::string_view code : codes)
         if (const int emoji = findEmoji(code); emoji >= 0)
             indices.push_back(emoji);
     prepare(indices);

@@ -5,9 +5,7 @@
 
 #include <QImage>
 
-#include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace tavolin {
@@ -30,9 +28,9 @@ public:
     // sheets unpacked together on all processors, so that a view showing
     // many at once (the picker opening, a search's results) waits only once.
     void prepare(const std::vector<int>& indices) const;
-    // The same for those of `codes` (cell and code, as a paste or a mosaic
-    // gives them) that are emoji, before they are asked for one by one.
-    void prepareCodes(const std::vector<std::pair<int, std::string>>& codes) const;
+    // The same for those of `codes` that are emoji, before cells (a load, a
+    // paste, a mosaic) ask for them one by one.
+    void prepareCodes(const std::vector<std::string_view>& codes) const override;
     // How many pictures have been made so far, and how many sheets unpacked.
     int drawnCount() const { return m_drawn; }
     int unpackedSheets() const { return m_unpacked; }

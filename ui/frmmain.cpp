@@ -345,10 +345,8 @@ void frmMAIN::pasteIntoGrid()
     }
     const auto codes = pastedCodes(std::string_view(utf8.constData(), size_t(utf8.size())),
                                    GridLayout::columnsFor(m_editor->SizeMode()), m_palette);
-    if (!codes.empty()) {
-        m_emojiPictures.prepareCodes(codes);
+    if (!codes.empty())
         m_editor->pasteCodes(codes);
-    }
 }
 
 void frmMAIN::loadFile(const QString& path)

@@ -203,9 +203,7 @@ void frmMAIN::makeMosaicOf(QImage image, std::string_view label)
         m_mosaics.emplace(m_palette, &m_emojiPictures);
     m_mosaics->setEveryEmoji(everyEmoji());
     const int columns = GridLayout::columnsFor(m_editor->SizeMode());
-    const auto codes = m_mosaics->codesOf(m_mosaics->fromImage(image, columns, errorDiffusion()));
-    m_emojiPictures.prepareCodes(codes);
-    m_editor->pasteCodes(codes, label);
+    m_editor->pasteCodes(m_mosaics->codesOf(m_mosaics->fromImage(image, columns, errorDiffusion())), label);
 }
 
 } // namespace tavolin
