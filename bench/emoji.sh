@@ -4,7 +4,9 @@
 # against the program built from another source tree (BASELINE, a build
 # folder holding bench/bench_startup_main, when given); the picker's cold
 # open; a keystroke of its search; mosaics of a 12-megapixel JPEG from every
-# emoji and from the palette; the program's size.
+# emoji and from the palette, in the window's libraries and as whole
+# commands (`tavolin --mosaic JPEG --palette all` against `--palette
+# classic`, and against BASELINE's); the program's size.
 #   bench/emoji.sh BUILD [BASELINE] [ROUNDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,7 +17,8 @@ export TAVOLIN_OWN_XVFB=1
 source tools/xvfb.sh
 export XDG_CONFIG_HOME=$(mktemp -d)
 jpeg=$(mktemp --suffix=.jpg)
-trap 'kill $TAVOLIN_XVFB_PID 2>/dev/null || true; rm -rf "$XDG_CONFIG_HOME" "$jpeg"' EXIT
+out=$(mktemp -d)
+trap 'kill $TAVOLIN_XVFB_PID 2>/dev/null || true; rm -rf "$XDG_CONFIG_HOME" "$jpeg" "$out"' EXIT
 
 echo "== start-up and the picker's cold open ($rounds interleaved rounds)"
 programs=("empty=$build/bench/bench_startup_empty" "tavolin=$build/bench/bench_startup_main")
@@ -38,6 +41,12 @@ PY
 echo "== the picker's keystrokes, the swatches, the mosaics (median of 10 interleaved repetitions)"
 TAVOLIN_BENCH_JPEG=$jpeg "$build/bench/bench_emoji" --benchmark_repetitions=10 \
   --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true 2>/dev/null | grep median
+
+echo "== whole mosaic commands on the JPEG, no display ($((rounds / 3)) interleaved rounds)"
+mosaic() { echo "$1 --mosaic $jpeg --palette $2 -o $out/$3.tvl"; }
+commands=("classic=$(mosaic "$build/tavolin" classic classic)" "all=$(mosaic "$build/tavolin" all all)")
+[ -n "$baseline" ] && commands+=("baseline-all=$(mosaic "$baseline/tavolin" all baseline)")
+(unset DISPLAY WAYLAND_DISPLAY; /usr/bin/python3 bench/startup.py "$((rounds / 3))" "${commands[@]}")
 
 echo "== size of the program (stripped)"
 for b in "$build" ${baseline:+"$baseline"}; do

@@ -3,6 +3,7 @@
 #include "editor/picture.h"
 
 #include <string_view>
+#include <vector>
 
 namespace tavolin {
 
@@ -14,6 +15,10 @@ public:
     virtual ~CodePictures() = default;
     // The picture for a cell whose code is `code`; nullptr when there is none.
     virtual Picture pictureOf(std::string_view code) const = 0;
+    // Told, before many cells ask for theirs, the codes they hold (those no
+    // palette entry carries, in cell order), so that their pictures can be
+    // made together. Nothing by default.
+    virtual void prepareCodes(const std::vector<std::string_view>& codes) const { (void)codes; }
 };
 
 } // namespace tavolin

@@ -297,6 +297,13 @@ void Editor::FillPicsFromTags()
 {
     Edit edit(*this, "pictures from codes");
     try {
+        if (m_codePictures) {
+            std::vector<std::string_view> codes;
+            for (const GridCell& c : m_state.cells)
+                if (!m_palette.find(c.code))
+                    codes.push_back(c.code);
+            m_codePictures->prepareCodes(codes);
+        }
         for (int i = 0; i < kCellCount; ++i) {
             const std::string& code = m_state.cells[static_cast<size_t>(i)].code;
             if (const PaletteEntry* e = m_palette.find(code)) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "editor/code_pictures.h"
+#include "picture/emoji_drawing.h"
 
-#include <QFont>
 #include <QImage>
 
 #include <string_view>
@@ -10,23 +10,11 @@
 
 namespace tavolin {
 
-// The side of an emoji's picture at 1x: that of the palette pictures, which
-// sit centred in a 22-pixel cell.
-inline constexpr int kEmojiPictureSide = 19;
-
-// The emoji `text` drawn from the Noto Color Emoji font, its box fitted into
-// a transparent `side` by `side` square and centred there, scaled down
-// smoothly from the font's colour bitmaps. A null image when no Qt
-// application runs. Any thread may call it.
-QImage drawEmoji(std::string_view text, int side);
-// The same with the font emojiFont(side) made, for a thread that draws
-// many: a QFont caches its engines unguarded, so each thread keeps its own.
-QImage drawEmoji(std::string_view text, int side, const QFont& font);
-QFont emojiFont(int side);
-
-// The pictures of the table's emoji, each drawn when first asked for and
-// then shared, at 1x and (when a dense screen asks) at 2x. Needs a running
-// Qt application; making one draws nothing.
+// The pictures of the table's emoji, each made when first asked for and
+// then shared: at 1x from the pictures compiled in (each sheet of them
+// unpacked when first needed, then kept), at 2x (when a dense screen asks)
+// drawn from the font. Needs a running Qt application; making one unpacks
+// nothing.
 class EmojiPictures : public CodePictures {
 public:
     EmojiPictures();
@@ -36,18 +24,25 @@ public:
     // The picture of the emoji that `code` is exactly (variation selectors
     // aside); nullptr when it is no single emoji.
     Picture pictureOf(std::string_view code) const override;
-    // Draws the 1x pictures of those of `indices` not drawn yet, shared
-    // among the processors, so that a view showing many at once (the
-    // picker opening, a search's results) waits for them only once.
+    // Makes the 1x pictures of those of `indices` not made yet, their
+    // sheets unpacked together on all processors, so that a view showing
+    // many at once (the picker opening, a search's results) waits only once.
     void prepare(const std::vector<int>& indices) const;
-    // How many pictures have been drawn so far.
+    // The same for those of `codes` that are emoji, before cells (a load, a
+    // paste, a mosaic) ask for them one by one.
+    void prepareCodes(const std::vector<std::string_view>& codes) const override;
+    // How many pictures have been made so far, and how many sheets unpacked.
     int drawnCount() const { return m_drawn; }
+    int unpackedSheets() const { return m_unpacked; }
 
 private:
     Picture keep(int index, const QImage& image) const;
+    const QImage& sheetPicture(int index) const;
 
     mutable std::vector<Picture> m_pictures;
+    mutable std::vector<std::vector<QImage>> m_sheets; // by sheet, empty until unpacked
     mutable int m_drawn = 0;
+    mutable int m_unpacked = 0;
 };
 
 } // namespace tavolin

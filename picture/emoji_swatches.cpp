@@ -2,7 +2,7 @@
 
 #include "emoji/emoji_table.h"
 #include "picture/composition.h"
-#include "picture/emoji_pictures.h"
+#include "picture/emoji_sheets.h"
 #include "picture/parallel.h"
 
 #include <optional>
@@ -16,19 +16,16 @@ std::vector<Swatch> emojiSwatches(const Palette& palette, int firstEntry, const 
     for (const PaletteEntry& e : palette.entries())
         if (const int emoji = findEmoji(e.emoji); emoji >= 0)
             standIns.insert(emoji);
-    std::vector<int> wanted;
-    for (int k = 0; k < emojiCount(); ++k)
-        if (!standIns.count(k))
-            wanted.push_back(k);
 
-    // Drawing from the font is nearly all of the work: it is shared among
-    // the processors. Each thread's glyph cache goes with it.
-    std::vector<std::optional<Swatch>> made(wanted.size());
-    onAllProcessors(wanted.size(), 64, [&](size_t i) {
-        thread_local const QFont font = emojiFont(kEmojiPictureSide); // one a thread, gone with it
-        const QImage picture = drawEmoji(emojiAt(wanted[i]).text, kEmojiPictureSide, font);
-        if (!picture.isNull())
-            made[i] = swatchOfPicture(firstEntry + wanted[i], picture, background);
+    // Each sheet unpacked, and its swatches made, on a processor of its own.
+    std::vector<std::optional<Swatch>> made(static_cast<size_t>(emojiCount()));
+    onAllProcessors(static_cast<size_t>(emojiSheetCount()), 1, [&](size_t sheet) {
+        const std::vector<QImage> pictures = emojiSheet(int(sheet));
+        for (size_t k = 0; k < pictures.size(); ++k) {
+            const int emoji = int(sheet) * kEmojiSheetSize + int(k);
+            if (!standIns.count(emoji))
+                made[static_cast<size_t>(emoji)] = swatchOfPicture(firstEntry + emoji, pictures[k], background);
+        }
     });
 
     std::vector<Swatch> swatches;

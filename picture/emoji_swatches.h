@@ -11,9 +11,9 @@ namespace tavolin {
 
 // The mosaic swatches of every emoji of the table but those a palette
 // picture stands for, each cell as a saved picture draws it over
-// `background`; emoji k is entry `firstEntry` + k. Their pictures are drawn
-// anew, as EmojiPictures draws them, on all processors. Needs a running Qt
-// application.
+// `background`; emoji k is entry `firstEntry` + k. Their pictures are those
+// EmojiPictures shows at 1x, unpacked anew on all processors. Needs a
+// running Qt application.
 std::vector<Swatch> emojiSwatches(const Palette& palette, int firstEntry, const QColor& background);
 
 } // namespace tavolin

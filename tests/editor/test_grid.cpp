@@ -399,13 +399,22 @@ TEST_F(Grid, EveryWayACodeEntersKeepsTheRule)
 
 namespace {
 
-// Pictures for two codes no palette entry carries.
+// Pictures for two codes no palette entry carries; what it was asked, in turn.
 struct TwoCodePictures : CodePictures {
     Picture unicorn = std::make_shared<Image>();
     Picture tree = std::make_shared<Image>();
+    mutable std::vector<std::string> asked;
     Picture pictureOf(std::string_view code) const override
     {
+        asked.emplace_back(code);
         return code == "🦄" ? unicorn : code == "🌲" ? tree : nullptr;
+    }
+    void prepareCodes(const std::vector<std::string_view>& codes) const override
+    {
+        std::string all = "prepare";
+        for (std::string_view code : codes)
+            all.append(" ").append(code.empty() ? "-" : code);
+        asked.push_back(all);
     }
 };
 
@@ -425,9 +434,16 @@ TEST_F(Grid, CodePicturesFollowCodesThePaletteLacks)
     EXPECT_EQ(editor.cell(1).picture, pictureOf(42));
     EXPECT_EQ(editor.cell(2).picture, pictureOf(40));
     EXPECT_EQ(editor.cell(3).picture, pictures.tree);
+    pictures.asked.clear();
     editor.pasteCodes({{0, "🌲"}, {1, "🦄"}});
     EXPECT_EQ(editor.cell(0).picture, pictures.tree);
     EXPECT_EQ(editor.cell(1).picture, pictures.unicorn);
+    // Told once, first, every code the palette lacks, so it can make their
+    // pictures together; then asked cell by cell.
+    ASSERT_GE(pictures.asked.size(), 4u);
+    EXPECT_EQ(pictures.asked[0].rfind("prepare 🌲 🦄 typed 🌲", 0), 0u) << pictures.asked[0];
+    EXPECT_EQ(std::vector<std::string>(pictures.asked.begin() + 1, pictures.asked.begin() + 4),
+              (std::vector<std::string>{"🌲", "🦄", "typed"}));
 }
 
 TEST_F(Grid, ChooseCodeIsAPick)

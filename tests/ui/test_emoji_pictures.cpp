@@ -1,5 +1,6 @@
 #include "emoji/emoji_table.h"
 #include "picture/emoji_pictures.h"
+#include "picture/emoji_sheets.h"
 #include "picture/pictures.h"
 
 #include <QGuiApplication>
@@ -13,6 +14,7 @@ private slots:
     void drawnWhenFirstAskedAndShared();
     void sizesAndPlace();
     void codes();
+    void compiledInAsTheFontDrawsThem();
 };
 
 namespace {
@@ -34,11 +36,21 @@ void TestEmojiPictures::drawnWhenFirstAskedAndShared()
 {
     EmojiPictures pictures;
     QCOMPARE(pictures.drawnCount(), 0);
+    QCOMPARE(pictures.unpackedSheets(), 0);
     const int unicorn = findEmoji("🦄");
     const Picture first = pictures.picture(unicorn);
     QVERIFY(first);
     QCOMPARE(pictures.picture(unicorn), first);
     QCOMPARE(pictures.drawnCount(), 1);
+    QCOMPARE(pictures.unpackedSheets(), 1);
+    // A view's many at once: each sheet unpacked once, the kept one not again.
+    std::vector<int> view{unicorn};
+    for (int i = 0; i < 2 * kEmojiSheetSize; ++i)
+        view.push_back(i);
+    pictures.prepare(view);
+    QCOMPARE(pictures.drawnCount(), 2 * kEmojiSheetSize + (unicorn >= 2 * kEmojiSheetSize ? 1 : 0));
+    QCOMPARE(pictures.unpackedSheets(), unicorn >= 2 * kEmojiSheetSize ? 3 : 2);
+    QCOMPARE(pictures.picture(unicorn), first);
     QVERIFY(!pictures.picture(-1));
     QVERIFY(!pictures.picture(emojiCount()));
 }
@@ -77,6 +89,26 @@ void TestEmojiPictures::codes()
     QCOMPARE(pictures.pictureOf("❤"), heart);
     for (const char* code : {"", ":)", "(Y)", "🦄🦄", "🦄 ", "x"})
         QVERIFY2(!pictures.pictureOf(code), code);
+}
+
+// The pictures compiled in are those the font draws here, every one of
+// them: a sheet out of step with the table or the font shows here.
+void TestEmojiPictures::compiledInAsTheFontDrawsThem()
+{
+    int seen = 0;
+    for (int sheet = 0; sheet < emojiSheetCount(); ++sheet) {
+        const std::vector<QImage> pictures = emojiSheet(sheet);
+        QCOMPARE(int(pictures.size()), std::min(kEmojiSheetSize, emojiCount() - seen));
+        for (const QImage& picture : pictures) {
+            const QImage drawn = drawEmoji(emojiAt(seen).text, kEmojiPictureSide);
+            QVERIFY2(picture == drawn, emojiAt(seen).name.data());
+            QCOMPARE(picture.format(), drawn.format());
+            ++seen;
+        }
+    }
+    QCOMPARE(seen, emojiCount());
+    QVERIFY(emojiSheet(-1).empty());
+    QVERIFY(emojiSheet(emojiSheetCount()).empty());
 }
 
 } // namespace tavolin
