@@ -1,9 +1,10 @@
 #include "mosaic/mosaic_search.h"
 
+#include "mosaic/parallel.h"
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -264,19 +265,10 @@ void EyeSearch::run(const std::vector<std::vector<int>>& candidates, const std::
     // A thread whose work throws leaves the meetings, so the others go on;
     // the first exception is thrown again here once all have ended, rather
     // than ending the process.
-    std::mutex failureGuard;
-    std::exception_ptr failure;
+    FirstException failure;
     auto guarded = [&]() noexcept {
-        try {
-            work();
-        } catch (...) {
-            {
-                const std::lock_guard lock(failureGuard);
-                if (!failure)
-                    failure = std::current_exception();
-            }
+        if (!failure.run(work))
             sync.drop();
-        }
     };
     {
         std::vector<std::jthread> workers;
@@ -291,8 +283,7 @@ void EyeSearch::run(const std::vector<std::vector<int>>& candidates, const std::
         }
         guarded();
     } // the workers are joined here
-    if (failure)
-        std::rethrow_exception(failure);
+    failure.rethrow();
 }
 
 } // namespace tavolin

@@ -10,6 +10,37 @@
 
 namespace tavolin {
 
+// Keeps the first exception that any of several threads throws, so that it
+// is thrown again on the thread that started them instead of ending the
+// process.
+class FirstException {
+public:
+    // Runs `work`; an exception from it is kept, not thrown. False when it threw.
+    template<typename Work>
+    bool run(const Work& work) noexcept
+    {
+        try {
+            work();
+            return true;
+        } catch (...) {
+            const std::lock_guard lock(m_guard);
+            if (!m_first)
+                m_first = std::current_exception();
+            return false;
+        }
+    }
+    // Throws the kept exception, if any; call once every thread has ended.
+    void rethrow() const
+    {
+        if (m_first)
+            std::rethrow_exception(m_first);
+    }
+
+private:
+    std::mutex m_guard;
+    std::exception_ptr m_first;
+};
+
 // Runs job(0) to job(count - 1), on threads when `threads` is set; a job no
 // thread could be started for runs on the calling thread. Every job has ended
 // when this returns. An exception from a job never ends the process: the
@@ -18,17 +49,8 @@ namespace tavolin {
 template<typename Job>
 void runJobs(std::size_t count, bool threads, const Job& job)
 {
-    std::mutex guard;
-    std::exception_ptr first;
-    const auto run = [&](std::size_t t) noexcept {
-        try {
-            job(t);
-        } catch (...) {
-            const std::lock_guard lock(guard);
-            if (!first)
-                first = std::current_exception();
-        }
-    };
+    FirstException failure;
+    const auto run = [&](std::size_t t) noexcept { failure.run([&] { job(t); }); };
     {
         std::vector<std::jthread> workers;
         std::size_t started = 1;
@@ -45,8 +67,7 @@ void runJobs(std::size_t count, bool threads, const Job& job)
             if (t == 0 || t >= started)
                 run(t);
     } // the workers are joined here
-    if (first)
-        std::rethrow_exception(first);
+    failure.rethrow();
 }
 
 } // namespace tavolin

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "mosaic/parallel.h"
+
 #include <algorithm>
 #include <cstddef>
-#include <exception>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -20,17 +20,12 @@ void onAllProcessors(size_t count, size_t grain, const Work& work)
 {
     const size_t wanted = std::max<size_t>(1, count / std::max<size_t>(1, grain));
     const size_t threads = std::min({wanted, size_t(16), size_t(std::max(1u, std::thread::hardware_concurrency()))});
-    std::mutex guard;
-    std::exception_ptr first;
+    FirstException failure;
     auto share = [&](size_t from) noexcept {
-        try {
+        failure.run([&] {
             for (size_t i = from; i < count; i += threads)
                 work(i);
-        } catch (...) {
-            const std::lock_guard lock(guard);
-            if (!first)
-                first = std::current_exception();
-        }
+        });
     };
     {
         std::vector<std::jthread> pool;
@@ -38,8 +33,7 @@ void onAllProcessors(size_t count, size_t grain, const Work& work)
         for (size_t t = 0; t < threads; ++t)
             pool.emplace_back(share, t);
     } // joined here
-    if (first)
-        std::rethrow_exception(first);
+    failure.rethrow();
 }
 
 } // namespace tavolin

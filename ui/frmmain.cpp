@@ -99,8 +99,8 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
     buildMenus();
     setUpDrawing();
     setAcceptDrops(true);
-txtCURRENT->installEventFilter(this);
-txtOUT->viewport()->installEventFilter(this);
+    txtCURRENT->installEventFilter(this);
+    txtOUT->viewport()->installEventFilter(this);
     m_editor->addObserver(this);
     load();
     m_history->clear(); // start-up is nothing to undo
@@ -218,6 +218,17 @@ void frmMAIN::addShortcuts()
     // take it themselves.
     auto* paste = new QShortcut(QKeySequence::Paste, this);
     connect(paste, &QShortcut::activated, this, &frmMAIN::pasteKey);
+}
+
+QAction* frmMAIN::windowCommand(const char* objectName, const QString& text, const QKeySequence& keys)
+{
+    auto* action = new QAction(text, this);
+    action->setObjectName(QString::fromLatin1(objectName));
+    action->setShortcut(keys);
+    action->setToolTip(QString(text).remove(QStringLiteral("...")) + QStringLiteral(" (") +
+                       keys.toString(QKeySequence::NativeText) + QLatin1Char(')'));
+    addAction(action);
+    return action;
 }
 
 void frmMAIN::undoOrRedo(bool redo)

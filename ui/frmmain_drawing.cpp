@@ -70,11 +70,9 @@ void frmMAIN::setUpDrawing()
     for (size_t i = 0; i < moveCommands().size(); ++i) {
         const MoveCommand& c = moveCommands()[i];
         const std::string_view name = rearrangementName(c.move);
-        auto* action = new QAction(QString::fromUtf8(name.data(), qsizetype(name.size())), this);
-        action->setObjectName(QString::fromLatin1(c.objectName));
-        action->setShortcut(c.keys);
+        QAction* action =
+            windowCommand(c.objectName, QString::fromUtf8(name.data(), qsizetype(name.size())), c.keys);
         connect(action, &QAction::triggered, this, [this, move = c.move] { rearrange(*m_editor, move); });
-        addAction(action);
         m_moveActions[i] = action;
     }
 }

@@ -23,13 +23,8 @@ void frmMAIN::buildMenus()
     // anywhere in the window, and the menus show the same action with its
     // keys.
     auto command = [this](const char* name, const char* text, QKeySequence keys, auto slot) {
-        auto* action = new QAction(QString::fromLatin1(text), this);
-        action->setObjectName(QString::fromLatin1(name));
-        action->setShortcut(keys);
-        action->setToolTip(action->text().remove(QStringLiteral("...")) + QStringLiteral(" (") +
-                           keys.toString(QKeySequence::NativeText) + QLatin1Char(')'));
+        QAction* action = windowCommand(name, QString::fromLatin1(text), keys);
         connect(action, &QAction::triggered, this, slot);
-        addAction(action);
         return action;
     };
     m_actSavePicture = command("actSavePicture", "Save picture...", QKeySequence(Qt::CTRL | Qt::Key_E),
@@ -175,9 +170,7 @@ void frmMAIN::pastePicture(const QMimeData& mime)
         const QByteArray bytes = mime.data(format);
         if (bytes.isEmpty())
             continue;
-        makeMosaicOf(bytes.size() > kMaxPictureBytes ? Result<MosaicPicture>(pictureFileTooLarge())
-                                                     : readMosaicImage(bytes),
-                     "paste picture", literals::kPaste);
+        makeMosaicOf(readMosaicImage(bytes), "paste picture", literals::kPaste);
         return;
     }
     // An image this program put there itself is held decoded already.
