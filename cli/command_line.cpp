@@ -1,5 +1,7 @@
 #include "cli/command_line.h"
 
+#include "chat/targets.h"
+#include "editor/grid.h"
 #include "editor/lines.h"
 
 #include <QCommandLineParser>
@@ -31,6 +33,11 @@ constexpr const char* kDescription =
     "      writes the grid's output text, what \"Copy to Clipboard.\" (or\n"
     "      \"Copy as emoji\") puts on the clipboard: the codes row by row,\n"
     "      each row ended by CR LF.\n"
+    "  tavolin --print GRID.tvl --target NAME [--part N] [--background CODE]\n"
+    "      writes the text for one chat, as \"Copy for\" copies it: classic,\n"
+    "      discord, slack, telegram, whatsapp, matrix or github. A text over\n"
+    "      the chat's limit is split on row boundaries; the parts are printed\n"
+    "      in order, one empty line between them, or only part N.\n"
     "\n"
     "A FILE of - is standard input and an OUT of - standard output. -- ends\n"
     "the options, so that a file whose name begins with - can be named:\n"
@@ -55,6 +62,8 @@ constexpr const char* kUsage =
     "                      [--palette classic|all]\n"
     "       tavolin --render GRID.tvl -o OUT.png [--scale 1|2|4]\n"
     "       tavolin --print GRID.tvl [--emoji] [-o OUT]\n"
+    "       tavolin --print GRID.tvl --target NAME [--part N] [--background CODE]\n"
+    "                      [-o OUT]\n"
     "       tavolin --help | --version\n";
 
 // The toolkit's options that the window has always taken (QApplication
@@ -96,6 +105,17 @@ struct Options {
     QCommandLineOption emoji{QStringLiteral("emoji"),
                              QStringLiteral("Print every emoticon code as its Unicode emoji, as \"Copy as emoji\" "
                                             "does.")};
+    QCommandLineOption target{QStringLiteral("target"),
+                              QStringLiteral("Print the text for one chat: classic (the output text, the default), "
+                                             "discord, slack, telegram, whatsapp, matrix or github."),
+                              QStringLiteral("NAME")};
+    QCommandLineOption part{QStringLiteral("part"),
+                            QStringLiteral("Print only part N (1 on) of a text that needs several messages."),
+                            QStringLiteral("N")};
+    QCommandLineOption background{QStringLiteral("background"),
+                                  QStringLiteral("Write a blank cell for a chat as CODE (an emoji or an emoticon "
+                                                 "code) instead of the white square."),
+                                  QStringLiteral("CODE")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
                             QStringLiteral("Show this help and exit.")};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
@@ -107,8 +127,8 @@ void describe(QCommandLineParser& parser, Options& o)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(QString::fromLatin1(kDescription));
     for (const QCommandLineOption* option :
-         {&o.mosaic, &o.render, &o.print, &o.output, &o.columns, &o.diffuse, &o.palette, &o.scale, &o.emoji, &o.help,
-          &o.version})
+         {&o.mosaic, &o.render, &o.print, &o.output, &o.columns, &o.diffuse, &o.palette, &o.scale, &o.emoji, &o.target,
+          &o.part, &o.background, &o.help, &o.version})
         parser.addOption(*option);
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("The grid file to open or read, or the picture of a mosaic."),
@@ -227,7 +247,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
         return only(Command::Version);
 
     for (const QCommandLineOption* option :
-         {&o.mosaic, &o.render, &o.print, &o.output, &o.columns, &o.diffuse, &o.palette, &o.scale, &o.emoji}) {
+         {&o.mosaic, &o.render, &o.print, &o.output, &o.columns, &o.diffuse, &o.palette, &o.scale, &o.emoji, &o.target,
+          &o.part, &o.background}) {
         if (timesGiven(parser, *option) > 1)
             return usageError(dashed(*option) + " is given more than once.");
     }
@@ -254,7 +275,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
                                Belonging{&o.diffuse, {Command::Mosaic}, "--mosaic"},
                                Belonging{&o.palette, {Command::Mosaic}, "--mosaic"},
                                Belonging{&o.scale, {Command::Render}, "--render"},
-                               Belonging{&o.emoji, {Command::Print}, "--print"}}) {
+                               Belonging{&o.emoji, {Command::Print}, "--print"},
+                               Belonging{&o.target, {Command::Print}, "--print"},
+                               Belonging{&o.part, {Command::Print}, "--print"},
+                               Belonging{&o.background, {Command::Print}, "--print"}}) {
         if (parser.isSet(*b.option) && std::find(b.commands.begin(), b.commands.end(), line.command) == b.commands.end())
             return usageError(dashed(*b.option) + " goes only with " + b.with + ".");
     }
@@ -319,6 +343,31 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
     }
     line.diffuse = parser.isSet(o.diffuse);
     line.emoji = parser.isSet(o.emoji);
+    if (parser.isSet(o.target)) {
+        line.target = toArgument(parser.value(o.target));
+        if (!chatTargetNamed(line.target)) {
+            std::string names;
+            for (const ChatTargetInfo& t : chatTargets())
+                names += (names.empty() ? "" : ", ") + std::string(t.name);
+            return usageError("--target takes one of " + names + ", not '" + line.target + "'.");
+        }
+        if (line.emoji)
+            return usageError("--emoji is the output text's; choose it or --target, not both.");
+    }
+    if ((parser.isSet(o.part) || parser.isSet(o.background)) && !parser.isSet(o.target))
+        return usageError(dashed(parser.isSet(o.part) ? o.part : o.background) + " goes only with --target.");
+    if (parser.isSet(o.part)) {
+        bool ok = false;
+        const QString value = parser.value(o.part);
+        line.part = value.toInt(&ok);
+        if (!ok || line.part < 1 || value.startsWith(QLatin1Char('+')))
+            return usageError("--part takes a number from 1 on, not '" + toArgument(value) + "'.");
+    }
+    if (parser.isSet(o.background)) {
+        line.background = toArgument(parser.value(o.background));
+        if (line.background.empty() || !isAllowedCode(line.background))
+            return usageError("--background takes one code of one line, not '" + line.background + "'.");
+    }
     return line;
 }
 

@@ -21,13 +21,14 @@ BELOW = {
     "gridfile": {"editor"},
     "mosaic": set(),
     "emoji": set(),
+    "chat": {"editor", "emoji"},
     "assets": set(),
     "picture": {"editor", "gridfile", "mosaic", "emoji", "assets"},
     "dialogs": set(),
-    "ui": {"editor", "gridfile", "mosaic", "emoji", "assets", "picture", "dialogs"},
-    "cli": {"editor", "gridfile", "mosaic", "emoji", "assets", "picture"},
+    "ui": {"editor", "gridfile", "mosaic", "emoji", "chat", "assets", "picture", "dialogs"},
+    "cli": {"editor", "gridfile", "mosaic", "emoji", "chat", "assets", "picture"},
 }
-PURE = {"editor", "gridfile", "mosaic", "emoji"}  # no Qt at all
+PURE = {"editor", "gridfile", "mosaic", "emoji", "chat"}  # no Qt at all
 NO_WIDGETS = {"picture", "cli"}  # Qt Gui, never Qt Widgets
 # Qt Widgets' headers a file of a layer without widgets might reach for.
 WIDGET_HEADERS = re.compile(
