@@ -1,6 +1,6 @@
 #include "chat/targets.h"
 
-#include "editor/lines.h"
+#include "editor/utf8.h"
 #include "editor/output_text.h"
 #include "emoji/emoji_table.h"
 #include "emoji/shortcodes.h"

@@ -1,8 +1,8 @@
 #include "cli/command_line.h"
 
 #include "chat/targets.h"
-#include "editor/grid.h"
-#include "editor/lines.h"
+#include "editor/editor.h"
+#include "editor/utf8.h"
 
 #include <QCommandLineParser>
 
