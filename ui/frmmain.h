@@ -28,6 +28,7 @@ class QShortcut;
 
 namespace tavolin {
 
+class ChatCopy;
 class EmojiPicker;
 class PictureBox;
 struct BoxAction;
@@ -86,6 +87,10 @@ public:
     // Copy as emoji: the output box's text with every palette code turned
     // into its emoji (Ctrl+Shift+C, and in the output box's context menu).
     void copyAsEmoji();
+    // Ctrl+Shift+C: copies for the chat last chosen in the grid menu's "Copy
+    // for"; Copy as emoji while that is the classic output text.
+    void copyForLastTarget();
+    ChatCopy& chatCopy() { return *m_chatCopy; }
     // Save picture: asks for a PNG file (its type sets the scale: 1x, 2x,
     // 4x) and writes the composition there atomically (Ctrl+E, grid menu).
     void savePicture();
@@ -232,6 +237,7 @@ private:
     QAction* m_actMakeFromPicture = nullptr;
     QAction* m_actCopyAsEmoji = nullptr;
     QAction* m_actMoreEmoji = nullptr;
+    ChatCopy* m_chatCopy = nullptr; // "Copy for" and the background emoji
     QMenu* m_gridMenu = nullptr;
     QAction* m_diffusion = nullptr;
     std::optional<MosaicMaker> m_mosaics; // made on first use

@@ -6,6 +6,7 @@
 #include "editor/paste.h"
 #include "files/file_service.h"
 #include "picture/render.h"
+#include "ui/chat_copy.h"
 #include "ui/file_commands.h"
 #include "ui/picture_box.h"
 
@@ -33,8 +34,14 @@ void frmMAIN::buildMenus()
                                  &frmMAIN::copyAsPicture);
     m_actMakeFromPicture = command("actMakeFromPicture", "Make from picture...", QKeySequence(Qt::CTRL | Qt::Key_M),
                                    &frmMAIN::makeFromPicture);
-    m_actCopyAsEmoji = command("actCopyAsEmoji", "Copy as emoji", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
-                               &frmMAIN::copyAsEmoji);
+    // Ctrl+Shift+C copies for the chat last chosen in "Copy for"; for the
+    // classic output text (the default) that is Copy as emoji.
+    m_actCopyAsEmoji = new QAction(QStringLiteral("Copy as emoji"), this);
+    m_actCopyAsEmoji->setObjectName(QStringLiteral("actCopyAsEmoji"));
+    connect(m_actCopyAsEmoji, &QAction::triggered, this, &frmMAIN::copyAsEmoji);
+    m_chatCopy = new ChatCopy(this, *m_editor, [this] { copyAsEmoji(); });
+    command("actCopyForLastTarget", "Copy for the last chat", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
+            &frmMAIN::copyForLastTarget);
     m_actMoreEmoji = command("actMoreEmoji", "More emoji...", QKeySequence(Qt::CTRL | Qt::Key_Period),
                              &frmMAIN::openEmojiPicker);
 
@@ -58,6 +65,7 @@ QMenu* frmMAIN::gridMenu()
     m_diffusion->setObjectName(QStringLiteral("actErrorDiffusion"));
     m_diffusion->setCheckable(true);
     addEmojiEntries(m_gridMenu);
+    m_chatCopy->addEntries(m_gridMenu);
     return m_gridMenu;
 }
 
@@ -85,6 +93,11 @@ bool frmMAIN::errorDiffusion() const
 void frmMAIN::copyAsEmoji()
 {
     setClipboardText(QString::fromStdString(toEmojiText(outputBoxText().toStdString(), m_palette)));
+}
+
+void frmMAIN::copyForLastTarget()
+{
+    m_chatCopy->copyForLastTarget();
 }
 
 void frmMAIN::savePicture()
