@@ -9,6 +9,7 @@
 #include "gridfile/gridfile.h"
 #include "files/file_service.h"
 #include "picture/render.h"
+#include "picture/custom_emoji.h"
 #include "picture/emoji_pictures.h"
 #include "picture/pictures.h"
 
@@ -257,6 +258,20 @@ Made mosaic(const CommandLine& line, StandardErrorWarnings& warnings)
     }
     MosaicMaker maker(model.palette(), model.emojiPictures());
     maker.setEveryEmoji(line.everyEmoji);
+    CustomEmojiPictures custom;
+    if (!line.customFolder.empty()) {
+        // A folder named by bytes that are no UTF-8 reaches Qt as its local encoding.
+        const QString folder = QFile::decodeName(QByteArray::fromStdString(line.customFolder));
+        Result<CustomFolder> read = readCustomEmojiFolder(folder);
+        if (failed(read)) {
+            warnings.show(failureOf(read), kAddCustomEmojiLiteral);
+            return std::nullopt;
+        }
+        if (const std::string told = describeCustomFolder(std::get<CustomFolder>(read), folder); !told.empty())
+            writeAll(STDERR_FILENO, "tavolin: " + told + "\n");
+        custom.add(std::get<CustomFolder>(read).emoji);
+        maker.setCustomEmoji(&custom);
+    }
     MosaicPicture& read = std::get<MosaicPicture>(picture);
     editor->pasteCodes(maker.codesOf(maker.fromImage(read.image, line.columns, line.diffuse)), "mosaic");
     if (read.damaged)

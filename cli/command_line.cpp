@@ -24,7 +24,7 @@ constexpr const char* kDescription =
     "The three commands below need no window and no display:\n"
     "\n"
     "  tavolin --mosaic PICTURE -o OUT.tvl [--columns 12|15] [--diffuse]\n"
-    "                 [--palette classic|all]\n"
+    "                 [--palette classic|all|FOLDER]\n"
     "      makes the mosaic that \"Make from picture...\" makes of PICTURE on\n"
     "      an empty grid, and saves it as a grid file.\n"
     "  tavolin --render GRID.tvl -o OUT.png [--scale 1|2|4]\n"
@@ -59,7 +59,7 @@ constexpr const char* kEpilogue =
 constexpr const char* kUsage =
     "Usage: tavolin [FILE.tvl]\n"
     "       tavolin --mosaic PICTURE -o OUT.tvl [--columns 12|15] [--diffuse]\n"
-    "                      [--palette classic|all]\n"
+    "                      [--palette classic|all|FOLDER]\n"
     "       tavolin --render GRID.tvl -o OUT.png [--scale 1|2|4]\n"
     "       tavolin --print GRID.tvl [--emoji] [-o OUT]\n"
     "       tavolin --print GRID.tvl --target NAME [--part N] [--background CODE]\n"
@@ -96,9 +96,10 @@ struct Options {
                                QStringLiteral("Make the mosaic as \"Smooth gradients\" does: also search from an "
                                               "error-diffused start, and keep the closer mosaic.")};
     QCommandLineOption palette{QStringLiteral("palette"),
-                               QStringLiteral("Make the mosaic from the 47 palette pictures (classic, the default) "
-                                              "or from every emoji (all, as \"Use every emoji\" does)."),
-                               QStringLiteral("classic|all")};
+                               QStringLiteral("Make the mosaic from the 47 palette pictures (classic, the default), "
+                                              "from every emoji (all, as \"Use every emoji\" does), or from the "
+                                              "palette and the custom emoji of a FOLDER (each name.png as :name:)."),
+                               QStringLiteral("classic|all|FOLDER")};
     QCommandLineOption scale{QStringLiteral("scale"),
                              QStringLiteral("Scale the picture 1 (the default), 2 or 4 times, pixels kept crisp."),
                              QStringLiteral("1|2|4")};
@@ -331,9 +332,11 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
     }
     if (parser.isSet(o.palette)) {
         const QString value = parser.value(o.palette);
-        if (value != QLatin1String("classic") && value != QLatin1String("all"))
-            return usageError("--palette takes classic or all, not '" + toArgument(value) + "'.");
+        if (value.isEmpty())
+            return usageError("--palette takes classic, all or a folder of custom emoji.");
         line.everyEmoji = value == QLatin1String("all");
+        if (value != QLatin1String("classic") && value != QLatin1String("all"))
+            line.customFolder = toArgument(value);
     }
     if (parser.isSet(o.scale)) {
         const QString value = parser.value(o.scale);

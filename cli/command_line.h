@@ -29,6 +29,7 @@ struct CommandLine {
     int columns = 12;
     bool diffuse = false;
     bool everyEmoji = false; // --palette all
+    std::string customFolder; // --palette FOLDER: the palette and that folder's custom emoji
     int scale = 1;
     bool emoji = false;
     std::string target;     // --target NAME of --print ("" for none)

@@ -25,7 +25,7 @@ BELOW = {
     "emoji": set(),
     "chat": {"base", "editor", "emoji"},
     "assets": set(),
-    "picture": {"base", "files", "editor", "gridfile", "mosaic", "emoji", "assets"},
+    "picture": {"base", "files", "editor", "gridfile", "mosaic", "emoji", "chat", "assets"},
     "dialogs": set(),
     "ui": {"base", "files", "editor", "gridfile", "mosaic", "emoji", "chat", "assets", "picture", "dialogs"},
     "cli": {"base", "files", "editor", "gridfile", "mosaic", "emoji", "chat", "assets", "picture"},

@@ -29,6 +29,7 @@ class QShortcut;
 namespace tavolin {
 
 class ChatCopy;
+class CustomEmojiFolders;
 class EmojiPicker;
 class PictureBox;
 struct BoxAction;
@@ -91,6 +92,7 @@ public:
     // for"; Copy as emoji while that is the classic output text.
     void copyForLastTarget();
     ChatCopy& chatCopy() { return *m_chatCopy; }
+    CustomEmojiFolders& customEmoji() { return *m_customEmoji; }
     // Save picture: asks for a PNG file (its type sets the scale: 1x, 2x,
     // 4x) and writes the composition there atomically (Ctrl+E, grid menu).
     void savePicture();
@@ -238,6 +240,7 @@ private:
     QAction* m_actCopyAsEmoji = nullptr;
     QAction* m_actMoreEmoji = nullptr;
     ChatCopy* m_chatCopy = nullptr; // "Copy for" and the background emoji
+    CustomEmojiFolders* m_customEmoji = nullptr;
     QMenu* m_gridMenu = nullptr;
     QAction* m_diffusion = nullptr;
     std::optional<MosaicMaker> m_mosaics; // made on first use

@@ -7,6 +7,7 @@
 #include "files/file_service.h"
 #include "picture/render.h"
 #include "ui/chat_copy.h"
+#include "ui/custom_emoji.h"
 #include "ui/file_commands.h"
 #include "ui/picture_box.h"
 
@@ -65,6 +66,7 @@ QMenu* frmMAIN::gridMenu()
     m_diffusion->setObjectName(QStringLiteral("actErrorDiffusion"));
     m_diffusion->setCheckable(true);
     addEmojiEntries(m_gridMenu);
+    m_customEmoji->addEntries(m_gridMenu);
     m_chatCopy->addEntries(m_gridMenu);
     return m_gridMenu;
 }
@@ -208,6 +210,7 @@ void frmMAIN::makeMosaicOf(QImage image, std::string_view label)
     if (!m_mosaics)
         m_mosaics.emplace(m_palette, &m_emojiPictures);
     m_mosaics->setEveryEmoji(everyEmoji());
+    m_mosaics->setCustomEmoji(m_customEmoji->useInMosaics() ? &m_customEmoji->pictures() : nullptr);
     const int columns = GridLayout::columnsFor(m_editor->SizeMode());
     m_editor->pasteCodes(m_mosaics->codesOf(m_mosaics->fromImage(image, columns, errorDiffusion())), label);
 }

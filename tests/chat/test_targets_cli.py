@@ -94,6 +94,27 @@ status, out, err = run("--print", "custom.tvl", "--target", "classic")
 status2, classic, _ = run("--print", "custom.tvl")
 check("classic is the output text", status == 0 and out == classic, repr(out))
 
+# A mosaic from the palette and a folder of custom emoji: a photo of nothing
+# but the blue emoji, drawn as a saved picture draws it, takes it in every cell.
+from PIL import Image
+os.mkdir("custom")
+Image.new("RGB", (40, 40), (0, 0, 255)).save("custom/blue.png")
+Image.new("RGB", (4, 4), (0, 0, 255)).save("custom/Blue.png")
+photo = Image.new("RGB", (12 * 22, 10 * 22), (255, 255, 255))
+for r in range(10):
+    for c in range(12):
+        photo.paste(Image.new("RGB", (19, 19), (0, 0, 255)), (c * 22 + 1, r * 22 + 1))
+photo.save("blue-photo.png")
+status, out, err = run("--mosaic", "blue-photo.png", "--palette", "custom", "-o", "blue.tvl")
+check("mosaic of custom emoji", status == 0 and open("blue.tvl", "rb").read() == b"0\r\n" + b":blue:\r\n" * 120,
+      err)
+check("skipped file told", err.startswith("tavolin: Added 1 custom emoji from custom. 1 file was skipped"), err)
+status, out, err = run("--mosaic", "blue-photo.png", "-o", "classic.tvl")
+check("no custom emoji without the folder", status == 0 and b":blue:" not in open("classic.tvl", "rb").read(), err)
+status, out, err = run("--mosaic", "blue-photo.png", "--palette", "gone", "-o", "gone.tvl")
+check("a folder that is not there", (status, os.path.exists("gone.tvl")) == (1, False) and
+      err == "76:Error in AddCustomEmoji.  Error Message: Path not found\n", err)
+
 for f in failures:
     print("FAIL", f)
 sys.exit(1 if failures else 0)
