@@ -535,22 +535,24 @@ int rankOf(const std::vector<std::string>& texts, const std::string& query, cons
     if (texts.empty() || texts.front().empty())
         return kNoMatch;
     const std::string& name = texts.front();
-    // Shorter names first, by the letters beyond the query's; names within
-    // four letters of each other count as alike, so that the table's order
-    // (everyday emoji first within their groups) decides between them: "face
-    // with tears of joy" before "cat with tears of joy".
+    // Shorter names first, by the letters beyond the query's, counted in
+    // steps of four (0-3, 4-7, ...) so that names alike in length go by
+    // whether a keyword is the query itself ("heart" of "red heart", not of
+    // "broken heart"), then by the table's order (everyday emoji first
+    // within their groups): "face with tears of joy" before "cat with tears
+    // of joy".
     const size_t extra = letterCount(name) - std::min(letterCount(name), letterCount(query));
-    const int band = int(std::min<size_t>(extra / 4, 4095));
-    auto ranked = [&](int tier) { return tier * 4096 + band; };
+    const int band = int(std::min<size_t>(extra / 4, 2047));
+    const bool keywordIsQuery = std::find(texts.begin() + 1, texts.end(), query) != texts.end();
+    auto ranked = [&](int tier) { return tier * 4096 + band * 2 + (keywordIsQuery ? 0 : 1); };
     if (name == query)
         return ranked(0);
     if (const int m = allWordsMatch(name, words))
         return ranked(m); // 1 whole words, 2 word starts
     // The keywords: one that is the query, then every word whole, then every
     // word starting one, where the name and keywords together hold them.
-    for (size_t i = 1; i < texts.size(); ++i)
-        if (texts[i] == query)
-            return ranked(3);
+    if (keywordIsQuery)
+        return ranked(3);
     int worst = 1;
     for (std::string_view w : words) {
         int best = 0;
