@@ -329,6 +329,7 @@ const EmojiNames& EmojiNames::english()
             e.keywords = info.keywords;
             n.fold(e);
         }
+        n.makeIndex();
         return n;
     }();
     return names;
@@ -346,6 +347,25 @@ void EmojiNames::fold(Entry& entry) const
             entry.folded.push_back(std::move(folded));
         words.remove_prefix(std::min(bar + 1, words.size()));
     }
+}
+
+void EmojiNames::makeIndex()
+{
+    m_words.clear();
+    for (size_t e = 0; e < m_entries.size(); ++e) {
+        if (emojiAt(int(e)).base != int(e))
+            continue; // searches list bases only
+        const std::vector<std::string>& texts = m_entries[e].folded;
+        for (size_t t = 0; t < texts.size(); ++t) {
+            const std::string& text = texts[t];
+            for (size_t at = 0; at < text.size();) {
+                const size_t space = std::min(text.find(' ', at), text.size());
+                m_words.push_back({std::uint32_t(e), std::uint32_t(t), std::uint32_t(at), std::uint32_t(space - at)});
+                at = space + 1;
+            }
+        }
+    }
+    std::sort(m_words.begin(), m_words.end(), [this](const Word& a, const Word& b) { return wordText(a) < wordText(b); });
 }
 
 void EmojiNames::addAnnotations(std::string_view xml)
@@ -398,6 +418,7 @@ void EmojiNames::addAnnotations(std::string_view xml)
         }
         fold(e);
     }
+    makeIndex();
 }
 
 std::string_view EmojiNames::name(int index) const
@@ -581,24 +602,43 @@ std::vector<int> searchEmoji(std::string_view query, const std::vector<const Emo
         words.emplace_back(std::string_view(folded).substr(at, space - at));
         at = space + 1;
     }
-    const EmojiNames& english = EmojiNames::english();
-    std::vector<std::pair<int, int>> found; // rank, emoji
-    for (int i = 0; i < emojiCount(); ++i) {
-        if (emojiAt(i).base != i)
-            continue;
-        if (words.empty()) {
-            found.emplace_back(0, i);
-            continue;
-        }
-        int rank = rankOf(english.searchTexts(i), folded, words);
-        for (const EmojiNames* language : languages)
-            if (language)
-                rank = std::min(rank, rankOf(language->searchTexts(i), folded, words));
-        if (rank != kNoMatch)
-            found.emplace_back(rank, i);
-    }
-    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const int count = emojiCount();
     std::vector<int> out;
+    if (words.empty()) {
+        for (int i = 0; i < count; ++i)
+            if (emojiAt(i).base == i)
+                out.push_back(i);
+        return out;
+    }
+    // In each language, only the emoji whose words start with every query
+    // word (found in its sorted words) are ranked; each keeps its best rank.
+    std::vector<int> best(size_t(count), kNoMatch);
+    std::vector<std::uint32_t> hits(size_t(count), 0); // how many query words so far, this language
+    std::vector<int> candidates;
+    std::vector<const EmojiNames*> all{&EmojiNames::english()};
+    for (const EmojiNames* language : languages)
+        if (language)
+            all.push_back(language);
+    for (const EmojiNames* language : all) {
+        std::fill(hits.begin(), hits.end(), 0);
+        candidates.clear();
+        for (size_t w = 0; w < words.size(); ++w) {
+            language->forEmojiWithWordStarting(words[w], [&](int e) {
+                if (hits[size_t(e)] != w)
+                    return;
+                hits[size_t(e)] = std::uint32_t(w + 1);
+                if (w + 1 == words.size())
+                    candidates.push_back(e);
+            });
+        }
+        for (int e : candidates)
+            best[size_t(e)] = std::min(best[size_t(e)], rankOf(language->searchTexts(e), folded, words));
+    }
+    std::vector<std::pair<int, int>> found; // rank, emoji
+    for (int i = 0; i < count; ++i)
+        if (best[size_t(i)] != kNoMatch)
+            found.emplace_back(best[size_t(i)], i);
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     out.reserve(found.size());
     for (const auto& f : found)
         out.push_back(f.second);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,15 +39,42 @@ public:
     // keywords each on its own, the name first.
     const std::vector<std::string>& searchTexts(int index) const;
 
+    // Calls `found(index)` for each emoji without skin tones one of whose
+    // search texts has a word starting with `prefix` (folded), once or more.
+    template <typename F>
+    void forEmojiWithWordStarting(std::string_view prefix, F found) const;
+
 private:
     struct Entry {
         std::string name;
         std::string keywords;
         std::vector<std::string> folded; // name, then each keyword
     };
+    // One word of a base emoji's search texts: where it stands.
+    struct Word {
+        std::uint32_t emoji;
+        std::uint32_t text;
+        std::uint32_t offset;
+        std::uint32_t length;
+    };
     void fold(Entry& entry) const;
+    void makeIndex();
+    std::string_view wordText(const Word& w) const
+    {
+        return std::string_view(m_entries[w.emoji].folded[w.text]).substr(w.offset, w.length);
+    }
     std::vector<Entry> m_entries;
+    std::vector<Word> m_words; // sorted by their text, so a prefix finds a run of them
 };
+
+template <typename F>
+void EmojiNames::forEmojiWithWordStarting(std::string_view prefix, F found) const
+{
+    auto at = std::lower_bound(m_words.begin(), m_words.end(), prefix,
+                               [this](const Word& w, std::string_view p) { return wordText(w) < p; });
+    for (; at != m_words.end() && wordText(*at).starts_with(prefix); ++at)
+        found(int(at->emoji));
+}
 
 // Text folded for searching, as EmojiNames::searchTexts folds it.
 std::string foldForSearch(std::string_view text);
