@@ -201,6 +201,12 @@ EmojiPicker::EmojiPicker(EmojiPictures& pictures, QWidget* parent)
     auto [favouritesLabel, favourites] = row(QStringLiteral("Favourites"), QStringLiteral("emojiFavourites"), m_favouriteModel);
     m_favourites = favourites;
     m_favourites->setWrapping(true); // grows to three rows, then scrolls
+    // Until there are favourites, the row says how to make them.
+    m_noFavourites = new QLabel(QStringLiteral("Right click an emoji to add it here"), m_favourites->viewport());
+    m_noFavourites->setObjectName(QStringLiteral("emojiNoFavourites"));
+    m_noFavourites->setForegroundRole(QPalette::PlaceholderText);
+    m_noFavourites->setAttribute(Qt::WA_TransparentForMouseEvents);
+    (new QHBoxLayout(m_favourites->viewport()))->addWidget(m_noFavourites);
     auto [recentLabel, recent] = row(QStringLiteral("Recently used"), QStringLiteral("emojiRecent"), m_recentModel);
     m_recent = recent;
     m_recent->setWrapping(false);
@@ -446,6 +452,7 @@ void EmojiPicker::showFavourites(std::vector<int> favourites)
                                                                                   : Qt::ScrollBarAlwaysOff);
     m_favourites->setFixedHeight(rows * kCellSide + 2 * m_favourites->frameWidth() + 2);
     m_pictures.prepare(favourites);
+    m_noFavourites->setVisible(favourites.empty());
     m_favouriteModel->setEmoji(std::move(favourites));
 }
 

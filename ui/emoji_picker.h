@@ -107,6 +107,7 @@ private:
     const EmojiNames* m_language = nullptr;
     QLineEdit* m_search = nullptr;
     QListView* m_favourites = nullptr;
+    QLabel* m_noFavourites = nullptr;
     QListView* m_recent = nullptr;
     QWidget* m_tabBar = nullptr;
     QHBoxLayout* m_tabLayout = nullptr;

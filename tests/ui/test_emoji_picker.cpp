@@ -199,6 +199,9 @@ private slots:
     {
         EmojiPicker* picker = openPicker();
         QVERIFY(picker->favouriteEmoji().empty());
+        // Until then the row says how to add one.
+        auto* hint = picker->findChild<QLabel*>(QStringLiteral("emojiNoFavourites"));
+        QVERIFY(hint && hint->isVisible());
         // The menu key on the current result, then its one entry.
         search(picker, QStringLiteral("unicorn"));
         QTest::keyClick(picker->searchBox(), Qt::Key_Down);
@@ -221,6 +224,7 @@ private slots:
         test::actionIn(picker->emojiMenu(), QStringLiteral("actFavourite"))->trigger();
         picker->emojiMenu()->close();
         QCOMPARE(picker->favouriteEmoji().size(), size_t(2));
+        QVERIFY(!hint->isVisible());
         QTest::keyClick(picker->searchBox(), Qt::Key_Escape);
 
         // A new session: the favourites, above the recent row, in the order
