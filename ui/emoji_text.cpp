@@ -10,6 +10,8 @@
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
 
+#include <memory>
+
 namespace tavolin {
 
 namespace {
@@ -91,13 +93,19 @@ void EmojiHighlighter::highlightBlock(const QString& text)
 
 void drawEmojiWhole(QLineEdit* box)
 {
-    // A line edit takes formats only as an input method's; an empty one with
-    // no text of its own changes nothing else.
-    auto apply = [box] {
+    // A line edit takes formats only as an input method's; an event with no
+    // text of its own changes nothing else. It is sent only while there are
+    // emoji to draw or formats to take away, so text composed through an
+    // input method is left alone.
+    auto formatted = std::make_shared<bool>(false);
+    auto apply = [box, formatted] {
         QList<QInputMethodEvent::Attribute> attributes;
         const int cursor = box->cursorPosition();
         for (const QTextLayout::FormatRange& r : emojiRanges(box->text(), box->font()))
             attributes.append({QInputMethodEvent::TextFormat, r.start - cursor, r.length, r.format});
+        if (attributes.isEmpty() && !*formatted)
+            return;
+        *formatted = !attributes.isEmpty();
         QInputMethodEvent event(QString(), attributes);
         QCoreApplication::sendEvent(box, &event);
     };
