@@ -277,6 +277,11 @@ private slots:
             QVERIFY(!picker->tab(g)->isChecked());
         picker->searchBox()->clear();
         QCOMPARE(picker->currentTab(), 3);
+        // The arrow keys go from tab to tab.
+        picker->tab(3)->setFocus();
+        QTest::keyClick(picker->tab(3), Qt::Key_Right);
+        QCOMPARE(picker->currentTab(), 4);
+        QCOMPARE(emojiAt(picker->shownEmoji().front()).groupIndex, 4);
         // Each skin tone shows its swatch, a hand in that tone.
         QCOMPARE(picker->tones()->count(), 6);
         std::vector<QImage> swatches;
