@@ -258,6 +258,11 @@ Result<MosaicPicture> readPicture(QIODevice& device)
         picture.image = reader.read();
         picture.damaged = warnings.count() > 0;
     }
+    // Qt's reader tells memory that runs short as unreadable data; an image
+    // of the same size that cannot be made either tells it apart.
+    const QSize wanted = reader.scaledSize().isValid() ? reader.scaledSize() : size;
+    if (picture.image.isNull() && wanted.isValid() && QImage(wanted, QImage::Format_ARGB32).isNull())
+        return Failure::of(kErrOutOfMemory);
     if (picture.image.isNull())
         return Failure{kErrInvalidPicture,
                        std::string(errorDescription(kErrInvalidPicture)) + ": " + reader.errorString().toStdString()};

@@ -38,6 +38,7 @@ fuzz_targets=(
   "fuzz_jpeg 8192 tests/fuzz/corpus-jpeg"
   "fuzz_picture_header 4096 tests/fuzz/corpus-header"
   "fuzz_emoji 256 tests/fuzz/corpus-emoji"
+  "fuzz_emoji_names 8192 tests/fuzz/corpus-names"
   "fuzz_custom_emoji 8192 tests/fuzz/corpus-custom"
 )
 echo "== fuzzing ${#fuzz_targets[@]} targets for ${fuzz_seconds}s each"

@@ -27,8 +27,8 @@ QString text(std::string_view s)
 
 } // namespace
 
-ChatCopy::ChatCopy(QWidget* window, const Editor& editor, std::function<void()> copyAsEmoji)
-    : QObject(window), m_window(window), m_editor(editor), m_copyAsEmoji(std::move(copyAsEmoji))
+ChatCopy::ChatCopy(QWidget* window, const Editor& editor, CommandRunner run, std::function<void()> copyAsEmoji)
+    : QObject(window), m_window(window), m_editor(editor), m_run(std::move(run)), m_copyAsEmoji(std::move(copyAsEmoji))
 {
     const std::string name = setting(kTargetKey, QString()).toString().toStdString();
     m_last = chatTargetNamed(name).value_or(ChatTarget::Classic);
@@ -45,7 +45,7 @@ void ChatCopy::addEntries(QMenu* menu)
     m_copyMenu = menu->addMenu(QStringLiteral("Copy for"));
     m_copyMenu->setObjectName(QStringLiteral("menuCopyFor"));
     // Each entry says whether the text fits now.
-    connect(m_copyMenu, &QMenu::aboutToShow, this, &ChatCopy::fillCopyMenu);
+    connect(m_copyMenu, &QMenu::aboutToShow, this, [this] { m_run(kCopyForChatLiteral, [&] { fillCopyMenu(); }); });
     fillCopyMenu();
 
     QMenu* backgrounds = menu->addMenu(QStringLiteral("Background emoji"));
@@ -56,7 +56,8 @@ void ChatCopy::addEntries(QMenu* menu)
         a->setObjectName(QString::fromLatin1(name));
         a->setCheckable(true);
         m_backgrounds->addAction(a);
-        connect(a, &QAction::triggered, this, [this, which] { chooseBackground(QString::fromLatin1(which)); });
+        connect(a, &QAction::triggered, this,
+                [this, which] { m_run(kCopyForChatLiteral, [&] { chooseBackground(QString::fromLatin1(which)); }); });
         return a;
     };
     QAction* white = entry("actBackgroundWhite", text(kWhiteBackground) + QStringLiteral(" White square"), "white");
@@ -101,7 +102,7 @@ void ChatCopy::fillCopyMenu()
         a->setCheckable(true);
         a->setChecked(t.target == m_last);
         const ChatTarget target = t.target;
-        connect(a, &QAction::triggered, this, [this, target] { copyFor(target); });
+        connect(a, &QAction::triggered, this, [this, target] { m_run(kCopyForChatLiteral, [&] { copyFor(target); }); });
     }
 }
 
@@ -161,7 +162,8 @@ void ChatCopy::showParts(ChatTarget target, const ChatParts& parts)
         copy->setAccessibleName(QStringLiteral("Copy part ") + n);
         label->setBuddy(copy);
         const QString partText = text(parts.parts[p]);
-        connect(copy, &QPushButton::clicked, this, [partText] { setClipboardText(partText); });
+        connect(copy, &QPushButton::clicked, this,
+                [this, partText] { m_run(kCopyForChatLiteral, [&] { setClipboardText(partText); }); });
         grid->addWidget(label, int(p), 0);
         grid->addWidget(copy, int(p), 1);
     }

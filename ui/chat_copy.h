@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 class QAction;
 class QActionGroup;
@@ -22,11 +23,19 @@ namespace tavolin {
 // emoji" (what a blank cell is written as), the window listing the parts of
 // a text that needs several messages, and copying for the last target
 // chosen. The last target and the background are kept between sessions.
+// The part of a warning's text that names copying for a chat.
+inline constexpr std::string_view kCopyForChatLiteral = ":Error in CopyForChat.  Error Message: ";
+
+// Runs a command of the window: `work`, with what goes wrong on the way
+// (memory that runs short) told with `literal`.
+using CommandRunner = std::function<void(std::string_view literal, const std::function<void()>& work)>;
+
 class ChatCopy : public QObject {
 public:
     // `copyAsEmoji` is what copying for the classic target does from the
-    // keyboard (the output text as emoji, as before targets were chosen).
-    ChatCopy(QWidget* window, const Editor& editor, std::function<void()> copyAsEmoji);
+    // keyboard (the output text as emoji, as before targets were chosen);
+    // the menu's entries run through `run`.
+    ChatCopy(QWidget* window, const Editor& editor, CommandRunner run, std::function<void()> copyAsEmoji);
 
     // Adds "Copy for" and "Background emoji" to the grid menu.
     void addEntries(QMenu* menu);
@@ -54,6 +63,7 @@ private:
 
     QWidget* m_window;
     const Editor& m_editor;
+    CommandRunner m_run;
     std::function<void()> m_copyAsEmoji;
     ChatTarget m_last = ChatTarget::Classic;
     std::string m_background;

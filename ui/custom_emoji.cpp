@@ -25,8 +25,9 @@ const QString kUseKey = QStringLiteral("mosaic/customEmoji");
 } // namespace
 
 CustomEmojiFolders::CustomEmojiFolders(QWidget* window, Editor& editor, const CodePictures& emoji,
-                                       WarningBox& warnings)
-    : QObject(window), m_window(window), m_editor(editor), m_warnings(warnings), m_pictures(&emoji)
+                                       WarningBox& warnings, CommandRunner run)
+    : QObject(window), m_window(window), m_editor(editor), m_warnings(warnings), m_run(std::move(run)),
+      m_pictures(&emoji)
 {
     // The folders of earlier sessions, read again; one that is gone is told
     // once and left out from now on (its codes keep the pictures they have,
@@ -51,10 +52,10 @@ void CustomEmojiFolders::addEntries(QMenu* menu)
 {
     QAction* add = menu->addAction(QStringLiteral("Add custom emoji..."));
     add->setObjectName(QStringLiteral("actAddCustomEmoji"));
-    connect(add, &QAction::triggered, this, &CustomEmojiFolders::askForFolder);
+    connect(add, &QAction::triggered, this, [this] { m_run(kAddCustomEmojiLiteral, [&] { askForFolder(); }); });
     QAction* open = menu->addAction(QStringLiteral("Custom emoji..."));
     open->setObjectName(QStringLiteral("actCustomEmoji"));
-    connect(open, &QAction::triggered, this, &CustomEmojiFolders::openChooser);
+    connect(open, &QAction::triggered, this, [this] { m_run(kAddCustomEmojiLiteral, [&] { openChooser(); }); });
     m_use = menu->addAction(QStringLiteral("Use custom emoji"));
     m_use->setObjectName(QStringLiteral("actUseCustomEmoji"));
     m_use->setToolTip(QStringLiteral("Mosaics choose among the custom emoji too"));
@@ -130,7 +131,8 @@ void CustomEmojiFolders::openChooser()
         layout->addWidget(m_search);
         layout->addWidget(m_list);
         m_chooser->resize(360, 300);
-        connect(m_search, &QLineEdit::textChanged, this, &CustomEmojiFolders::fillChooser);
+        connect(m_search, &QLineEdit::textChanged, this,
+                [this] { m_run(kAddCustomEmojiLiteral, [&] { fillChooser(); }); });
         connect(m_search, &QLineEdit::returnPressed, this, [this] {
             if (m_list->count() > 0)
                 choose(m_list->item(0)->data(Qt::UserRole).toString());
@@ -163,12 +165,14 @@ void CustomEmojiFolders::fillChooser()
 
 void CustomEmojiFolders::choose(const QString& code)
 {
-    const std::string c = code.toStdString();
-    if (Picture picture = m_pictures.customPicture(c)) {
-        m_editor.chooseCode(c, std::move(picture));
-        if (m_chooser)
-            m_chooser->close();
-    }
+    m_run(kAddCustomEmojiLiteral, [&] {
+        const std::string c = code.toStdString();
+        if (Picture picture = m_pictures.customPicture(c)) {
+            m_editor.chooseCode(c, std::move(picture));
+            if (m_chooser)
+                m_chooser->close();
+        }
+    });
 }
 
 } // namespace tavolin

@@ -3,6 +3,7 @@
 #include "base/failure.h"
 #include "editor/editor.h"
 #include "picture/custom_emoji.h"
+#include "ui/chat_copy.h"
 
 #include <QObject>
 #include <QString>
@@ -25,7 +26,9 @@ class CustomEmojiFolders : public QObject {
 public:
     // The pictures go before `emoji`'s; `editor` gets chosen emoji, and
     // `warnings` tells of folders.
-    CustomEmojiFolders(QWidget* window, Editor& editor, const CodePictures& emoji, WarningBox& warnings);
+    // Its menu's commands run through `run`.
+    CustomEmojiFolders(QWidget* window, Editor& editor, const CodePictures& emoji, WarningBox& warnings,
+                       CommandRunner run);
 
     // What cells ask their pictures of.
     const CustomEmojiPictures& pictures() const { return m_pictures; }
@@ -58,6 +61,7 @@ private:
     QWidget* m_window;
     Editor& m_editor;
     WarningBox& m_warnings;
+    CommandRunner m_run;
     CustomEmojiPictures m_pictures;
     QStringList m_folders;
     QAction* m_use = nullptr;

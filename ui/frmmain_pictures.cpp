@@ -24,27 +24,29 @@ void frmMAIN::buildMenus()
     // Each picture command is one action, made once: its shortcut works
     // anywhere in the window, and the menus show the same action with its
     // keys.
-    auto command = [this](const char* name, const char* text, QKeySequence keys, auto slot) {
+    auto command = [this](const char* name, const char* text, QKeySequence keys, std::string_view literal,
+                          void (frmMAIN::*slot)()) {
         QAction* action = windowCommand(name, QString::fromLatin1(text), keys);
-        connect(action, &QAction::triggered, this, slot);
+        connect(action, &QAction::triggered, this, asCommand(literal, [this, slot] { (this->*slot)(); }));
         return action;
     };
     m_actSavePicture = command("actSavePicture", "Save picture...", QKeySequence(Qt::CTRL | Qt::Key_E),
-                               &frmMAIN::savePicture);
+                               literals::kSavePicture, &frmMAIN::savePicture);
     m_actCopyAsPicture = command("actCopyAsPicture", "Copy as picture", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
-                                 &frmMAIN::copyAsPicture);
+                                 literals::kSavePicture, &frmMAIN::copyAsPicture);
     m_actMakeFromPicture = command("actMakeFromPicture", "Make from picture...", QKeySequence(Qt::CTRL | Qt::Key_M),
-                                   &frmMAIN::makeFromPicture);
+                                   literals::kMakeMosaic, &frmMAIN::makeFromPicture);
     // Ctrl+Shift+C copies for the chat last chosen in "Copy for"; for the
     // classic output text (the default) that is Copy as emoji.
     m_actCopyAsEmoji = new QAction(QStringLiteral("Copy as emoji"), this);
     m_actCopyAsEmoji->setObjectName(QStringLiteral("actCopyAsEmoji"));
-    connect(m_actCopyAsEmoji, &QAction::triggered, this, &frmMAIN::copyAsEmoji);
-    m_chatCopy = new ChatCopy(this, *m_editor, [this] { copyAsEmoji(); });
+    connect(m_actCopyAsEmoji, &QAction::triggered, this, asCommand(literals::kCopyAsEmoji, [this] { copyAsEmoji(); }));
+    const auto run = [this](std::string_view literal, const std::function<void()>& work) { this->command(literal, work); };
+    m_chatCopy = new ChatCopy(this, *m_editor, run, [this] { copyAsEmoji(); });
     command("actCopyForLastTarget", "Copy for the last chat", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
-            &frmMAIN::copyForLastTarget);
+            kCopyForChatLiteral, &frmMAIN::copyForLastTarget);
     m_actMoreEmoji = command("actMoreEmoji", "More emoji...", QKeySequence(Qt::CTRL | Qt::Key_Period),
-                             &frmMAIN::openEmojiPicker);
+                             literals::kEmoji, &frmMAIN::openEmojiPicker);
 
     // The menus themselves are made when first asked for, not at start-up;
     // a grid box asks for its menu through its action signal.
