@@ -1,19 +1,12 @@
 #include "ui/custom_emoji.h"
 
-#include "picture/emoji_drawing.h"
 #include "picture/pictures.h"
+#include "ui/emoji_picker.h"
 #include "ui/settings.h"
 
 #include <QAction>
 #include <QFileDialog>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
-#include <QRegularExpression>
-#include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace tavolin {
 
@@ -53,9 +46,6 @@ void CustomEmojiFolders::addEntries(QMenu* menu)
     QAction* add = menu->addAction(QStringLiteral("Add custom emoji..."));
     add->setObjectName(QStringLiteral("actAddCustomEmoji"));
     connect(add, &QAction::triggered, this, [this] { m_run(kAddCustomEmojiLiteral, [&] { askForFolder(); }); });
-    QAction* open = menu->addAction(QStringLiteral("Custom emoji..."));
-    open->setObjectName(QStringLiteral("actCustomEmoji"));
-    connect(open, &QAction::triggered, this, [this] { m_run(kAddCustomEmojiLiteral, [&] { openChooser(); }); });
     m_use = menu->addAction(QStringLiteral("Use custom emoji"));
     m_use->setObjectName(QStringLiteral("actUseCustomEmoji"));
     m_use->setToolTip(QStringLiteral("Mosaics choose among the custom emoji too"));
@@ -92,86 +82,36 @@ bool CustomEmojiFolders::addFolder(const QString& folder)
     }
     if (const std::string told = describeCustomFolder(found, folder); !told.empty())
         m_warnings.show(kErrInvalidPicture, kAddCustomEmojiLiteral, told);
-    if (m_chooser)
-        fillChooser();
     return true;
 }
 
-QStringList CustomEmojiFolders::matching(const QString& query) const
+void CustomEmojiFolders::addPickerTab(EmojiPicker& picker)
 {
-    const QStringList words = query.toLower().split(QRegularExpression(QStringLiteral("[^a-z0-9+]+")),
-                                                    Qt::SkipEmptyParts);
-    QStringList codes;
-    for (const CustomEmoji& e : m_pictures.emoji()) {
-        const QString code = QString::fromStdString(e.code);
-        if (std::all_of(words.begin(), words.end(), [&](const QString& w) { return code.contains(w); }))
-            codes << code;
-    }
-    return codes;
+    // Shown by a framed picture, as the emoji's groups are by one of theirs.
+    picker.addExtraTab(QIcon(pixmapOf(m_pictures.pictureOf("\U0001F5BC\uFE0F"))), QStringLiteral("Custom"), [this] {
+        std::vector<EmojiPicker::ExtraEntry> entries;
+        entries.reserve(m_pictures.emoji().size());
+        for (const CustomEmoji& e : m_pictures.emoji()) {
+            const QString code = QString::fromStdString(e.code);
+            entries.push_back({code, code.mid(1, code.size() - 2),
+                               pixmapOf(m_pictures.customPicture(e.code))});
+        }
+        return entries;
+    });
 }
 
-void CustomEmojiFolders::openChooser()
+void CustomEmojiFolders::chooseEntry(int k)
 {
-    if (!m_chooser) {
-        m_chooser = new QWidget(m_window, Qt::Window);
-        m_chooser->setObjectName(QStringLiteral("customEmojiChooser"));
-        m_chooser->setWindowTitle(QStringLiteral("Custom Emoji"));
-        auto* layout = new QVBoxLayout(m_chooser);
-        m_search = new QLineEdit(m_chooser);
-        m_search->setObjectName(QStringLiteral("txtCustomSearch"));
-        m_search->setPlaceholderText(QStringLiteral("Search by name"));
-        m_search->setAccessibleName(QStringLiteral("Search custom emoji"));
-        m_list = new QListWidget(m_chooser);
-        m_list->setObjectName(QStringLiteral("lstCustomEmoji"));
-        m_list->setViewMode(QListView::IconMode);
-        m_list->setIconSize(QSize(kEmojiPictureSide, kEmojiPictureSide));
-        m_list->setGridSize(QSize(kEmojiPictureSide + 12, kEmojiPictureSide + 12));
-        m_list->setResizeMode(QListView::Adjust);
-        m_list->setUniformItemSizes(true);
-        layout->addWidget(m_search);
-        layout->addWidget(m_list);
-        m_chooser->resize(360, 300);
-        connect(m_search, &QLineEdit::textChanged, this,
-                [this] { m_run(kAddCustomEmojiLiteral, [&] { fillChooser(); }); });
-        connect(m_search, &QLineEdit::returnPressed, this, [this] {
-            if (m_list->count() > 0)
-                choose(m_list->item(0)->data(Qt::UserRole).toString());
-        });
-        connect(m_list, &QListWidget::itemActivated, this,
-                [this](QListWidgetItem* item) { choose(item->data(Qt::UserRole).toString()); });
-        connect(m_list, &QListWidget::itemClicked, this,
-                [this](QListWidgetItem* item) { choose(item->data(Qt::UserRole).toString()); });
-    }
-    fillChooser();
-    m_chooser->show();
-    m_chooser->raise();
-    m_chooser->activateWindow();
-    m_search->setFocus();
-    m_search->selectAll();
-}
-
-void CustomEmojiFolders::fillChooser()
-{
-    m_list->clear();
-    const QStringList codes = matching(m_search->text());
-    for (const QString& code : codes) {
-        auto* item = new QListWidgetItem(QIcon(pixmapOf(m_pictures.customPicture(code.toStdString()))), QString(),
-                                         m_list);
-        item->setData(Qt::UserRole, code);
-        item->setToolTip(code);
-        item->setData(Qt::AccessibleTextRole, code);
-    }
+    if (k >= 0 && size_t(k) < m_pictures.emoji().size())
+        choose(QString::fromStdString(m_pictures.emoji()[size_t(k)].code));
 }
 
 void CustomEmojiFolders::choose(const QString& code)
 {
     m_run(kAddCustomEmojiLiteral, [&] {
         const std::string c = code.toStdString();
-        if (Picture picture = m_pictures.customPicture(c)) {
+        if (Picture picture = m_pictures.customPicture(c))
             m_editor.chooseCode(c, std::move(picture));
-            if (m_chooser)
-                m_chooser->close();
-        }
     });
 }
 

@@ -10,18 +10,18 @@
 #include <QStringList>
 
 class QAction;
-class QLineEdit;
-class QListWidget;
 class QMenu;
 class QWidget;
 
 namespace tavolin {
 
+class EmojiPicker;
+
 // The window's custom emoji: folders of pictures added with "Add custom
 // emoji..." in the grid menu (kept between sessions and read again at the
 // next start; a folder that is gone is told once and forgotten), their
-// pictures for cells whose code is ":name:", a window to find one by name
-// and choose it ("Custom emoji..."), and "Use custom emoji" for mosaics.
+// pictures for cells whose code is ":name:", the emoji picker's "Custom" tab
+// to find one by name and choose it, and "Use custom emoji" for mosaics.
 class CustomEmojiFolders : public QObject {
 public:
     // The pictures go before `emoji`'s; `editor` gets chosen emoji, and
@@ -33,7 +33,7 @@ public:
     // What cells ask their pictures of.
     const CustomEmojiPictures& pictures() const { return m_pictures; }
 
-    // Adds "Add custom emoji...", "Custom emoji..." and "Use custom emoji".
+    // Adds "Add custom emoji..." and "Use custom emoji".
     void addEntries(QMenu* menu);
 
     // Reads a folder and adds its emoji (told when some were skipped or
@@ -46,17 +46,16 @@ public:
     // Whether mosaics choose among the custom emoji too.
     bool useInMosaics() const;
 
-    // The chooser: a search box over the names and the pictures; Enter or a
-    // click makes one the current emoticon and closes it.
-    QWidget* chooser() const { return m_chooser; }
-    void openChooser();
-    // The codes the chooser shows for `query` (each word a part of the name).
-    QStringList matching(const QString& query) const;
+    // Makes the custom emoji of `code` the current emoticon, with its picture.
     void choose(const QString& code);
+
+    // The emoji picker's "Custom" tab, searchable by name; entry k of it is
+    // custom emoji k, which chooseEntry makes current.
+    void addPickerTab(EmojiPicker& picker);
+    void chooseEntry(int k);
 
 private:
     void askForFolder();
-    void fillChooser();
 
     QWidget* m_window;
     Editor& m_editor;
@@ -65,9 +64,6 @@ private:
     CustomEmojiPictures m_pictures;
     QStringList m_folders;
     QAction* m_use = nullptr;
-    QWidget* m_chooser = nullptr;
-    QLineEdit* m_search = nullptr;
-    QListWidget* m_list = nullptr;
 };
 
 } // namespace tavolin

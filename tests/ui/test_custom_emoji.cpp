@@ -8,13 +8,16 @@
 #include "picture/pictures.h"
 #include "picture/render.h"
 #include "ui/custom_emoji.h"
+#include "ui/emoji_picker.h"
 #include "ui/frmmain.h"
 #include "ui/settings.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QAbstractButton>
 #include <QLineEdit>
+#include <QListView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -169,16 +172,9 @@ private slots:
         // What was left out is told in one message.
         QCOMPARE(warnings.texts.size(), size_t(1));
         QVERIFY(warnings.texts[0].starts_with("481:Error in AddCustomEmoji.  Error Message: Added 2 custom emoji"));
-        QCOMPARE(w->customEmoji().matching(QStringLiteral("parrot")), QStringList({":party-parrot+1:"}));
-        QCOMPARE(w->customEmoji().matching(QString()).size(), 2);
-
-        // Chosen in the chooser by name: Enter takes the first found.
-        w->customEmoji().openChooser();
-        auto* search = w->customEmoji().chooser()->findChild<QLineEdit*>(QStringLiteral("txtCustomSearch"));
-        QTest::keyClicks(search, QStringLiteral("goo"));
-        QTest::keyClick(search, Qt::Key_Return);
+        // Chosen (as the picker's Custom tab chooses, below), then painted.
+        w->customEmoji().chooseEntry(0);
         QCOMPARE(w->editor().currentCode(), ":good:");
-        QVERIFY(!w->customEmoji().chooser()->isVisible());
         w->editor().paintCell(0);
         QVERIFY(w->editor().cells()[0].picture);
         QVERIFY(w->editor().outputText().starts_with(":good::):)"));
@@ -214,6 +210,33 @@ private slots:
         closeWindow();
         QVERIFY(openWindow());
         QVERIFY(warnings.texts.empty());
+    }
+
+    void customTabInThePicker()
+    {
+        QVERIFY(openWindow());
+        QVERIFY(w->customEmoji().addFolder(folder()));
+        w->openEmojiPicker();
+        EmojiPicker* picker = w->emojiPicker();
+        const int custom = picker->tabCount() - 1;
+        QCOMPARE(picker->tab(custom)->toolTip(), QStringLiteral("Custom"));
+        QTest::mouseClick(picker->tab(custom), Qt::LeftButton);
+        const int first = EmojiPicker::kExtraEntry;
+        QCOMPARE(picker->shownEmoji(), (std::vector<int>{first, first + 1}));
+        QCOMPARE(picker->emojiName(first + 1), QStringLiteral("party-parrot+1"));
+        // Searchable by name, beside the table's emoji.
+        QTest::keyClicks(picker->searchBox(), QStringLiteral("parrot"));
+        const std::vector<int> found = picker->shownEmoji();
+        QVERIFY(std::find(found.begin(), found.end(), first + 1) != found.end());
+        QVERIFY(std::find(found.begin(), found.end(), first) == found.end());
+        // Chosen like any emoji: it becomes current, with its picture, and paints.
+        QTest::mouseClick(picker->tab(custom), Qt::LeftButton);
+        picker->results()->setCurrentIndex(picker->results()->model()->index(1, 0));
+        QTest::keyClick(picker->results(), Qt::Key_Return);
+        QCOMPARE(w->editor().currentCode(), ":party-parrot+1:");
+        QVERIFY(!picker->isVisible());
+        w->editor().paintCell(3);
+        QCOMPARE(w->editor().cells()[3].picture, w->customEmoji().pictures().customPicture(":party-parrot+1:"));
     }
 
     void mosaicOfCustomEmoji()
