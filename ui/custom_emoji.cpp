@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QMenu>
+#include <QTimer>
 
 namespace tavolin {
 
@@ -22,16 +23,19 @@ CustomEmojiFolders::CustomEmojiFolders(QWidget* window, Editor& editor, const Co
     : QObject(window), m_window(window), m_editor(editor), m_warnings(warnings), m_run(std::move(run)),
       m_pictures(&emoji)
 {
-    // The folders of earlier sessions, read again; one that is gone is told
-    // once and left out from now on (its codes keep the pictures they have,
-    // as any code without a picture of its own does).
+    // The folders of earlier sessions, read again before a file named at
+    // start is loaded, so that its codes get their pictures. One that is gone
+    // is told once, when the window has shown (a box before it would hold up
+    // the start), and left out from now on; its codes keep the pictures they
+    // have, as any code without a picture of its own does.
     const QStringList kept = setting(kFoldersKey, QStringList()).toStringList();
+    std::vector<Failure> gone;
     for (const QString& folder : kept) {
         Result<CustomFolder> read = readCustomEmojiFolder(folder);
         if (failed(read)) {
-            m_warnings.show(failureOf(read).number, kAddCustomEmojiLiteral,
-                            "The folder of custom emoji " + folder.toStdString() + " can no longer be read (" +
-                                failureOf(read).description + "); it is left out from now on");
+            gone.push_back({failureOf(read).number, "The folder of custom emoji " + folder.toStdString() +
+                                                        " can no longer be read (" + failureOf(read).description +
+                                                        "); it is left out from now on"});
             continue;
         }
         m_pictures.add(std::get<CustomFolder>(read).emoji);
@@ -39,6 +43,12 @@ CustomEmojiFolders::CustomEmojiFolders(QWidget* window, Editor& editor, const Co
     }
     if (m_folders != kept)
         keepSetting(kFoldersKey, m_folders);
+    if (!gone.empty()) {
+        QTimer::singleShot(0, this, [this, gone] {
+            for (const Failure& f : gone)
+                m_warnings.show(f, kAddCustomEmojiLiteral);
+        });
+    }
 }
 
 void CustomEmojiFolders::addEntries(QMenu* menu)

@@ -202,7 +202,7 @@ private slots:
         QVERIFY(QFile::copy(folder() + "/good.png", other.path() + "/gone.png"));
         keepSetting(QStringLiteral("custom/folders"), QStringList({other.path() + "/nothing", folder()}));
         QVERIFY(openWindow());
-        QCOMPARE(warnings.texts.size(), size_t(1));
+        QTRY_COMPARE(warnings.texts.size(), size_t(1)); // once the window shows
         QVERIFY2(warnings.texts[0].starts_with("76:Error in AddCustomEmoji.  Error Message: The folder of custom "
                                                "emoji " + other.path().toStdString() + "/nothing can no longer"),
                  warnings.texts[0].c_str());
