@@ -235,6 +235,23 @@ private:
 // failure (already reported).
 using Made = std::optional<std::string>;
 
+// Reads the custom emoji of --palette FOLDER into `custom`; what was skipped
+// is noted on standard error, a folder that cannot be read reported (false).
+bool readCustomFolder(const std::string& name, CustomEmojiPictures& custom, WarningBox& warnings)
+{
+    // A folder named by bytes that are no UTF-8 reaches Qt as its local encoding.
+    const QString folder = QFile::decodeName(QByteArray::fromStdString(name));
+    Result<CustomFolder> read = readCustomEmojiFolder(folder);
+    if (failed(read)) {
+        warnings.show(failureOf(read), kAddCustomEmojiLiteral);
+        return false;
+    }
+    if (const std::string told = describeCustomFolder(std::get<CustomFolder>(read), folder); !told.empty())
+        writeAll(STDERR_FILENO, "tavolin: " + told + "\n");
+    custom.add(std::get<CustomFolder>(read).emoji);
+    return true;
+}
+
 Made mosaic(const CommandLine& line, StandardErrorWarnings& warnings)
 {
     // Emoji are drawn from a font, which the minimal platform does not set up.
@@ -260,16 +277,8 @@ Made mosaic(const CommandLine& line, StandardErrorWarnings& warnings)
     maker.setEveryEmoji(line.everyEmoji);
     CustomEmojiPictures custom;
     if (!line.customFolder.empty()) {
-        // A folder named by bytes that are no UTF-8 reaches Qt as its local encoding.
-        const QString folder = QFile::decodeName(QByteArray::fromStdString(line.customFolder));
-        Result<CustomFolder> read = readCustomEmojiFolder(folder);
-        if (failed(read)) {
-            warnings.show(failureOf(read), kAddCustomEmojiLiteral);
+        if (!readCustomFolder(line.customFolder, custom, warnings))
             return std::nullopt;
-        }
-        if (const std::string told = describeCustomFolder(std::get<CustomFolder>(read), folder); !told.empty())
-            writeAll(STDERR_FILENO, "tavolin: " + told + "\n");
-        custom.add(std::get<CustomFolder>(read).emoji);
         maker.setCustomEmoji(&custom);
     }
     MosaicPicture& read = std::get<MosaicPicture>(picture);
@@ -284,7 +293,17 @@ Made render(const CommandLine& line, WarningBox& warnings)
     // Typed codes without a picture are drawn as text.
     Model model(warnings, Drawing::Text);
     Editor* editor = model.editor();
-    if (!editor || !loadGrid(*editor, line.input, warnings))
+    if (!editor)
+        return std::nullopt;
+    // With --palette FOLDER, a cell whose code is one of its custom emoji
+    // shows that picture, as in the window where the folder is registered.
+    CustomEmojiPictures custom(model.emojiPictures());
+    if (!line.customFolder.empty()) {
+        if (!readCustomFolder(line.customFolder, custom, warnings))
+            return std::nullopt;
+        editor->setCodePictures(&custom);
+    }
+    if (!loadGrid(*editor, line.input, warnings))
         return std::nullopt;
     const QByteArray png = pngBytes(renderComposition(*editor, line.scale, QColor::fromRgb(kPictureBackground)));
     if (png.isEmpty()) {
