@@ -66,10 +66,9 @@ std::vector<std::string> wordsOf(std::string_view text)
     return words;
 }
 
-// Whether every query word starts some word of `text`.
-bool everyWordStarts(const std::vector<std::string>& query, std::string_view text)
+// Whether every query word starts one of `words`.
+bool everyWordStarts(const std::vector<std::string>& query, const std::vector<std::string>& words)
 {
-    const std::vector<std::string> words = wordsOf(text);
     return std::all_of(query.begin(), query.end(), [&](const std::string& q) {
         return std::any_of(words.begin(), words.end(), [&](const std::string& w) { return w.starts_with(q); });
     });
@@ -80,6 +79,31 @@ std::string lowerCase(std::string_view text)
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(), lower);
     return out;
+}
+
+// What a search compares of each emoji that is no toned form, made once.
+struct Searchable {
+    int index;
+    std::string name;                   // lower case
+    std::vector<std::string> nameWords; // the words of the name
+    std::vector<std::string> allWords;  // and of the keywords
+};
+
+const std::vector<Searchable>& searchables()
+{
+    static const std::vector<Searchable> all = [] {
+        std::vector<Searchable> made;
+        for (int i = 0; i < kRecordCount; ++i) {
+            const EmojiRecord& r = record(i);
+            if (r.base != i)
+                continue;
+            Searchable s{i, lowerCase(pooled(r.name)), wordsOf(pooled(r.name)), {}};
+            s.allWords = wordsOf(std::string(pooled(r.name)) + " " + std::string(pooled(r.keywords)));
+            made.push_back(std::move(s));
+        }
+        return made;
+    }();
+    return all;
 }
 
 } // namespace
@@ -141,22 +165,19 @@ std::vector<int> searchEmoji(std::string_view query)
     const std::vector<std::string> words = wordsOf(query);
     const std::string whole = lowerCase(query);
     std::array<std::vector<int>, 4> ranks;
-    for (int i = 0; i < kRecordCount; ++i) {
-        const EmojiRecord& r = record(i);
-        if (r.base != i)
-            continue;
+    for (const Searchable& s : searchables()) {
+        const int i = s.index;
         if (words.empty()) {
             ranks[0].push_back(i);
             continue;
         }
-        const std::string name = lowerCase(pooled(r.name));
-        if (name == whole)
+        if (s.name == whole)
             ranks[0].push_back(i);
-        else if (name.starts_with(whole))
+        else if (s.name.starts_with(whole))
             ranks[1].push_back(i);
-        else if (everyWordStarts(words, name))
+        else if (everyWordStarts(words, s.nameWords))
             ranks[2].push_back(i);
-        else if (everyWordStarts(words, std::string(name) + " " + std::string(pooled(r.keywords))))
+        else if (everyWordStarts(words, s.allWords))
             ranks[3].push_back(i);
     }
     std::vector<int> found;
