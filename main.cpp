@@ -1,6 +1,6 @@
 #include "cli/batch.h"
 #include "cli/command_line.h"
-#include "gridfile/textfile.h"
+#include "files/file_service.h"
 #include "ui/basmain.h"
 #include "ui/frmmain.h"
 

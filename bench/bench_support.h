@@ -2,7 +2,7 @@
 
 // What the model benchmarks share: a picture type and a silent warning box.
 
-#include "editor/failure.h"
+#include "base/failure.h"
 #include "editor/picture.h"
 
 namespace tavolin::bench {

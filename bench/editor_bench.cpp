@@ -1,6 +1,6 @@
 // Times the editing operations of the model, each with its text rebuild.
 #include "editor/drawing.h"
-#include "editor/grid.h"
+#include "editor/editor.h"
 #include "editor/history.h"
 
 #include "bench_support.h"

@@ -5,7 +5,7 @@
 // candidates a cell as a palette mosaic tries and the same from the palette
 // alone. The JPEG is named by TAVOLIN_BENCH_JPEG (bench/emoji.sh makes one).
 #include "emoji/emoji_table.h"
-#include "picture/composition.h"
+#include "picture/render.h"
 #include "ui/emoji_picker.h"
 #include "picture/emoji_swatches.h"
 #include "ui/frmmain.h"

@@ -33,7 +33,7 @@
 // photograph whose file name contains NAME is written to DIR beside its
 // mosaic (12 columns, no diffusion) as mosaic-photo.jpg and mosaic.png.
 #include "bench_support.h"
-#include "picture/composition.h"
+#include "picture/render.h"
 #include "picture/emoji_pictures.h"
 #include "picture/emoji_swatches.h"
 #include "picture/pictures.h"

@@ -1,13 +1,13 @@
 #include "cli/batch.h"
 
-#include "editor/failure.h"
-#include "editor/grid.h"
-#include "editor/lines.h"
+#include "base/failure.h"
+#include "editor/editor.h"
+#include "editor/utf8.h"
 #include "editor/paste.h"
 #include "gridfile/grid_format.h"
 #include "gridfile/gridfile.h"
-#include "gridfile/textfile.h"
-#include "picture/composition.h"
+#include "files/file_service.h"
+#include "picture/render.h"
 #include "picture/emoji_pictures.h"
 #include "picture/pictures.h"
 

@@ -1,6 +1,6 @@
 #include "cli/command_line.h"
 
-#include "editor/lines.h"
+#include "editor/utf8.h"
 
 #include <QCommandLineParser>
 

@@ -1,6 +1,6 @@
 #include "editor/drawing.h"
 
-#include "editor/grid.h"
+#include "editor/editor.h"
 
 #include <algorithm>
 #include <cstdlib>

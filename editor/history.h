@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/grid.h"
+#include "editor/editor.h"
 
 #include <cstddef>
 #include <deque>

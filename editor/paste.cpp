@@ -1,7 +1,7 @@
 #include "editor/paste.h"
 
 #include "editor/cell.h"
-#include "editor/lines.h"
+#include "editor/utf8.h"
 
 #include <algorithm>
 

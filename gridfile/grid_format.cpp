@@ -1,6 +1,6 @@
 #include "gridfile/grid_format.h"
 
-#include "editor/lines.h"
+#include "editor/utf8.h"
 #include "editor/palette.h"
 
 namespace tavolin {

@@ -1,7 +1,7 @@
 #include "gridfile/gridfile.h"
 
 #include "gridfile/grid_format.h"
-#include "gridfile/textfile.h"
+#include "files/file_service.h"
 
 namespace tavolin {
 

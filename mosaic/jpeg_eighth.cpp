@@ -1,7 +1,7 @@
 #include "mosaic/jpeg_eighth.h"
 
 #include "mosaic/limits.h"
-#include "mosaic/parallel.h"
+#include "base/threads.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "mosaic/mosaic_search.h"
 
-#include "mosaic/parallel.h"
+#include "base/threads.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,9 +1,9 @@
 #include "picture/emoji_swatches.h"
 
 #include "emoji/emoji_table.h"
-#include "picture/composition.h"
+#include "picture/render.h"
 #include "picture/emoji_sheets.h"
-#include "picture/parallel.h"
+#include "base/all_processors.h"
 
 #include <optional>
 #include <set>

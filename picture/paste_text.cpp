@@ -1,6 +1,6 @@
 #include "picture/paste_text.h"
 
-#include "editor/lines.h"
+#include "editor/utf8.h"
 
 #include <QTextBoundaryFinder>
 

@@ -6,7 +6,7 @@
 #include "editor/test_support.h"
 #include "picture/pictures.h"
 #include "ui/frmmain.h"
-#include "ui/services.h"
+#include "ui/warning_box.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the Qt-free core (editor/, gridfile/, mosaic/) and its GoogleTest suites for
+# Builds the Qt-free core (base/, files/, editor/, gridfile/, mosaic/) and its GoogleTest suites for
 # Windows x86-64 with mingw-w64, and runs the test executables under Wine:
 # headless, in a Wine prefix of its own inside the build folder.
 #   tests/wine.sh [build-folder]      (default: build-wine)

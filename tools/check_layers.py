@@ -17,17 +17,19 @@ import sys
 
 # Each folder and the folders of the program it may use, lowest first.
 BELOW = {
-    "editor": set(),
-    "gridfile": {"editor"},
-    "mosaic": set(),
+    "base": set(),
+    "files": {"base"},
+    "editor": {"base"},
+    "gridfile": {"base", "files", "editor"},
+    "mosaic": {"base"},
     "emoji": set(),
     "assets": set(),
-    "picture": {"editor", "gridfile", "mosaic", "emoji", "assets"},
+    "picture": {"base", "files", "editor", "gridfile", "mosaic", "emoji", "assets"},
     "dialogs": set(),
-    "ui": {"editor", "gridfile", "mosaic", "emoji", "assets", "picture", "dialogs"},
-    "cli": {"editor", "gridfile", "mosaic", "emoji", "assets", "picture"},
+    "ui": {"base", "files", "editor", "gridfile", "mosaic", "emoji", "assets", "picture", "dialogs"},
+    "cli": {"base", "files", "editor", "gridfile", "mosaic", "emoji", "assets", "picture"},
 }
-PURE = {"editor", "gridfile", "mosaic", "emoji"}  # no Qt at all
+PURE = {"base", "files", "editor", "gridfile", "mosaic", "emoji"}  # no Qt at all
 NO_WIDGETS = {"picture", "cli"}  # Qt Gui, never Qt Widgets
 # Qt Widgets' headers a file of a layer without widgets might reach for.
 WIDGET_HEADERS = re.compile(
@@ -90,8 +92,11 @@ def self_check():
     """The checker itself finds what it is there to find."""
     assert include_faults("gridfile", "x.cpp", '#include "ui/frmmain.h"\n')
     assert include_faults("editor", "x.cpp", "#include <QString>\n")
+    assert include_faults("base", "x.cpp", '#include "editor/editor.h"\n')
+    assert include_faults("files", "x.cpp", '#include "gridfile/gridfile.h"\n')
+    assert not include_faults("gridfile", "x.cpp", '#include "files/file_service.h"\n#include "base/failure.h"\n')
     assert include_faults("cli", "x.cpp", "#include <QWidget>\n")
-    assert not include_faults("ui", "x.cpp", '#include "picture/composition.h"\n#include <QWidget>\n')
+    assert not include_faults("ui", "x.cpp", '#include "picture/render.h"\n#include <QWidget>\n')
     assert link_faults("picture", "CMakeLists.txt", "target_link_libraries(tavolin_picture PUBLIC tavolin_ui)")
     assert link_faults("cli", "CMakeLists.txt", "target_link_libraries(tavolin_cli PUBLIC Qt6::Widgets)")
     assert not link_faults("cli", "CMakeLists.txt", "target_link_libraries(tavolin_cli PUBLIC tavolin_picture)")

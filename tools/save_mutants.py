@@ -1,16 +1,16 @@
 #!/usr/bin/python3
 """Removes each sync, check and clean-up step of the save path in turn
-(gridfile/textfile.cpp), rebuilds test_gridfile and runs it: every removal
+(files/file_service.cpp), rebuilds test_gridfile and runs it: every removal
 must make a test fail. Run from the source folder with a configured `build`;
 the file is put back afterwards. A step whose text no longer matches is
 reported as such: update the table when the code moves.
 
 usage: tools/save_mutants.py [STEP NAME ...]
-(The Windows twin, gridfile/textfile_win.cpp, is checked the same way by
+(The Windows twin, files/file_service_win.cpp, is checked the same way by
 hand under Wine: its flushes, the copy, the clean-ups.)
 """
 import subprocess, sys, shutil
-src = 'gridfile/textfile.cpp'
+src = 'files/file_service.cpp'
 orig = open(src).read()
 M = [
  ("folder sync after the rename", "    return syncFolder(folder);\n}\n\n} // namespace\n\nStatus writeFileAtomically", "    return 0;\n}\n\n} // namespace\n\nStatus writeFileAtomically"),

@@ -6,7 +6,7 @@
 #      installed, started from its desktop entry, removed;
 #   3. the tests again, built with AddressSanitizer and UBSan;
 #   4. every fuzz target for a bounded time on a copy of its seed corpus;
-#   5. the core (editor, gridfile) built for Windows, its tests under Wine.
+#   5. the core (base, files, editor, gridfile, mosaic) built for Windows, its tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh test

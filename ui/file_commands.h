@@ -1,8 +1,8 @@
 #pragma once
 
 #include "dialogs/cdlg.h"
-#include "editor/failure.h"
-#include "editor/grid.h"
+#include "base/failure.h"
+#include "editor/editor.h"
 
 namespace tavolin {
 

@@ -2,15 +2,15 @@
 
 #include "dialogs/cdlg.h"
 #include "dialogs/qt_file_dialog.h"
-#include "editor/grid.h"
+#include "editor/editor.h"
 #include "editor/history.h"
 #include "mosaic/mosaic.h"
-#include "picture/composition.h"
+#include "picture/render.h"
 #include "picture/emoji_pictures.h"
 #include "picture/pictures.h"
 #include "ui/file_commands.h"
 #include "ui/output_box.h"
-#include "ui/services.h"
+#include "ui/warning_box.h"
 
 #include <QWidget>
 

@@ -4,8 +4,8 @@
 // PNG, mosaics made from pictures, and the context menus that offer them.
 
 #include "editor/paste.h"
-#include "gridfile/textfile.h"
-#include "picture/composition.h"
+#include "files/file_service.h"
+#include "picture/render.h"
 #include "ui/file_commands.h"
 #include "ui/picture_box.h"
 

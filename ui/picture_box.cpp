@@ -1,7 +1,7 @@
 #include "ui/picture_box.h"
 
 #include "editor/palette.h"
-#include "picture/composition.h"
+#include "picture/render.h"
 #include "picture/pictures.h"
 
 #include <QAccessibleWidget>

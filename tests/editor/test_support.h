@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/failure.h"
-#include "editor/grid.h"
+#include "base/failure.h"
+#include "editor/editor.h"
 #include "editor/palette.h"
 
 #include <memory>

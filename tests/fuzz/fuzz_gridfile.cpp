@@ -1,6 +1,6 @@
 // Feeds any bytes to the grid-file reader and applies what it accepts to a
 // real editor, as loading a file does.
-#include "editor/grid.h"
+#include "editor/editor.h"
 #include "fuzz_support.h"
 #include "gridfile/grid_format.h"
 

@@ -2,7 +2,7 @@
 // boundaries as the window does, in both grid sizes, and pastes what it gives
 // into a real editor.
 #include "../editor/test_support.h"
-#include "editor/grid.h"
+#include "editor/editor.h"
 #include "picture/paste_text.h"
 
 #include <cstdint>

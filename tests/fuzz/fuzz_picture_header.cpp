@@ -2,7 +2,7 @@
 // JPEG, judged before decoding): it must never crash or hang, must leave the
 // device at its start, and wherever Qt's own reader tells a size as well,
 // must tell the same one.
-#include "picture/picture_checks.h"
+#include "picture/picture_header.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -1,7 +1,7 @@
 #pragma once
 // What the editor fuzz targets share: a palette of empty pictures and a
 // warning box that shows nothing.
-#include "editor/grid.h"
+#include "editor/editor.h"
 
 #include <memory>
 

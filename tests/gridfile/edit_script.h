@@ -4,7 +4,7 @@
 // back the same. Read from bytes, so that the unit test (random bytes from a
 // seeded generator) and the fuzzer (bytes it chooses) run the same scripts.
 #include "editor/drawing.h"
-#include "editor/grid.h"
+#include "editor/editor.h"
 #include "editor/paste.h"
 #include "gridfile/grid_format.h"
 

@@ -1,6 +1,6 @@
 #include "faulty_calls.h"
 
-#include "gridfile/system_calls.h"
+#include "files/system_calls.h"
 
 #include <map>
 #include <set>

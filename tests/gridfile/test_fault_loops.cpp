@@ -9,8 +9,8 @@
 #include "file_support.h"
 #include "gridfile/grid_format.h"
 #include "gridfile/gridfile.h"
-#include "gridfile/system_calls.h"
-#include "gridfile/textfile.h"
+#include "files/system_calls.h"
+#include "files/file_service.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "file_support.h"
 #include "gridfile/grid_format.h"
 #include "gridfile/gridfile.h"
-#include "gridfile/textfile.h"
+#include "files/file_service.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "../editor/test_support.h"
 #include "file_support.h"
 #include "gridfile/gridfile.h"
-#include "gridfile/textfile.h"
+#include "files/file_service.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // background in a dark palette. Run at device pixel ratio 1 and again at 2
 // (QT_SCALE_FACTOR=2); saves screenshots of the window into the build folder.
 #include "../qt_support.h"
-#include "picture/composition.h"
+#include "picture/render.h"
 #include "picture/dib.h"
 #include "ui/frmmain.h"
 #include "ui/output_box.h"

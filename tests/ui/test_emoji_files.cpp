@@ -4,7 +4,7 @@
 #include "../qt_support.h"
 #include "emoji/emoji_table.h"
 #include "gridfile/gridfile.h"
-#include "picture/composition.h"
+#include "picture/render.h"
 #include "ui/frmmain.h"
 #include "ui/picture_box.h"
 #include <QSettings>

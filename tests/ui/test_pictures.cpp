@@ -4,7 +4,7 @@
 #include "editor/paste.h"
 #include "gridfile/grid_format.h"
 #include "mosaic/jpeg_eighth.h"
-#include "picture/composition.h"
+#include "picture/render.h"
 #include "picture/paste_text.h"
 #include "ui/frmmain.h"
 #include "ui/picture_box.h"

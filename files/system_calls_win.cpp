@@ -1,4 +1,4 @@
-#include "gridfile/system_calls.h"
+#include "files/system_calls.h"
 
 namespace tavolin {
 

@@ -1,4 +1,4 @@
-#include "editor/lines.h"
+#include "editor/utf8.h"
 
 namespace tavolin {
 

@@ -1,7 +1,7 @@
-#include "gridfile/textfile.h"
+#include "files/file_service.h"
 
-#include "gridfile/read_within.h"
-#include "gridfile/system_calls.h"
+#include "files/read_within.h"
+#include "files/system_calls.h"
 
 #include <algorithm>
 #include <cerrno>

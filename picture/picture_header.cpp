@@ -1,4 +1,4 @@
-#include "picture/picture_checks.h"
+#include "picture/picture_header.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mosaic/parallel.h"
+#include "base/threads.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -5,7 +5,7 @@
 #include "emoji/emoji_table.h"
 #include "picture/emoji_drawing.h"
 #include "picture/emoji_sheets.h"
-#include "picture/parallel.h"
+#include "base/all_processors.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

@@ -1,9 +1,9 @@
 // The text-file service on Windows: the same contract as textfile.cpp, with
 // wide-character paths converted from UTF-8.
-#include "gridfile/textfile.h"
+#include "files/file_service.h"
 
-#include "gridfile/read_within.h"
-#include "gridfile/system_calls.h"
+#include "files/read_within.h"
+#include "files/system_calls.h"
 
 
 #include <fcntl.h>

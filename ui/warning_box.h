@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/failure.h"
+#include "base/failure.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
-#include "picture/composition.h"
+#include "picture/render.h"
 
 #include "emoji/emoji_table.h"
-#include "gridfile/textfile.h"
+#include "files/file_service.h"
 #include "mosaic/jpeg_eighth.h"
 #include "picture/emoji_swatches.h"
-#include "picture/picture_checks.h"
+#include "picture/picture_header.h"
 #include "picture/pictures.h"
 
 #include <QBuffer>

@@ -1,4 +1,4 @@
-#include "ui/services.h"
+#include "ui/warning_box.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/failure.h"
-#include "gridfile/textfile.h"
+#include "base/failure.h"
+#include "files/file_service.h"
 
 #include <algorithm>
 #include <cstddef>

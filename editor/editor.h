@@ -2,7 +2,7 @@
 
 #include "editor/cell.h"
 #include "editor/code_pictures.h"
-#include "editor/failure.h"
+#include "base/failure.h"
 #include "editor/grid_layout.h"
 #include "editor/palette.h"
 

@@ -1,6 +1,6 @@
-#include "editor/grid.h"
+#include "editor/editor.h"
 
-#include "editor/lines.h"
+#include "editor/utf8.h"
 #include "editor/output_text.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "editor/failure.h"
+#include "base/failure.h"
 
 namespace tavolin {
 
