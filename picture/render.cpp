@@ -256,6 +256,9 @@ Result<MosaicPicture> readPicture(QIODevice& device)
         picture.image = reader.read();
         picture.damaged = warnings.count() > 0;
     }
+    // Qt's GIF and BMP readers fill in what a file cut short lacks, unsaid.
+    if (!picture.image.isNull() && !picture.damaged)
+        picture.damaged = cutShort(device);
     if (picture.image.isNull())
         return Failure{kErrInvalidPicture,
                        std::string(errorDescription(kErrInvalidPicture)) + ": " + reader.errorString().toStdString()};

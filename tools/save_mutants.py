@@ -34,7 +34,9 @@ M = [
  ("removal of leftovers", "    removeLeftovers(folder, prefix);\n", "    (void)&removeLeftovers;\n"),
  ("check of the in-place descriptor's close", "        if (const int err = existing.close(); err != 0 && !failed(written))", "        if (const int err = existing.close(); err != 0 && false)"),
  ("permissions of a replaced file", "        if (sys.fchmod(f.get(), old->st_mode & 07777) != 0)\n            return fail(errno);", ""),
- ("lock on the temporary file", "        (void)::flock(lock.fd, LOCK_EX | LOCK_NB);", "        (void)0;"),
+ ("lock on the temporary file", "        if (sys.flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {", "        if (false) {"),
+ ("check that the locked temporary file is still under its name", "            continue;     // a clean-up holds it, and removes it\n        }\n", "            continue;     // a clean-up holds it, and removes it\n        }\n        return f;\n"),
+ ("marker in the leftovers' names", "    return \".\" + cutName(name, room, keepEnd) + std::string(kTemporaryMarker);", "    return \".\" + cutName(name, room, keepEnd) + \".\";"),
  ("check of reading the old bytes", "    if (failed(read))\n        return failureOf(read);\n    const std::optional<std::string>& previous", "    if (failed(read))\n        read = std::optional<std::string>();\n    const std::optional<std::string>& previous"),
 ]
 only = sys.argv[1:] 
