@@ -104,11 +104,13 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
     m_editor->addObserver(this);
     load();
     m_history->clear(); // start-up is nothing to undo
+    m_kept = std::make_unique<KeptGrid>(*m_editor, windowStateFolder());
     txtOUT->setFocus();
 }
 
 frmMAIN::~frmMAIN()
 {
+    m_kept.reset(); // the grid kept one last time
     m_stroke.reset();
     m_history.reset();
     m_editor->removeObserver(this);
@@ -165,8 +167,14 @@ void frmMAIN::buildControls(const QFont& outputFont)
     connect(cmdCLEARMATCH, &QPushButton::clicked, this, [this] { m_editor->clearMatching(); });
     connect(cmdTOGGLE, &QPushButton::clicked, this, [this] { m_editor->toggle(); });
     connect(cmdCOPY, &QPushButton::clicked, this, [this] { copyToClipboard(); });
-    connect(cmdLOAD, &QPushButton::clicked, this, [this] { LoadCommand(*m_editor, *m_warnings, *m_dialogs, this); });
-    connect(cmdSAVE, &QPushButton::clicked, this, [this] { SaveCommand(*m_editor, *m_warnings, *m_dialogs, this); });
+    connect(cmdLOAD, &QPushButton::clicked, this, [this] {
+        if (LoadCommand(*m_editor, *m_warnings, *m_dialogs, this))
+            m_kept->gridSaved();
+    });
+    connect(cmdSAVE, &QPushButton::clicked, this, [this] {
+        if (SaveCommand(*m_editor, *m_warnings, *m_dialogs, this))
+            m_kept->gridSaved();
+    });
 
     const GridLayout& layout = m_editor->layout();
     for (int i = 0; i < kCellCount; ++i) {
@@ -367,7 +375,8 @@ void frmMAIN::loadFile(const QString& path)
 
 void frmMAIN::loadFile(const std::string& path)
 {
-    LoadFile(*m_editor, path, *m_warnings);
+    if (LoadFile(*m_editor, path, *m_warnings) && m_kept)
+        m_kept->gridSaved();
 }
 
 namespace {

@@ -58,6 +58,7 @@ QMenu* frmMAIN::gridMenu()
     m_diffusion->setObjectName(QStringLiteral("actErrorDiffusion"));
     m_diffusion->setCheckable(true);
     addEmojiEntries(m_gridMenu);
+    addKeptGridEntries(m_gridMenu);
     return m_gridMenu;
 }
 

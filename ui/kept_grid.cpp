@@ -1,0 +1,167 @@
+#include "ui/kept_grid.h"
+
+#include "files/file_service.h"
+#include "gridfile/grid_format.h"
+#include "gridfile/gridfile.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <filesystem>
+
+namespace tavolin {
+
+namespace {
+
+// How long after an edit the grid is kept (and so how much a crash can lose).
+constexpr int kKeepAfterMs = 2000;
+
+} // namespace
+
+std::string windowStateFolder()
+{
+#ifdef _WIN32
+    const QString base = qEnvironmentVariable("LOCALAPPDATA");
+#else
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!QDir::isAbsolutePath(base)) {
+        const QString home = qEnvironmentVariable("HOME");
+        base = QDir::isAbsolutePath(home) ? home + QStringLiteral("/.local/state") : QString();
+    }
+#endif
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        return {};
+    return QFile::encodeName(QDir(base).filePath(QStringLiteral("tavolin"))).toStdString();
+}
+
+KeptGrid::KeptGrid(Editor& editor, std::string folder, QObject* parent)
+    : QObject(parent), m_editor(editor), m_folder(std::move(folder)), m_fresh(editor.state())
+{
+    if (!m_folder.empty()) {
+        // The grid a past session kept goes aside, where this session's
+        // keeping leaves it alone; one moved aside earlier and never restored
+        // stays unless a newer one takes its place.
+        std::error_code ignored;
+        if (std::filesystem::exists(keptPath(), ignored))
+            std::filesystem::rename(keptPath(), pastPath(), ignored);
+        m_pastThere = std::filesystem::is_regular_file(pastPath(), ignored);
+    }
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(kKeepAfterMs);
+    connect(&m_timer, &QTimer::timeout, this, [this] { hand(wanted(), false); });
+    m_editor.addObserver(this);
+    m_writer = std::thread([this] { writeLoop(); });
+}
+
+KeptGrid::~KeptGrid()
+{
+    m_editor.removeObserver(this);
+    keepNow();
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_changed.notify_all();
+    m_writer.join();
+}
+
+std::string KeptGrid::keptPath() const
+{
+    return m_folder + "/unsaved.tvl";
+}
+
+std::string KeptGrid::pastPath() const
+{
+    return m_folder + "/unsaved-before.tvl";
+}
+
+void KeptGrid::gridSaved()
+{
+    m_saved = m_editor.state();
+    m_timer.stop();
+    hand(wanted(), false);
+}
+
+bool KeptGrid::canRestore() const
+{
+    return m_pastThere;
+}
+
+bool KeptGrid::restore(WarningBox& warnings)
+{
+    if (!m_pastThere || !LoadFile(m_editor, pastPath(), warnings))
+        return false;
+    // Kept as this session's grid before the past one goes.
+    keepNow();
+    std::error_code ignored;
+    std::filesystem::remove(pastPath(), ignored);
+    m_pastThere = false;
+    return true;
+}
+
+void KeptGrid::keepNow()
+{
+    m_timer.stop();
+    hand(wanted(), true);
+}
+
+void KeptGrid::gridEdited(const GridState&, std::string_view)
+{
+    if (!m_timer.isActive())
+        m_timer.start();
+}
+
+std::optional<std::string> KeptGrid::wanted() const
+{
+    const GridState& now = m_editor.state();
+    if (now == m_fresh || (m_saved && now == *m_saved))
+        return std::nullopt;
+    return writeGridFile(now);
+}
+
+void KeptGrid::hand(std::optional<std::string> bytes, bool wait)
+{
+    if (m_folder.empty())
+        return;
+    std::unique_lock lock(m_mutex);
+    m_bytes = std::move(bytes);
+    m_pending = true;
+    const unsigned long mine = ++m_handed;
+    m_changed.notify_all();
+    if (wait)
+        m_changed.wait(lock, [&] { return m_written >= mine; });
+}
+
+void KeptGrid::writeLoop()
+{
+    std::optional<std::string> last; // what the file holds, as far as known
+    bool known = false;
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [&] { return m_pending || m_stop; });
+        if (!m_pending)
+            return;
+        std::optional<std::string> bytes = std::move(m_bytes);
+        const unsigned long handed = m_handed;
+        m_pending = false;
+        lock.unlock();
+        if (!known || bytes != last) {
+            // Nothing to tell the user here: a grid that cannot be kept is
+            // still in the window, and the next change tries again.
+            if (bytes) {
+                std::error_code ignored;
+                std::filesystem::create_directories(m_folder, ignored);
+                known = !failed(writeFileAtomically(keptPath(), *bytes));
+            } else {
+                std::error_code ignored;
+                known = std::filesystem::remove(keptPath(), ignored) || !ignored;
+            }
+            last = std::move(bytes);
+        }
+        lock.lock();
+        m_written = handed;
+        m_changed.notify_all();
+    }
+}
+
+} // namespace tavolin
