@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace tavolin {
 
@@ -151,12 +152,17 @@ bool bmpCutShort(QIODevice& device)
     } else {
         return false;
     }
-    qint64 data = 0;
-    if (compression == 0 || compression == 3 || compression == 6) // rows as they are
-        data = (width * bits + 31) / 32 * 4 * (height < 0 ? -height : height);
-    else
-        data = imageSize; // run lengths: as long as the header says
-    return width > 0 && data > 0 && device.size() < offset + data;
+    if (width <= 0 || bits <= 0 || bits > 64)
+        return false;
+    qint64 data = imageSize; // run lengths: as long as the header says
+    if (compression == 0 || compression == 3 || compression == 6) { // rows as they are
+        const qint64 rowBytes = (width * bits + 31) / 32 * 4;
+        const qint64 rows = height < 0 ? -height : height;
+        if (rows > (std::numeric_limits<qint64>::max() - offset) / rowBytes)
+            return true; // more rows than any file holds
+        data = rowBytes * rows;
+    }
+    return data > 0 && device.size() < offset + data;
 }
 
 } // namespace

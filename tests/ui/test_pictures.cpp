@@ -324,6 +324,39 @@ private slots:
                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
     }
 
+    // Only the start of a code too long for its cell is drawn, and the cell
+    // shows exactly what drawing the whole code would show.
+    void aLongCodeShowsWhatTheWholeCodeWould()
+    {
+        const std::string kinds[] = {
+            "Tavolin, a long typed code. ",
+            "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7",                 // a flag
+            "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7", // a joined family
+            "a\xCC\x81\xCC\x81\xCC\x81",                          // a letter with marks
+        };
+        for (const std::string& kind : kinds) {
+            // Numbered, so that no part of it looks like another.
+            std::string code;
+            for (int n = 0; code.size() + kind.size() + 6 <= 8192; ++n)
+                code += kind + std::to_string(n) + " ";
+            w->editor().pasteCodes({{0, code}}); // a typed code: no picture
+            QVERIFY(!w->editor().cell(0).picture);
+            const QImage image = renderComposition(w->editor(), 1, QColor::fromRgb(kPictureBackground));
+            QImage whole(22, 22, QImage::Format_RGB32);
+            whole.fill(QColor::fromRgb(kPictureBackground));
+            QPainter painter(&whole);
+            QFont font(QStringLiteral("DejaVu Sans"));
+            font.setPixelSize(7);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.setClipRect(whole.rect());
+            painter.drawText(whole.rect(), Qt::AlignCenter | Qt::TextWrapAnywhere, QString::fromStdString(code));
+            painter.end();
+            QCOMPARE(image.copy(0, 0, 22, 22), whole);
+            QVERIFY2(whole != solid(22, 22, QColor::fromRgb(kPictureBackground)), "the cell shows something");
+        }
+    }
+
     // A code typed with an accent on its last character is painted, copied
     // and pasted back as that one code, not as ":)" and a stray mark.
     void typedCodeEndingInAMarkComesBackWhole()
