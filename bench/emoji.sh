@@ -3,7 +3,8 @@
 # opened against the same empty window as the README's start-up table, and
 # against the program built from another source tree (BASELINE, a build
 # folder holding bench/bench_startup_main, when given); the picker's cold
-# open; a keystroke of its search; mosaics of a 12-megapixel JPEG from every
+# open; a keystroke of its search; the first search in another language
+# (its CLDR files read) and a search over every language's names; mosaics of a 12-megapixel JPEG from every
 # emoji and from the palette, in the window's libraries and as whole
 # commands (`tavolin --mosaic JPEG --palette all` against `--palette
 # classic`, and against BASELINE's); the program's size.

@@ -1,9 +1,12 @@
 // Every emoji, timed: a keystroke in the emoji picker's search, with the
 // results redrawn (the window under Xvfb, as bench/run.sh runs it); the
+// first search in another language, its CLDR files read; a search over the
+// names of every language CLDR has, all loaded at once; the
 // emoji's mosaic swatches made on first use; and a mosaic from every emoji
 // of a 12-megapixel JPEG, decoding included, beside the same with as few
 // candidates a cell as a palette mosaic tries and the same from the palette
 // alone. The JPEG is named by TAVOLIN_BENCH_JPEG (bench/emoji.sh makes one).
+#include "emoji/emoji_names.h"
 #include "emoji/emoji_table.h"
 #include "picture/render.h"
 #include "ui/emoji_picker.h"
@@ -17,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 using namespace tavolin;
 
@@ -106,6 +110,49 @@ void BM_PickerKeystroke(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PickerKeystroke)->Unit(benchmark::kMillisecond);
+
+
+// The first search in another language: its CLDR files read (as the picker
+// does when it first opens), then one search.
+void BM_FirstSearchInLanguage(benchmark::State& state, const char* locale, const char* query)
+{
+    for (auto _ : state) {
+        const EmojiNames names = readEmojiNames(defaultCldrFolder(), locale);
+        benchmark::DoNotOptimize(searchEmoji(query, {&names}));
+    }
+}
+BENCHMARK_CAPTURE(BM_FirstSearchInLanguage, de, "de_DE", "Einhorn")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstSearchInLanguage, fr, "fr_FR", "licorne")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstSearchInLanguage, ja, "ja_JP", "ユニコーン")->Unit(benchmark::kMillisecond);
+
+// A keystroke's search with the names of every language CLDR has loaded and
+// searched together (the worst case; the picker searches English and the
+// user's language): "heart" typed and erased in turn.
+void BM_SearchEveryLanguage(benchmark::State& state)
+{
+    static std::vector<EmojiNames> all;
+    if (all.empty()) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(defaultCldrFolder() + "/annotations", error)) {
+            const std::string locale = entry.path().stem().string();
+            if (locale.find('_') == std::string::npos && locale != "en" && locale != "root")
+                all.push_back(readEmojiNames(defaultCldrFolder(), locale));
+        }
+    }
+    std::vector<const EmojiNames*> languages;
+    for (const EmojiNames& n : all)
+        languages.push_back(&n);
+    state.counters["languages"] = double(languages.size());
+    const std::string word = "heart";
+    int step = 0;
+    for (auto _ : state) {
+        const int at = step % (2 * int(word.size()));
+        const size_t length = at < int(word.size()) ? size_t(at) + 1 : 2 * word.size() - size_t(at) - 1;
+        benchmark::DoNotOptimize(searchEmoji(word.substr(0, length), languages));
+        ++step;
+    }
+}
+BENCHMARK(BM_SearchEveryLanguage)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

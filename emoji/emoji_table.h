@@ -36,11 +36,10 @@ int findEmoji(std::string_view code);
 // when it takes no tones.
 int emojiWithTone(int index, int tone);
 
-// The emoji without skin tones (those a picker shows) whose name or keywords
-// match `query`, best first: each word of the query (letters and digits, any
-// case) starts a word of the name or of a keyword. An exact name comes first,
-// then names that start with the query, then other name matches, then keyword
-// matches, each in Unicode's order. An empty query gives them all.
+// The emoji without skin tones (those a picker shows) whose English name or
+// keywords match `query`, best first (see emoji/emoji_names.h for the ranking
+// and for searching in other languages too). An empty query gives them all,
+// in Unicode's order.
 std::vector<int> searchEmoji(std::string_view query);
 
 } // namespace tavolin

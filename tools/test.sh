@@ -38,6 +38,7 @@ fuzz_targets=(
   "fuzz_jpeg 8192 tests/fuzz/corpus-jpeg"
   "fuzz_picture_header 4096 tests/fuzz/corpus-header"
   "fuzz_emoji 256 tests/fuzz/corpus-emoji"
+  "fuzz_emoji_names 8192 tests/fuzz/corpus-names"
 )
 echo "== fuzzing ${#fuzz_targets[@]} targets for ${fuzz_seconds}s each"
 CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVOLIN_CORE_ONLY=ON \

@@ -1,5 +1,6 @@
 #include "ui/emoji_picker.h"
 
+#include "emoji/emoji_names.h"
 #include "emoji/emoji_table.h"
 #include "picture/emoji_pictures.h"
 #include "picture/pictures.h"
@@ -7,16 +8,21 @@
 
 #include <QAbstractListModel>
 #include <QAccessible>
+#include <QButtonGroup>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
-#include <QTabBar>
+#include <QStyledItemDelegate>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -32,25 +38,42 @@ constexpr size_t kScreenful = kColumns * kRows;
 
 const char* const kToneNames[] = {"None", "Light", "Medium-light", "Medium", "Medium-dark", "Dark"};
 
-QString nameOf(int index)
+// Each of Unicode's groups shown by one of its emoji.
+const char* const kGroupEmblems[] = {"😀", "👋", "🐻", "🍔", "🚗", "⚽", "💡", "🔣", "🏁"};
+
+QString fromUtf8(std::string_view text)
 {
-    const std::string_view name = emojiAt(index).name;
-    return QString::fromUtf8(name.data(), qsizetype(name.size()));
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 QString textOf(int index)
 {
-    const std::string_view text = emojiAt(index).text;
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    return fromUtf8(emojiAt(index).text);
+}
+
+QString nameIn(const EmojiNames* language, int index)
+{
+    const std::string_view local = language ? language->name(index) : std::string_view();
+    return fromUtf8(local.empty() ? emojiAt(index).name : local);
+}
+
+QPixmap pixmapOf(EmojiPictures& pictures, int index)
+{
+    const auto* image = dynamic_cast<const QtImage*>(pictures.picture(index).get());
+    return image ? image->pixmapFor(qApp->devicePixelRatio()) : QPixmap();
 }
 
 } // namespace
 
 // A list of emoji for a view: each shows its picture (drawn when the view
-// first asks for it), and its name is its tooltip and accessible name.
+// first asks for it), and its name, in the user's language where it has one,
+// is its tooltip and accessible name.
 class EmojiListModel : public QAbstractListModel {
 public:
-    EmojiListModel(EmojiPictures& pictures, QObject* parent) : QAbstractListModel(parent), m_pictures(pictures) {}
+    EmojiListModel(EmojiPictures& pictures, const EmojiNames* language, QObject* parent)
+        : QAbstractListModel(parent), m_pictures(pictures), m_language(language)
+    {
+    }
 
     void setEmoji(std::vector<int> emoji)
     {
@@ -73,13 +96,11 @@ public:
             return {};
         switch (role) {
         case Qt::DecorationRole: {
-            const auto* image = dynamic_cast<const QtImage*>(m_pictures.picture(e).get());
-            if (!image)
-                return {};
-            return image->pixmapFor(qApp->devicePixelRatio());
+            const QPixmap pixmap = pixmapOf(m_pictures, e);
+            return pixmap.isNull() ? QVariant() : QVariant(pixmap);
         }
         case Qt::ToolTipRole:
-        case Qt::AccessibleTextRole: return nameOf(e);
+        case Qt::AccessibleTextRole: return nameIn(m_language, e);
         case Qt::UserRole: return textOf(e);
         default: return {};
         }
@@ -87,8 +108,46 @@ public:
 
 private:
     EmojiPictures& m_pictures;
+    const EmojiNames* m_language;
     std::vector<int> m_emoji;
 };
+
+namespace {
+
+// Draws an emoji as it is, never tinted: the selected one framed in the
+// highlight colour, the current one of a focused view ringed.
+class EmojiDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        painter->save();
+        const QPixmap pixmap = index.data(Qt::DecorationRole).value<QPixmap>();
+        if (!pixmap.isNull()) {
+            const QSizeF size = pixmap.deviceIndependentSize();
+            const QPointF at = QRectF(option.rect).center() - QPointF(size.width() / 2, size.height() / 2);
+            painter->drawPixmap(at.toPoint(), pixmap);
+        }
+        const QColor highlight = option.palette.color(QPalette::Active, QPalette::Highlight);
+        if (option.state & QStyle::State_Selected) {
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(QPen(highlight, 2));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRoundedRect(QRectF(option.rect).adjusted(1, 1, -1, -1), 4, 4);
+        } else if (option.state & QStyle::State_HasFocus) {
+            painter->setPen(QPen(highlight, 1, Qt::DotLine));
+            painter->drawRect(QRectF(option.rect).adjusted(1.5, 1.5, -1.5, -1.5));
+        }
+        painter->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        return QSize(kCellSide, kCellSide);
+    }
+};
+
+} // namespace
 
 namespace {
 
@@ -107,13 +166,14 @@ QListView* emojiView(QAbstractItemModel* model, const QString& name, QWidget* pa
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setDragEnabled(false);
     view->setTabKeyNavigation(false);
+    view->setItemDelegate(new EmojiDelegate(view));
     return view;
 }
 
 } // namespace
 
 EmojiPicker::EmojiPicker(EmojiPictures& pictures, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_pictures(pictures)
+    : QWidget(parent, Qt::Window), m_pictures(pictures), m_language(userEmojiNames())
 {
     setObjectName(QStringLiteral("emojiPicker"));
     setWindowTitle(QStringLiteral("Emoji"));
@@ -126,46 +186,76 @@ EmojiPicker::EmojiPicker(EmojiPictures& pictures, QWidget* parent)
     m_search->setClearButtonEnabled(true);
     m_search->installEventFilter(this);
 
-    auto* recentLabel = new QLabel(QStringLiteral("Recently used"), this);
-    m_recentModel = new EmojiListModel(pictures, this);
-    m_recent = emojiView(m_recentModel, QStringLiteral("emojiRecent"), this);
-    m_recent->setAccessibleName(QStringLiteral("Recently used"));
+    // A row of emoji (favourites, recent) with its label.
+    auto row = [this, &pictures](const QString& title, const QString& name, EmojiListModel*& model) {
+        auto* label = new QLabel(title, this);
+        model = new EmojiListModel(pictures, m_language, this);
+        QListView* view = emojiView(model, name, this);
+        view->setAccessibleName(title);
+        view->setFlow(QListView::LeftToRight);
+        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view->setFixedHeight(kCellSide + 2 * view->frameWidth() + 2);
+        label->setBuddy(view);
+        return std::pair{label, view};
+    };
+    auto [favouritesLabel, favourites] = row(QStringLiteral("Favourites"), QStringLiteral("emojiFavourites"), m_favouriteModel);
+    m_favourites = favourites;
+    m_favourites->setWrapping(true); // grows to three rows, then scrolls
+    // Until there are favourites, the row says how to make them.
+    m_noFavourites = new QLabel(QStringLiteral("Right click an emoji to add it here"), m_favourites->viewport());
+    m_noFavourites->setObjectName(QStringLiteral("emojiNoFavourites"));
+    m_noFavourites->setForegroundRole(QPalette::PlaceholderText);
+    m_noFavourites->setAttribute(Qt::WA_TransparentForMouseEvents);
+    (new QHBoxLayout(m_favourites->viewport()))->addWidget(m_noFavourites);
+    auto [recentLabel, recent] = row(QStringLiteral("Recently used"), QStringLiteral("emojiRecent"), m_recentModel);
+    m_recent = recent;
     m_recent->setWrapping(false);
-    m_recent->setFlow(QListView::LeftToRight);
-    m_recent->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_recent->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_recent->setFixedHeight(kCellSide + 2 * m_recent->frameWidth() + 2);
-    recentLabel->setBuddy(m_recent);
 
-    m_groups = new QTabBar(this);
-    m_groups->setObjectName(QStringLiteral("emojiGroups"));
-    m_groups->setAccessibleName(QStringLiteral("Groups"));
-    m_groups->setExpanding(false);
-    m_groups->setUsesScrollButtons(true);
-    m_groups->setDrawBase(false);
-    m_groups->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed); // its arrows scroll the tabs
+    m_tabBar = new QWidget(this);
+    m_tabBar->setObjectName(QStringLiteral("emojiGroups"));
+    m_tabBar->setAccessibleName(QStringLiteral("Groups"));
+    m_tabLayout = new QHBoxLayout(m_tabBar);
+    m_tabLayout->setContentsMargins(0, 0, 0, 0);
+    m_tabLayout->setSpacing(2);
+    m_tabLayout->addStretch(1);
+    m_tabButtons = new QButtonGroup(this);
+    std::vector<int> emblems;
+    for (int g = 0; g < emojiGroupCount(); ++g)
+        emblems.push_back(findEmoji(kGroupEmblems[std::min<size_t>(size_t(g), std::size(kGroupEmblems) - 1)]));
+    m_pictures.prepare(emblems);
     for (int g = 0; g < emojiGroupCount(); ++g) {
-        const std::string_view name = emojiGroupName(g);
-        // "&" would mark a shortcut key.
-        m_groups->addTab(QString::fromUtf8(name.data(), qsizetype(name.size())).replace(u'&', QStringLiteral("&&")));
+        addTab(QIcon(pixmapOf(m_pictures, emblems[size_t(g)])), fromUtf8(emojiGroupName(g)), [g] {
+            std::vector<int> found;
+            for (int e : searchEmoji({}))
+                if (tavolin::emojiAt(e).groupIndex == g)
+                    found.push_back(e);
+            return found;
+        });
     }
 
-    m_resultModel = new EmojiListModel(pictures, this);
+    m_resultModel = new EmojiListModel(pictures, m_language, this);
     m_results = emojiView(m_resultModel, QStringLiteral("emojiResults"), this);
     m_results->setAccessibleName(QStringLiteral("Emoji"));
     m_results->setMinimumSize(kColumns * kCellSide + m_results->verticalScrollBar()->sizeHint().width() + 4,
                               kRows * kCellSide);
-    m_results->installEventFilter(this);
 
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("emojiStatus"));
     m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred); // a longer text never widens the window
 
+    // Each tone shown by a raised hand in it, beside its name.
     auto* toneLabel = new QLabel(QStringLiteral("Skin tone:"), this);
     m_tones = new QComboBox(this);
     m_tones->setObjectName(QStringLiteral("emojiSkinTone"));
-    for (const char* tone : kToneNames)
-        m_tones->addItem(QString::fromLatin1(tone));
+    const int hand = findEmoji("✋");
+    std::vector<int> hands;
+    for (int tone = 0; tone <= 5; ++tone)
+        hands.push_back(emojiWithTone(hand, tone));
+    m_pictures.prepare(hands);
+    m_tones->setIconSize(QSize(kEmojiPictureSide, kEmojiPictureSide));
+    for (int tone = 0; tone <= 5; ++tone)
+        m_tones->addItem(QIcon(pixmapOf(m_pictures, hands[size_t(tone)])), QString::fromLatin1(kToneNames[tone]));
     toneLabel->setBuddy(m_tones);
 
     auto* bottom = new QHBoxLayout;
@@ -174,26 +264,24 @@ EmojiPicker::EmojiPicker(EmojiPictures& pictures, QWidget* parent)
     bottom->addWidget(m_tones);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_search);
+    layout->addWidget(favouritesLabel);
+    layout->addWidget(m_favourites);
     layout->addWidget(recentLabel);
     layout->addWidget(m_recent);
-    layout->addWidget(m_groups);
+    layout->addWidget(m_tabBar);
     layout->addWidget(m_results, 1);
     layout->addWidget(m_status);
     layout->addLayout(bottom);
 
     m_tones->setCurrentIndex(std::clamp(setting(QStringLiteral("emoji/skinTone"), 0).toInt(), 0, 5));
-    loadRecent();
+    showFavourites(keptEmoji(QStringLiteral("emoji/favourites"), kFavouriteCount));
+    m_recentModel->setEmoji(keptEmoji(QStringLiteral("emoji/recent"), kRecentCount));
     refresh();
 
     connect(m_search, &QLineEdit::textChanged, this, &EmojiPicker::refresh);
-    connect(m_groups, &QTabBar::currentChanged, this, [this] {
-        if (!m_search->text().isEmpty())
-            m_search->clear(); // a group is browsed, not searched
-        else
-            refresh();
-    });
+    connect(m_tabButtons, &QButtonGroup::idClicked, this, &EmojiPicker::setCurrentTab);
     connect(m_tones, &QComboBox::currentIndexChanged, this, &EmojiPicker::toneChanged);
-    for (QListView* view : {m_results, m_recent}) {
+    for (QListView* view : {m_results, m_favourites, m_recent}) {
         auto* model = static_cast<EmojiListModel*>(view->model());
         connect(view, &QListView::activated, this, [this, model](const QModelIndex& i) { choose(model->emojiAt(i)); });
         // A style that activates items on a single click chooses through activated already.
@@ -201,10 +289,15 @@ EmojiPicker::EmojiPicker(EmojiPictures& pictures, QWidget* parent)
             if (!view->style()->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick, nullptr, view))
                 choose(model->emojiAt(i));
         });
+        // The menu of an emoji: from a right click where it is, from the
+        // keyboard on the current one.
+        view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
     }
-    setTabOrder(m_search, m_recent);
-    setTabOrder(m_recent, m_groups);
-    setTabOrder(m_groups, m_results);
+    setTabOrder(m_search, m_favourites);
+    setTabOrder(m_favourites, m_recent);
+    setTabOrder(m_recent, m_tabButtons->button(0));
+    setTabOrder(m_tabButtons->button(0), m_results);
     setTabOrder(m_results, m_tones);
 }
 
@@ -229,23 +322,79 @@ std::vector<int> EmojiPicker::recentEmoji() const
     return m_recentModel->emoji();
 }
 
+std::vector<int> EmojiPicker::favouriteEmoji() const
+{
+    return m_favouriteModel->emoji();
+}
+
 int EmojiPicker::skinTone() const
 {
     return m_tones->currentIndex();
+}
+
+QString EmojiPicker::emojiName(int index) const
+{
+    return nameIn(m_language, index);
+}
+
+int EmojiPicker::tabCount() const
+{
+    return int(m_tabs.size());
+}
+
+int EmojiPicker::currentTab() const
+{
+    return m_tabButtons->checkedId();
+}
+
+QAbstractButton* EmojiPicker::tab(int tab) const
+{
+    return m_tabButtons->button(tab);
+}
+
+int EmojiPicker::addTab(const QIcon& emblem, const QString& name, std::function<std::vector<int>()> emoji)
+{
+    const int id = int(m_tabs.size());
+    m_tabs.push_back({name, std::move(emoji)});
+    auto* button = new QToolButton(m_tabBar);
+    button->setObjectName(QStringLiteral("emojiGroup%1").arg(id));
+    button->setCheckable(true);
+    button->setAutoRaise(true);
+    button->setIcon(emblem);
+    button->setIconSize(QSize(kEmojiPictureSide, kEmojiPictureSide));
+    button->setToolTip(name);
+    button->setAccessibleName(name);
+    button->setChecked(id == m_tab && m_search->text().trimmed().isEmpty());
+    m_tabButtons->addButton(button, id);
+    m_tabLayout->insertWidget(m_tabLayout->count() - 1, button);
+    return id;
+}
+
+void EmojiPicker::setCurrentTab(int tab)
+{
+    if (tab < 0 || tab >= tabCount())
+        return;
+    m_tab = tab;
+    if (!m_search->text().isEmpty())
+        m_search->clear(); // a tab is browsed, not searched; refreshes
+    else
+        refresh();
 }
 
 void EmojiPicker::refresh()
 {
     const QString query = m_search->text().trimmed();
     std::vector<int> found;
-    if (query.isEmpty()) {
-        const int group = m_groups->currentIndex();
-        for (int e : searchEmoji({}))
-            if (tavolin::emojiAt(e).groupIndex == group)
-                found.push_back(e);
-    } else {
-        found = searchEmoji(query.toStdString());
-    }
+    const bool searching = !query.isEmpty();
+    if (searching)
+        found = searchEmoji(query.toStdString(), {m_language});
+    else if (m_tab >= 0 && m_tab < tabCount())
+        found = m_tabs[size_t(m_tab)].emoji();
+    // While a search is shown no tab is; then the tab browsed before.
+    m_tabButtons->setExclusive(false);
+    for (QAbstractButton* button : m_tabButtons->buttons())
+        button->setChecked(!searching && m_tabButtons->id(button) == m_tab);
+    m_tabButtons->setExclusive(true);
     const int tone = skinTone();
     for (int& e : found)
         e = emojiWithTone(e, tone);
@@ -258,13 +407,12 @@ void EmojiPicker::refresh()
         m_results->setCurrentIndex(m_resultModel->index(0));
     // The count is read out as the results change.
     QString status;
-    if (query.isEmpty()) {
-        const std::string_view group = emojiGroupName(m_groups->currentIndex());
-        status = QStringLiteral("%1: %2 emoji").arg(QString::fromUtf8(group.data(), qsizetype(group.size()))).arg(count);
-    } else if (count == 0)
+    if (!searching)
+        status = QStringLiteral("%1: %2 emoji").arg(m_tab < tabCount() ? m_tabs[size_t(m_tab)].name : QString()).arg(count);
+    else if (count == 0)
         status = QStringLiteral("No emoji found");
     else
-        status = QStringLiteral("%1 found, first: %2").arg(count).arg(nameOf(m_resultModel->emoji().front()));
+        status = QStringLiteral("%1 found, first: %2").arg(count).arg(emojiName(m_resultModel->emoji().front()));
     m_status->setText(status);
     m_results->setAccessibleDescription(status);
     QAccessibleEvent changed(m_status, QAccessible::NameChanged);
@@ -277,40 +425,111 @@ void EmojiPicker::toneChanged(int tone)
     refresh();
 }
 
-void EmojiPicker::loadRecent()
+std::vector<int> EmojiPicker::keptEmoji(const QString& key, int most) const
 {
-    std::vector<int> recent;
-    for (const QString& text : setting(QStringLiteral("emoji/recent"), {}).toStringList()) {
+    std::vector<int> emoji;
+    for (const QString& text : setting(key, {}).toStringList()) {
         const int e = findEmoji(text.toStdString());
-        if (e >= 0 && std::find(recent.begin(), recent.end(), e) == recent.end() && int(recent.size()) < kRecentCount)
-            recent.push_back(e);
+        if (e >= 0 && std::find(emoji.begin(), emoji.end(), e) == emoji.end() && int(emoji.size()) < most)
+            emoji.push_back(e);
     }
-    m_recentModel->setEmoji(std::move(recent));
+    return emoji;
 }
 
-void EmojiPicker::choose(int index)
+void EmojiPicker::keepEmoji(const QString& key, const std::vector<int>& emoji) const
 {
-    if (index < 0)
-        return;
-    std::vector<int> recent = m_recentModel->emoji();
-    recent.erase(std::remove(recent.begin(), recent.end(), index), recent.end());
-    recent.insert(recent.begin(), index);
-    if (int(recent.size()) > kRecentCount)
-        recent.resize(kRecentCount);
     QStringList texts;
-    for (int e : recent)
+    for (int e : emoji)
         texts << textOf(e);
-    keepSetting(QStringLiteral("emoji/recent"), texts);
-    m_recentModel->setEmoji(std::move(recent));
-    close();
-    emit chosen(index);
+    keepSetting(key, texts);
+}
+
+void EmojiPicker::showFavourites(std::vector<int> favourites)
+{
+    // One row for up to a row's worth, up to three rows, then it scrolls.
+    const int rows = std::clamp((int(favourites.size()) + kColumns - 1) / kColumns, 1, 3);
+    m_favourites->setVerticalScrollBarPolicy(int(favourites.size()) > 3 * kColumns ? Qt::ScrollBarAsNeeded
+                                                                                  : Qt::ScrollBarAlwaysOff);
+    m_favourites->setFixedHeight(rows * kCellSide + 2 * m_favourites->frameWidth() + 2);
+    m_pictures.prepare(favourites);
+    m_noFavourites->setVisible(favourites.empty());
+    m_favouriteModel->setEmoji(std::move(favourites));
+}
+
+bool EmojiPicker::isFavourite(int index) const
+{
+    const std::vector<int>& f = m_favouriteModel->emoji();
+    return std::find(f.begin(), f.end(), index) != f.end();
+}
+
+void EmojiPicker::setFavourite(int index, bool favourite)
+{
+    if (index < 0 || index >= emojiCount() || isFavourite(index) == favourite)
+        return;
+    std::vector<int> f = m_favouriteModel->emoji();
+    if (favourite) {
+        if (int(f.size()) >= kFavouriteCount)
+            f.erase(f.begin()); // the oldest makes room
+        f.push_back(index);
+    } else {
+        f.erase(std::remove(f.begin(), f.end(), index), f.end());
+    }
+    keepEmoji(QStringLiteral("emoji/favourites"), f);
+    showFavourites(std::move(f));
+}
+
+QMenu* EmojiPicker::emojiMenu() const
+{
+    return m_menu && m_menu->isVisible() ? m_menu : nullptr;
+}
+
+void EmojiPicker::openMenu(QListView* view, const QModelIndex& item, const QPoint& globalPos)
+{
+    const int e = static_cast<EmojiListModel*>(view->model())->emojiAt(item);
+    if (e < 0)
+        return;
+    view->setCurrentIndex(item);
+    if (!m_menu) {
+        m_menu = new QMenu(this);
+        m_menu->setObjectName(QStringLiteral("emojiMenu"));
+    }
+    m_menu->clear();
+    const bool favourite = isFavourite(e);
+    QAction* action = m_menu->addAction(favourite ? QStringLiteral("Remove from favourites")
+                                                  : QStringLiteral("Add to favourites"));
+    action->setObjectName(QStringLiteral("actFavourite"));
+    connect(action, &QAction::triggered, this, [this, e, favourite] { setFavourite(e, !favourite); });
+    m_menu->popup(globalPos);
 }
 
 bool EmojiPicker::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::ContextMenu) {
+        for (QListView* view : {m_results, m_favourites, m_recent}) {
+            if (watched != view && watched != view->viewport())
+                continue;
+            const auto* menu = static_cast<QContextMenuEvent*>(event);
+            QModelIndex item = view->currentIndex();
+            QPoint at = view->viewport()->mapToGlobal(view->visualRect(item).center());
+            if (menu->reason() == QContextMenuEvent::Mouse) {
+                const QPoint pos = watched == view ? view->viewport()->mapFrom(view, menu->pos()) : menu->pos();
+                item = view->indexAt(pos);
+                at = menu->globalPos();
+            }
+            openMenu(view, item, at);
+            return true;
+        }
+    }
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
+    for (QListView* view : {m_results, m_favourites, m_recent}) {
+        // Shift+F10 opens the menu too, as the menu key does.
+        if (watched == view && key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
+            openMenu(view, view->currentIndex(), view->viewport()->mapToGlobal(view->visualRect(view->currentIndex()).center()));
+            return true;
+        }
+    }
     if (watched == m_search) {
         // Enter chooses the selected result; the arrows go on into the results.
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -333,6 +552,21 @@ bool EmojiPicker::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void EmojiPicker::choose(int index)
+{
+    if (index < 0)
+        return;
+    std::vector<int> recent = m_recentModel->emoji();
+    recent.erase(std::remove(recent.begin(), recent.end(), index), recent.end());
+    recent.insert(recent.begin(), index);
+    if (int(recent.size()) > kRecentCount)
+        recent.resize(kRecentCount);
+    keepEmoji(QStringLiteral("emoji/recent"), recent);
+    m_recentModel->setEmoji(std::move(recent));
+    close();
+    emit chosen(index);
 }
 
 void EmojiPicker::closeEvent(QCloseEvent* event)

@@ -2,30 +2,41 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
+class QAbstractButton;
+class QButtonGroup;
 class QComboBox;
+class QHBoxLayout;
+class QIcon;
 class QLabel;
 class QLineEdit;
 class QListView;
-class QTabBar;
+class QMenu;
 
 namespace tavolin {
 
+class EmojiNames;
 class EmojiPictures;
 class EmojiListModel;
 
 // The emoji picker, a window of its own: a search box (focused when it
-// opens) that filters by name and keywords, a "Recently used" row, the emoji
-// of the chosen Unicode group as tabs, and a skin-tone choice. Arrow keys
-// move among the emoji; Enter or a click chooses one, which closes the
-// picker; Escape closes it. The recent emoji and the skin tone are kept in
-// the user's settings. Pictures come from `pictures`, which it does not own.
+// opens) that filters by name and keywords, in English and in the user's
+// language; a "Favourites" row and a "Recently used" row; tabs, each shown
+// by its emblem emoji, for Unicode's groups; and a skin-tone choice. Arrow
+// keys move among the emoji; Enter or a click chooses one, which closes the
+// picker; Escape closes it; a right click or the menu key on an emoji adds
+// it to the favourites or removes it. The favourites, the recent emoji and
+// the skin tone are kept in the user's settings. Pictures come from
+// `pictures`, which it does not own.
 class EmojiPicker : public QWidget {
     Q_OBJECT
 public:
     // How many recent emoji are kept and shown.
     static constexpr int kRecentCount = 12;
+    // How many favourites are kept.
+    static constexpr int kFavouriteCount = 36;
 
     explicit EmojiPicker(EmojiPictures& pictures, QWidget* parent = nullptr);
     ~EmojiPicker() override;
@@ -37,15 +48,37 @@ public:
     std::vector<int> shownEmoji() const;
     // The recent emoji, newest first.
     std::vector<int> recentEmoji() const;
+    // The favourites, in the order they were added.
+    std::vector<int> favouriteEmoji() const;
     // The skin tone applied to emoji that take one: 0 none, 1-5 light to dark.
     int skinTone() const;
+
+    // Adds emoji `index` to the favourites, or removes it; kept at once.
+    void setFavourite(int index, bool favourite);
+    bool isFavourite(int index) const;
+
+    // The tabs: how many, the one shown (-1 while a search is shown), and
+    // showing one (which ends a search). Each tab lists what `emoji` gives.
+    int tabCount() const;
+    int currentTab() const;
+    void setCurrentTab(int tab);
+    QAbstractButton* tab(int tab) const;
+    // Adds a tab shown by `emblem`, with `name` as its tooltip and accessible
+    // name; returns its number.
+    int addTab(const QIcon& emblem, const QString& name, std::function<std::vector<int>()> emoji);
+
+    // The name of emoji `index` in the user's language where it has one,
+    // else in English.
+    QString emojiName(int index) const;
 
     QLineEdit* searchBox() const { return m_search; }
     QListView* results() const { return m_results; }
     QListView* recent() const { return m_recent; }
-    QTabBar* groups() const { return m_groups; }
+    QListView* favourites() const { return m_favourites; }
     QComboBox* tones() const { return m_tones; }
     QLabel* status() const { return m_status; }
+    // The menu of an emoji (right click, menu key) while it is open, else null.
+    QMenu* emojiMenu() const;
 
 signals:
     // Emoji `index` of the table was chosen (with the skin tone applied).
@@ -57,18 +90,35 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void refresh();          // the results for the search text or the group
+    struct Tab {
+        QString name;
+        std::function<std::vector<int>()> emoji;
+    };
+
+    void refresh();          // the results for the search text or the tab
     void choose(int index);  // remembers it, tells, closes
     void toneChanged(int tone);
-    void loadRecent();
+    std::vector<int> keptEmoji(const QString& key, int most) const;
+    void keepEmoji(const QString& key, const std::vector<int>& emoji) const;
+    void showFavourites(std::vector<int> favourites);
+    void openMenu(QListView* view, const QModelIndex& item, const QPoint& globalPos);
 
     EmojiPictures& m_pictures;
+    const EmojiNames* m_language = nullptr;
     QLineEdit* m_search = nullptr;
+    QListView* m_favourites = nullptr;
+    QLabel* m_noFavourites = nullptr;
     QListView* m_recent = nullptr;
-    QTabBar* m_groups = nullptr;
+    QWidget* m_tabBar = nullptr;
+    QHBoxLayout* m_tabLayout = nullptr;
+    QButtonGroup* m_tabButtons = nullptr;
+    std::vector<Tab> m_tabs;
+    int m_tab = 0; // the tab shown when no search is
     QListView* m_results = nullptr;
     QComboBox* m_tones = nullptr;
     QLabel* m_status = nullptr;
+    QMenu* m_menu = nullptr;
+    EmojiListModel* m_favouriteModel = nullptr;
     EmojiListModel* m_recentModel = nullptr;
     EmojiListModel* m_resultModel = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "gridfile/grid_format.h"
 #include "gridfile/gridfile.h"
 #include "picture/paste_text.h"
+#include "ui/emoji_text.h"
 #include "ui/file_commands.h"
 #include "ui/picture_box.h"
 
@@ -137,6 +138,7 @@ void frmMAIN::buildControls(const QFont& outputFont)
     txtCURRENT->setObjectName(QStringLiteral("txtCURRENT"));
     place(txtCURRENT, 1080, 2280, 375, 285);
     txtCURRENT->setTextMargins(0, 0, 0, 0);
+    drawEmojiWhole(txtCURRENT);
     // The label names the box for screen readers.
     lblLABEL->setBuddy(txtCURRENT);
     // Every change of the box's text, typed, pasted or undone, is the current code.

@@ -1,5 +1,7 @@
 #include "ui/output_box.h"
 
+#include "ui/emoji_text.h"
+
 #include <QMimeData>
 #include <QProxyStyle>
 #include <QScrollBar>
@@ -115,6 +117,7 @@ OutputBox::OutputBox(const QFont& font, QWidget* parent) : QPlainTextEdit(parent
     auto* style = new ThinScrollBars;
     style->setParent(this);
     horizontalScrollBar()->setStyle(style);
+    new EmojiHighlighter(document()); // each emoji one picture, rows still in step
 }
 
 void OutputBox::showText(const QString& text)

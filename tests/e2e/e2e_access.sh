@@ -4,11 +4,17 @@
 # picture; a cell painted with the mouse, one painted through the
 # accessibility "press" action and the cells of a region fill, each renamed
 # and announced as a change of its value and its name; the emoji picker's
-# emoji by name, and its results told as they change.
+# emoji by name, and its results told as they change, in the user's language
+# (run again with LANG=de_DE.UTF-8: "Einhorn").
 if [ -z "${TAVOLIN_IN_DBUS_SESSION:-}" ]; then
   exec env TAVOLIN_IN_DBUS_SESSION=1 dbus-run-session -- bash "$0" "$@"
 fi
 source "$(dirname "$0")/lib.sh"
+unset LC_ALL LC_MESSAGES
+case "${LANG:=C.UTF-8}" in
+  de_*) UNICORN=Einhorn ;;
+  *) UNICORN=unicorn ;;
+esac
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$WORK/atspi.log" 2>&1 &
 BUS_PID=$!
 sleep 0.5
@@ -16,12 +22,12 @@ export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 start_app
 trap 'kill $APP_PID $BUS_PID 2>/dev/null || true; kill $TAVOLIN_XVFB_PID 2>/dev/null || true; rm -rf "$WORK" "$XDG_CONFIG_HOME"' EXIT
 
-/usr/bin/python3 - "$APP_PID" "$WIN" <<'PY' || fail "accessibility"
+/usr/bin/python3 - "$APP_PID" "$WIN" "$UNICORN" <<'PY' || fail "accessibility"
 import subprocess, sys, time
 import pyatspi
 from gi.repository import GLib
 
-pid, win = int(sys.argv[1]), sys.argv[2]
+pid, win, unicorn_name = int(sys.argv[1]), sys.argv[2], sys.argv[3]
 
 def fail(message):
     sys.exit("FAIL: " + message)
@@ -110,15 +116,15 @@ def search():
     click(300, 300)
     subprocess.run(["xdotool", "key", "--clearmodifiers", "ctrl+period"], check=True)
     time.sleep(1.0)
-    subprocess.run(["xdotool", "type", "--delay", "30", "unicorn"], check=True)
+    subprocess.run(["xdotool", "type", "--delay", "30", unicorn_name], check=True)
     GLib.timeout_add(1500, lambda: pyatspi.Registry.stop())
     return False
 GLib.timeout_add(300, search)
 pyatspi.Registry.start()
-unicorn = find("unicorn")
+unicorn = find(unicorn_name)
 if unicorn.getRoleName() != "list item":
     fail("the picker's unicorn is a %s" % unicorn.getRoleName())
-said = "1 found, first: unicorn"
+said = "1 found, first: " + unicorn_name
 if ("object:property-change:accessible-name", said) not in events:
     fail("the changed results were not told; heard %s" % events[-10:])
 subprocess.run(["xdotool", "key", "--clearmodifiers", "Return"], check=True)
@@ -127,5 +133,5 @@ if current.name != "Current: 🦄 unicorn":
     fail("after choosing, the current picture reads %r" % current.name)
 print("heard %d changes" % len(events))
 PY
-import -window "$WIN" "$OUT/e2e-access.png"
+import -window "$WIN" "$OUT/e2e-access$([ "$UNICORN" = Einhorn ] && echo -de).png"
 echo "accessibility: ok"

@@ -1,7 +1,9 @@
+#include "emoji/emoji_names.h"
 #include "emoji/emoji_table.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -114,6 +116,122 @@ TEST(EmojiTable, Search)
         bases += emojiAt(i).base == i;
     EXPECT_EQ(static_cast<int>(all.size()), bases);
     EXPECT_FALSE(finds("thumbs", "👍🏽"));
+}
+
+
+// The ranking as people mean it, in English and in two other languages read
+// from Debian's CLDR files: where the emoji they mean stands in the results.
+TEST(EmojiSearch, RankedAsMeant)
+{
+    const EmojiNames german = readEmojiNames(defaultCldrFolder(), "de_DE");
+    const EmojiNames french = readEmojiNames(defaultCldrFolder(), "fr_FR");
+    ASSERT_GT(german.namedCount(), 3000);
+    ASSERT_GT(french.namedCount(), 3000);
+    struct Case {
+        const EmojiNames* language;
+        const char* query;
+        const char* emoji;
+        size_t within; // among the first `within` results
+    };
+    const Case cases[] = {
+        {nullptr, "heart", "❤️", 3},       {nullptr, "cat", "🐈", 1},        {nullptr, "tears of joy", "😂", 1},
+        {nullptr, "unicorn", "🦄", 1},     {nullptr, "heart red", "❤️", 1},  {nullptr, "Red   HEART", "❤️", 1},
+        {nullptr, "thumbs up", "👍", 1},   {&german, "Einhorn", "🦄", 1},    {&german, "einhorn", "🦄", 1},
+        {&german, "herz", "❤️", 3},        {&german, "katze", "🐈", 1},      {&german, "daumen HOCH", "👍", 1},
+        {&german, "unicorn", "🦄", 1},     {&french, "licorne", "🦄", 1},    {&french, "LICORNE", "🦄", 1},
+        {&french, "cœur", "❤️", 3},        {&french, "coeur rouge", "❤️", 1}, {&french, "chat", "🐈", 1},
+        {&french, "larmes riant", "😂", 1},
+    };
+    for (const Case& c : cases) {
+        const std::vector<int> found = searchEmoji(c.query, {c.language});
+        const auto at = std::find(found.begin(), found.end(), findEmoji(c.emoji));
+        EXPECT_LT(size_t(at - found.begin()), c.within) << c.query << " " << c.emoji;
+    }
+    // "cat": every emoji whose name or keywords hold the word comes before
+    // those found only by a longer word ("catch": 🪝, 🫳).
+    const std::vector<int> cat = searchEmoji("cat");
+    EXPECT_TRUE(emojiAt(cat.front()).text == "🐈" || emojiAt(cat.front()).text == "🐱");
+    bool longerOnly = false;
+    for (int e : cat) {
+        std::string words = " " + foldForSearch(emojiAt(e).name) + " ";
+        for (const std::string& k : EmojiNames::english().searchTexts(e))
+            words += k + " ";
+        const bool whole = words.find(" cat ") != std::string::npos;
+        EXPECT_FALSE(whole && longerOnly) << emojiAt(e).name;
+        longerOnly = longerOnly || !whole;
+    }
+    EXPECT_TRUE(longerOnly); // the hook is still found, last
+}
+
+// One CLDR file's annotations: names from type="tts", keywords from the
+// others, references decoded, what is no emoji or inherited left out, the
+// first file's entries kept.
+TEST(EmojiNames, ReadsAnnotations)
+{
+    EmojiNames names;
+    names.addAnnotations(R"(<?xml version="1.0"?><ldml><annotations>
+        <!-- <annotation cp="🦄" type="tts">commented out</annotation> -->
+        <annotation cp="🦄">Einhorn | Gesicht &amp; Horn |  | &#x1F984;</annotation>
+        <annotation cp='🦄' type="tts" draft="contributed">Einhorn</annotation>
+        <annotation cp="{">Klammer</annotation>
+        <annotation cp="❤" type="tts">rotes Herz</annotation>
+        <annotation cp="👍" type="tts">↑↑↑</annotation>
+        <annotation cp="😀"/>
+        <annotation cp="&#x1F600;" type="tts">grinsendes Gesicht</annotation>
+    </annotations></ldml>)");
+    names.addAnnotations(R"(<annotation cp="🦄" type="tts">Pferd</annotation><annotation cp="👍" type="tts">Daumen hoch</annotation>)");
+    EXPECT_EQ(names.name(findEmoji("🦄")), "Einhorn");
+    EXPECT_EQ(names.keywords(findEmoji("🦄")), "Einhorn|Gesicht & Horn|🦄");
+    EXPECT_EQ(names.name(findEmoji("❤️")), "rotes Herz");
+    EXPECT_EQ(names.name(findEmoji("😀")), "grinsendes Gesicht");
+    EXPECT_EQ(names.name(findEmoji("👍")), "Daumen hoch");
+    EXPECT_EQ(names.namedCount(), 4);
+    EXPECT_EQ(names.name(-1), "");
+    EXPECT_EQ(names.name(emojiCount()), "");
+    // Folded for searching: lower case, letters as typed, words one space apart.
+    EXPECT_EQ(foldForSearch("  Gesicht & HORN: Œuvre Straße, ÉTÉ  "), "gesicht horn oeuvre strasse ete");
+    EXPECT_EQ(foldForSearch("ЕДИНОРОГ Μονόκερος"), "единорог μονόκεροσ");
+    // Cut or broken text adds what it can and never more.
+    for (std::string_view broken : {R"(<annotation cp="🦄" type="tts">Einh)", R"(<annotation cp="🦄)",
+                                    "<annotation", "\xff\xfe<annotation cp=\"\xf0\x9f\">x</annotation>"}) {
+        EmojiNames none;
+        none.addAnnotations(broken);
+        EXPECT_EQ(none.namedCount(), 0) << broken;
+    }
+}
+
+TEST(EmojiNames, LocaleAndFiles)
+{
+    struct Case {
+        const char* lcAll;
+        const char* lcMessages;
+        const char* lang;
+        const char* locale;
+    };
+    for (const Case& c : {Case{nullptr, nullptr, "de_DE.UTF-8", "de_DE"}, Case{nullptr, "fr_CA.UTF-8@x", "de_DE", "fr_CA"},
+                          Case{"pt_BR", "fr_FR", "de_DE", "pt_BR"}, Case{nullptr, nullptr, "C.UTF-8", ""},
+                          Case{nullptr, nullptr, "POSIX", ""}, Case{nullptr, nullptr, nullptr, ""},
+                          Case{nullptr, nullptr, "../../etc/passwd", ""}, Case{nullptr, nullptr, "sr_Latn_RS", "sr_Latn_RS"}}) {
+        for (const auto& [variable, value] :
+             {std::pair{"LC_ALL", c.lcAll}, std::pair{"LC_MESSAGES", c.lcMessages}, std::pair{"LANG", c.lang}}) {
+            if (value)
+                setenv(variable, value, 1);
+            else
+                unsetenv(variable);
+        }
+        EXPECT_EQ(messageLocale(), c.locale) << (c.lang ? c.lang : "");
+    }
+    EXPECT_EQ(annotationFiles("/c", "de_CH"),
+              (std::vector<std::string>{"/c/annotations/de_CH.xml", "/c/annotationsDerived/de_CH.xml",
+                                        "/c/annotations/de.xml", "/c/annotationsDerived/de.xml"}));
+    for (const char* none : {"en", "en_GB", "", "de/../x", "_de", "de__CH"})
+        EXPECT_TRUE(annotationFiles("/c", none).empty()) << none;
+    // A language without files, or a folder without any, has no names.
+    EXPECT_EQ(readEmojiNames(defaultCldrFolder(), "xx").namedCount(), 0);
+    EXPECT_EQ(readEmojiNames("/nonexistent", "de").namedCount(), 0);
+    // Toned forms are named too (from annotationsDerived).
+    const EmojiNames german = readEmojiNames(defaultCldrFolder(), "de");
+    EXPECT_EQ(german.name(emojiWithTone(findEmoji("👍"), 1)), "Daumen hoch: helle Hautfarbe");
 }
 
 } // namespace

@@ -1,16 +1,23 @@
 // Emoji codes in files, text and pictures, through the real window offscreen:
 // a loaded emoji gets its picture, other codes keep theirs; save, copy,
-// paste and the saved picture carry and draw the emoji.
+// paste and the saved picture carry and draw the emoji; the text boxes draw
+// each emoji sequence as one picture.
 #include "../qt_support.h"
 #include "emoji/emoji_table.h"
 #include "gridfile/gridfile.h"
 #include "picture/render.h"
+#include "ui/emoji_text.h"
 #include "ui/frmmain.h"
+#include "ui/output_box.h"
 #include "ui/picture_box.h"
 #include <QSettings>
 
 #include <QClipboard>
 #include <QFile>
+#include <QLineEdit>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QMenu>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -38,6 +45,35 @@ class TestEmojiFiles : public QObject {
 
     // A grid of emoji, a palette code, a typed code and blanks, loaded.
     static QByteArray mixedFile() { return QByteArray("0\r\n🦄\r\nhello\r\n💙\r\n(Y)\r\n👍🏽\r\n🏴󠁧󠁢󠁳󠁣󠁴󠁿\r\n"); }
+
+
+    // The box around the pixels of `image` (within `area`) that differ from its
+    // background, the colour at `area`'s top-left corner.
+    static QRect ink(const QImage& image, const QRect& area)
+    {
+        const QRgb background = image.pixel(area.topLeft());
+        QRect box;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (image.pixel(x, y) != background)
+                    box |= QRect(x, y, 1, 1);
+        return box;
+    }
+    // The width `text` takes drawn as one glyph run in the emoji font the
+    // boxes use for `base`: what one picture takes.
+    static int onePictureWidth(const QString& text, const QFont& base)
+    {
+        const QList<QTextLayout::FormatRange> ranges = emojiRanges(text, base);
+        if (ranges.size() != 1 || ranges[0].start != 0 || ranges[0].length != text.size())
+            return -1;
+        QImage image(200, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(ranges[0].format.font());
+        painter.drawText(QPoint(10, 60), text);
+        painter.end();
+        return ink(image, image.rect()).width();
+    }
 
 private slots:
     void init()
@@ -150,6 +186,58 @@ private slots:
         test::actionIn(w->gridMenu(), QStringLiteral("actEveryEmoji"))->setChecked(false);
         w = std::make_unique<frmMAIN>(test::realPalette(), &warnings);
         QVERIFY(!w->everyEmoji());
+    }
+
+    void textBoxesDrawEmojiWhole()
+    {
+        // Joined with a skin tone, a text-default emoji with U+FE0F, a family,
+        // a flag, a keycap: each one picture in the output box and in Current:.
+        // (Noto draws the family in greys.)
+        for (const auto& [code, colourful] : {std::pair{"🧛🏿‍♂️", true}, std::pair{"▶️", true}, std::pair{"👨‍👩‍👧", false},
+                                              std::pair{"🇩🇪", true}, std::pair{"#️⃣", true}}) {
+            const QString text = QString::fromUtf8(code);
+            w->txtCURRENT->setText(text);
+            w->editor().clearAll();
+            w->editor().paintCell(0);
+            QVERIFY(w->outputBoxText().startsWith(text + QStringLiteral(":)")));
+            OutputBox* box = w->txtOUT;
+            const QImage shown = box->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QTextBlock first = box->document()->begin();
+            QAbstractTextDocumentLayout* layout = box->document()->documentLayout();
+            const QRectF row(0, box->cursorRect(QTextCursor(first)).top(), box->viewport()->width(),
+                             layout->blockBoundingRect(first).height());
+            // The first code's ink: from the left to where ":)" begins.
+            QTextLine line = first.layout()->lineAt(0);
+            const int codeEnd = int(line.cursorToX(int(text.size())));
+            const QRect area(0, int(row.top()), codeEnd, int(row.height()));
+            const int width = onePictureWidth(text, box->document()->defaultFont());
+            QVERIFY2(width > 4, code);
+            const QRect drawn = ink(shown, area);
+            QVERIFY2(qAbs(drawn.width() - width) <= 1, qPrintable(QStringLiteral("%1: %2 drawn, %3 as one picture")
+                                                                     .arg(text).arg(drawn.width()).arg(width)));
+            // In colour, and the rows still lined up: every row as tall as a row of codes.
+            int coloured = 0;
+            for (int y = drawn.top(); y <= drawn.bottom(); ++y)
+                for (int x = drawn.left(); x <= drawn.right(); ++x) {
+                    const QColor c = shown.pixelColor(x, y);
+                    coloured += c.hsvSaturation() > 100 && c.value() > 60;
+                }
+            QVERIFY2(coloured > 5 || !colourful, code);
+            for (QTextBlock b = first.next(); b.isValid(); b = b.next())
+                QCOMPARE(layout->blockBoundingRect(b).height(), row.height());
+        }
+        // The Current: box: the vampire one picture too, and typing after it still types.
+        QLineEdit* current = w->txtCURRENT;
+        current->setText(QStringLiteral("🧛🏿‍♂️"));
+        const QImage shown = current->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect drawn = ink(shown, shown.rect().adjusted(2, 2, -2, -2));
+        const int width = onePictureWidth(current->text(), current->font());
+        QVERIFY2(qAbs(drawn.width() - width) <= 2, qPrintable(QStringLiteral("%1 drawn, %2 as one picture").arg(drawn.width()).arg(width)));
+        current->setFocus();
+        current->end(false);
+        QTest::keyClicks(current, QStringLiteral("x"));
+        QCOMPARE(current->text(), QStringLiteral("🧛🏿‍♂️x"));
+        QCOMPARE(w->editor().currentCode(), std::string("🧛🏿‍♂️x"));
     }
 };
 

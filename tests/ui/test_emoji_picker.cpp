@@ -1,7 +1,10 @@
 // The emoji picker in the real window on the offscreen platform: search,
 // choosing by key and by click, the palette's own emoji, skin tones, the
-// recent row and what is kept between sessions, what a screen reader is told.
+// recent row and the favourites and what is kept between sessions, what a
+// screen reader is told, the looks; and, run again with LANG=de_DE.UTF-8,
+// the names in the user's language.
 #include "../qt_support.h"
+#include "emoji/emoji_names.h"
 #include "emoji/emoji_table.h"
 #include "ui/emoji_picker.h"
 #include "ui/frmmain.h"
@@ -14,7 +17,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
-#include <QTabBar>
+#include <QAbstractButton>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace tavolin;
@@ -124,7 +128,7 @@ private slots:
 
         // A click chooses too.
         picker = openPicker();
-        picker->groups()->setCurrentIndex(2); // Animals & Nature
+        picker->setCurrentTab(2); // Animals & Nature
         QVERIFY(picker->searchBox()->text().isEmpty());
         const QModelIndex second = picker->results()->model()->index(1, 0);
         QTest::mouseClick(picker->results()->viewport(), Qt::LeftButton, {},
@@ -143,14 +147,17 @@ private slots:
     void groupsAndNoResults()
     {
         EmojiPicker* picker = openPicker();
-        QCOMPARE(picker->groups()->count(), 9);
+        QCOMPARE(picker->tabCount(), 9);
         for (int g = 0; g < 9; ++g) {
-            picker->groups()->setCurrentIndex(g);
+            QTest::mouseClick(picker->tab(g), Qt::LeftButton);
+            QCOMPARE(picker->currentTab(), g);
             QVERIFY(!picker->shownEmoji().empty());
             for (int e : picker->shownEmoji())
                 QCOMPARE(emojiAt(e).groupIndex, g);
         }
-        QCOMPARE(picker->groups()->tabText(0), QStringLiteral("Smileys && Emotion"));
+        QCOMPARE(picker->tab(0)->accessibleName(), QStringLiteral("Smileys & Emotion"));
+        QCOMPARE(picker->tab(0)->toolTip(), QStringLiteral("Smileys & Emotion"));
+        QCOMPARE(picker->status()->text(), QStringLiteral("Flags: %1 emoji").arg(picker->shownEmoji().size()));
         search(picker, QStringLiteral("xyzzy"));
         QVERIFY(picker->shownEmoji().empty());
         QCOMPARE(picker->status()->text(), QStringLiteral("No emoji found"));
@@ -188,6 +195,155 @@ private slots:
         QCOMPARE(text(w->emojiPicker()->recentEmoji()[0]), QStringLiteral("👍🏽"));
     }
 
+    void favouritesKeptAndReachedByKeyboard()
+    {
+        EmojiPicker* picker = openPicker();
+        QVERIFY(picker->favouriteEmoji().empty());
+        // Until then the row says how to add one.
+        auto* hint = picker->findChild<QLabel*>(QStringLiteral("emojiNoFavourites"));
+        QVERIFY(hint && hint->isVisible());
+        // The menu key on the current result, then its one entry.
+        search(picker, QStringLiteral("unicorn"));
+        QTest::keyClick(picker->searchBox(), Qt::Key_Down);
+        // The menu key, as the platform tells it.
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(0, 0), QPoint(0, 0));
+        QApplication::sendEvent(picker->results(), &menuKey);
+        QTRY_VERIFY(picker->emojiMenu());
+        QAction* add = test::actionIn(picker->emojiMenu(), QStringLiteral("actFavourite"));
+        QVERIFY(add);
+        QCOMPARE(add->text(), QStringLiteral("Add to favourites"));
+        add->trigger();
+        picker->emojiMenu()->close();
+        // A right click on another.
+        search(picker, QStringLiteral("tears of joy"));
+        const QModelIndex first = picker->results()->model()->index(0, 0);
+        const QPoint at = picker->results()->visualRect(first).center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, picker->results()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(picker->results()->viewport(), &click);
+        QTRY_VERIFY(picker->emojiMenu());
+        test::actionIn(picker->emojiMenu(), QStringLiteral("actFavourite"))->trigger();
+        picker->emojiMenu()->close();
+        QCOMPARE(picker->favouriteEmoji().size(), size_t(2));
+        QVERIFY(!hint->isVisible());
+        QTest::keyClick(picker->searchBox(), Qt::Key_Escape);
+
+        // A new session: the favourites, above the recent row, in the order
+        // they were added; one chosen from there by keyboard.
+        w = std::make_unique<frmMAIN>(test::realPalette(), &warnings);
+        QVERIFY(test::showActive(w.get()));
+        picker = openPicker();
+        QCOMPARE(picker->favouriteEmoji().size(), size_t(2));
+        QCOMPARE(text(picker->favouriteEmoji()[0]), QStringLiteral("🦄"));
+        QCOMPARE(text(picker->favouriteEmoji()[1]), QStringLiteral("😂"));
+        QVERIFY(picker->favourites()->isVisible());
+        QVERIFY(picker->favourites()->geometry().bottom() < picker->recent()->geometry().top());
+        QTest::keyClick(picker->searchBox(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), picker->favourites());
+        picker->favourites()->setCurrentIndex(picker->favourites()->model()->index(0, 0));
+        QTest::keyClick(picker->favourites(), Qt::Key_Right);
+        QTest::keyClick(picker->favourites(), Qt::Key_F10, Qt::ShiftModifier);
+        QTRY_VERIFY(picker->emojiMenu());
+        QAction* remove = test::actionIn(picker->emojiMenu(), QStringLiteral("actFavourite"));
+        QCOMPARE(remove->text(), QStringLiteral("Remove from favourites"));
+        remove->trigger();
+        picker->emojiMenu()->close();
+        QCOMPARE(picker->favouriteEmoji().size(), size_t(1));
+        QTest::keyClick(picker->favourites(), Qt::Key_Return);
+        QCOMPARE(w->txtCURRENT->text(), QStringLiteral("🦄"));
+        // The removal is kept too.
+        w = std::make_unique<frmMAIN>(test::realPalette(), &warnings);
+        QVERIFY(test::showActive(w.get()));
+        picker = openPicker();
+        QCOMPARE(picker->favouriteEmoji().size(), size_t(1));
+    }
+
+    void looks()
+    {
+        EmojiPicker* picker = openPicker();
+        // Every tab shows whole at the picker's own width.
+        const QRect room = picker->rect();
+        for (int g = 0; g < picker->tabCount(); ++g) {
+            QAbstractButton* tab = picker->tab(g);
+            QVERIFY(tab->isVisible());
+            QVERIFY(!tab->icon().isNull());
+            const QRect place(tab->mapTo(picker, QPoint(0, 0)), tab->size());
+            QVERIFY2(room.contains(place), qPrintable(tab->accessibleName()));
+        }
+        // While a search is shown no tab is; after it, the one before.
+        picker->setCurrentTab(3);
+        search(picker, QStringLiteral("cat"));
+        QCOMPARE(picker->currentTab(), -1);
+        for (int g = 0; g < picker->tabCount(); ++g)
+            QVERIFY(!picker->tab(g)->isChecked());
+        picker->searchBox()->clear();
+        QCOMPARE(picker->currentTab(), 3);
+        // The arrow keys go from tab to tab.
+        picker->tab(3)->setFocus();
+        QTest::keyClick(picker->tab(3), Qt::Key_Right);
+        QCOMPARE(picker->currentTab(), 4);
+        QCOMPARE(emojiAt(picker->shownEmoji().front()).groupIndex, 4);
+        // Each skin tone shows its swatch, a hand in that tone.
+        QCOMPARE(picker->tones()->count(), 6);
+        std::vector<QImage> swatches;
+        for (int t = 0; t < 6; ++t) {
+            swatches.push_back(picker->tones()->itemIcon(t).pixmap(19, 19).toImage());
+            QVERIFY(!swatches.back().isNull());
+            for (int other = 0; other < t; ++other)
+                QVERIFY(swatches[size_t(other)] != swatches.back());
+        }
+        // The selected emoji is drawn as it is, framed in the highlight colour.
+        search(picker, QStringLiteral("unicorn"));
+        QListView* view = picker->results();
+        view->setFocus();
+        const QRect cell = view->visualRect(view->model()->index(0, 0));
+        QVERIFY(view->selectionModel()->isSelected(view->model()->index(0, 0)));
+        const QImage shown = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage unicorn = pixmapOf(w->emojiPictures().pictureOf("🦄")).toImage().convertToFormat(QImage::Format_ARGB32);
+        // Pixel for pixel somewhere about the cell's middle: never tinted.
+        int best = 0, opaque = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const QPoint origin = cell.center() - QPoint(unicorn.width() / 2 + dx, unicorn.height() / 2 + dy);
+                int same = 0;
+                opaque = 0;
+                for (int y = 0; y < unicorn.height(); ++y)
+                    for (int x = 0; x < unicorn.width(); ++x) {
+                        const QRgb p = unicorn.pixel(x, y);
+                        if (qAlpha(p) < 255)
+                            continue;
+                        ++opaque;
+                        same += (shown.pixel(origin + QPoint(x, y)) & 0xFFFFFF) == (p & 0xFFFFFF);
+                    }
+                best = std::max(best, same);
+            }
+        QVERIFY(opaque > 50);
+        QCOMPARE(best, opaque);
+        const QColor highlight = view->palette().color(QPalette::Active, QPalette::Highlight);
+        const QColor edge = shown.pixelColor(cell.left() + 1, cell.center().y());
+        QVERIFY2(qAbs(edge.red() - highlight.red()) + qAbs(edge.green() - highlight.green())
+                         + qAbs(edge.blue() - highlight.blue()) < 60,
+                 qPrintable(edge.name()));
+    }
+
+    void namesInTheUsersLanguage()
+    {
+        if (messageLocale() != "de_DE")
+            QSKIP("run with LANG=de_DE.UTF-8 (test_emoji_picker_de)");
+        EmojiPicker* picker = openPicker();
+        search(picker, QStringLiteral("Einhorn"));
+        QCOMPARE(text(picker->shownEmoji().front()), QStringLiteral("🦄"));
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(picker->results());
+        QVERIFY(list && list->childCount() >= 1);
+        QCOMPARE(list->child(0)->text(QAccessible::Name), QStringLiteral("Einhorn"));
+        QCOMPARE(picker->results()->model()->index(0, 0).data(Qt::ToolTipRole).toString(), QStringLiteral("Einhorn"));
+        QCOMPARE(picker->status()->text(), QStringLiteral("1 found, first: Einhorn"));
+        // English still finds, and shows the German name.
+        search(picker, QStringLiteral("thumbs up"));
+        QCOMPARE(picker->status()->text().section(QStringLiteral(": "), 1), QStringLiteral("Daumen hoch"));
+        QTest::keyClick(picker->searchBox(), Qt::Key_Return);
+        QCOMPARE(w->txtCURRENT->text(), QStringLiteral("(Y)"));
+    }
+
     void menuEntryOpensIt()
     {
         QAction* more = test::actionIn(w->gridMenu(), QStringLiteral("actMoreEmoji"));
@@ -199,6 +355,8 @@ private slots:
 
     void namesForScreenReaders()
     {
+        if (!messageLocale().empty())
+            QSKIP("the English names are heard with LANG=C.UTF-8");
         // What AT-SPI reads (the end-to-end accessibility test hears it).
         EmojiPicker* picker = openPicker();
         search(picker, QStringLiteral("unicorn"));

@@ -1,0 +1,653 @@
+#include "emoji/emoji_names.h"
+
+#include "emoji/emoji_table.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace tavolin {
+
+namespace {
+
+constexpr std::uintmax_t kMaxAnnotationFile = 16u << 20;
+
+// The next code point of UTF-8 `text` from `at`, moving `at` past it; an
+// ill-formed byte is U+FFFD and moves on by one.
+char32_t nextCodePoint(std::string_view text, size_t& at)
+{
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char b = byte(at);
+    int length = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+    if (length == 1) {
+        ++at;
+        return b;
+    }
+    if (length == 0 || at + size_t(length) > text.size()) {
+        ++at;
+        return 0xFFFD;
+    }
+    char32_t c = b & (0x7F >> length);
+    for (int i = 1; i < length; ++i) {
+        const unsigned char next = byte(at + size_t(i));
+        if ((next & 0xC0) != 0x80) {
+            ++at;
+            return 0xFFFD;
+        }
+        c = (c << 6) | (next & 0x3F);
+    }
+    const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < least[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        ++at;
+        return 0xFFFD;
+    }
+    at += size_t(length);
+    return c;
+}
+
+void appendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// Lower case for the alphabets CLDR names emoji in that have case: Latin,
+// Greek, Cyrillic, Armenian.
+char32_t lowerCase(char32_t c)
+{
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+        return c + 0x20;
+    if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177) || (c >= 0x1E00 && c <= 0x1EFF))
+        return c | 1;
+    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E))
+        return (c & 1) ? c + 1 : c;
+    if (c == 0x178)
+        return 0xFF;
+    if (c >= 0x391 && c <= 0x3AB && c != 0x3A2)
+        return c + 0x20;
+    if (c == 0x3C2)
+        return 0x3C3; // final sigma
+    if (c == 0x386)
+        return 0x3AC;
+    if (c >= 0x388 && c <= 0x38A)
+        return c + 0x25;
+    if (c == 0x38C)
+        return 0x3CC;
+    if (c == 0x38E || c == 0x38F)
+        return c + 0x3F;
+    if (c >= 0x410 && c <= 0x42F)
+        return c + 0x20;
+    if (c >= 0x400 && c <= 0x40F)
+        return c + 0x50;
+    if ((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF) || (c >= 0x4D0 && c <= 0x52F))
+        return c | 1;
+    if (c >= 0x531 && c <= 0x556)
+        return c + 0x30;
+    return c;
+}
+
+// Appends `c` folded: lower case, and a Latin letter with a diacritic as
+// the letters people type for it ("é" as "e", "œ" as "oe", "ß" as "ss"), so
+// "coeur" finds "cœur".
+void appendFolded(std::string& out, char32_t c)
+{
+    c = lowerCase(c);
+    // U+00E0 to U+00FF, then U+0100 to U+017F; "." keeps the letter, a digit
+    // names a two-letter spelling.
+    static constexpr std::string_view kLatin1 = "aaaaaa1ceeeeiiiidnooooo.ouuuuy2y";
+    static constexpr std::string_view kExtendedA =
+        "aaaaaaccccccccddddeeeeeeeeeegggggggghhhhiiiiiiiiii33jjkkkllllllllllnnnnnnnnnoooooo44rrrrrrssssssssttttttuuuuuuuuuuuuwwyyyzzzzzzs";
+    static constexpr std::string_view kPairs[] = {"ae", "th", "ij", "oe"};
+    char folded = 0;
+    if (c >= 0xE0 && c <= 0xFF)
+        folded = kLatin1[c - 0xE0];
+    else if (c >= 0x100 && c <= 0x17F)
+        folded = kExtendedA[c - 0x100];
+    else if (c == 0xDF) {
+        out += "ss";
+        return;
+    }
+    if (folded >= '1' && folded <= '4')
+        out += kPairs[folded - '1'];
+    else if (folded >= 'a' && folded <= 'z')
+        out += folded;
+    else
+        appendUtf8(out, c);
+}
+
+// Whether `c` belongs to a word: letters, digits and marks of any script,
+// not punctuation, spaces or symbols of the common blocks.
+bool inWord(char32_t c)
+{
+    if (c < 0x80)
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (c < 0xC0)
+        return c == 0xAA || c == 0xB5 || c == 0xBA;
+    if (c == 0xD7 || c == 0xF7 || c == 0xFFFD)
+        return false;
+    if ((c >= 0x2000 && c <= 0x2BFF) || (c >= 0x3000 && c <= 0x303F) || (c >= 0xFE10 && c <= 0xFE6F)
+        || (c >= 0xFF00 && c <= 0xFF0F) || (c >= 0xFF1A && c <= 0xFF20) || (c >= 0xFF3B && c <= 0xFF40)
+        || (c >= 0xFF5B && c <= 0xFF65) || c == 0x55D || c == 0x589 || c == 0x5BE || c == 0x60C || c == 0x61B
+        || c == 0x61F || c == 0x6D4 || c == 0x964 || c == 0x965 || c == 0xE2F)
+        return false;
+    return true;
+}
+
+std::string trimmed(std::string_view text)
+{
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return {};
+    const size_t last = text.find_last_not_of(" \t\r\n");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+// XML text with its character and entity references replaced; an unknown
+// or ill-formed reference is kept as it stands.
+std::string unescaped(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t amp = text.find('&', at);
+        out.append(text.substr(at, amp == std::string_view::npos ? std::string_view::npos : amp - at));
+        if (amp == std::string_view::npos)
+            break;
+        const size_t semi = text.find(';', amp);
+        const std::string_view ref =
+            semi == std::string_view::npos || semi - amp > 12 ? std::string_view() : text.substr(amp + 1, semi - amp - 1);
+        char32_t c = 0;
+        if (ref == "amp")
+            c = '&';
+        else if (ref == "lt")
+            c = '<';
+        else if (ref == "gt")
+            c = '>';
+        else if (ref == "quot")
+            c = '"';
+        else if (ref == "apos")
+            c = '\'';
+        else if (ref.size() > 1 && ref[0] == '#') {
+            const bool hex = ref[1] == 'x' || ref[1] == 'X';
+            const std::string_view digits = ref.substr(hex ? 2 : 1);
+            std::uint32_t value = 0;
+            bool ok = !digits.empty();
+            for (char d : digits) {
+                const int v = d >= '0' && d <= '9'               ? d - '0'
+                              : hex && d >= 'a' && d <= 'f'      ? d - 'a' + 10
+                              : hex && d >= 'A' && d <= 'F'      ? d - 'A' + 10
+                                                                 : -1;
+                if (v < 0 || value > 0x10FFFF) {
+                    ok = false;
+                    break;
+                }
+                value = value * (hex ? 16 : 10) + std::uint32_t(v);
+            }
+            if (ok && value > 0 && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF))
+                c = value;
+        }
+        if (c == 0) {
+            out += '&';
+            at = amp + 1;
+            continue;
+        }
+        appendUtf8(out, c);
+        at = semi + 1;
+    }
+    return out;
+}
+
+// The value of attribute `name` in a start tag's attributes; "" when absent.
+std::string attribute(std::string_view attributes, std::string_view name)
+{
+    size_t at = 0;
+    while (at < attributes.size()) {
+        while (at < attributes.size() && (attributes[at] == ' ' || attributes[at] == '\t' || attributes[at] == '\n'
+                                          || attributes[at] == '\r'))
+            ++at;
+        const size_t eq = attributes.find('=', at);
+        if (eq == std::string_view::npos)
+            return {};
+        const std::string_view key = attributes.substr(at, eq - at);
+        size_t open = eq + 1;
+        while (open < attributes.size() && attributes[open] == ' ')
+            ++open;
+        if (open >= attributes.size() || (attributes[open] != '"' && attributes[open] != '\''))
+            return {};
+        const size_t close = attributes.find(attributes[open], open + 1);
+        if (close == std::string_view::npos)
+            return {};
+        if (trimmed(key) == name)
+            return unescaped(attributes.substr(open + 1, close - open - 1));
+        at = close + 1;
+    }
+    return {};
+}
+
+// Keywords "a | b |c" as "a|b|c", empty ones left out.
+std::string keywordList(std::string_view text)
+{
+    std::string out;
+    size_t at = 0;
+    while (at <= text.size()) {
+        size_t bar = text.find('|', at);
+        if (bar == std::string_view::npos)
+            bar = text.size();
+        const std::string word = trimmed(text.substr(at, bar - at));
+        if (!word.empty()) {
+            if (!out.empty())
+                out += '|';
+            out += word;
+        }
+        at = bar + 1;
+    }
+    return out;
+}
+
+bool isLocaleName(std::string_view locale)
+{
+    // A language of two or three letters, then parts of letters and digits.
+    size_t letters = 0;
+    while (letters < locale.size() && locale[letters] >= 'a' && locale[letters] <= 'z')
+        ++letters;
+    if (letters < 2 || letters > 3)
+        return false;
+    for (size_t i = letters; i < locale.size(); ++i) {
+        const char c = locale[i];
+        const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!(alnum || (c == '_' && i + 1 < locale.size() && locale[i - 1] != '_')))
+            return false;
+    }
+    return locale.size() <= 32;
+}
+
+bool readSmallFile(const std::string& path, std::string& out)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return false;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size > kMaxAnnotationFile)
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+} // namespace
+
+std::string foldForSearch(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    size_t at = 0;
+    bool space = false;
+    while (at < text.size()) {
+        const char32_t c = nextCodePoint(text, at);
+        if (!inWord(c)) {
+            space = !out.empty();
+            continue;
+        }
+        if (space)
+            out += ' ';
+        space = false;
+        appendFolded(out, c);
+    }
+    return out;
+}
+
+EmojiNames::EmojiNames() : m_entries(size_t(emojiCount())) {}
+
+const EmojiNames& EmojiNames::english()
+{
+    static const EmojiNames names = [] {
+        EmojiNames n;
+        for (int i = 0; i < emojiCount(); ++i) {
+            const EmojiInfo info = emojiAt(i);
+            Entry& e = n.m_entries[size_t(i)];
+            e.name = info.name;
+            e.keywords = info.keywords;
+            n.fold(e);
+        }
+        n.makeIndex();
+        return n;
+    }();
+    return names;
+}
+
+void EmojiNames::fold(Entry& entry) const
+{
+    entry.folded.clear();
+    entry.folded.push_back(foldForSearch(entry.name));
+    std::string_view words = entry.keywords;
+    while (!words.empty()) {
+        const size_t bar = std::min(words.find('|'), words.size());
+        std::string folded = foldForSearch(words.substr(0, bar));
+        if (!folded.empty() && folded != entry.folded.front())
+            entry.folded.push_back(std::move(folded));
+        words.remove_prefix(std::min(bar + 1, words.size()));
+    }
+}
+
+void EmojiNames::makeIndex()
+{
+    m_words.clear();
+    for (size_t e = 0; e < m_entries.size(); ++e) {
+        if (emojiAt(int(e)).base != int(e))
+            continue; // searches list bases only
+        const std::vector<std::string>& texts = m_entries[e].folded;
+        for (size_t t = 0; t < texts.size(); ++t) {
+            const std::string& text = texts[t];
+            for (size_t at = 0; at < text.size();) {
+                const size_t space = std::min(text.find(' ', at), text.size());
+                m_words.push_back({std::uint32_t(e), std::uint32_t(t), std::uint32_t(at), std::uint32_t(space - at)});
+                at = space + 1;
+            }
+        }
+    }
+    std::sort(m_words.begin(), m_words.end(), [this](const Word& a, const Word& b) { return wordText(a) < wordText(b); });
+}
+
+void EmojiNames::addAnnotations(std::string_view xml)
+{
+    static constexpr std::string_view kOpen = "<annotation";
+    static constexpr std::string_view kClose = "</annotation>";
+    size_t at = 0;
+    while (at < xml.size()) {
+        const size_t lt = xml.find('<', at);
+        if (lt == std::string_view::npos)
+            break;
+        if (xml.compare(lt, 4, "<!--") == 0) {
+            const size_t end = xml.find("-->", lt + 4);
+            at = end == std::string_view::npos ? xml.size() : end + 3;
+            continue;
+        }
+        at = lt + 1;
+        if (xml.compare(lt, kOpen.size(), kOpen) != 0 || lt + kOpen.size() >= xml.size())
+            continue;
+        const char after = xml[lt + kOpen.size()];
+        if (after != ' ' && after != '\t' && after != '\n' && after != '\r')
+            continue; // <annotations>
+        const size_t gt = xml.find('>', lt);
+        if (gt == std::string_view::npos)
+            break;
+        at = gt + 1;
+        if (xml[gt - 1] == '/')
+            continue; // an empty element
+        const size_t close = xml.find(kClose, gt);
+        if (close == std::string_view::npos)
+            break;
+        at = close + kClose.size();
+        const std::string_view attributes = xml.substr(lt + kOpen.size(), gt - lt - kOpen.size());
+        const std::string cp = attribute(attributes, "cp");
+        const int index = findEmoji(cp);
+        if (index < 0)
+            continue;
+        const std::string text = trimmed(unescaped(xml.substr(gt + 1, close - gt - 1)));
+        if (text.empty() || text == "↑↑↑")
+            continue; // CLDR's "inherited" mark
+        Entry& e = m_entries[size_t(index)];
+        if (attribute(attributes, "type") == "tts") {
+            if (!e.name.empty())
+                continue;
+            e.name = text;
+        } else {
+            if (!e.keywords.empty())
+                continue;
+            e.keywords = keywordList(text);
+        }
+        fold(e);
+    }
+    makeIndex();
+}
+
+std::string_view EmojiNames::name(int index) const
+{
+    return index >= 0 && index < int(m_entries.size()) ? std::string_view(m_entries[size_t(index)].name)
+                                                       : std::string_view();
+}
+
+std::string_view EmojiNames::keywords(int index) const
+{
+    return index >= 0 && index < int(m_entries.size()) ? std::string_view(m_entries[size_t(index)].keywords)
+                                                       : std::string_view();
+}
+
+int EmojiNames::namedCount() const
+{
+    return int(std::count_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return !e.name.empty(); }));
+}
+
+const std::vector<std::string>& EmojiNames::searchTexts(int index) const
+{
+    static const std::vector<std::string> none;
+    return index >= 0 && index < int(m_entries.size()) ? m_entries[size_t(index)].folded : none;
+}
+
+std::string messageLocale()
+{
+    std::string locale;
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value) {
+            locale = value;
+            break;
+        }
+    }
+    locale = locale.substr(0, locale.find_first_of(".@"));
+    if (locale == "C" || locale == "POSIX" || !isLocaleName(locale))
+        return {};
+    return locale;
+}
+
+std::vector<std::string> annotationFiles(const std::string& cldrFolder, const std::string& locale)
+{
+    std::vector<std::string> files;
+    if (!isLocaleName(locale) || locale == "en" || locale.starts_with("en_"))
+        return files;
+    for (std::string name = locale; !name.empty();) {
+        files.push_back(cldrFolder + "/annotations/" + name + ".xml");
+        files.push_back(cldrFolder + "/annotationsDerived/" + name + ".xml");
+        const size_t cut = name.rfind('_');
+        name = cut == std::string::npos ? std::string() : name.substr(0, cut);
+    }
+    return files;
+}
+
+EmojiNames readEmojiNames(const std::string& cldrFolder, const std::string& locale)
+{
+    EmojiNames names;
+    std::string text;
+    for (const std::string& path : annotationFiles(cldrFolder, locale))
+        if (readSmallFile(path, text))
+            names.addAnnotations(text);
+    return names;
+}
+
+std::string defaultCldrFolder()
+{
+#ifdef TAVOLIN_CLDR_FOLDER
+    return TAVOLIN_CLDR_FOLDER;
+#else
+    return "/usr/share/unicode/cldr/common";
+#endif
+}
+
+const EmojiNames* userEmojiNames()
+{
+    static const EmojiNames* names = [] {
+        auto* n = new EmojiNames(readEmojiNames(defaultCldrFolder(), messageLocale()));
+        if (n->namedCount() == 0) {
+            delete n;
+            return static_cast<EmojiNames*>(nullptr);
+        }
+        return n;
+    }();
+    return names;
+}
+
+// Search --------------------------------------------------------------------
+
+namespace {
+
+// Where `word` stands in folded `text` at a word's start: 1 as a whole
+// word, 2 as the start of a longer one, 0 not at all.
+int wordMatch(std::string_view text, std::string_view word)
+{
+    int best = 0;
+    for (size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
+        if (at > 0 && text[at - 1] != ' ')
+            continue;
+        const size_t end = at + word.size();
+        if (end == text.size() || text[end] == ' ')
+            return 1;
+        best = 2;
+    }
+    return best;
+}
+
+// How well each of `words` stands in `text`: 1 all whole, 2 all at least
+// starting a word, 0 some not at all.
+int allWordsMatch(std::string_view text, const std::vector<std::string_view>& words)
+{
+    int worst = 1;
+    for (std::string_view w : words) {
+        const int m = wordMatch(text, w);
+        if (m == 0)
+            return 0;
+        worst = std::max(worst, m);
+    }
+    return worst;
+}
+
+constexpr int kNoMatch = 1 << 30;
+
+size_t letterCount(std::string_view text)
+{
+    return size_t(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+// The rank of one emoji's texts (its name first) for the query: lower is
+// better; kNoMatch when they do not match.
+int rankOf(const std::vector<std::string>& texts, const std::string& query, const std::vector<std::string_view>& words)
+{
+    if (texts.empty() || texts.front().empty())
+        return kNoMatch;
+    const std::string& name = texts.front();
+    // Shorter names first, by the letters beyond the query's, counted in
+    // steps of four (0-3, 4-7, ...) so that names alike in length go by
+    // whether a keyword is the query itself ("heart" of "red heart", not of
+    // "broken heart"), then by the table's order (everyday emoji first
+    // within their groups): "face with tears of joy" before "cat with tears
+    // of joy".
+    const size_t extra = letterCount(name) - std::min(letterCount(name), letterCount(query));
+    const int band = int(std::min<size_t>(extra / 4, 2047));
+    const bool keywordIsQuery = std::find(texts.begin() + 1, texts.end(), query) != texts.end();
+    auto ranked = [&](int tier) { return tier * 4096 + band * 2 + (keywordIsQuery ? 0 : 1); };
+    if (name == query)
+        return ranked(0);
+    if (const int m = allWordsMatch(name, words))
+        return ranked(m); // 1 whole words, 2 word starts
+    // The keywords: one that is the query, then every word whole, then every
+    // word starting one, where the name and keywords together hold them.
+    if (keywordIsQuery)
+        return ranked(3);
+    int worst = 1;
+    for (std::string_view w : words) {
+        int best = 0;
+        for (const std::string& t : texts) {
+            const int m = wordMatch(t, w);
+            if (m != 0 && (best == 0 || m < best))
+                best = m;
+            if (best == 1)
+                break;
+        }
+        if (best == 0)
+            return kNoMatch;
+        worst = std::max(worst, best);
+    }
+    return ranked(3 + worst);
+}
+
+} // namespace
+
+std::vector<int> searchEmoji(std::string_view query, const std::vector<const EmojiNames*>& languages)
+{
+    const std::string folded = foldForSearch(query);
+    std::vector<std::string_view> words;
+    for (size_t at = 0; at < folded.size();) {
+        const size_t space = std::min(folded.find(' ', at), folded.size());
+        words.emplace_back(std::string_view(folded).substr(at, space - at));
+        at = space + 1;
+    }
+    const int count = emojiCount();
+    std::vector<int> out;
+    if (words.empty()) {
+        for (int i = 0; i < count; ++i)
+            if (emojiAt(i).base == i)
+                out.push_back(i);
+        return out;
+    }
+    // In each language, only the emoji whose words start with every query
+    // word (found in its sorted words) are ranked; each keeps its best rank.
+    std::vector<int> best(size_t(count), kNoMatch);
+    std::vector<std::uint32_t> hits(size_t(count), 0); // how many query words so far, this language
+    std::vector<int> candidates;
+    std::vector<const EmojiNames*> all{&EmojiNames::english()};
+    for (const EmojiNames* language : languages)
+        if (language)
+            all.push_back(language);
+    for (const EmojiNames* language : all) {
+        std::fill(hits.begin(), hits.end(), 0);
+        candidates.clear();
+        for (size_t w = 0; w < words.size(); ++w) {
+            language->forEmojiWithWordStarting(words[w], [&](int e) {
+                if (hits[size_t(e)] != w)
+                    return;
+                hits[size_t(e)] = std::uint32_t(w + 1);
+                if (w + 1 == words.size())
+                    candidates.push_back(e);
+            });
+        }
+        for (int e : candidates)
+            best[size_t(e)] = std::min(best[size_t(e)], rankOf(language->searchTexts(e), folded, words));
+    }
+    std::vector<std::pair<int, int>> found; // rank, emoji
+    for (int i = 0; i < count; ++i)
+        if (best[size_t(i)] != kNoMatch)
+            found.emplace_back(best[size_t(i)], i);
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    out.reserve(found.size());
+    for (const auto& f : found)
+        out.push_back(f.second);
+    return out;
+}
+
+std::vector<int> searchEmoji(std::string_view query)
+{
+    return searchEmoji(query, {});
+}
+
+} // namespace tavolin
