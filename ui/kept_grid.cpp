@@ -78,6 +78,12 @@ std::string KeptGrid::pastPath() const
 void KeptGrid::gridSaved()
 {
     m_saved = m_editor.state();
+    // The past session's grid, restored and now in a file, is kept no more.
+    if (m_restored && *m_restored == *m_saved) {
+        std::error_code ignored;
+        std::filesystem::remove(pastPath(), ignored);
+        m_restored.reset();
+    }
     m_timer.stop();
     hand(wanted(), false);
 }
@@ -91,11 +97,12 @@ bool KeptGrid::restore(WarningBox& warnings)
 {
     if (!m_pastThere || !LoadFile(m_editor, pastPath(), warnings))
         return false;
-    // Kept as this session's grid before the past one goes.
-    keepNow();
-    std::error_code ignored;
-    std::filesystem::remove(pastPath(), ignored);
+    // The past grid's file stays (an undo could take the grid away again)
+    // until the grid is saved as it was restored; this session keeps it
+    // meanwhile as its own.
+    m_restored = m_editor.state();
     m_pastThere = false;
+    keepNow();
     return true;
 }
 

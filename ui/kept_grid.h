@@ -26,8 +26,9 @@ std::string windowStateFolder();
 // has nothing unsaved: then nothing is kept.
 //
 // The grid a past session kept is moved aside when the keeper starts (start-
-// up itself stays a fresh grid) and offered for restoring until it is
-// restored.
+// up itself stays a fresh grid) and offered for restoring; once restored it
+// is offered no more in this session, and its file goes once the grid is
+// saved as it was restored (or a later session's kept grid takes its place).
 class KeptGrid : public QObject, private EditorObserver {
 public:
     // `folder` is where the grid is kept (windowStateFolder() in the window).
@@ -61,6 +62,7 @@ private:
     std::string m_folder;
     GridState m_fresh;
     std::optional<GridState> m_saved;
+    std::optional<GridState> m_restored; // the past grid, once restored
     bool m_pastThere = false;
     QTimer m_timer;
 
