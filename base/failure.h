@@ -1,10 +1,30 @@
 #pragma once
 
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <variant>
 
 namespace tavolin {
+
+// How failures travel, in one rule:
+// - The procedures that report their own failures (LoadFile, SaveFile, the
+//   window's and the batch commands, SetText and FillPicsFromTags) show each
+//   one once, through the WarningBox, as its number, their own literal and
+//   the description. Nothing else shows anything.
+// - Below them, every step that can fail gives back a Result<T> or a Status
+//   holding the Failure that stopped it; a step does not report and go on.
+// - errno, and the system's own error codes, stay inside the file service
+//   (files/), which turns them into failure numbers.
+// - Exceptions are only for what no step can give back: memory that runs
+//   short, a thread the system cannot start. They stop at the thread helper
+//   (base/threads.h), which carries a job's exception back to the thread
+//   that started it and runs a job no thread could be started for on that
+//   thread, and at the one boundary of each command (commandBoundary below),
+//   which ends the command as 7 Out of memory. An edit of the model that an
+//   exception ends is undone, so the grid stays as it was.
 
 // Failure numbers, in the run-time numbering users of such tools know.
 enum ErrorNumber : int {
@@ -53,6 +73,32 @@ template <class T>
 const Failure& failureOf(const Result<T>& result)
 {
     return std::get<Failure>(result);
+}
+
+// Whether an exception tells that memory, or a thread, ran short: what the
+// boundary of a command turns into 7 Out of memory.
+inline bool outOfMemory(const std::system_error& e)
+{
+    return e.code() == std::errc::resource_unavailable_try_again || e.code() == std::errc::not_enough_memory;
+}
+
+// The boundary of one command: runs `command`, which gives back a Status.
+// Memory that runs short anywhere below it (an allocation that fails, a size
+// past what can be allocated, a thread or lock the system cannot give) ends
+// the command with 7 Out of memory instead of ending the process. Any other
+// exception is a fault of the program and goes on.
+template <class Command>
+Status commandBoundary(const Command& command)
+{
+    try {
+        return command();
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    } catch (const std::system_error& e) {
+        if (!outOfMemory(e))
+            throw;
+    }
+    return Failure{kErrOutOfMemory, "Out of memory"};
 }
 
 // Each abandon-and-report procedure's own part of the warning text.

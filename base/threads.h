@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <exception>
 #include <mutex>
@@ -41,33 +42,69 @@ private:
     std::exception_ptr m_first;
 };
 
-// Runs job(0) to job(count - 1), on threads when `threads` is set; a job no
-// thread could be started for runs on the calling thread. Every job has ended
-// when this returns. An exception from a job never ends the process: the
-// first one thrown is thrown again here, on the calling thread, once all the
-// jobs are done.
-template<typename Job>
-void runJobs(std::size_t count, bool threads, const Job& job)
+// Where the jobs of runJobs run.
+enum class JobThreads {
+    Caller,     // all on the calling thread, one after another
+    WithCaller, // job 0 on the calling thread, every other one on a thread of its own
+    Own,        // each on a thread of its own (what a job keeps per thread goes
+                // when it ends); the calling thread waits
+};
+
+// The one way the program starts threads. Runs job(0) to job(count - 1) and
+// returns once every job has ended. A job that no thread could be started for
+// (the system has no room for another thread's stack, or no memory for its
+// record) runs on the calling thread instead, after the caller's own job;
+// unstarted(t) is called for each such job t, on the calling thread, before
+// any job runs there, so that jobs that wait for one another can count on
+// fewer. An exception from a job never ends the process: the first one is
+// thrown again here, on the calling thread, once every job has ended.
+template<typename Job, typename Unstarted>
+void runJobs(std::size_t count, JobThreads where, const Job& job, const Unstarted& unstarted)
 {
     FirstException failure;
     const auto run = [&](std::size_t t) noexcept { failure.run([&] { job(t); }); };
+    const std::size_t first = where == JobThreads::WithCaller ? 1 : 0;
     {
         std::vector<std::jthread> workers;
-        std::size_t started = 1;
-        if (threads && count > 1) {
+        std::size_t started = first; // jobs from `first` up to here have threads
+        if (where != JobThreads::Caller && count > first) {
             try {
-                workers.reserve(count - 1);
+                workers.reserve(count - first);
                 for (; started < count; ++started)
                     workers.emplace_back(run, started);
             } catch (const std::system_error&) {
             } catch (const std::bad_alloc&) {
             }
+            for (std::size_t t = started; t < count; ++t)
+                unstarted(t);
         }
         for (std::size_t t = 0; t < count; ++t)
-            if (t == 0 || t >= started)
+            if (t < first || t >= started)
                 run(t);
     } // the workers are joined here
     failure.rethrow();
+}
+
+template<typename Job>
+void runJobs(std::size_t count, JobThreads where, const Job& job)
+{
+    runJobs(count, where, job, [](std::size_t) {});
+}
+
+// Runs work(i) for every i below `count`, shared among the processors (at
+// most 16 threads, and none past one for each `grain` items), each share on
+// a thread of its own as runJobs' JobThreads::Own runs it; returns once all
+// are done.
+template<typename Work>
+void onAllProcessors(std::size_t count, std::size_t grain, const Work& work)
+{
+    const std::size_t wanted = std::max<std::size_t>(1, count / std::max<std::size_t>(1, grain));
+    const std::size_t shares = std::min(
+        {wanted, std::size_t(16), std::size_t(std::max(1u, std::thread::hardware_concurrency()))});
+    runJobs(shares, JobThreads::Own, [&](std::size_t from) {
+        for (std::size_t i = from; i < count; i += shares)
+            work(i);
+    });
 }
 
 } // namespace tavolin

@@ -335,16 +335,25 @@ int runCommand(const CommandLine& line)
     }
     qInstallMessageHandler(quietMessages);
     StandardErrorWarnings warnings;
-    const Made made = line.command == Command::Mosaic   ? mosaic(line, warnings)
-                      : line.command == Command::Render ? render(line, warnings)
-                                                        : print(line, warnings);
-    // Anything reported on the way (a failed text rebuild too) means nothing
-    // is written.
-    if (made && !warnings.shown()) {
-        const std::string_view literal = line.command == Command::Mosaic   ? literals::kSaveFile
+    const Status ran = commandBoundary([&]() -> Status {
+        const Made made = line.command == Command::Mosaic   ? mosaic(line, warnings)
+                          : line.command == Command::Render ? render(line, warnings)
+                                                            : print(line, warnings);
+        // Anything reported on the way (a failed text rebuild too) means
+        // nothing is written.
+        if (made && !warnings.shown()) {
+            const std::string_view literal = line.command == Command::Mosaic   ? literals::kSaveFile
+                                             : line.command == Command::Render ? literals::kSavePicture
+                                                                               : kPrintLiteral;
+            writeOutput(line.output, *made, literal, warnings);
+        }
+        return Done{};
+    });
+    if (failed(ran)) {
+        const std::string_view literal = line.command == Command::Mosaic   ? literals::kMakeMosaic
                                          : line.command == Command::Render ? literals::kSavePicture
                                                                            : kPrintLiteral;
-        writeOutput(line.output, *made, literal, warnings);
+        warnings.show(failureOf(ran), literal);
     }
     return warnings.shown() ? 1 : 0;
 }

@@ -99,27 +99,59 @@ void Editor::removeObserver(EditorObserver* observer)
 
 // --- edits -----------------------------------------------------------------
 
-Editor::Edit::Edit(Editor& editor, std::string_view label, Mode mode) : m_editor(editor)
+Editor::Edit::Edit(Editor& editor, std::string_view label, Mode mode)
+    : m_editor(editor), m_exceptions(std::uncaught_exceptions())
 {
     m_editor.beginEdit(label, mode);
 }
 
 Editor::Edit::~Edit()
 {
+    // Ended by an exception (memory ran short on the way): the edit is undone.
+    if (std::uncaught_exceptions() > m_exceptions)
+        m_editor.m_abandoned = true;
     m_editor.endEdit();
+}
+
+void Editor::Edit::abandon()
+{
+    m_editor.m_abandoned = true;
 }
 
 void Editor::beginEdit(std::string_view label, Mode mode)
 {
-    if (m_editDepth++ > 0)
+    if (m_editDepth > 0) {
+        ++m_editDepth;
         return;
-    m_editLabel = label;
+    }
+    m_editLabel = label; // may throw: then no edit has begun
+    ++m_editDepth;
     m_live = mode == Mode::Live;
     m_gridTouched = false;
+    m_abandoned = false;
+    m_textKept = false;
     m_changedCells.reset();
     m_layoutChanged = false;
     m_textRebuilt = false;
     m_selectionChanged = false;
+}
+
+void Editor::putBack() noexcept
+{
+    if (m_gridTouched) {
+        for (int i = 0; i < kCellCount; ++i)
+            if (!(m_before.cells[static_cast<size_t>(i)] == m_state.cells[static_cast<size_t>(i)]))
+                m_changedCells.set(static_cast<size_t>(i));
+        m_state = std::move(m_before);
+        m_gridTouched = false;
+    }
+    if (m_layoutChanged)
+        m_layout.arrange(m_state.sizeMode);
+    if (m_textKept) {
+        m_outputText = std::move(m_textBefore);
+        m_textKept = false;
+        m_textRebuilt = true;
+    }
 }
 
 void Editor::tellViews()
@@ -143,21 +175,46 @@ void Editor::tellViews()
     }
 }
 
-void Editor::endEdit()
+void Editor::endEdit() noexcept
 {
     if (--m_editDepth > 0) {
-        if (m_live && m_editDepth == 1)
-            tellViews();
+        if (m_live && m_editDepth == 1 && !m_abandoned)
+            tellViewsSafely();
         return;
     }
-    tellViews();
+    if (m_abandoned)
+        putBack();
+    tellViewsSafely();
     if (m_gridTouched && !(m_before == m_state)) {
-        const GridState before = std::move(m_before);
-        const std::string label = m_editLabel;
-        for (EditorObserver* o : m_observers)
-            o->gridEdited(before, label);
+        GridState before = std::move(m_before);
+        try {
+            const std::string label = m_editLabel; // an observer may start a new edit
+            for (EditorObserver* o : m_observers)
+                o->gridEdited(before, label);
+        } catch (...) {
+            // An observer could not take the edit in (the history had no
+            // memory for its step): the grid goes back to how it was.
+            m_before = std::move(before);
+            m_gridTouched = true;
+            m_editLost = true;
+            m_abandoned = true;
+            putBack();
+            tellViewsSafely();
+        }
     }
     m_gridTouched = false;
+    m_textKept = false;
+    m_textBefore = std::string();
+}
+
+void Editor::tellViewsSafely() noexcept
+{
+    try {
+        tellViews();
+    } catch (...) {
+        // A view that could not follow (short of memory) is brought up to
+        // date by the next change it hears of.
+    }
 }
 
 void Editor::noteGridChange()
@@ -324,6 +381,10 @@ void Editor::SetText()
     Edit edit(*this, "text");
     try {
         std::string text = buildOutputText(m_state.cells, m_state.sizeMode);
+        if (!m_textKept) { // the text the edit began with, put back if it fails
+            m_textBefore = std::move(m_outputText);
+            m_textKept = true;
+        }
         m_outputText = std::move(text); // one assignment, after the whole text was built
         m_textRebuilt = true;
     } catch (const std::bad_alloc&) {

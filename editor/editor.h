@@ -9,6 +9,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tavolin {
@@ -146,6 +147,10 @@ public:
     // A code that breaks the code rule enters as codeFromText makes it.
     void pasteCodes(const std::vector<std::pair<int, std::string>>& codes, std::string_view label = "paste");
 
+    // Whether an edit was undone since the last asking because an observer
+    // could not take it in (the history, short of memory): its command failed.
+    bool takeEditLost() { return std::exchange(m_editLost, false); }
+
     // Groups every change made while it lives into one edit. Edits nest; the
     // outermost one reports. A coalesced edit tells observers of everything
     // once, at its end (the window's Load event). A live one (a drag stroke)
@@ -158,15 +163,23 @@ public:
         ~Edit();
         Edit(const Edit&) = delete;
         Edit& operator=(const Edit&) = delete;
+        // The edit is undone when its outermost edit ends: the grid, its
+        // layout and the output text go back to how they were when it began,
+        // and no observer hears of a grid edit. So does an edit that ends by
+        // an exception, or whose grid edit an observer cannot take in.
+        void abandon();
 
     private:
         Editor& m_editor;
+        int m_exceptions; // uncaught when it began
     };
 
 private:
     void beginEdit(std::string_view label, Mode mode);
-    void endEdit();
+    void endEdit() noexcept;
     void tellViews(); // what changed since the last telling, to every observer
+    void tellViewsSafely() noexcept; // tellViews, whose observers may run short of memory
+    void putBack() noexcept;  // an abandoned edit's grid, layout and text as they were
     void noteGridChange(); // before the first change of an edit
     void setCellCode(int i, std::string code);
     void setCellPicture(int i, Picture picture);
@@ -189,6 +202,10 @@ private:
     std::string m_editLabel;
     GridState m_before;
     bool m_gridTouched = false;
+    bool m_abandoned = false;
+    bool m_editLost = false;
+    std::string m_textBefore; // the output text when the edit began, once rebuilt
+    bool m_textKept = false;
     CellSet m_changedCells;
     bool m_layoutChanged = false;
     bool m_textRebuilt = false;

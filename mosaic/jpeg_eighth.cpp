@@ -771,7 +771,8 @@ bool decodeWhole(const Decoder& decoder, std::size_t chunks, bool threads, Coeff
     // fills up is finished by the true decoding.
     const auto cap = static_cast<std::size_t>(
         std::min<std::uint64_t>(f.totalBlocks + 1, 4 * f.totalBlocks / pieces.size() + 4096));
-    runJobs(pieces.size(), threads, [&](std::size_t t) { decodePiece(decoder, pieces[t], cap); });
+    runJobs(pieces.size(), threads ? JobThreads::WithCaller : JobThreads::Caller,
+            [&](std::size_t t) { decodePiece(decoder, pieces[t], cap); });
     return gatherDiffs(decoder, pieces, out);
 }
 
@@ -790,7 +791,7 @@ bool decodeIntervals(const Decoder& decoder, const std::vector<std::size_t>& int
     out.quarters.assign(f.quarters ? static_cast<std::size_t>(mcus * 2) : 0, QuarterTerms{});
     chunks = std::clamp<std::size_t>(chunks, 1, intervals.size());
     std::vector<char> ok(chunks, 0);
-    runJobs(chunks, threads, [&](std::size_t t) {
+    runJobs(chunks, threads ? JobThreads::WithCaller : JobThreads::Caller, [&](std::size_t t) {
         const std::size_t first = intervals.size() * t / chunks, last = intervals.size() * (t + 1) / chunks;
         for (std::size_t i = first; i < last; ++i) {
             Decoder within = decoder;

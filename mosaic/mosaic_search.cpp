@@ -65,9 +65,17 @@ private:
     void complete()
     {
         m_arrived = 0;
+        // The others go on even when `done` throws (short of memory): the
+        // thread it throws on leaves the meetings.
+        struct Release {
+            Meeting& meeting;
+            ~Release()
+            {
+                ++meeting.m_generation;
+                meeting.m_met.notify_all();
+            }
+        } release{*this};
         m_done();
-        ++m_generation;
-        m_met.notify_all();
     }
 
     std::mutex m_mutex;
@@ -262,28 +270,20 @@ void EyeSearch::run(const std::vector<std::vector<int>>& candidates, const std::
             sync.arriveAndWait();
         }
     };
-    // A thread whose work throws leaves the meetings, so the others go on;
-    // the first exception is thrown again here once all have ended, rather
-    // than ending the process.
-    FirstException failure;
-    auto guarded = [&]() noexcept {
-        if (!failure.run(work))
-            sync.drop();
-    };
-    {
-        std::vector<std::jthread> workers;
-        int started = 1;
-        try {
-            workers.reserve(static_cast<size_t>(threads - 1));
-            for (; started < threads; ++started)
-                workers.emplace_back(guarded);
-        } catch (const std::exception&) {
-            for (int t = started; t < threads; ++t)
+    // A thread whose work throws leaves the meetings, so the others go on,
+    // and so does one that could not be started; the first exception is
+    // thrown again once all have ended, rather than ending the process.
+    runJobs(
+        static_cast<size_t>(threads), JobThreads::WithCaller,
+        [&](size_t) {
+            try {
+                work();
+            } catch (...) {
                 sync.drop();
-        }
-        guarded();
-    } // the workers are joined here
-    failure.rethrow();
+                throw;
+            }
+        },
+        [&](size_t) { sync.drop(); });
 }
 
 } // namespace tavolin

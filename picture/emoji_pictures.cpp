@@ -2,7 +2,7 @@
 
 #include "emoji/emoji_table.h"
 #include "picture/emoji_sheets.h"
-#include "base/all_processors.h"
+#include "base/threads.h"
 #include "picture/pictures.h"
 
 #include <set>

@@ -3,7 +3,7 @@
 #include "emoji/emoji_table.h"
 #include "picture/render.h"
 #include "picture/emoji_sheets.h"
-#include "base/all_processors.h"
+#include "base/threads.h"
 
 #include <optional>
 #include <set>

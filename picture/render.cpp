@@ -310,6 +310,11 @@ Result<MosaicPicture> readPicture(QIODevice& device)
         picture.image = reader.read();
         picture.damaged = warnings.count() > 0;
     }
+    // Qt's reader tells memory that runs short as unreadable data; an image
+    // of the same size that cannot be made either tells it apart.
+    const QSize wanted = reader.scaledSize().isValid() ? reader.scaledSize() : size;
+    if (picture.image.isNull() && wanted.isValid() && QImage(wanted, QImage::Format_ARGB32).isNull())
+        return Failure::of(kErrOutOfMemory);
     // Qt's GIF and BMP readers fill in what a file cut short lacks, unsaid.
     if (!picture.image.isNull() && !picture.damaged)
         picture.damaged = cutShort(device);

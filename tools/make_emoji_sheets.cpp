@@ -5,7 +5,7 @@
 #include "emoji/emoji_table.h"
 #include "picture/emoji_drawing.h"
 #include "picture/emoji_sheets.h"
-#include "base/all_processors.h"
+#include "base/threads.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

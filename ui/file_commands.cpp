@@ -33,7 +33,7 @@ FileAnswer askForFile(FileDialogBackend& dialogs, OwnerWindow owner, const FileQ
                                   &answer.filterIndex, question.startFolder, question.title, question.extension,
                                   owner, &flags, false, nullptr);
         }
-    } catch (const std::exception&) {
+    } catch (const DialogError&) {
         answer.name.clear(); // the dialog step failed: there is no file
     }
     return answer;

@@ -126,7 +126,9 @@ void frmMAIN::buildControls(const QFont& outputFont)
         place(box, 120.0f + 360.0f * static_cast<float>(e.column), 120.0f + 360.0f * static_cast<float>(e.row),
               kCellTwips, kCellTwips);
         box->setPicture(e.picture);
-        connect(box, &PictureBox::acted, this, &frmMAIN::paletteBoxActed);
+        connect(box, &PictureBox::acted, this, [this](const BoxAction& action) {
+            command(literals::kPaletteClick, [&] { paletteBoxActed(action); });
+        });
         picICON[static_cast<size_t>(k)] = box;
     }
 
@@ -142,8 +144,9 @@ void frmMAIN::buildControls(const QFont& outputFont)
     // The label names the box for screen readers.
     lblLABEL->setBuddy(txtCURRENT);
     // Every change of the box's text, typed, pasted or undone, is the current code.
-    connect(txtCURRENT, &QLineEdit::textChanged, this,
-            [this](const QString& text) { m_editor->setCurrentCode(text.toStdString()); });
+    connect(txtCURRENT, &QLineEdit::textChanged, this, [this](const QString& text) {
+        command(literals::kCurrentChange, [&] { m_editor->setCurrentCode(text.toStdString()); });
+    });
 
     picCURRENT = new PictureBox(-1, QAccessible::Graphic, this);
     picCURRENT->setObjectName(QStringLiteral("picCURRENT"));
@@ -164,19 +167,20 @@ void frmMAIN::buildControls(const QFont& outputFont)
     cmdLOAD = button("cmdLOAD", "Load a saved macro.", 120, 4200, 2895);
     cmdTOGGLE = button("cmdTOGGLE", "Toggle Grid Size.", 120, 4680, 2895);
     cmdCOPY = button("cmdCOPY", "Copy to Clipboard.", 120, 5160, 2895);
-    connect(cmdCLEAR, &QPushButton::clicked, this, [this] { m_editor->clearAll(); });
-    connect(cmdFILL, &QPushButton::clicked, this, [this] { m_editor->fillBlanks(); });
-    connect(cmdCLEARMATCH, &QPushButton::clicked, this, [this] { m_editor->clearMatching(); });
-    connect(cmdTOGGLE, &QPushButton::clicked, this, [this] { m_editor->toggle(); });
-    connect(cmdCOPY, &QPushButton::clicked, this, [this] { copyToClipboard(); });
-    connect(cmdLOAD, &QPushButton::clicked, this, [this] {
+    connect(cmdCLEAR, &QPushButton::clicked, this, asCommand(literals::kClearClick, [this] { m_editor->clearAll(); }));
+    connect(cmdFILL, &QPushButton::clicked, this, asCommand(literals::kFillClick, [this] { m_editor->fillBlanks(); }));
+    connect(cmdCLEARMATCH, &QPushButton::clicked, this,
+            asCommand(literals::kClearMatchClick, [this] { m_editor->clearMatching(); }));
+    connect(cmdTOGGLE, &QPushButton::clicked, this, asCommand(literals::kToggleClick, [this] { m_editor->toggle(); }));
+    connect(cmdCOPY, &QPushButton::clicked, this, asCommand(literals::kCopyClick, [this] { copyToClipboard(); }));
+    connect(cmdLOAD, &QPushButton::clicked, this, asCommand(literals::kLoadFile, [this] {
         if (LoadCommand(*m_editor, *m_warnings, *m_dialogs, this))
             m_kept->gridSaved();
-    });
-    connect(cmdSAVE, &QPushButton::clicked, this, [this] {
+    }));
+    connect(cmdSAVE, &QPushButton::clicked, this, asCommand(literals::kSaveFile, [this] {
         if (SaveCommand(*m_editor, *m_warnings, *m_dialogs, this))
             m_kept->gridSaved();
-    });
+    }));
 
     const GridLayout& layout = m_editor->layout();
     for (int i = 0; i < kCellCount; ++i) {
@@ -184,7 +188,10 @@ void frmMAIN::buildControls(const QFont& outputFont)
         box->setObjectName(QStringLiteral("picVAL(%1)").arg(i));
         const RectF& r = layout.cells[static_cast<size_t>(i)];
         place(box, r.left, r.top, r.width, r.height);
-        connect(box, &PictureBox::acted, this, &frmMAIN::gridBoxActed);
+        connect(box, &PictureBox::acted, this, [this](const BoxAction& action) {
+            command(action.kind == BoxAction::Paste ? literals::kPaste : literals::kGridClick,
+                    [&] { gridBoxActed(action); });
+        });
         picVAL[static_cast<size_t>(i)] = box;
     }
 
@@ -218,7 +225,7 @@ void frmMAIN::addShortcuts()
 {
     auto add = [this](QKeySequence keys, bool redo) {
         auto* shortcut = new QShortcut(keys, this);
-        connect(shortcut, &QShortcut::activated, this, [this, redo] { undoOrRedo(redo); });
+        connect(shortcut, &QShortcut::activated, this, asCommand(literals::kUndo, [this, redo] { undoOrRedo(redo); }));
     };
     add(QKeySequence(Qt::CTRL | Qt::Key_Z), false);
     add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), true);
@@ -227,7 +234,7 @@ void frmMAIN::addShortcuts()
     // Ctrl+V reaches the grid from anywhere but the two text boxes, which
     // take it themselves.
     auto* paste = new QShortcut(QKeySequence::Paste, this);
-    connect(paste, &QShortcut::activated, this, &frmMAIN::pasteKey);
+    connect(paste, &QShortcut::activated, this, asCommand(literals::kPaste, [this] { pasteKey(); }));
 }
 
 QAction* frmMAIN::windowCommand(const char* objectName, const QString& text, const QKeySequence& keys)
@@ -239,6 +246,23 @@ QAction* frmMAIN::windowCommand(const char* objectName, const QString& text, con
                        keys.toString(QKeySequence::NativeText) + QLatin1Char(')'));
     addAction(action);
     return action;
+}
+
+void frmMAIN::commandFailed(const Failure& failure, std::string_view literal) noexcept
+{
+    try {
+        // A gesture under way ends with its command, and what it painted is undone.
+        if (m_stroke)
+            m_stroke->abandon();
+        m_stroke.reset();
+        m_drag = Drag::None;
+        if (m_cancelShape)
+            m_cancelShape->setEnabled(false);
+        previewCells(CellSet());
+        m_warnings->show(failure, literal);
+    } catch (...) {
+        // Not even the warning could be shown; the window goes on as it is.
+    }
 }
 
 void frmMAIN::undoOrRedo(bool redo)
@@ -449,13 +473,13 @@ void frmMAIN::dropEvent(QDropEvent* event)
     const QString grid = draggedFile(event->mimeData(), gridSuffixes());
     if (!grid.isEmpty()) {
         event->acceptProposedAction();
-        loadFile(grid);
+        command(literals::kLoadFile, [&] { loadFile(grid); });
         return;
     }
     const QString picture = draggedFile(event->mimeData(), imageSuffixes());
     if (!picture.isEmpty() && overGrid(event->position().toPoint())) {
         event->acceptProposedAction();
-        makeMosaicFrom(picture);
+        command(literals::kMakeMosaic, [&] { makeMosaicFrom(picture); });
     }
 }
 
@@ -485,7 +509,7 @@ bool frmMAIN::eventFilter(QObject* watched, QEvent* event)
     }
     drag->acceptProposedAction();
     if (type == QEvent::Drop)
-        loadFile(grid);
+        command(literals::kLoadFile, [&] { loadFile(grid); });
     return true;
 }
 

@@ -29,6 +29,23 @@ class QShortcut;
 
 namespace tavolin {
 
+// The window's own commands' part of a warning's text, for what only the
+// boundary of a command reports (memory that runs short).
+namespace literals {
+inline constexpr std::string_view kPaletteClick = ":Error in picICON_Click.  Error Message: ";
+inline constexpr std::string_view kGridClick = ":Error in picVAL_Click.  Error Message: ";
+inline constexpr std::string_view kCurrentChange = ":Error in txtCURRENT_Change.  Error Message: ";
+inline constexpr std::string_view kClearClick = ":Error in cmdCLEAR_Click.  Error Message: ";
+inline constexpr std::string_view kFillClick = ":Error in cmdFILL_Click.  Error Message: ";
+inline constexpr std::string_view kClearMatchClick = ":Error in cmdCLEARMATCH_Click.  Error Message: ";
+inline constexpr std::string_view kToggleClick = ":Error in cmdTOGGLE_Click.  Error Message: ";
+inline constexpr std::string_view kCopyClick = ":Error in cmdCOPY_Click.  Error Message: ";
+inline constexpr std::string_view kUndo = ":Error in Undo.  Error Message: ";
+inline constexpr std::string_view kCopyAsEmoji = ":Error in CopyAsEmoji.  Error Message: ";
+inline constexpr std::string_view kRearrange = ":Error in Rearrange.  Error Message: ";
+inline constexpr std::string_view kEmoji = ":Error in ChooseEmoji.  Error Message: ";
+} // namespace literals
+
 class EmojiPicker;
 class PictureBox;
 struct BoxAction;
@@ -150,6 +167,31 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // The boundary of each of the window's commands (base/failure.h):
+    // memory that runs short anywhere below ends the command with 7 Out of
+    // memory, shown with `literal`; the grid stays as it was, a drawing
+    // gesture under way ends, and the window goes on.
+    template<typename Work>
+    void command(std::string_view literal, const Work& work)
+    {
+        const Status ran = commandBoundary([&]() -> Status {
+            m_editor->takeEditLost();
+            work();
+            if (m_editor->takeEditLost()) // the history had no room for the edit
+                throw std::bad_alloc();
+            return Done{};
+        });
+        if (failed(ran))
+            commandFailed(failureOf(ran), literal);
+    }
+    // A slot that runs `work` as a command.
+    template<typename Work>
+    auto asCommand(std::string_view literal, Work work)
+    {
+        return [this, literal, work] { command(literal, work); };
+    }
+    void commandFailed(const Failure& failure, std::string_view literal) noexcept;
+
     void buildControls(const QFont& outputFont);
     void setTabOrder();
     void addShortcuts();

@@ -76,14 +76,15 @@ void frmMAIN::addEditEntries(QMenu* menu)
 {
     // The keys themselves are the window's shortcuts, which work without the
     // menu; here they are shown where a user finds them.
-    QAction* undo = menu->addAction(QStringLiteral("Undo"), this, [this] { historyStep(false); });
+    QAction* undo = menu->addAction(QStringLiteral("Undo"), this, asCommand(literals::kUndo, [this] { historyStep(false); }));
     undo->setObjectName(QStringLiteral("actUndo"));
     undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    QAction* redo = menu->addAction(QStringLiteral("Redo"), this, [this] { historyStep(true); });
+    QAction* redo = menu->addAction(QStringLiteral("Redo"), this, asCommand(literals::kUndo, [this] { historyStep(true); }));
     redo->setObjectName(QStringLiteral("actRedo"));
     redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     menu->addSeparator();
-    QAction* paste = menu->addAction(QStringLiteral("Paste codes"), this, &frmMAIN::pasteIntoGrid);
+    QAction* paste =
+        menu->addAction(QStringLiteral("Paste codes"), this, asCommand(literals::kPaste, [this] { pasteIntoGrid(); }));
     paste->setObjectName(QStringLiteral("actPasteCodes"));
     paste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
     menu->addSeparator();

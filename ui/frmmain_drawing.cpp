@@ -72,15 +72,17 @@ void frmMAIN::setUpDrawing()
         const std::string_view name = rearrangementName(c.move);
         QAction* action =
             windowCommand(c.objectName, QString::fromUtf8(name.data(), qsizetype(name.size())), c.keys);
-        connect(action, &QAction::triggered, this, [this, move = c.move] { rearrange(*m_editor, move); });
+        connect(action, &QAction::triggered, this,
+                asCommand(literals::kRearrange, [this, move = c.move] { rearrange(*m_editor, move); }));
         m_moveActions[i] = action;
     }
 }
 
 void frmMAIN::addDrawingEntries(QMenu* menu)
 {
-    QAction* fill = menu->addAction(QStringLiteral("Fill region"), this,
-                                    [this] { fillRegion(*m_editor, m_menuCell, m_mirror); });
+    QAction* fill = menu->addAction(QStringLiteral("Fill region"), this, asCommand(literals::kGridClick, [this] {
+                                        fillRegion(*m_editor, m_menuCell, m_mirror);
+                                    }));
     fill->setObjectName(QStringLiteral("actFillRegion"));
     fill->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Space));
     fill->setShortcutContext(Qt::WidgetShortcut); // the key is the focused grid box's

@@ -19,7 +19,8 @@ void frmMAIN::openEmojiPicker()
     const bool first = !m_emojiPicker;
     if (first) {
         m_emojiPicker = new EmojiPicker(m_emojiPictures, this);
-        connect(m_emojiPicker, &EmojiPicker::chosen, this, &frmMAIN::chooseEmoji);
+        connect(m_emojiPicker, &EmojiPicker::chosen, this,
+                [this](int index) { command(literals::kEmoji, [&] { chooseEmoji(index); }); });
     }
     m_emojiPicker->open();
     if (first) {

@@ -11,10 +11,10 @@ void frmMAIN::addKeptGridEntries(QMenu* menu)
 {
     menu->addSeparator();
     QAction* restore = menu->addAction(QStringLiteral("Restore unsaved grid"), this,
-                                       [this] {
-        if (m_kept)
-            m_kept->restore(*m_warnings);
-    });
+                                       asCommand(literals::kLoadFile, [this] {
+                                           if (m_kept)
+                                               m_kept->restore(*m_warnings);
+                                       }));
     restore->setObjectName(QStringLiteral("actRestoreUnsaved"));
     restore->setToolTip(QStringLiteral("Brings back the grid the last session had not saved when it ended"));
     connect(menu, &QMenu::aboutToShow, restore, [this, restore] { restore->setVisible(m_kept && m_kept->canRestore()); });

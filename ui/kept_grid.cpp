@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <filesystem>
+#include <system_error>
 
 namespace tavolin {
 
@@ -50,7 +51,11 @@ KeptGrid::KeptGrid(Editor& editor, std::string folder, QObject* parent)
     m_timer.setInterval(kKeepAfterMs);
     connect(&m_timer, &QTimer::timeout, this, [this] { hand(wanted(), false); });
     m_editor.addObserver(this);
-    m_writer = std::thread([this] { writeLoop(); });
+    try {
+        m_writer = std::thread([this] { writeLoop(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the grid is written where it is handed.
+    }
 }
 
 KeptGrid::~KeptGrid()
@@ -62,7 +67,8 @@ KeptGrid::~KeptGrid()
         m_stop = true;
     }
     m_changed.notify_all();
-    m_writer.join();
+    if (m_writer.joinable())
+        m_writer.join();
 }
 
 std::string KeptGrid::keptPath() const
@@ -130,6 +136,10 @@ void KeptGrid::hand(std::optional<std::string> bytes, bool wait)
 {
     if (m_folder.empty())
         return;
+    if (!m_writer.joinable()) {
+        write(bytes);
+        return;
+    }
     std::unique_lock lock(m_mutex);
     m_bytes = std::move(bytes);
     m_pending = true;
@@ -139,10 +149,24 @@ void KeptGrid::hand(std::optional<std::string> bytes, bool wait)
         m_changed.wait(lock, [&] { return m_written >= mine; });
 }
 
+void KeptGrid::write(const std::optional<std::string>& bytes)
+{
+    // Nothing to tell the user here: a grid that cannot be kept is still in
+    // the window, and the next change tries again.
+    if (m_known && bytes == m_last)
+        return;
+    std::error_code ignored;
+    if (bytes) {
+        std::filesystem::create_directories(m_folder, ignored);
+        m_known = !failed(writeFileAtomically(keptPath(), *bytes));
+    } else {
+        m_known = std::filesystem::remove(keptPath(), ignored) || !ignored;
+    }
+    m_last = bytes;
+}
+
 void KeptGrid::writeLoop()
 {
-    std::optional<std::string> last; // what the file holds, as far as known
-    bool known = false;
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_changed.wait(lock, [&] { return m_pending || m_stop; });
@@ -152,18 +176,10 @@ void KeptGrid::writeLoop()
         const unsigned long handed = m_handed;
         m_pending = false;
         lock.unlock();
-        if (!known || bytes != last) {
-            // Nothing to tell the user here: a grid that cannot be kept is
-            // still in the window, and the next change tries again.
-            if (bytes) {
-                std::error_code ignored;
-                std::filesystem::create_directories(m_folder, ignored);
-                known = !failed(writeFileAtomically(keptPath(), *bytes));
-            } else {
-                std::error_code ignored;
-                known = std::filesystem::remove(keptPath(), ignored) || !ignored;
-            }
-            last = std::move(bytes);
+        try {
+            write(bytes);
+        } catch (const std::exception&) { // short of memory: tried again at the next change
+            m_known = false;
         }
         lock.lock();
         m_written = handed;

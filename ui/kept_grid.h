@@ -57,6 +57,8 @@ private:
     std::optional<std::string> wanted() const;
     void hand(std::optional<std::string> bytes, bool wait);
     void writeLoop();
+    // Writes or removes the kept grid, unless it holds that already.
+    void write(const std::optional<std::string>& bytes);
 
     Editor& m_editor;
     std::string m_folder;
@@ -73,7 +75,10 @@ private:
     std::optional<std::string> m_bytes; // nothing: remove the kept grid
     unsigned long m_handed = 0, m_written = 0;
     bool m_stop = false;
-    std::thread m_writer;
+    std::thread m_writer; // none when no thread could start
+    // What the kept grid's file holds, as far as known (the writer's own).
+    std::optional<std::string> m_last;
+    bool m_known = false;
 };
 
 } // namespace tavolin

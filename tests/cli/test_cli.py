@@ -139,6 +139,19 @@ def limit_file_size():
     resource.setrlimit(resource.RLIMIT_FSIZE, (1000, 1000))
 
 
+# Built with AddressSanitizer the program reserves far more address space
+# than any limit below leaves; the cases short of memory are for other builds.
+sanitized = b"libasan" in subprocess.run(["ldd", app], capture_output=True).stdout
+GIB = 1024 ** 3
+
+
+def no_threads():
+    # Each new thread's stack is as large as the stack limit, which the
+    # address-space limit leaves no room for: no thread can be started.
+    resource.setrlimit(resource.RLIMIT_AS, (3 * GIB, 3 * GIB))
+    resource.setrlimit(resource.RLIMIT_STACK, (int(2.5 * GIB), int(2.5 * GIB)))
+
+
 USAGE = "usage"  # standard error: "tavolin: <why>" and the usage
 # name, arguments, standard input, status, standard error, standard output,
 # {file: bytes it must hold afterwards}, extra keyword arguments for the run
@@ -181,6 +194,12 @@ cases = [
     # A damaged picture: told as the window tells it, the mosaic written all the same.
     ("mosaic of a JPEG cut off", ["--mosaic", "cut.jpg", "-o", "cut.tvl"], None, 0, warned("cut.tvl"), b"",
      {"cut.tvl": expected("cut.tvl")}),
+    # Where no thread can be started, each share of the work runs on the
+    # calling thread: the same mosaic, every emoji's pictures unpacked too.
+    *([] if sanitized else [
+        ("mosaic from every emoji with no thread to be had", ["--mosaic", "picture.png", "--palette", "all", "-o",
+                                                              "mt.tvl"], None, 0, b"", b"",
+         {"mt.tvl": expected("mosaicall12.tvl")}, {"preexec_fn": no_threads})]),
     # Failures: the window's warning on standard error, nothing written.
     ("print a missing file", ["--print", "missing.tvl"], None, 1, warned("missing"), b"", {}),
     ("print a bad grid file", ["--print", "nul_bytes.tvl"], None, 1, warned("bad"), b"", {}),
@@ -304,7 +323,7 @@ for case in cases:
         problems.append(f"files differ from what is expected: {changed}")
     # Each case starts from the same folder: new outputs go, old files come back.
     for f in files:
-        if os.fsencode(f) not in (b"old.png", b"old.tvl", b"plain"):
+        if os.fsencode(f) not in (b"old.png", b"old.tvl", b"plain") and os.path.exists(f):
             os.remove(f)
     if stdout == b"" and status == 0 and not files and not made:
         problems.append("a case that succeeds must check what it made")
@@ -315,6 +334,49 @@ for case in cases:
         failures.append(name)
     write("old.png", b"the old picture")
     write("old.tvl", b"0\r\n(Y)\r\n")
+
+
+
+def png_of_one_colour(path, width, height, rgb):
+    """A PNG of one colour: small on disk, 3 bytes a pixel once decoded."""
+    import struct
+    import zlib
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+    row = b"\0" + bytes(rgb) * width
+    pack = zlib.compressobj(6)
+    pixels = b"".join(pack.compress(row) for _ in range(height)) + pack.flush()
+    write(path, b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+          chunk(b"IDAT", pixels) + chunk(b"IEND", b""))
+
+
+# Short of memory at every stage of a mosaic of a 100-megapixel picture (a
+# limit on the address space, from too little to start with to enough): the
+# command ends with the mosaic, or with "Out of memory" and nothing written,
+# never with a signal or another failure.
+if not sanitized:
+    png_of_one_colour("huge.png", 10000, 10000, (200, 30, 30))
+    short = b"7:Error in MakeMosaic.  Error Message: Out of memory\n"
+    outcomes = set()
+    for limit in range(100_000, 620_000, 20_000):  # KiB
+        def limit_memory(limit=limit):
+            resource.setrlimit(resource.RLIMIT_AS, (limit * 1024, limit * 1024))
+        run = subprocess.run([app, "--mosaic", "huge.png", "-o", "short.tvl"], env=env, capture_output=True,
+                             timeout=60, preexec_fn=limit_memory)
+        made = os.path.exists("short.tvl")
+        if (run.returncode, run.stderr, made) not in ((0, b"", True), (1, short, False)):
+            failures.append(f"mosaic in {limit} KiB")
+            print(f"FAIL mosaic in {limit} KiB: status {run.returncode}, {run.stderr[-200:]!r}, made: {made}")
+        outcomes.add(run.returncode)
+        if made:
+            os.remove("short.tvl")
+    if outcomes != {0, 1}:
+        failures.append("memory limits that both fail and succeed")
+        print(f"FAIL the limits gave only the statuses {outcomes}")
+    else:
+        print("ok   mosaic short of memory: the mosaic, or Out of memory")
+    os.remove("huge.png")
 
 # A named pipe as output is written directly, never replaced by a file.
 os.mkfifo("pipe")

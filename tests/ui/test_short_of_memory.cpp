@@ -1,0 +1,194 @@
+// Short of memory in the real window, on the offscreen platform: each of a
+// command's allocations is made to fail in turn (every thread's, through this
+// program's own operator new). Each time the command either does all it does
+// when memory is plenty, or ends with "7 ... Out of memory", the grid and the
+// output text as they were and nothing new to undo; the window goes on.
+#include "../qt_support.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <dlfcn.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+// The allocation numbered g_failAt (counted from 0 since the count was
+// armed) fails; none while g_failAt is negative. Only the program's own
+// allocations of at least kFailingSize bytes count: those made from this
+// executable's code, into which the program's libraries are linked. Qt's own
+// are left alone, since Qt is not written to unwind from a failed one.
+constexpr std::size_t kFailingSize = 64;
+const std::string kSetTextShort = "7:Error in SetText.  Error Message: Out of memory";
+const std::string kFillPicsShort = "7:Error in FillPicsFromTags.  Error Message: Out of memory";
+std::atomic<long> g_failAt{-1};
+std::atomic<long> g_counted{0};
+
+// Whether `address` lies in this executable's code.
+bool ours(const void* address)
+{
+    static const void* base = [] {
+        Dl_info self{};
+        return dladdr(reinterpret_cast<const void*>(&ours), &self) ? self.dli_fbase : nullptr;
+    }();
+    Dl_info info{};
+    return dladdr(address, &info) && info.dli_fbase == base;
+}
+
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    if (size >= kFailingSize && g_failAt.load() >= 0 && ours(__builtin_return_address(0)) &&
+        g_counted.fetch_add(1) == g_failAt.load())
+        throw std::bad_alloc();
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+using namespace tavolin;
+
+namespace {
+
+// Answers the open dialog with a prepared picture.
+struct ScriptedDialogs : FileDialogBackend {
+    std::string path;
+    FileDialogReply run(const FileDialogRequest&) override
+    {
+        FileDialogReply r;
+        r.confirmed = true;
+        r.fileBuffer = path;
+        r.filterIndex = 1;
+        return r;
+    }
+};
+
+} // namespace
+
+class TestShortOfMemory : public QObject, protected test::WindowFixture {
+    Q_OBJECT
+
+    ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+
+    // Runs `command` with its allocation `n` failed; the number it made.
+    static long failing(long n, const std::function<void()>& command)
+    {
+        g_counted = 0;
+        g_failAt = n;
+        command();
+        g_failAt = -1;
+        return g_counted.load();
+    }
+
+    // Fails each allocation of `command` in turn, from a grid of a few
+    // codes; `literal` names the command in its warning.
+    void eachAllocationFailed(const char* literal, const std::function<void()>& command)
+    {
+        w->editor().pasteCodes({{0, "(Y)"}, {7, ":("}, {64, "(L)"}, {119, "hello"}});
+        const GridState before = w->editor().state();
+        auto fresh = [&] {
+            w->editor().restore(before);
+            w->history().clear();
+            warnings.texts.clear();
+        };
+        fresh();
+        const std::string beforeText = w->editor().outputText();
+        command();
+        const GridState done = w->editor().state();
+        QVERIFY2(warnings.texts.empty(), literal);
+        QVERIFY2(!(done == before), "the command changes the grid");
+        const std::string shortText = std::string("7:Error in ") + literal + ".  Error Message: Out of memory";
+        int failedRuns = 0;
+        for (long n = 0;; ++n) {
+            fresh();
+            const long made = failing(n, command);
+            const GridState after = w->editor().state();
+            if (made <= n) { // nothing failed: the command is done as always
+                QVERIFY(after == done);
+                QVERIFY(warnings.texts.empty());
+                break;
+            }
+            if (warnings.texts.empty()) {
+                // A failure the work got past (a thread that could not be
+                // started, say): all the same outcome.
+                QVERIFY2(after == done, qPrintable(QString("allocation %1").arg(n)));
+                continue;
+            }
+            if (warnings.texts.size() == 1 && (warnings.texts[0] == kSetTextShort ||
+                                               warnings.texts[0] == kFillPicsShort)) {
+                // The text's rebuild, or the pictures' search, reported its
+                // own failure and the command went on: its codes stand.
+                QCOMPARE(after.sizeMode, done.sizeMode);
+                for (int i = 0; i < kCellCount; ++i)
+                    QCOMPARE(after.cells[size_t(i)].code, done.cells[size_t(i)].code);
+                continue;
+            }
+            ++failedRuns;
+            QCOMPARE(warnings.texts, std::vector<std::string>{shortText});
+            QVERIFY2(after == before, qPrintable(QString("allocation %1 left the grid changed").arg(n)));
+            QCOMPARE(w->editor().outputText(), beforeText);
+            QVERIFY(!w->history().canUndo());
+        }
+        QVERIFY2(failedRuns > 0, "no allocation failure ended the command");
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(dir.isValid());
+        QVERIFY(openWindow(&dialogs, false));
+    }
+    void cleanup() { closeWindow(); }
+
+    void makeFromPicture()
+    {
+        QImage image(240, 200, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgb(x, y, (x * y) % 256));
+        dialogs.path = dir.filePath("gradient.png").toStdString();
+        QVERIFY(image.save(QString::fromStdString(dialogs.path)));
+        QAction* make = w->findChild<QAction*>(QStringLiteral("actMakeFromPicture"));
+        QVERIFY(make);
+        eachAllocationFailed("MakeMosaic", [make] { make->trigger(); });
+    }
+
+    void pasteCodes()
+    {
+        QGuiApplication::clipboard()->setText(QStringLiteral("(Y)(Y):(\r\n:D hello (L)\r\n\U0001F984\r\n"));
+        QAction* paste = test::actionIn(w->gridMenu(), QStringLiteral("actPasteCodes"));
+        QVERIFY(paste);
+        eachAllocationFailed("Paste", [paste] { paste->trigger(); });
+    }
+
+};
+
+QTEST_MAIN(TestShortOfMemory)
+#include "test_short_of_memory.moc"
