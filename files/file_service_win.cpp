@@ -233,6 +233,8 @@ std::wstring temporaryPrefix(const std::wstring& name)
 // Keeps a copy of a file's old bytes, named for the file's full path with
 // each separator and ":" as "%" (its end, where the whole would be too long)
 // and a number; gives the copy's path.
+void removeLeftovers(const std::wstring& folder, const std::wstring& prefix);
+
 Result<std::wstring> keepCopy(const std::wstring& target, std::string_view oldBytes)
 {
     const std::wstring folder = copyFolder();
@@ -249,6 +251,7 @@ Result<std::wstring> keepCopy(const std::wstring& target, std::string_view oldBy
     // Written under a temporary name, and given its own only once it is
     // whole and flushed, so that a copy under its name always holds the old
     // bytes.
+    removeLeftovers(folder + L"\\", temporaryPrefix(name)); // of a copy stopped partway
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::wstring tail = std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(counter++);

@@ -522,6 +522,9 @@ TEST_F(FaultLoops, ASaveStoppedAtAnyCallLeavesTheOldGridOrTheNew)
             test::RecordingWarnings w;
             EXPECT_TRUE(SaveFile(editor, utf8(target), w));
             EXPECT_EQ(namesIn(folder), expectedNames(scenario.layout, true));
+            // And what a copy stopped partway left in the state folder.
+            for (const std::string& copy : namesIn(state / "tavolin"))
+                EXPECT_EQ(copy.find(".tavolin-tmp."), std::string::npos) << copy;
         }
     }
 }
