@@ -4,24 +4,21 @@
 #include "emoji/emoji_table.h"
 #include "picture/emoji_pictures.h"
 #include "picture/pictures.h"
+#include "ui/emoji_views.h"
 #include "ui/settings.h"
 
-#include <QAbstractListModel>
 #include <QAccessible>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
-#include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -31,7 +28,6 @@ namespace tavolin {
 
 namespace {
 
-constexpr int kCellSide = 28;
 constexpr int kColumns = 12;
 constexpr int kRows = 9;
 constexpr size_t kScreenful = kColumns * kRows;
@@ -40,135 +36,6 @@ const char* const kToneNames[] = {"None", "Light", "Medium-light", "Medium", "Me
 
 // Each of Unicode's groups shown by one of its emoji.
 const char* const kGroupEmblems[] = {"😀", "👋", "🐻", "🍔", "🚗", "⚽", "💡", "🔣", "🏁"};
-
-QString fromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
-QString textOf(int index)
-{
-    return fromUtf8(emojiAt(index).text);
-}
-
-QString nameIn(const EmojiNames* language, int index)
-{
-    const std::string_view local = language ? language->name(index) : std::string_view();
-    return fromUtf8(local.empty() ? emojiAt(index).name : local);
-}
-
-QPixmap pixmapOf(EmojiPictures& pictures, int index)
-{
-    const auto* image = dynamic_cast<const QtImage*>(pictures.picture(index).get());
-    return image ? image->pixmapFor(qApp->devicePixelRatio()) : QPixmap();
-}
-
-} // namespace
-
-// A list of emoji for a view: each shows its picture (drawn when the view
-// first asks for it), and its name, in the user's language where it has one,
-// is its tooltip and accessible name.
-class EmojiListModel : public QAbstractListModel {
-public:
-    EmojiListModel(EmojiPictures& pictures, const EmojiNames* language, QObject* parent)
-        : QAbstractListModel(parent), m_pictures(pictures), m_language(language)
-    {
-    }
-
-    void setEmoji(std::vector<int> emoji)
-    {
-        beginResetModel();
-        m_emoji = std::move(emoji);
-        endResetModel();
-    }
-    const std::vector<int>& emoji() const { return m_emoji; }
-    int emojiAt(const QModelIndex& index) const
-    {
-        return index.isValid() && index.row() < int(m_emoji.size()) ? m_emoji[size_t(index.row())] : -1;
-    }
-
-    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : int(m_emoji.size()); }
-
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        const int e = emojiAt(index);
-        if (e < 0)
-            return {};
-        switch (role) {
-        case Qt::DecorationRole: {
-            const QPixmap pixmap = pixmapOf(m_pictures, e);
-            return pixmap.isNull() ? QVariant() : QVariant(pixmap);
-        }
-        case Qt::ToolTipRole:
-        case Qt::AccessibleTextRole: return nameIn(m_language, e);
-        case Qt::UserRole: return textOf(e);
-        default: return {};
-        }
-    }
-
-private:
-    EmojiPictures& m_pictures;
-    const EmojiNames* m_language;
-    std::vector<int> m_emoji;
-};
-
-namespace {
-
-// Draws an emoji as it is, never tinted: the selected one framed in the
-// highlight colour, the current one of a focused view ringed.
-class EmojiDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        painter->save();
-        const QPixmap pixmap = index.data(Qt::DecorationRole).value<QPixmap>();
-        if (!pixmap.isNull()) {
-            const QSizeF size = pixmap.deviceIndependentSize();
-            const QPointF at = QRectF(option.rect).center() - QPointF(size.width() / 2, size.height() / 2);
-            painter->drawPixmap(at.toPoint(), pixmap);
-        }
-        const QColor highlight = option.palette.color(QPalette::Active, QPalette::Highlight);
-        if (option.state & QStyle::State_Selected) {
-            painter->setRenderHint(QPainter::Antialiasing);
-            painter->setPen(QPen(highlight, 2));
-            painter->setBrush(Qt::NoBrush);
-            painter->drawRoundedRect(QRectF(option.rect).adjusted(1, 1, -1, -1), 4, 4);
-        } else if (option.state & QStyle::State_HasFocus) {
-            painter->setPen(QPen(highlight, 1, Qt::DotLine));
-            painter->drawRect(QRectF(option.rect).adjusted(1.5, 1.5, -1.5, -1.5));
-        }
-        painter->restore();
-    }
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
-    {
-        return QSize(kCellSide, kCellSide);
-    }
-};
-
-} // namespace
-
-namespace {
-
-QListView* emojiView(QAbstractItemModel* model, const QString& name, QWidget* parent)
-{
-    auto* view = new QListView(parent);
-    view->setObjectName(name);
-    view->setModel(model);
-    view->setViewMode(QListView::IconMode);
-    view->setMovement(QListView::Static);
-    view->setResizeMode(QListView::Adjust);
-    view->setUniformItemSizes(true);
-    view->setIconSize(QSize(kEmojiPictureSide, kEmojiPictureSide));
-    view->setGridSize(QSize(kCellSide, kCellSide));
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setDragEnabled(false);
-    view->setTabKeyNavigation(false);
-    view->setItemDelegate(new EmojiDelegate(view));
-    return view;
-}
 
 } // namespace
 
@@ -189,7 +56,7 @@ EmojiPicker::EmojiPicker(EmojiPictures& pictures, QWidget* parent)
     // A row of emoji (favourites, recent) with its label.
     auto row = [this, &pictures](const QString& title, const QString& name, EmojiListModel*& model) {
         auto* label = new QLabel(title, this);
-        model = new EmojiListModel(pictures, m_language, this);
+        model = new EmojiListModel(pictures, m_language, &m_extras, this);
         QListView* view = emojiView(model, name, this);
         view->setAccessibleName(title);
         view->setFlow(QListView::LeftToRight);
@@ -234,7 +101,7 @@ EmojiPicker::EmojiPicker(EmojiPictures& pictures, QWidget* parent)
         });
     }
 
-    m_resultModel = new EmojiListModel(pictures, m_language, this);
+    m_resultModel = new EmojiListModel(pictures, m_language, &m_extras, this);
     m_results = emojiView(m_resultModel, QStringLiteral("emojiResults"), this);
     m_results->setAccessibleName(QStringLiteral("Emoji"));
     m_results->setMinimumSize(kColumns * kCellSide + m_results->verticalScrollBar()->sizeHint().width() + 4,
@@ -334,7 +201,21 @@ int EmojiPicker::skinTone() const
 
 QString EmojiPicker::emojiName(int index) const
 {
+    if (index >= kExtraEntry)
+        return size_t(index - kExtraEntry) < m_extras.size() ? m_extras[size_t(index - kExtraEntry)].name : QString();
     return nameIn(m_language, index);
+}
+
+int EmojiPicker::addExtraTab(const QIcon& emblem, const QString& name,
+                             std::function<std::vector<ExtraEntry>()> entries)
+{
+    m_extraSource = std::move(entries);
+    return addTab(emblem, name, [this] {
+        std::vector<int> shown(m_extras.size());
+        for (size_t k = 0; k < shown.size(); ++k)
+            shown[k] = kExtraEntry + int(k);
+        return shown;
+    });
 }
 
 int EmojiPicker::tabCount() const
@@ -386,9 +267,15 @@ void EmojiPicker::refresh()
     const QString query = m_search->text().trimmed();
     std::vector<int> found;
     const bool searching = !query.isEmpty();
-    if (searching)
+    if (m_extraSource)
+        m_extras = m_extraSource();
+    if (searching) {
         found = searchEmoji(query.toStdString(), {m_language});
-    else if (m_tab >= 0 && m_tab < tabCount())
+        for (size_t k = 0; k < m_extras.size(); ++k) {
+            if (m_extras[k].name.contains(query, Qt::CaseInsensitive))
+                found.push_back(kExtraEntry + int(k));
+        }
+    } else if (m_tab >= 0 && m_tab < tabCount())
         found = m_tabs[size_t(m_tab)].emoji();
     // While a search is shown no tab is; then the tab browsed before.
     m_tabButtons->setExclusive(false);
@@ -397,7 +284,7 @@ void EmojiPicker::refresh()
     m_tabButtons->setExclusive(true);
     const int tone = skinTone();
     for (int& e : found)
-        e = emojiWithTone(e, tone);
+        e = e >= kExtraEntry ? e : emojiWithTone(e, tone);
     // The first screenful's pictures are drawn together, not one by one as
     // the view asks.
     m_pictures.prepare(std::vector<int>(found.begin(), found.begin() + std::min<size_t>(found.size(), kScreenful)));
@@ -486,7 +373,7 @@ QMenu* EmojiPicker::emojiMenu() const
 void EmojiPicker::openMenu(QListView* view, const QModelIndex& item, const QPoint& globalPos)
 {
     const int e = static_cast<EmojiListModel*>(view->model())->emojiAt(item);
-    if (e < 0)
+    if (e < 0 || e >= kExtraEntry) // the favourites are the table's
         return;
     view->setCurrentIndex(item);
     if (!m_menu) {
@@ -558,6 +445,11 @@ void EmojiPicker::choose(int index)
 {
     if (index < 0)
         return;
+    if (index >= kExtraEntry) {
+        close();
+        emit chosen(index);
+        return;
+    }
     std::vector<int> recent = m_recentModel->emoji();
     recent.erase(std::remove(recent.begin(), recent.end(), index), recent.end());
     recent.insert(recent.begin(), index);
