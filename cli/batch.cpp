@@ -17,10 +17,11 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
+#include <fcntl.h>
 #include <limits>
 #include <optional>
 #include <unistd.h>
@@ -94,14 +95,23 @@ private:
     QGuiApplication m_app;
 };
 
-// Standard input copied into a temporary file, read through the same
-// functions as any named file. At most `limit` bytes are copied: enough for
-// the reader to see that a larger input is too large.
-Status spoolStandardInput(QTemporaryFile& file, qint64 limit)
+// Standard input copied into a temporary file that has no name from the
+// start (so nothing of it stays, however the command ends), read through its
+// descriptor's name as any named file is. At most `limit` bytes are copied:
+// enough for the reader to see that a larger input is too large.
+Status spoolStandardInput(int& spool, qint64 limit)
 {
-    file.setFileTemplate(QDir::tempPath() + QStringLiteral("/tavolin-stdin-XXXXXX"));
-    if (!file.open())
-        return Failure::of(errorNumberForErrno(errno, true));
+    const QByteArray folder = QFile::encodeName(QDir::tempPath());
+    spool = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (spool < 0) {
+        // A file system without unnamed files: a name, taken away at once.
+        QByteArray name = folder + "/tavolin-stdin-XXXXXX";
+        spool = ::mkostemp(name.data(), O_CLOEXEC);
+        if (spool < 0)
+            return Failure::of(errorNumberForErrno(errno, true));
+        if (::unlink(name.constData()) != 0)
+            return Failure::of(errorNumberForErrno(errno, true));
+    }
     char buffer[65536];
     qint64 copied = 0;
     while (copied < limit) {
@@ -112,12 +122,10 @@ Status spoolStandardInput(QTemporaryFile& file, qint64 limit)
             return Failure::of(errorNumberForErrno(errno, false));
         if (n == 0)
             break;
-        if (file.write(buffer, n) != n)
-            return Failure::of(kErrDiskFull);
+        if (const Status written = writeToDescriptor(spool, std::string_view(buffer, size_t(n))); failed(written))
+            return written;
         copied += n;
     }
-    if (!file.flush())
-        return Failure::of(kErrDiskFull);
     return Done{};
 }
 
@@ -145,7 +153,7 @@ public:
         if (name == "-") {
             if (Status spooled = spoolStandardInput(m_spool, limit); failed(spooled))
                 return spooled;
-            m_bytePath = QFile::encodeName(m_spool.fileName()).toStdString();
+            m_bytePath = "/proc/self/fd/" + std::to_string(m_spool);
         } else if (qtOnly && !isValidUtf8(name)) {
             std::string target = name;
             if (target.front() != '/') {
@@ -168,8 +176,17 @@ public:
     // The name for Qt's functions (only valid with `qtOnly`).
     QString path() const { return QString::fromStdString(m_bytePath); }
 
+    InputFile() = default;
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    ~InputFile()
+    {
+        if (m_spool >= 0)
+            ::close(m_spool);
+    }
+
 private:
-    QTemporaryFile m_spool;
+    int m_spool = -1; // standard input's copy, when the input is "-"
     std::optional<QTemporaryDir> m_links; // removed with the link in it, never the file
     std::string m_bytePath;
 };
