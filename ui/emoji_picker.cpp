@@ -271,8 +271,14 @@ void EmojiPicker::refresh()
         m_extras = m_extraSource();
     if (searching) {
         found = searchEmoji(query.toStdString(), {m_language});
+        // An entry's name is found typed as its code too (":party_parrot:").
+        QString name = query;
+        while (name.startsWith(QLatin1Char(':')))
+            name.remove(0, 1);
+        while (name.endsWith(QLatin1Char(':')))
+            name.chop(1);
         for (size_t k = 0; k < m_extras.size(); ++k) {
-            if (m_extras[k].name.contains(query, Qt::CaseInsensitive))
+            if (!name.isEmpty() && m_extras[k].name.contains(name, Qt::CaseInsensitive))
                 found.push_back(kExtraEntry + int(k));
         }
     } else if (m_tab >= 0 && m_tab < tabCount())
