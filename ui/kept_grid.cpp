@@ -61,7 +61,10 @@ KeptGrid::KeptGrid(Editor& editor, std::string folder, QObject* parent)
 KeptGrid::~KeptGrid()
 {
     m_editor.removeObserver(this);
-    keepNow();
+    try {
+        keepNow();
+    } catch (const std::exception&) { // short of memory: what was kept last stays
+    }
     {
         const std::lock_guard lock(m_mutex);
         m_stop = true;

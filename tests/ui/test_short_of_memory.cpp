@@ -188,6 +188,22 @@ private slots:
         eachAllocationFailed("Paste", [paste] { paste->trigger(); });
     }
 
+    // Closing the window with something unsaved, short of memory: each
+    // allocation of the close failed in turn, the window still goes (what was
+    // kept last stays kept), never an abort.
+    void closeWithAnUnsavedGrid()
+    {
+        for (long n = 0;; ++n) {
+            if (!w)
+                QVERIFY(openWindow(&dialogs, false));
+            w->editor().pasteCodes({{0, "(Y)"}, {119, "hello"}});
+            const long made = failing(n, [this] { closeWindow(); });
+            QVERIFY(!w);
+            if (made <= n)
+                break;
+        }
+    }
+
 };
 
 QTEST_MAIN(TestShortOfMemory)
