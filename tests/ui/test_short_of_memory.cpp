@@ -188,6 +188,20 @@ private slots:
         eachAllocationFailed("Paste", [paste] { paste->trigger(); });
     }
 
+    // The grid kept a few seconds after an edit, short of memory: each
+    // allocation of the keeping failed in turn, the window goes on (the next
+    // change tries again).
+    void keepingAfterAnEdit()
+    {
+        for (long n = 0;; ++n) {
+            w->editor().pasteCodes({{0, "(Y)"}, {119, n % 2 ? "hello" : "(L)"}});
+            const long made = failing(n, [] { QTest::qWait(2600); });
+            QVERIFY(warnings.texts.empty());
+            if (made <= n)
+                break;
+        }
+    }
+
     // Closing the window with something unsaved, short of memory: each
     // allocation of the close failed in turn, the window still goes (what was
     // kept last stays kept), never an abort.
