@@ -264,6 +264,16 @@ void EmojiPicker::setCurrentTab(int tab)
 
 void EmojiPicker::refresh()
 {
+    // Short of memory, the results stay as they were, and the status says so.
+    try {
+        showResults();
+    } catch (const std::exception&) {
+        m_status->setText(QStringLiteral("Out of memory"));
+    }
+}
+
+void EmojiPicker::showResults()
+{
     const QString query = m_search->text().trimmed();
     std::vector<int> found;
     const bool searching = !query.isEmpty();

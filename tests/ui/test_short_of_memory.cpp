@@ -5,7 +5,10 @@
 // output text as they were and nothing new to undo; the window goes on.
 #include "../qt_support.h"
 
+#include "ui/emoji_picker.h"
+
 #include <QClipboard>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -200,6 +203,23 @@ private slots:
             if (made <= n)
                 break;
         }
+    }
+
+    // A search typed in the emoji picker, short of memory: each allocation
+    // failed in turn, the window and the picker go on.
+    void searchInThePicker()
+    {
+        w->openEmojiPicker();
+        EmojiPicker* picker = w->emojiPicker();
+        QVERIFY(picker);
+        for (long n = 0;; ++n) {
+            picker->searchBox()->clear();
+            const long made = failing(n, [picker] { QTest::keyClicks(picker->searchBox(), "he"); });
+            if (made <= n)
+                break;
+        }
+        picker->searchBox()->setText(QStringLiteral("heart"));
+        QVERIFY(!picker->shownEmoji().empty());
     }
 
     // Closing the window with something unsaved, short of memory: each
