@@ -233,6 +233,23 @@ private:
 // failure (already reported).
 using Made = std::optional<std::string>;
 
+// A crop in a picture's pixels as the image read of it takes it (a large
+// JPEG is read smaller); the failure when it lies outside the picture.
+Status cropIn(std::optional<Crop>& crop, const MosaicPicture& read)
+{
+    if (!crop)
+        return Done{};
+    const int width = read.image.width() * read.reduced, height = read.image.height() * read.reduced;
+    if (crop->x >= width || crop->y >= height)
+        return Failure{kErrInvalidProcedureCall, "Invalid procedure call or argument: the crop lies outside the "
+                                                 "picture, which is " +
+                                                     std::to_string(width) + " by " + std::to_string(height) +
+                                                     " pixels"};
+    const int k = read.reduced;
+    *crop = Crop{crop->x / k, crop->y / k, std::max(1, crop->width / k), std::max(1, crop->height / k)};
+    return Done{};
+}
+
 Made mosaic(const CommandLine& line, StandardErrorWarnings& warnings)
 {
     // Emoji are drawn from a font, which the minimal platform does not set up.
@@ -256,8 +273,15 @@ Made mosaic(const CommandLine& line, StandardErrorWarnings& warnings)
     }
     MosaicMaker maker(model.palette(), model.emojiPictures());
     maker.setEveryEmoji(line.everyEmoji);
+    maker.setBackground(line.background);
     MosaicPicture& read = std::get<MosaicPicture>(picture);
-    editor->pasteCodes(maker.codesOf(maker.fromImage(read.image, line.columns, line.diffuse)), "mosaic");
+    MosaicOptions options = line.mosaic;
+    options.diffuse = line.diffuse;
+    if (const Status crop = cropIn(options.crop, read); failed(crop)) {
+        warnings.show(failureOf(crop), literals::kMakeMosaic);
+        return std::nullopt;
+    }
+    editor->pasteCodes(maker.codesOf(maker.fromImage(read.image, line.columns, options)), "mosaic");
     if (read.damaged)
         warnings.note(damagedPicture(), literals::kMakeMosaic);
     return writeGridFile(editor->state());
@@ -270,7 +294,7 @@ Made render(const CommandLine& line, WarningBox& warnings)
     Editor* editor = model.editor();
     if (!editor || !loadGrid(*editor, line.input, warnings))
         return std::nullopt;
-    const QByteArray png = pngBytes(renderComposition(*editor, line.scale, QColor::fromRgb(kPictureBackground)));
+    const QByteArray png = pngBytes(renderComposition(*editor, line.scale, QColor::fromRgb(line.background)));
     if (png.isEmpty()) {
         warnings.show(Failure::of(kErrOutOfMemory), literals::kSavePicture);
         return std::nullopt;

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "mosaic/mosaic.h"
+
 #include <QString>
+
+#include <cstdint>
 
 #include <string>
 #include <string_view>
@@ -29,6 +33,10 @@ struct CommandLine {
     int columns = 12;
     bool diffuse = false;
     bool everyEmoji = false; // --palette all
+    // --prefer-solid, --without, --crop, --brightness and --contrast (the
+    // crop in the picture's pixels); diffusion is `diffuse`.
+    MosaicOptions mosaic;
+    std::uint32_t background = kLightBackground; // --background, 0xRRGGBB
     int scale = 1;
     bool emoji = false;
     // The toolkit's own options for the window ("-style", "fusion", ...), as

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace tavolin {
 
@@ -191,13 +192,32 @@ void EyeSearch::set(int cell, int candidate)
     forEachSample(cell, [&](size_t, size_t s) { m_error[s] = deltaE(seen(s, m_sum[s]), m_target[s]); });
 }
 
+void EyeSearch::setCosts(std::vector<double> perFootprint)
+{
+    m_cost = std::move(perFootprint);
+}
+
+double EyeSearch::meanCost() const
+{
+    if (m_cost.empty() || m_chosen.empty())
+        return 0;
+    double total = 0;
+    for (int c : m_chosen)
+        total += m_cost[static_cast<size_t>(c)];
+    return total / static_cast<double>(m_chosen.size());
+}
+
 bool EyeSearch::improve(int cell, const std::vector<int>& candidates)
 {
     // A change must gain more than rounding could, so that sweeps end.
     int best = -1;
     double bestChange = -1e-9 / static_cast<double>(m_error.size());
+    const double cells = static_cast<double>(m_chosen.size());
+    const double costNow = m_cost.empty() ? 0 : m_cost[static_cast<size_t>(m_chosen[static_cast<size_t>(cell)])];
     for (int candidate : candidates) {
-        const double d = change(cell, candidate);
+        double d = change(cell, candidate);
+        if (!m_cost.empty())
+            d += (m_cost[static_cast<size_t>(candidate)] - costNow) / cells;
         if (d < bestChange)
             best = candidate, bestChange = d;
     }

@@ -35,8 +35,14 @@ public:
 
     // How much D would change if `cell` held footprint `candidate`.
     double change(int cell, int candidate) const;
-    // Gives `cell` the candidate that lowers D most, if any lowers it:
-    // whether the cell changed.
+    // What each footprint costs the cell that holds it, in D's units: from
+    // here on the search lowers D plus the mean of the cells' costs. None at
+    // first.
+    void setCosts(std::vector<double> perFootprint);
+    // The mean of the cells' costs (0 without costs).
+    double meanCost() const;
+    // Gives `cell` the candidate that lowers D (plus the costs) most, if any
+    // lowers it: whether the cell changed.
     bool improve(int cell, const std::vector<int>& candidates);
 
     // One (seconds since the search began, D) pair after each sweep.
@@ -70,6 +76,7 @@ private:
     std::vector<double> m_inverseWeight;          // per sample: 1 / the edges' renormalisation
     std::vector<std::array<double, 3>> m_sum;     // per sample: the footprints' sum
     std::vector<double> m_error;                  // per sample: Delta E to the target
+    std::vector<double> m_cost;                   // per footprint (empty: none)
 };
 
 } // namespace tavolin

@@ -1,5 +1,6 @@
 #include "picture/emoji_swatches.h"
 
+#include "emoji/emoji_kinds.h"
 #include "emoji/emoji_table.h"
 #include "picture/render.h"
 #include "picture/emoji_sheets.h"
@@ -23,8 +24,10 @@ std::vector<Swatch> emojiSwatches(const Palette& palette, int firstEntry, const 
         const std::vector<QImage> pictures = emojiSheet(int(sheet));
         for (size_t k = 0; k < pictures.size(); ++k) {
             const int emoji = int(sheet) * kEmojiSheetSize + int(k);
-            if (!standIns.count(emoji))
+            if (!standIns.count(emoji)) {
                 made[static_cast<size_t>(emoji)] = swatchOfPicture(firstEntry + emoji, pictures[k], background);
+                made[static_cast<size_t>(emoji)]->kinds = emojiKinds(emoji);
+            }
         }
     });
 

@@ -1,5 +1,6 @@
 #include "picture/render.h"
 
+#include "emoji/emoji_kinds.h"
 #include "emoji/emoji_table.h"
 #include "files/file_service.h"
 #include "mosaic/jpeg_eighth.h"
@@ -129,7 +130,20 @@ Swatch swatchOfCell(int entry, const Picture& picture, const QColor& background)
     else
         painter.drawPixmap(at, picture);
     painter.end();
-    return swatchOf(entry, pixelView(cell), background.rgb() & 0xFFFFFF);
+    Swatch swatch = swatchOf(entry, pixelView(cell), background.rgb() & 0xFFFFFF);
+    // The picture's own detail, at the size it takes in its cell, without
+    // the background.
+    QImage alone(picture.width(), picture.height(), QImage::Format_ARGB32);
+    alone.fill(Qt::transparent);
+    QPainter own(&alone);
+    own.setCompositionMode(QPainter::CompositionMode_Source);
+    if constexpr (std::is_same_v<Picture, QImage>)
+        own.drawImage(0, 0, picture);
+    else
+        own.drawPixmap(0, 0, picture);
+    own.end();
+    swatch.spread = spreadOf(pixelView(alone));
+    return swatch;
 }
 
 } // namespace
@@ -152,6 +166,7 @@ std::vector<Swatch> paletteSwatches(const Palette& palette, const QColor& backgr
         if (e.index == kBlankEntry || pixmap.isNull())
             continue;
         swatches.push_back(swatchOfPicture(e.index, pixmap, background));
+        swatches.back().kinds = emojiKinds(findEmoji(e.emoji));
     }
     return swatches;
 }
@@ -243,7 +258,7 @@ Result<MosaicPicture> readPicture(QIODevice& device)
     if (scale == 8) {
         // The quick reader gives no image of a damaged file.
         if (std::optional<QImage> image = readJpegEighth(device, reader.transformation()))
-            return MosaicPicture{std::move(*image), false};
+            return MosaicPicture{std::move(*image), false, 8};
         // What the quick reader leaves, Qt's decoder reads from the start.
         device.seek(0);
         reader.setDevice(&device);
@@ -251,6 +266,7 @@ Result<MosaicPicture> readPicture(QIODevice& device)
     if (scale > 1)
         reader.setScaledSize(QSize((size.width() + scale - 1) / scale, (size.height() + scale - 1) / scale));
     MosaicPicture picture;
+    picture.reduced = scale;
     {
         const DecoderWarnings warnings;
         picture.image = reader.read();
@@ -285,9 +301,18 @@ Result<MosaicPicture> readMosaicImage(const QByteArray& bytes)
     return readPicture(buffer);
 }
 
+void MosaicMaker::setBackground(std::uint32_t background)
+{
+    if (background == m_background)
+        return;
+    m_background = background;
+    m_swatches.reset();
+    m_everyEmojiSwatches.reset();
+}
+
 const std::vector<Swatch>& MosaicMaker::swatches()
 {
-    const QColor background = QColor::fromRgb(kPictureBackground);
+    const QColor background = QColor::fromRgb(m_background);
     if (!m_swatches)
         m_swatches = paletteSwatches(m_palette, background);
     if (!everyEmoji())
@@ -303,8 +328,14 @@ const std::vector<Swatch>& MosaicMaker::swatches()
 
 std::vector<int> MosaicMaker::fromImage(QImage& image, int columns, bool diffuse)
 {
-    return makeMosaic(pixelView(image), columns, kCellCount / columns, swatches(), diffuse,
-                      kPictureBackground & 0xFFFFFF);
+    MosaicOptions options;
+    options.diffuse = diffuse;
+    return fromImage(image, columns, options);
+}
+
+std::vector<int> MosaicMaker::fromImage(QImage& image, int columns, const MosaicOptions& options)
+{
+    return makeMosaic(pixelView(image), columns, kCellCount / columns, swatches(), options, m_background).entries;
 }
 
 Result<std::vector<int>> MosaicMaker::fromFile(const QString& path, int columns, bool diffuse)

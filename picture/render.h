@@ -72,6 +72,10 @@ Failure pictureFileTooLarge();
 struct MosaicPicture {
     QImage image;
     bool damaged = false;
+    // How many times smaller than the picture the image was decoded (a large
+    // JPEG's 2, 4 or 8): a crop in the picture's pixels is this many times
+    // smaller in the image's.
+    int reduced = 1;
 };
 // What is told, after the mosaic is made, of a damaged picture.
 Failure damagedPicture();
@@ -86,7 +90,8 @@ Result<MosaicPicture> readMosaicImage(const QByteArray& bytes);
 
 class EmojiPictures;
 
-// Makes mosaics as the window does, over kPictureBackground, from the
+// Makes mosaics as the window does, over kPictureBackground (or the
+// background set), from the
 // palette's pictures or, when asked, from every emoji as well (entries from
 // kEmojiEntryBase on stand for the emoji table's, from `emoji`, which it does
 // not own). The swatches are worked out on first use and kept.
@@ -101,8 +106,15 @@ public:
     void setEveryEmoji(bool every) { m_everyEmoji = every; }
     bool everyEmoji() const { return m_everyEmoji && m_emoji; }
 
+    // The background the pictures are seen on, 0xRRGGBB (at first
+    // kPictureBackground's).
+    void setBackground(std::uint32_t background);
+    std::uint32_t background() const { return m_background; }
+
     // Palette entries for the grid's cells in reading order.
     std::vector<int> fromImage(QImage& image, int columns, bool diffuse);
+    // The same with all the mosaic's choices (a crop in the image's pixels).
+    std::vector<int> fromImage(QImage& image, int columns, const MosaicOptions& options);
     // Reads the picture at `path` first; the failure when it cannot be read.
     Result<std::vector<int>> fromFile(const QString& path, int columns, bool diffuse);
     // The entries as (cell, code) pairs, as Editor::pasteCodes takes them.
@@ -114,6 +126,7 @@ private:
     const Palette& m_palette;
     const EmojiPictures* m_emoji;
     bool m_everyEmoji = false;
+    std::uint32_t m_background = kPictureBackground & 0xFFFFFF;
     std::optional<std::vector<Swatch>> m_swatches;
     std::optional<std::vector<Swatch>> m_everyEmojiSwatches;
 };
