@@ -85,7 +85,9 @@ double spreadOf(const PixelView& picture)
 {
     std::vector<std::pair<Lab, double>> opaque; // each pixel's colour and alpha
     double weight = 0;
-    Lab mean;
+    Lab mean, c;
+    std::uint32_t last = 0; // the colour `c` is of (a picture's runs of one colour are turned once)
+    bool any = false;
     for (int y = 0; y < picture.height; ++y) {
         const std::uint32_t* row = picture.pixels + picture.stride * static_cast<size_t>(y);
         for (int x = 0; x < picture.width; ++x) {
@@ -93,7 +95,10 @@ double spreadOf(const PixelView& picture)
             const double a = picture.hasAlpha ? static_cast<double>(p >> 24) / 255.0 : 1.0;
             if (a <= 0)
                 continue;
-            const Lab c = labFromSrgb((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+            if (!any || (p & 0xFFFFFF) != last) {
+                c = labFromSrgb((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+                last = p & 0xFFFFFF, any = true;
+            }
             opaque.emplace_back(c, a);
             weight += a, mean.L += c.L * a, mean.a += c.a * a, mean.b += c.b * a;
         }

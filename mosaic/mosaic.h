@@ -106,7 +106,8 @@ struct MosaicOptions {
     // (0: all; unset: candidatesPerCellFor the number of swatches). Bounds
     // the time a large palette takes.
     std::optional<int> candidatesPerCell;
-    // Threads the search is shared among (0: one a processor, at most 8).
+    // Threads the search is shared among (0: as many as pay, at most one a
+    // processor and 8; see kTrialsPerThread).
     int threads = 0;
     // When this passes, the search stops once the set of cells under way is
     // done (the seed is always made); none by default, so that a picture

@@ -236,8 +236,13 @@ void EyeSearch::run(const std::vector<std::vector<int>>& candidates, const std::
     for (int cell = 0; cell < m_columns * m_rows; ++cell)
         if (!fixed[static_cast<size_t>(cell)] && !candidates[static_cast<size_t>(cell)].empty())
             sets[static_cast<size_t>((cell / m_columns) % 3 * 3 + (cell % m_columns) % 3)].push_back(cell);
-    if (threads <= 0)
-        threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    if (threads <= 0) {
+        size_t trials = 0;
+        for (const std::vector<int>& set : sets)
+            for (int cell : set)
+                trials += candidates[static_cast<size_t>(cell)].size();
+        threads = static_cast<int>(threadsWorthStarting(trials, kTrialsPerThread, 8));
+    }
     threads = std::clamp(threads, 1, std::max(1, m_columns * m_rows / 9));
 
     size_t set = 0;

@@ -133,6 +133,13 @@ Swatch swatchOfCell(int entry, const Picture& picture, const QColor& background)
     Swatch swatch = swatchOf(entry, pixelView(cell), background.rgb() & 0xFFFFFF);
     // The picture's own detail, at the size it takes in its cell, without
     // the background.
+    if constexpr (std::is_same_v<Picture, QImage>) {
+        if (picture.format() == QImage::Format_ARGB32 || picture.format() == QImage::Format_RGB32) {
+            QImage same = picture; // shares the pixels
+            swatch.spread = spreadOf(pixelView(same));
+            return swatch;
+        }
+    }
     QImage alone(picture.width(), picture.height(), QImage::Format_ARGB32);
     alone.fill(Qt::transparent);
     QPainter own(&alone);

@@ -2,14 +2,17 @@
 // picture left out, the part of the photo, the background the pictures are
 // seen on, brightness and contrast; on small pictures made here.
 #include "mosaic/mosaic.h"
+#include "base/threads.h"
 #include "images_made_here.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 using namespace tavolin;
@@ -251,4 +254,19 @@ TEST(MosaicChoices, BackgroundsByName)
                           Case{"Light", std::nullopt}, Case{"#12345", std::nullopt}, Case{"#12345g", std::nullopt},
                           Case{"1a2b3c0", std::nullopt}, Case{"#1a2b3c4", std::nullopt}})
         EXPECT_EQ(backgroundNamed(c.name), c.colour) << c.name;
+}
+
+TEST(SearchThreads, NoneStartedForWorkTooSmallToShare)
+{
+    const auto processors = static_cast<size_t>(std::max(1u, std::thread::hardware_concurrency()));
+    struct Case {
+        size_t work, most, threads;
+    };
+    for (const Case& c : {Case{0, 8, 1}, Case{kTrialsPerThread - 1, 8, 1}, Case{2 * kTrialsPerThread - 1, 8, 1},
+                          Case{2 * kTrialsPerThread, 8, std::min<size_t>(2, processors)},
+                          Case{100 * kTrialsPerThread, 8, std::min<size_t>(8, processors)},
+                          Case{100 * kTrialsPerThread, 0, 1}})
+        EXPECT_EQ(threadsWorthStarting(c.work, kTrialsPerThread, c.most), c.threads) << c.work << " " << c.most;
+    // The palette's 16 candidates in 120 cells share among two threads at most.
+    EXPECT_LE(threadsWorthStarting(120 * kCandidatesPerCell, kTrialsPerThread, 8), 2u);
 }
