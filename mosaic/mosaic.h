@@ -88,7 +88,7 @@ struct Crop {
 
 // How much "Prefer solid emoji" counts a picture's spread against it: D's
 // units for each unit of spread (Delta E) in a cell.
-inline constexpr double kPreferSolid = 0.3;
+inline constexpr double kPreferSolid = 0.15;
 
 // The backgrounds a chat shows pictures on: a light theme's white and a dark
 // theme's near-black.

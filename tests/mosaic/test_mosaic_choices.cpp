@@ -56,6 +56,7 @@ std::vector<std::uint32_t> striped(std::uint32_t one, std::uint32_t other, int w
     return pictureOf([&](int x, int) { return 0xFF000000u | ((x / width) % 2 ? other : one); });
 }
 
+
 std::uint32_t rgb(int r, int g, int b)
 {
     return static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 | static_cast<std::uint32_t>(b);
@@ -72,19 +73,26 @@ std::vector<std::uint32_t> landscape(int width, int height)
     });
 }
 
-// Solid pictures in a few colours, and striped ones of the same colours
-// mixed, whose blur comes nearer many of the photo's colours.
-std::vector<Swatch> solidAndStriped()
+// Solid pictures in 27 colours (three levels of each channel), and signs
+// like an emoji's: a ground of one of them with a bar of another across,
+// whose blur comes nearer many of the photo's colours.
+std::vector<Swatch> solidAndSigns()
 {
-    const std::vector<std::uint32_t> colours{0x2050E0, 0x80B0F0, 0xC8E0FF, 0x30A030, 0x907030,
-                                             0x604020, 0xFFFFFF, 0x101010, 0xA0A0A0};
+    std::vector<std::uint32_t> colours;
+    for (int r : {40, 130, 220})
+        for (int g : {40, 130, 220})
+            for (int b : {40, 130, 220})
+                colours.push_back(rgb(r, g, b));
     std::vector<Swatch> out;
     for (size_t i = 0; i < colours.size(); ++i)
         out.push_back(swatch(static_cast<int>(i), solid(colours[i])));
     int entry = 100;
     for (size_t i = 0; i < colours.size(); ++i)
-        for (size_t j = i + 1; j < colours.size(); ++j)
-            out.push_back(swatch(entry++, striped(colours[i], colours[j], 2)));
+        for (size_t j = i % 3; j < colours.size(); j += 3)
+            if (i != j)
+                out.push_back(swatch(entry++, pictureOf([&](int, int y) {
+                                         return 0xFF000000u | (std::abs(y - 11) < 4 ? colours[j] : colours[i]);
+                                     })));
     return out;
 }
 
@@ -119,22 +127,30 @@ TEST(MosaicChoices, SpreadIsTheDetailOfTheOpaquePart)
                 spreadOf(viewOf(striped(0x2050E0, 0x30A030, 11), kMosaicDetail, kMosaicDetail, true)), 1e-9);
 }
 
-TEST(MosaicChoices, PreferSolidHalvesTheDetailAndKeepsTheDistanceNear)
+// (How far the detail falls on photographs, with every emoji, is
+// bench_solid's to tell: to under a third there.)
+TEST(MosaicChoices, PreferSolidLowersTheDetailAndKeepsTheDistanceNear)
 {
-    const std::vector<Swatch> palette = solidAndStriped();
+    const std::vector<Swatch> palette = solidAndSigns();
     const auto photo = landscape(264, 220);
     MosaicOptions plain, preferSolid;
     preferSolid.solid = kPreferSolid;
     const Mosaic a = makeMosaic(viewOf(photo, 264, 220), 12, 10, palette, plain, kWhite);
     const Mosaic b = makeMosaic(viewOf(photo, 264, 220), 12, 10, palette, preferSolid, kWhite);
     const double detailBefore = meanSpread(a.entries, palette), detailAfter = meanSpread(b.entries, palette);
-    ASSERT_GT(detailBefore, 5) << "the fixture's plain mosaic takes striped pictures";
-    EXPECT_LE(detailAfter, detailBefore / 2);
+    ASSERT_GT(detailBefore, 10) << "the fixture's plain mosaic takes signs";
+    EXPECT_LE(detailAfter, detailBefore * 0.75);
     EXPECT_LE(b.distance, a.distance * 1.15);
+    // The more it counts, the more solid the mosaic.
+    MosaicOptions more;
+    more.solid = 4 * kPreferSolid;
+    EXPECT_LE(meanSpread(makeMosaic(viewOf(photo, 264, 220), 12, 10, palette, more, kWhite).entries, palette),
+              detailAfter / 2);
     // Smooth gradients keep to the same aim.
     preferSolid.diffuse = true;
     const Mosaic c = makeMosaic(viewOf(photo, 264, 220), 12, 10, palette, preferSolid, kWhite);
-    EXPECT_LE(meanSpread(c.entries, palette), detailBefore / 2);
+    EXPECT_LE(meanSpread(c.entries, palette), detailBefore * 0.75);
+    EXPECT_LE(c.distance, a.distance * 1.15);
 }
 
 TEST(MosaicChoices, KindsLeftOutNeverAppear)
@@ -161,7 +177,7 @@ TEST(MosaicChoices, KindsLeftOutNeverAppear)
 
 TEST(MosaicChoices, ACropGivesTheMosaicOfTheCroppedPhotoExactly)
 {
-    const std::vector<Swatch> palette = solidAndStriped();
+    const std::vector<Swatch> palette = solidAndSigns();
     constexpr int width = 331, height = 257;
     const auto photo = imageOf(width, height, [](int x, int y) { return rgb(x * 255 / 330, y, (x * y) % 256); });
     auto cut = [&](int x0, int y0, int w, int h) {
