@@ -89,6 +89,7 @@ Result<MosaicPicture> readMosaicImage(const QString& path);
 Result<MosaicPicture> readMosaicImage(const QByteArray& bytes);
 
 class EmojiPictures;
+class CustomEmojiPictures;
 
 // Makes mosaics as the window does, over kPictureBackground (or the
 // background set), from the
@@ -105,6 +106,13 @@ public:
     // as its palette entry (given emoji pictures), or the palette only.
     void setEveryEmoji(bool every) { m_everyEmoji = every; }
     bool everyEmoji() const { return m_everyEmoji && m_emoji; }
+    // Whether mosaics choose among these custom emoji as well (entries from
+    // kCustomEntryBase on); none, or nullptr, for no custom emoji.
+    void setCustomEmoji(const CustomEmojiPictures* custom)
+    {
+        if (custom != m_custom)
+            m_custom = custom, m_withCustom.reset();
+    }
 
     // The background the pictures are seen on, 0xRRGGBB (at first
     // kPictureBackground's).
@@ -129,6 +137,8 @@ private:
     std::uint32_t m_background = kPictureBackground & 0xFFFFFF;
     std::optional<std::vector<Swatch>> m_swatches;
     std::optional<std::vector<Swatch>> m_everyEmojiSwatches;
+    const CustomEmojiPictures* m_custom = nullptr;
+    std::optional<std::vector<Swatch>> m_withCustom; // the swatches above and the custom emoji's
 };
 
 } // namespace tavolin

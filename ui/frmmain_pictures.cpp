@@ -6,6 +6,8 @@
 #include "editor/paste.h"
 #include "files/file_service.h"
 #include "picture/render.h"
+#include "ui/chat_copy.h"
+#include "ui/custom_emoji.h"
 #include "ui/file_commands.h"
 #include "ui/picture_box.h"
 
@@ -34,8 +36,15 @@ void frmMAIN::buildMenus()
                                  literals::kSavePicture, &frmMAIN::copyAsPicture);
     m_actMakeFromPicture = command("actMakeFromPicture", "Make from picture...", QKeySequence(Qt::CTRL | Qt::Key_M),
                                    literals::kMakeMosaic, &frmMAIN::makeFromPicture);
-    m_actCopyAsEmoji = command("actCopyAsEmoji", "Copy as emoji", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
-                               literals::kCopyAsEmoji, &frmMAIN::copyAsEmoji);
+    // Ctrl+Shift+C copies for the chat last chosen in "Copy for"; for the
+    // classic output text (the default) that is Copy as emoji.
+    m_actCopyAsEmoji = new QAction(QStringLiteral("Copy as emoji"), this);
+    m_actCopyAsEmoji->setObjectName(QStringLiteral("actCopyAsEmoji"));
+    connect(m_actCopyAsEmoji, &QAction::triggered, this, asCommand(literals::kCopyAsEmoji, [this] { copyAsEmoji(); }));
+    const auto run = [this](std::string_view literal, const std::function<void()>& work) { this->command(literal, work); };
+    m_chatCopy = new ChatCopy(this, *m_editor, run, [this] { copyAsEmoji(); });
+    command("actCopyForLastTarget", "Copy for the last chat", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
+            kCopyForChatLiteral, &frmMAIN::copyForLastTarget);
     m_actMoreEmoji = command("actMoreEmoji", "More emoji...", QKeySequence(Qt::CTRL | Qt::Key_Period),
                              literals::kEmoji, &frmMAIN::openEmojiPicker);
 
@@ -59,6 +68,8 @@ QMenu* frmMAIN::gridMenu()
     m_diffusion->setObjectName(QStringLiteral("actErrorDiffusion"));
     m_diffusion->setCheckable(true);
     addEmojiEntries(m_gridMenu);
+    m_customEmoji->addEntries(m_gridMenu);
+    m_chatCopy->addEntries(m_gridMenu);
     return m_gridMenu;
 }
 
@@ -86,6 +97,11 @@ bool frmMAIN::errorDiffusion() const
 void frmMAIN::copyAsEmoji()
 {
     setClipboardText(QString::fromStdString(toEmojiText(outputBoxText().toStdString(), m_palette)));
+}
+
+void frmMAIN::copyForLastTarget()
+{
+    m_chatCopy->copyForLastTarget();
 }
 
 void frmMAIN::savePicture()
@@ -196,6 +212,7 @@ void frmMAIN::makeMosaicOf(QImage image, std::string_view label)
     if (!m_mosaics)
         m_mosaics.emplace(m_palette, &m_emojiPictures);
     m_mosaics->setEveryEmoji(everyEmoji());
+    m_mosaics->setCustomEmoji(m_customEmoji->useInMosaics() ? &m_customEmoji->pictures() : nullptr);
     const int columns = GridLayout::columnsFor(m_editor->SizeMode());
     m_editor->pasteCodes(m_mosaics->codesOf(m_mosaics->fromImage(image, columns, errorDiffusion())), label);
 }
