@@ -240,8 +240,16 @@ std::optional<std::vector<float>> cellDetail(const Bins& bins, int column, int r
 
 // Whether a cell's detail is the swatch's own: far below what an eye tells
 // apart, far above rounding.
-bool sameDetail(const std::vector<float>& x, const std::vector<float>& y)
+bool sameDetail(const std::vector<float>& x, const Swatch& swatch)
 {
+    const std::vector<float>& y = swatch.detail;
+    if (y.empty() && swatch.cellBytes && x.size() == kMosaicDetail * kMosaicDetail * 3) {
+        const auto& lin = linearTable();
+        for (size_t k = 0; k < x.size(); ++k)
+            if (std::abs(x[k] - lin[swatch.cellBytes[k]]) > 1e-4f)
+                return false;
+        return true;
+    }
     if (x.size() != y.size())
         return false;
     for (size_t k = 0; k < x.size(); ++k)
@@ -424,7 +432,7 @@ Mosaic makeMosaic(const PixelView& uncut, int columns, int rows, const std::vect
             // A cell that is a swatch's own cell keeps it.
             if (const auto detail = cellDetail(bins, c, r)) {
                 for (size_t s = 0; s < pool.size(); ++s) {
-                    if (sameDetail(*detail, pool[s]->detail)) {
+                    if (sameDetail(*detail, *pool[s])) {
                         chosen[i] = static_cast<int>(s), fixed[i] = true;
                         break;
                     }

@@ -49,6 +49,11 @@ struct Swatch {
     int entry = 0;
     OkLab colour;
     std::vector<float> detail;
+    // In place of `detail`, when that is empty: the cell's pixels as sRGB
+    // bytes (kMosaicDetail squared RGB triples, row after row), read as
+    // linear light; they must outlive the swatch (swatches made when the
+    // program is built point into it).
+    const std::uint8_t* cellBytes = nullptr;
     EyeFootprint eye;
     // The picture's own detail (see spreadOf): 0 for a picture of one colour.
     double spread = 0;

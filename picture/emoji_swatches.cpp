@@ -4,8 +4,10 @@
 #include "emoji/emoji_table.h"
 #include "picture/render.h"
 #include "picture/emoji_sheets.h"
+#include "picture/emoji_swatch_data.h"
 #include "base/threads.h"
 
+#include <iterator>
 #include <optional>
 #include <set>
 
@@ -17,6 +19,26 @@ std::vector<Swatch> emojiSwatches(const Palette& palette, int firstEntry, const 
     for (const PaletteEntry& e : palette.entries())
         if (const int emoji = findEmoji(e.emoji); emoji >= 0)
             standIns.insert(emoji);
+
+    // On white, the swatches made when the program was built.
+    if (const EmojiSwatchRecord* records = emojiSwatchRecords(); records && background.rgb() == 0xFFFFFFFFu) {
+        std::vector<Swatch> swatches;
+        swatches.reserve(static_cast<size_t>(emojiCount()));
+        for (int emoji = 0; emoji < emojiCount(); ++emoji) {
+            if (standIns.count(emoji))
+                continue;
+            const EmojiSwatchRecord& r = records[emoji];
+            Swatch& s = swatches.emplace_back();
+            s.entry = firstEntry + emoji;
+            s.colour = {r.colour[0], r.colour[1], r.colour[2]};
+            s.cellBytes = r.cell;
+            s.eye.samples.assign(std::begin(r.samples), std::end(r.samples));
+            s.eye.alone = {r.alone[0], r.alone[1], r.alone[2]};
+            s.spread = r.spread;
+            s.kinds = emojiKinds(emoji);
+        }
+        return swatches;
+    }
 
     // Each sheet unpacked, and its swatches made, on a processor of its own.
     std::vector<std::optional<Swatch>> made(static_cast<size_t>(emojiCount()));
