@@ -254,8 +254,8 @@ Status cropIn(std::optional<Crop>& crop, const MosaicPicture& read)
 
 Made mosaic(const CommandLine& line, StandardErrorWarnings& warnings)
 {
-    // Emoji are drawn from a font, which the minimal platform does not set up.
-    Model model(warnings, line.everyEmoji ? Drawing::Text : Drawing::Pictures);
+    // Emoji pictures come from the sheets and swatches compiled in: no font is needed.
+    Model model(warnings, Drawing::Pictures);
     Editor* editor = model.editor();
     if (!editor)
         return std::nullopt;
