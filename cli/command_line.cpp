@@ -33,7 +33,7 @@ constexpr const char* kDescription =
     "                 [--background light|dark|#RRGGBB]\n"
     "      makes the mosaic that \"Make from picture...\" makes of PICTURE on\n"
     "      an empty grid, and saves it as a grid file.\n"
-    "  tavolin --render GRID.tvl -o OUT.png [--scale 1|2|4]\n"
+    "  tavolin --render GRID.tvl -o OUT.png [--scale 1|2|4] [--palette FOLDER]\n"
     "                 [--background light|dark|#RRGGBB]\n"
     "      writes the picture of the grid that \"Save picture...\" saves.\n"
     "  tavolin --print GRID.tvl [--emoji] [-o OUT]\n"
@@ -70,7 +70,7 @@ constexpr const char* kUsage =
     "                      [--without GROUP[,GROUP...]] [--crop X,Y,W,H]\n"
     "                      [--brightness N] [--contrast N]\n"
     "                      [--background light|dark|#RRGGBB]\n"
-    "       tavolin --render GRID.tvl -o OUT.png [--scale 1|2|4]\n"
+    "       tavolin --render GRID.tvl -o OUT.png [--scale 1|2|4] [--palette FOLDER]\n"
     "                      [--background light|dark|#RRGGBB]\n"
     "       tavolin --print GRID.tvl [--emoji] [-o OUT]\n"
     "       tavolin --print GRID.tvl --target NAME [--part N] [--background CODE]\n"
@@ -109,7 +109,8 @@ struct Options {
     QCommandLineOption palette{QStringLiteral("palette"),
                                QStringLiteral("Make the mosaic from the 47 palette pictures (classic, the default), "
                                               "from every emoji (all, as \"Use every emoji\" does), or from the "
-                                              "palette and the custom emoji of a FOLDER (each name.png as :name:)."),
+                                              "palette and the custom emoji of a FOLDER (each name.png as :name:). With --render, the "
+                                              "FOLDER's pictures are drawn for its :name: codes."),
                                QStringLiteral("classic|all|FOLDER")};
     QCommandLineOption preferSolid{QStringLiteral("prefer-solid"),
                                    QStringLiteral("Make the mosaic as \"Prefer solid emoji\" does: pictures of "
@@ -367,7 +368,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
                                          "--mosaic, --render or --print"},
                                Belonging{&o.columns, {Command::Mosaic}, "--mosaic"},
                                Belonging{&o.diffuse, {Command::Mosaic}, "--mosaic"},
-                               Belonging{&o.palette, {Command::Mosaic}, "--mosaic"},
+                               Belonging{&o.palette, {Command::Mosaic, Command::Render}, "--mosaic or --render"},
                                Belonging{&o.preferSolid, {Command::Mosaic}, "--mosaic"},
                                Belonging{&o.without, {Command::Mosaic}, "--mosaic"},
                                Belonging{&o.crop, {Command::Mosaic}, "--mosaic"},

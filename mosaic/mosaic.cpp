@@ -496,6 +496,7 @@ Mosaic makeMosaic(const PixelView& uncut, int columns, int rows, const std::vect
     EyeSearch search(columns, rows, target, footprints, chosen);
     if (options.solid != 0)
         search.setCosts(costs);
+    out.target = target;
     out.seedDistance = search.distance();
     search.run(candidates, fixed, options.threads, options.deadline, options.maxSweeps, &out.trace);
     out.distance = search.distance();
