@@ -12,7 +12,8 @@
 # --save, writes the README's example (the sunset beside its mosaic) to docs/.
 # --no-reference leaves the slow search out. --every-emoji makes the mosaics
 # from every emoji, as "Use every emoji" does, with the lightness range of all
-# the pictures and a reference that tries each cell's 64 nearest. --solid
+# the pictures and a reference that tries each cell's 64 nearest.
+# --prefer-solid makes the mosaics as "Prefer solid emoji" does. --solid
 # runs bench_solid on the same sets instead: what "Prefer solid emoji" does
 # to the chosen pictures' detail and to D, at a few weights of it.
 set -euo pipefail
@@ -35,8 +36,9 @@ for a in "$@"; do
     --save) save=(--show sunset --out docs) ;;
     --no-reference) args+=(--no-reference) ;;
     --every-emoji) args+=(--every-emoji) ;;
+    --prefer-solid) args+=(--prefer-solid) ;;
     --solid) ;;
-    *) echo "usage: $0 [--save] [--no-reference] [--every-emoji] | --solid" >&2; exit 2 ;;
+    *) echo "usage: $0 [--save] [--no-reference] [--every-emoji] [--prefer-solid] | --solid" >&2; exit 2 ;;
   esac
 done
 d=/usr/share/backgrounds
