@@ -113,7 +113,8 @@ std::string swatchRecord(const QImage& picture)
     const Swatch s = swatchOf(0, view, 0xFFFFFF);
     const PixelView own{reinterpret_cast<const std::uint32_t*>(picture.constBits()), picture.width(),
                         picture.height(), size_t(picture.bytesPerLine()) / 4, true};
-    EmojiSwatchRecord r{};
+    EmojiSwatchRecord r;
+    std::memset(&r, 0, sizeof r); // the padding too: the same bytes on every build
     r.colour[0] = s.colour.L, r.colour[1] = s.colour.a, r.colour[2] = s.colour.b;
     r.alone[0] = s.eye.alone.L, r.alone[1] = s.eye.alone.a, r.alone[2] = s.eye.alone.b;
     r.spread = spreadOf(own);
