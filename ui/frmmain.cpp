@@ -89,6 +89,7 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
     m_editor = std::make_unique<Editor>(m_palette, *m_warnings);
     m_editor->setCodePictures(&m_emojiPictures);
     m_history = std::make_unique<History>(*m_editor);
+    m_gestures = std::make_unique<DrawingGestures>(*m_editor, static_cast<GestureView&>(*this));
 
     setWindowTitle(QStringLiteral("Tavolin-- by Vennaby"));
     setWindowIcon(loadWindowIcon());
@@ -110,7 +111,7 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
 
 frmMAIN::~frmMAIN()
 {
-    m_stroke.reset();
+    m_gestures.reset();
     m_history.reset();
     m_editor->removeObserver(this);
 }
@@ -248,13 +249,7 @@ void frmMAIN::commandFailed(const Failure& failure, std::string_view literal) no
 {
     try {
         // A gesture under way ends with its command, and what it painted is undone.
-        if (m_stroke)
-            m_stroke->abandon();
-        m_stroke.reset();
-        m_drag = Drag::None;
-        if (m_cancelShape)
-            m_cancelShape->setEnabled(false);
-        previewCells(CellSet());
+        m_gestures->abandon();
         m_warnings->show(failure, literal);
     } catch (...) {
         // Not even the warning could be shown; the window goes on as it is.
@@ -279,7 +274,7 @@ void frmMAIN::undoOrRedo(bool redo)
 
 void frmMAIN::historyStep(bool redo)
 {
-    if (m_drag != Drag::None)
+    if (m_gestures->busy())
         return;
     redo ? m_history->redo() : m_history->undo();
 }
@@ -298,12 +293,14 @@ void frmMAIN::gridBoxActed(const BoxAction& action)
 {
     switch (action.kind) {
     // A left press paints (a click is a stroke of one box).
-    case BoxAction::LeftPress: pressOnGrid(action.index, action.modifiers); break;
-    case BoxAction::Drag: dragOnGrid(action.globalPosition); break;
-    case BoxAction::LeftRelease: releaseOnGrid(); break;
+    case BoxAction::LeftPress:
+        m_gestures->press(action.index, action.modifiers & Qt::ShiftModifier, action.modifiers & Qt::ControlModifier);
+        break;
+    case BoxAction::Drag: m_gestures->dragTo(gridCellAt(action.globalPosition)); break;
+    case BoxAction::LeftRelease: m_gestures->release(); break;
     case BoxAction::RightPress: m_editor->pickFromCell(action.index); break;
-    case BoxAction::Activate: paintLine(*m_editor, action.index, action.index, m_mirror); break;
-    case BoxAction::FillRegion: fillRegion(*m_editor, action.index, m_mirror); break;
+    case BoxAction::Activate: m_gestures->paint(action.index); break;
+    case BoxAction::FillRegion: m_gestures->fillRegion(action.index); break;
     case BoxAction::Arrow: moveGridFocus(action.index, action.dx, action.dy); break;
     case BoxAction::Paste: pasteIntoGrid(); break;
     case BoxAction::ContextMenu:
