@@ -7,6 +7,8 @@
 #include "gridfile/grid_format.h"
 #include "gridfile/gridfile.h"
 #include "files/file_service.h"
+#include "picture/mosaic_maker.h"
+#include "picture/picture_reading.h"
 #include "picture/render.h"
 #include "picture/emoji_pictures.h"
 #include "picture/pictures.h"

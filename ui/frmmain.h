@@ -6,6 +6,8 @@
 #include "editor/gestures.h"
 #include "editor/history.h"
 #include "mosaic/mosaic.h"
+#include "picture/mosaic_maker.h"
+#include "picture/picture_reading.h"
 #include "picture/render.h"
 #include "picture/emoji_pictures.h"
 #include "picture/pictures.h"

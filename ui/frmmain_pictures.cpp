@@ -5,6 +5,7 @@
 
 #include "editor/paste.h"
 #include "files/file_service.h"
+#include "picture/picture_reading.h"
 #include "picture/render.h"
 #include "ui/file_commands.h"
 #include "ui/picture_box.h"

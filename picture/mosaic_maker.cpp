@@ -1,0 +1,55 @@
+#include "picture/mosaic_maker.h"
+
+#include "emoji/emoji_table.h"
+#include "picture/emoji_swatches.h"
+#include "picture/picture_reading.h"
+#include "picture/render.h"
+#include "picture/swatches.h"
+
+namespace tavolin {
+
+const std::vector<Swatch>& MosaicMaker::swatches()
+{
+    const QColor background = QColor::fromRgb(kPictureBackground);
+    if (!m_swatches)
+        m_swatches = paletteSwatches(m_palette, background);
+    if (!everyEmoji())
+        return *m_swatches;
+    if (!m_everyEmojiSwatches) {
+        std::vector<Swatch> all = *m_swatches;
+        std::vector<Swatch> emoji = emojiSwatches(m_palette, kEmojiEntryBase, background);
+        all.insert(all.end(), std::make_move_iterator(emoji.begin()), std::make_move_iterator(emoji.end()));
+        m_everyEmojiSwatches = std::move(all);
+    }
+    return *m_everyEmojiSwatches;
+}
+
+std::vector<int> MosaicMaker::fromImage(QImage& image, int columns, bool diffuse)
+{
+    return makeMosaic(pixelView(image), columns, kCellCount / columns, swatches(), diffuse,
+                      kPictureBackground & 0xFFFFFF);
+}
+
+Result<std::vector<int>> MosaicMaker::fromFile(const QString& path, int columns, bool diffuse)
+{
+    Result<MosaicPicture> picture = readMosaicImage(path);
+    if (failed(picture))
+        return failureOf(picture);
+    return fromImage(std::get<MosaicPicture>(picture).image, columns, diffuse);
+}
+
+std::vector<std::pair<int, std::string>> MosaicMaker::codesOf(const std::vector<int>& entries) const
+{
+    std::vector<std::pair<int, std::string>> codes;
+    codes.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const int entry = entries[i];
+        codes.emplace_back(static_cast<int>(i), entry >= kEmojiEntryBase
+                                                    ? std::string(emojiAt(entry - kEmojiEntryBase).text)
+                                                    : m_palette.entry(entry).code);
+    }
+    return codes;
+}
+
+
+} // namespace tavolin
