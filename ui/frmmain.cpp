@@ -234,17 +234,6 @@ void frmMAIN::addShortcuts()
     connect(paste, &QShortcut::activated, this, asCommand(literals::kPaste, [this] { pasteKey(); }));
 }
 
-QAction* frmMAIN::windowCommand(const char* objectName, const QString& text, const QKeySequence& keys)
-{
-    auto* action = new QAction(text, this);
-    action->setObjectName(QString::fromLatin1(objectName));
-    action->setShortcut(keys);
-    action->setToolTip(QString(text).remove(QStringLiteral("...")) + QStringLiteral(" (") +
-                       keys.toString(QKeySequence::NativeText) + QLatin1Char(')'));
-    addAction(action);
-    return action;
-}
-
 void frmMAIN::commandFailed(const Failure& failure, std::string_view literal) noexcept
 {
     try {

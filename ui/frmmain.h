@@ -197,10 +197,9 @@ private:
     void buildControls(const QFont& outputFont);
     void setTabOrder();
     void addShortcuts();
-    // A command of the window: one action, made once, whose keys work
-    // anywhere in the window and whose text, keys and tooltip the menus that
-    // show it take from it.
-    QAction* windowCommand(const char* objectName, const QString& text, const QKeySequence& keys);
+    // The window's commands with keys of their own, from one table
+    // (frmmain_commands.cpp).
+    void buildCommands();
     void load(); // the window's Load event
 
     // What a click, key or drag on a palette or grid box means.

@@ -20,27 +20,6 @@ namespace {
 
 const QString kMirrorSetting = QStringLiteral("drawing/mirror");
 
-struct MoveCommand {
-    Rearrangement move;
-    const char* objectName;
-    QKeySequence keys;
-};
-
-// The flips and shifts with their keys. The keys hold Alt+Shift, which no
-// text box and no other command of the window takes.
-const std::array<MoveCommand, 6>& moveCommands()
-{
-    static const std::array<MoveCommand, 6> commands = {{
-        {Rearrangement::FlipLeftRight, "actFlipLeftRight", QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_H)},
-        {Rearrangement::FlipTopBottom, "actFlipTopBottom", QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_V)},
-        {Rearrangement::ShiftLeft, "actShiftLeft", QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Left)},
-        {Rearrangement::ShiftRight, "actShiftRight", QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Right)},
-        {Rearrangement::ShiftUp, "actShiftUp", QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Up)},
-        {Rearrangement::ShiftDown, "actShiftDown", QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Down)},
-    }};
-    return commands;
-}
-
 } // namespace
 
 void frmMAIN::setUpDrawing()
@@ -62,18 +41,6 @@ void frmMAIN::setUpDrawing()
                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Escape)});
     m_cancelShape->setEnabled(false); // only while a line or rectangle is dragged
     connect(m_cancelShape, &QShortcut::activated, this, [this] { m_gestures->cancel(); });
-
-    // Each flip and shift is one action, made once: its keys work anywhere
-    // in the window, and the grid menu shows the same action with them.
-    for (size_t i = 0; i < moveCommands().size(); ++i) {
-        const MoveCommand& c = moveCommands()[i];
-        const std::string_view name = rearrangementName(c.move);
-        QAction* action =
-            windowCommand(c.objectName, QString::fromUtf8(name.data(), qsizetype(name.size())), c.keys);
-        connect(action, &QAction::triggered, this,
-                asCommand(literals::kRearrange, [this, move = c.move] { rearrange(*m_editor, move); }));
-        m_moveActions[i] = action;
-    }
 }
 
 void frmMAIN::addDrawingEntries(QMenu* menu)

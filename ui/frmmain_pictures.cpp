@@ -20,25 +20,7 @@ namespace tavolin {
 
 void frmMAIN::buildMenus()
 {
-    // Each picture command is one action, made once: its shortcut works
-    // anywhere in the window, and the menus show the same action with its
-    // keys.
-    auto command = [this](const char* name, const char* text, QKeySequence keys, std::string_view literal,
-                          void (frmMAIN::*slot)()) {
-        QAction* action = windowCommand(name, QString::fromLatin1(text), keys);
-        connect(action, &QAction::triggered, this, asCommand(literal, [this, slot] { (this->*slot)(); }));
-        return action;
-    };
-    m_actSavePicture = command("actSavePicture", "Save picture...", QKeySequence(Qt::CTRL | Qt::Key_E),
-                               literals::kSavePicture, &frmMAIN::savePicture);
-    m_actCopyAsPicture = command("actCopyAsPicture", "Copy as picture", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
-                                 literals::kSavePicture, &frmMAIN::copyAsPicture);
-    m_actMakeFromPicture = command("actMakeFromPicture", "Make from picture...", QKeySequence(Qt::CTRL | Qt::Key_M),
-                                   literals::kMakeMosaic, &frmMAIN::makeFromPicture);
-    m_actCopyAsEmoji = command("actCopyAsEmoji", "Copy as emoji", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
-                               literals::kCopyAsEmoji, &frmMAIN::copyAsEmoji);
-    m_actMoreEmoji = command("actMoreEmoji", "More emoji...", QKeySequence(Qt::CTRL | Qt::Key_Period),
-                             literals::kEmoji, &frmMAIN::openEmojiPicker);
+    buildCommands();
 
     // The menus themselves are made when first asked for, not at start-up;
     // a grid box asks for its menu through its action signal.
