@@ -259,7 +259,10 @@ Made mosaic(const CommandLine& line, StandardErrorWarnings& warnings)
     MosaicMaker maker(model.palette(), model.emojiPictures());
     maker.setEveryEmoji(line.everyEmoji);
     MosaicPicture& read = std::get<MosaicPicture>(picture);
-    editor->pasteCodes(maker.codesOf(maker.fromImage(read.image, line.columns, line.diffuse)), "mosaic");
+    if (const Status made = maker.makeOn(*editor, read.image, line.diffuse, "mosaic"); failed(made)) {
+        warnings.show(failureOf(made), literals::kMakeMosaic);
+        return std::nullopt;
+    }
     if (read.damaged)
         warnings.note(damagedPicture(), literals::kMakeMosaic);
     return writeGridFile(editor->state());

@@ -1,6 +1,7 @@
 #include "picture/mosaic_maker.h"
 
 #include "emoji/emoji_table.h"
+#include "mosaic/limits.h"
 #include "picture/emoji_swatches.h"
 #include "picture/picture_reading.h"
 #include "picture/render.h"
@@ -51,5 +52,14 @@ std::vector<std::pair<int, std::string>> MosaicMaker::codesOf(const std::vector<
     return codes;
 }
 
+
+Status MosaicMaker::makeOn(Editor& editor, QImage& image, bool diffuse, std::string_view label)
+{
+    if (qint64(image.width()) * image.height() > kMaxMosaicPixels)
+        return mosaicTooLarge(image.size());
+    const int columns = GridLayout::columnsFor(editor.SizeMode());
+    editor.pasteCodes(codesOf(fromImage(image, columns, diffuse)), label);
+    return Done{};
+}
 
 } // namespace tavolin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/failure.h"
+#include "editor/editor.h"
 #include "editor/palette.h"
 #include "mosaic/mosaic.h"
 
@@ -37,6 +38,11 @@ public:
     Result<std::vector<int>> fromFile(const QString& path, int columns, bool diffuse);
     // The entries as (cell, code) pairs, as Editor::pasteCodes takes them.
     std::vector<std::pair<int, std::string>> codesOf(const std::vector<int>& entries) const;
+
+    // The mosaic command of the window and the command line alike: `image`
+    // made into a mosaic on the editor's grid at its width, one edit named
+    // `label`; an image over kMaxMosaicPixels is refused and changes nothing.
+    Status makeOn(Editor& editor, QImage& image, bool diffuse, std::string_view label);
 
 private:
     const std::vector<Swatch>& swatches();

@@ -172,15 +172,11 @@ void frmMAIN::makeMosaicOf(QImage image, std::string_view label)
 {
     if (image.isNull())
         return;
-    if (qint64(image.width()) * image.height() > kMaxMosaicPixels) {
-        m_warnings->show(mosaicTooLarge(image.size()), literals::kMakeMosaic);
-        return;
-    }
     if (!m_mosaics)
         m_mosaics.emplace(m_palette, &m_emojiPictures);
     m_mosaics->setEveryEmoji(everyEmoji());
-    const int columns = GridLayout::columnsFor(m_editor->SizeMode());
-    m_editor->pasteCodes(m_mosaics->codesOf(m_mosaics->fromImage(image, columns, errorDiffusion())), label);
+    if (const Status made = m_mosaics->makeOn(*m_editor, image, errorDiffusion(), label); failed(made))
+        m_warnings->show(failureOf(made), literals::kMakeMosaic);
 }
 
 } // namespace tavolin
