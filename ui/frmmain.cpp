@@ -6,6 +6,7 @@
 #include "gridfile/gridfile.h"
 #include "picture/paste_text.h"
 #include "ui/emoji_text.h"
+#include "ui/clipboard.h"
 #include "ui/file_commands.h"
 #include "ui/picture_box.h"
 

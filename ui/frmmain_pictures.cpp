@@ -7,6 +7,7 @@
 #include "files/file_service.h"
 #include "picture/picture_reading.h"
 #include "picture/render.h"
+#include "ui/clipboard.h"
 #include "ui/file_commands.h"
 #include "ui/picture_box.h"
 
