@@ -1,6 +1,7 @@
 #include "cli/batch.h"
 
 #include "base/failure.h"
+#include "chat/targets.h"
 #include "editor/editor.h"
 #include "editor/utf8.h"
 #include "editor/paste.h"
@@ -10,6 +11,7 @@
 #include "picture/mosaic_maker.h"
 #include "picture/picture_reading.h"
 #include "picture/render.h"
+#include "picture/custom_emoji.h"
 #include "picture/emoji_pictures.h"
 #include "picture/pictures.h"
 
@@ -258,6 +260,20 @@ Made mosaic(const CommandLine& line, StandardErrorWarnings& warnings)
     }
     MosaicMaker maker(model.palette(), model.emojiPictures());
     maker.setEveryEmoji(line.everyEmoji);
+    CustomEmojiPictures custom;
+    if (!line.customFolder.empty()) {
+        // A folder named by bytes that are no UTF-8 reaches Qt as its local encoding.
+        const QString folder = QFile::decodeName(QByteArray::fromStdString(line.customFolder));
+        Result<CustomFolder> read = readCustomEmojiFolder(folder);
+        if (failed(read)) {
+            warnings.show(failureOf(read), kAddCustomEmojiLiteral);
+            return std::nullopt;
+        }
+        if (const std::string told = describeCustomFolder(std::get<CustomFolder>(read), folder); !told.empty())
+            writeAll(STDERR_FILENO, "tavolin: " + told + "\n");
+        custom.add(std::get<CustomFolder>(read).emoji);
+        maker.setCustomEmoji(&custom);
+    }
     MosaicPicture& read = std::get<MosaicPicture>(picture);
     if (const Status made = maker.makeOn(*editor, read.image, line.diffuse, "mosaic"); failed(made)) {
         warnings.show(failureOf(made), literals::kMakeMosaic);
@@ -283,12 +299,46 @@ Made render(const CommandLine& line, WarningBox& warnings)
     return png.toStdString();
 }
 
-Made print(const CommandLine& line, WarningBox& warnings)
+// The text for a chat: every part, one empty line between them, or only
+// part `line.part`. Standard error tells how many parts there are, and of a
+// row too long for one message.
+Made printForChat(const CommandLine& line, const Editor& editor, const Palette& palette,
+                  StandardErrorWarnings& warnings)
+{
+    const ChatTarget target = *chatTargetNamed(line.target);
+    const std::string title(chatTargetInfo(target).title);
+    const ChatParts parts = writeForChat(editor.cells(), editor.SizeMode(), target, palette,
+                                         line.background.empty() ? kWhiteBackground : line.background);
+    const size_t count = parts.parts.size();
+    if (line.part > 0 && size_t(line.part) > count) {
+        warnings.show(kErrSubscriptOutOfRange, kPrintLiteral,
+                      "The text for " + title + " has " + (count == 1 ? "1 part" : std::to_string(count) + " parts") +
+                          "; there is no part " + std::to_string(line.part));
+        return std::nullopt;
+    }
+    if (parts.rowTooLong >= 0)
+        writeAll(STDERR_FILENO, "tavolin: row " + std::to_string(parts.rowTooLong + 1) + " is too long for one " +
+                                    title + " message (" + groupedNumber(parts.rowTooLongCount) + " of " +
+                                    groupedNumber(chatTargetInfo(target).limit) + "); it is a part of its own, uncut.\n");
+    if (line.part > 0)
+        return parts.parts[size_t(line.part) - 1];
+    if (count > 1)
+        writeAll(STDERR_FILENO, "tavolin: the text for " + title + " needs " + std::to_string(count) +
+                                    " messages; they are printed in order, one empty line between them.\n");
+    std::string text;
+    for (size_t p = 0; p < count; ++p)
+        text += (p == 0 ? "" : "\n") + parts.parts[p];
+    return text;
+}
+
+Made print(const CommandLine& line, StandardErrorWarnings& warnings)
 {
     Model model(warnings, Drawing::None);
     Editor& editor = *model.editor();
     if (!loadGrid(editor, line.input, warnings))
         return std::nullopt;
+    if (!line.target.empty())
+        return printForChat(line, editor, model.palette(), warnings);
     return line.emoji ? toEmojiText(editor.outputText(), model.palette()) : editor.outputText();
 }
 

@@ -1,5 +1,7 @@
 #include "cli/command_line.h"
 
+#include "chat/targets.h"
+#include "editor/editor.h"
 #include "editor/utf8.h"
 
 #include <QCommandLineParser>
@@ -22,7 +24,7 @@ constexpr const char* kDescription =
     "The three commands below need no window and no display:\n"
     "\n"
     "  tavolin --mosaic PICTURE -o OUT.tvl [--columns 12|15] [--diffuse]\n"
-    "                 [--palette classic|all]\n"
+    "                 [--palette classic|all|FOLDER]\n"
     "      makes the mosaic that \"Make from picture...\" makes of PICTURE on\n"
     "      an empty grid, and saves it as a grid file.\n"
     "  tavolin --render GRID.tvl -o OUT.png [--scale 1|2|4]\n"
@@ -31,6 +33,11 @@ constexpr const char* kDescription =
     "      writes the grid's output text, what \"Copy to Clipboard.\" (or\n"
     "      \"Copy as emoji\") puts on the clipboard: the codes row by row,\n"
     "      each row ended by CR LF.\n"
+    "  tavolin --print GRID.tvl --target NAME [--part N] [--background CODE]\n"
+    "      writes the text for one chat, as \"Copy for\" copies it: classic,\n"
+    "      discord, slack, telegram, whatsapp, matrix or github. A text over\n"
+    "      the chat's limit is split on row boundaries; the parts are printed\n"
+    "      in order, one empty line between them, or only part N.\n"
     "\n"
     "A FILE of - is standard input and an OUT of - standard output. -- ends\n"
     "the options, so that a file whose name begins with - can be named:\n"
@@ -52,9 +59,11 @@ constexpr const char* kEpilogue =
 constexpr const char* kUsage =
     "Usage: tavolin [FILE.tvl]\n"
     "       tavolin --mosaic PICTURE -o OUT.tvl [--columns 12|15] [--diffuse]\n"
-    "                      [--palette classic|all]\n"
+    "                      [--palette classic|all|FOLDER]\n"
     "       tavolin --render GRID.tvl -o OUT.png [--scale 1|2|4]\n"
     "       tavolin --print GRID.tvl [--emoji] [-o OUT]\n"
+    "       tavolin --print GRID.tvl --target NAME [--part N] [--background CODE]\n"
+    "                      [-o OUT]\n"
     "       tavolin --help | --version\n";
 
 // The toolkit's options that the window has always taken (QApplication
@@ -87,15 +96,27 @@ struct Options {
                                QStringLiteral("Make the mosaic as \"Smooth gradients\" does: also search from an "
                                               "error-diffused start, and keep the closer mosaic.")};
     QCommandLineOption palette{QStringLiteral("palette"),
-                               QStringLiteral("Make the mosaic from the 47 palette pictures (classic, the default) "
-                                              "or from every emoji (all, as \"Use every emoji\" does)."),
-                               QStringLiteral("classic|all")};
+                               QStringLiteral("Make the mosaic from the 47 palette pictures (classic, the default), "
+                                              "from every emoji (all, as \"Use every emoji\" does), or from the "
+                                              "palette and the custom emoji of a FOLDER (each name.png as :name:)."),
+                               QStringLiteral("classic|all|FOLDER")};
     QCommandLineOption scale{QStringLiteral("scale"),
                              QStringLiteral("Scale the picture 1 (the default), 2 or 4 times, pixels kept crisp."),
                              QStringLiteral("1|2|4")};
     QCommandLineOption emoji{QStringLiteral("emoji"),
                              QStringLiteral("Print every emoticon code as its Unicode emoji, as \"Copy as emoji\" "
                                             "does.")};
+    QCommandLineOption target{QStringLiteral("target"),
+                              QStringLiteral("Print the text for one chat: classic (the output text, the default), "
+                                             "discord, slack, telegram, whatsapp, matrix or github."),
+                              QStringLiteral("NAME")};
+    QCommandLineOption part{QStringLiteral("part"),
+                            QStringLiteral("Print only part N (1 on) of a text that needs several messages."),
+                            QStringLiteral("N")};
+    QCommandLineOption background{QStringLiteral("background"),
+                                  QStringLiteral("Write a blank cell for a chat as CODE (an emoji or an emoticon "
+                                                 "code) instead of the white square."),
+                                  QStringLiteral("CODE")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
                             QStringLiteral("Show this help and exit.")};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
@@ -107,8 +128,8 @@ void describe(QCommandLineParser& parser, Options& o)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(QString::fromLatin1(kDescription));
     for (const QCommandLineOption* option :
-         {&o.mosaic, &o.render, &o.print, &o.output, &o.columns, &o.diffuse, &o.palette, &o.scale, &o.emoji, &o.help,
-          &o.version})
+         {&o.mosaic, &o.render, &o.print, &o.output, &o.columns, &o.diffuse, &o.palette, &o.scale, &o.emoji, &o.target,
+          &o.part, &o.background, &o.help, &o.version})
         parser.addOption(*option);
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("The grid file to open or read, or the picture of a mosaic."),
@@ -227,7 +248,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
         return only(Command::Version);
 
     for (const QCommandLineOption* option :
-         {&o.mosaic, &o.render, &o.print, &o.output, &o.columns, &o.diffuse, &o.palette, &o.scale, &o.emoji}) {
+         {&o.mosaic, &o.render, &o.print, &o.output, &o.columns, &o.diffuse, &o.palette, &o.scale, &o.emoji, &o.target,
+          &o.part, &o.background}) {
         if (timesGiven(parser, *option) > 1)
             return usageError(dashed(*option) + " is given more than once.");
     }
@@ -254,7 +276,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
                                Belonging{&o.diffuse, {Command::Mosaic}, "--mosaic"},
                                Belonging{&o.palette, {Command::Mosaic}, "--mosaic"},
                                Belonging{&o.scale, {Command::Render}, "--render"},
-                               Belonging{&o.emoji, {Command::Print}, "--print"}}) {
+                               Belonging{&o.emoji, {Command::Print}, "--print"},
+                               Belonging{&o.target, {Command::Print}, "--print"},
+                               Belonging{&o.part, {Command::Print}, "--print"},
+                               Belonging{&o.background, {Command::Print}, "--print"}}) {
         if (parser.isSet(*b.option) && std::find(b.commands.begin(), b.commands.end(), line.command) == b.commands.end())
             return usageError(dashed(*b.option) + " goes only with " + b.with + ".");
     }
@@ -307,9 +332,11 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
     }
     if (parser.isSet(o.palette)) {
         const QString value = parser.value(o.palette);
-        if (value != QLatin1String("classic") && value != QLatin1String("all"))
-            return usageError("--palette takes classic or all, not '" + toArgument(value) + "'.");
+        if (value.isEmpty())
+            return usageError("--palette takes classic, all or a folder of custom emoji.");
         line.everyEmoji = value == QLatin1String("all");
+        if (value != QLatin1String("classic") && value != QLatin1String("all"))
+            line.customFolder = toArgument(value);
     }
     if (parser.isSet(o.scale)) {
         const QString value = parser.value(o.scale);
@@ -319,6 +346,31 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
     }
     line.diffuse = parser.isSet(o.diffuse);
     line.emoji = parser.isSet(o.emoji);
+    if (parser.isSet(o.target)) {
+        line.target = toArgument(parser.value(o.target));
+        if (!chatTargetNamed(line.target)) {
+            std::string names;
+            for (const ChatTargetInfo& t : chatTargets())
+                names += (names.empty() ? "" : ", ") + std::string(t.name);
+            return usageError("--target takes one of " + names + ", not '" + line.target + "'.");
+        }
+        if (line.emoji)
+            return usageError("--emoji is the output text's; choose it or --target, not both.");
+    }
+    if ((parser.isSet(o.part) || parser.isSet(o.background)) && !parser.isSet(o.target))
+        return usageError(dashed(parser.isSet(o.part) ? o.part : o.background) + " goes only with --target.");
+    if (parser.isSet(o.part)) {
+        bool ok = false;
+        const QString value = parser.value(o.part);
+        line.part = value.toInt(&ok);
+        if (!ok || line.part < 1 || value.startsWith(QLatin1Char('+')))
+            return usageError("--part takes a number from 1 on, not '" + toArgument(value) + "'.");
+    }
+    if (parser.isSet(o.background)) {
+        line.background = toArgument(parser.value(o.background));
+        if (line.background.empty() || !isAllowedCode(line.background))
+            return usageError("--background takes one code of one line, not '" + line.background + "'.");
+    }
     return line;
 }
 

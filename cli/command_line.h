@@ -29,8 +29,12 @@ struct CommandLine {
     int columns = 12;
     bool diffuse = false;
     bool everyEmoji = false; // --palette all
+    std::string customFolder; // --palette FOLDER: the palette and that folder's custom emoji
     int scale = 1;
     bool emoji = false;
+    std::string target;     // --target NAME of --print ("" for none)
+    int part = 0;           // --part N of --print (1 on; 0 for every part)
+    std::string background; // --background CODE of --print ("" for the default)
     // The toolkit's own options for the window ("-style", "fusion", ...), as
     // given, for QApplication to take; never the file name.
     std::vector<std::string> toolkitArguments;

@@ -2,6 +2,7 @@
 
 #include "emoji/emoji_table.h"
 #include "mosaic/limits.h"
+#include "picture/custom_emoji.h"
 #include "picture/emoji_swatches.h"
 #include "picture/picture_reading.h"
 #include "picture/render.h"
@@ -14,15 +15,22 @@ const std::vector<Swatch>& MosaicMaker::swatches()
     const QColor background = QColor::fromRgb(kPictureBackground);
     if (!m_swatches)
         m_swatches = paletteSwatches(m_palette, background);
-    if (!everyEmoji())
-        return *m_swatches;
-    if (!m_everyEmojiSwatches) {
+    if (everyEmoji() && !m_everyEmojiSwatches) {
         std::vector<Swatch> all = *m_swatches;
         std::vector<Swatch> emoji = emojiSwatches(m_palette, kEmojiEntryBase, background);
         all.insert(all.end(), std::make_move_iterator(emoji.begin()), std::make_move_iterator(emoji.end()));
         m_everyEmojiSwatches = std::move(all);
     }
-    return *m_everyEmojiSwatches;
+    const std::vector<Swatch>& chosen = everyEmoji() ? *m_everyEmojiSwatches : *m_swatches;
+    if (!m_custom || m_custom->emoji().empty())
+        return chosen;
+    if (!m_withCustom || m_withCustom->size() != chosen.size() + m_custom->emoji().size()) {
+        std::vector<Swatch> all = chosen;
+        std::vector<Swatch> custom = m_custom->swatches(background);
+        all.insert(all.end(), std::make_move_iterator(custom.begin()), std::make_move_iterator(custom.end()));
+        m_withCustom = std::move(all);
+    }
+    return *m_withCustom;
 }
 
 std::vector<int> MosaicMaker::fromImage(QImage& image, int columns, bool diffuse)
@@ -45,9 +53,10 @@ std::vector<std::pair<int, std::string>> MosaicMaker::codesOf(const std::vector<
     codes.reserve(entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {
         const int entry = entries[i];
-        codes.emplace_back(static_cast<int>(i), entry >= kEmojiEntryBase
-                                                    ? std::string(emojiAt(entry - kEmojiEntryBase).text)
-                                                    : m_palette.entry(entry).code);
+        codes.emplace_back(static_cast<int>(i),
+                           entry >= kCustomEntryBase ? m_custom->emoji()[size_t(entry - kCustomEntryBase)].code
+                           : entry >= kEmojiEntryBase ? std::string(emojiAt(entry - kEmojiEntryBase).text)
+                                                      : m_palette.entry(entry).code);
     }
     return codes;
 }

@@ -16,6 +16,7 @@
 namespace tavolin {
 
 class EmojiPictures;
+class CustomEmojiPictures;
 
 // Makes mosaics as the window does, over kPictureBackground, from the
 // palette's pictures or, when asked, from every emoji as well (entries from
@@ -31,6 +32,13 @@ public:
     // as its palette entry (given emoji pictures), or the palette only.
     void setEveryEmoji(bool every) { m_everyEmoji = every; }
     bool everyEmoji() const { return m_everyEmoji && m_emoji; }
+    // Whether mosaics choose among these custom emoji as well (entries from
+    // kCustomEntryBase on); none, or nullptr, for no custom emoji.
+    void setCustomEmoji(const CustomEmojiPictures* custom)
+    {
+        if (custom != m_custom)
+            m_custom = custom, m_withCustom.reset();
+    }
 
     // Palette entries for the grid's cells in reading order.
     std::vector<int> fromImage(QImage& image, int columns, bool diffuse);
@@ -52,6 +60,8 @@ private:
     bool m_everyEmoji = false;
     std::optional<std::vector<Swatch>> m_swatches;
     std::optional<std::vector<Swatch>> m_everyEmojiSwatches;
+    const CustomEmojiPictures* m_custom = nullptr;
+    std::optional<std::vector<Swatch>> m_withCustom; // the swatches above and the custom emoji's
 };
 
 } // namespace tavolin

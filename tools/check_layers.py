@@ -23,13 +23,14 @@ BELOW = {
     "gridfile": {"base", "files", "editor"},
     "mosaic": {"base"},
     "emoji": set(),
+    "chat": {"base", "editor", "emoji"},
     "assets": set(),
-    "picture": {"base", "files", "editor", "gridfile", "mosaic", "emoji", "assets"},
+    "picture": {"base", "files", "editor", "gridfile", "mosaic", "emoji", "chat", "assets"},
     "dialogs": set(),
-    "ui": {"base", "files", "editor", "gridfile", "mosaic", "emoji", "assets", "picture", "dialogs"},
-    "cli": {"base", "files", "editor", "gridfile", "mosaic", "emoji", "assets", "picture"},
+    "ui": {"base", "files", "editor", "gridfile", "mosaic", "emoji", "chat", "assets", "picture", "dialogs"},
+    "cli": {"base", "files", "editor", "gridfile", "mosaic", "emoji", "chat", "assets", "picture"},
 }
-PURE = {"base", "files", "editor", "gridfile", "mosaic", "emoji"}  # no Qt at all
+PURE = {"base", "files", "editor", "gridfile", "mosaic", "emoji", "chat"}  # no Qt at all
 NO_WIDGETS = {"picture", "cli"}  # Qt Gui, never Qt Widgets
 # Qt Widgets' headers a file of a layer without widgets might reach for.
 WIDGET_HEADERS = re.compile(

@@ -39,6 +39,7 @@ fuzz_targets=(
   "fuzz_picture_header 4096 tests/fuzz/corpus-header"
   "fuzz_emoji 256 tests/fuzz/corpus-emoji"
   "fuzz_emoji_names 8192 tests/fuzz/corpus-names"
+  "fuzz_custom_emoji 8192 tests/fuzz/corpus-custom"
 )
 echo "== fuzzing ${#fuzz_targets[@]} targets for ${fuzz_seconds}s each"
 CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVOLIN_CORE_ONLY=ON \

@@ -70,8 +70,9 @@ QPixmap pixmapOf(EmojiPictures& pictures, int index)
 // is its tooltip and accessible name.
 class EmojiListModel : public QAbstractListModel {
 public:
-    EmojiListModel(EmojiPictures& pictures, const EmojiNames* language, QObject* parent)
-        : QAbstractListModel(parent), m_pictures(pictures), m_language(language)
+    EmojiListModel(EmojiPictures& pictures, const EmojiNames* language,
+                   const std::vector<EmojiPicker::ExtraEntry>* extras, QObject* parent)
+        : QAbstractListModel(parent), m_pictures(pictures), m_language(language), m_extras(extras)
     {
     }
 
@@ -94,6 +95,16 @@ public:
         const int e = emojiAt(index);
         if (e < 0)
             return {};
+        if (e >= EmojiPicker::kExtraEntry) {
+            const size_t k = size_t(e - EmojiPicker::kExtraEntry);
+            if (k >= m_extras->size())
+                return {};
+            const EmojiPicker::ExtraEntry& x = (*m_extras)[k];
+            return role == Qt::DecorationRole                                      ? QVariant(x.picture)
+                   : role == Qt::ToolTipRole || role == Qt::AccessibleTextRole ? QVariant(x.name)
+                   : role == Qt::UserRole                                        ? QVariant(x.text)
+                                                                                 : QVariant();
+        }
         switch (role) {
         case Qt::DecorationRole: {
             const QPixmap pixmap = pixmapOf(m_pictures, e);
@@ -109,6 +120,7 @@ public:
 private:
     EmojiPictures& m_pictures;
     const EmojiNames* m_language;
+    const std::vector<EmojiPicker::ExtraEntry>* m_extras;
     std::vector<int> m_emoji;
 };
 
@@ -189,7 +201,7 @@ EmojiPicker::EmojiPicker(EmojiPictures& pictures, QWidget* parent)
     // A row of emoji (favourites, recent) with its label.
     auto row = [this, &pictures](const QString& title, const QString& name, EmojiListModel*& model) {
         auto* label = new QLabel(title, this);
-        model = new EmojiListModel(pictures, m_language, this);
+        model = new EmojiListModel(pictures, m_language, &m_extras, this);
         QListView* view = emojiView(model, name, this);
         view->setAccessibleName(title);
         view->setFlow(QListView::LeftToRight);
@@ -234,7 +246,7 @@ EmojiPicker::EmojiPicker(EmojiPictures& pictures, QWidget* parent)
         });
     }
 
-    m_resultModel = new EmojiListModel(pictures, m_language, this);
+    m_resultModel = new EmojiListModel(pictures, m_language, &m_extras, this);
     m_results = emojiView(m_resultModel, QStringLiteral("emojiResults"), this);
     m_results->setAccessibleName(QStringLiteral("Emoji"));
     m_results->setMinimumSize(kColumns * kCellSide + m_results->verticalScrollBar()->sizeHint().width() + 4,
@@ -334,7 +346,21 @@ int EmojiPicker::skinTone() const
 
 QString EmojiPicker::emojiName(int index) const
 {
+    if (index >= kExtraEntry)
+        return size_t(index - kExtraEntry) < m_extras.size() ? m_extras[size_t(index - kExtraEntry)].name : QString();
     return nameIn(m_language, index);
+}
+
+int EmojiPicker::addExtraTab(const QIcon& emblem, const QString& name,
+                             std::function<std::vector<ExtraEntry>()> entries)
+{
+    m_extraSource = std::move(entries);
+    return addTab(emblem, name, [this] {
+        std::vector<int> shown(m_extras.size());
+        for (size_t k = 0; k < shown.size(); ++k)
+            shown[k] = kExtraEntry + int(k);
+        return shown;
+    });
 }
 
 int EmojiPicker::tabCount() const
@@ -386,9 +412,15 @@ void EmojiPicker::refresh()
     const QString query = m_search->text().trimmed();
     std::vector<int> found;
     const bool searching = !query.isEmpty();
-    if (searching)
+    if (m_extraSource)
+        m_extras = m_extraSource();
+    if (searching) {
         found = searchEmoji(query.toStdString(), {m_language});
-    else if (m_tab >= 0 && m_tab < tabCount())
+        for (size_t k = 0; k < m_extras.size(); ++k) {
+            if (m_extras[k].name.contains(query, Qt::CaseInsensitive))
+                found.push_back(kExtraEntry + int(k));
+        }
+    } else if (m_tab >= 0 && m_tab < tabCount())
         found = m_tabs[size_t(m_tab)].emoji();
     // While a search is shown no tab is; then the tab browsed before.
     m_tabButtons->setExclusive(false);
@@ -397,7 +429,7 @@ void EmojiPicker::refresh()
     m_tabButtons->setExclusive(true);
     const int tone = skinTone();
     for (int& e : found)
-        e = emojiWithTone(e, tone);
+        e = e >= kExtraEntry ? e : emojiWithTone(e, tone);
     // The first screenful's pictures are drawn together, not one by one as
     // the view asks.
     m_pictures.prepare(std::vector<int>(found.begin(), found.begin() + std::min<size_t>(found.size(), kScreenful)));
@@ -486,7 +518,7 @@ QMenu* EmojiPicker::emojiMenu() const
 void EmojiPicker::openMenu(QListView* view, const QModelIndex& item, const QPoint& globalPos)
 {
     const int e = static_cast<EmojiListModel*>(view->model())->emojiAt(item);
-    if (e < 0)
+    if (e < 0 || e >= kExtraEntry) // the favourites are the table's
         return;
     view->setCurrentIndex(item);
     if (!m_menu) {
@@ -558,6 +590,11 @@ void EmojiPicker::choose(int index)
 {
     if (index < 0)
         return;
+    if (index >= kExtraEntry) {
+        close();
+        emit chosen(index);
+        return;
+    }
     std::vector<int> recent = m_recentModel->emoji();
     recent.erase(std::remove(recent.begin(), recent.end(), index), recent.end());
     recent.insert(recent.begin(), index);

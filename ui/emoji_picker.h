@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 
 #include <functional>
@@ -67,6 +68,20 @@ public:
     // name; returns its number.
     int addTab(const QIcon& emblem, const QString& name, std::function<std::vector<int>()> emoji);
 
+    // Entries beyond the emoji table (the custom emoji): their code, name and
+    // picture. Entry k of them is numbered kExtraEntry + k wherever the
+    // picker numbers emoji (chosen(), shownEmoji()); they take no skin tone
+    // and are not kept among the recent emoji or favourites.
+    struct ExtraEntry {
+        QString text;
+        QString name;
+        QPixmap picture;
+    };
+    static constexpr int kExtraEntry = 1 << 20;
+    // Adds a tab of such entries, as `entries` gives them when shown; the
+    // search box finds them by name too.
+    int addExtraTab(const QIcon& emblem, const QString& name, std::function<std::vector<ExtraEntry>()> entries);
+
     // The name of emoji `index` in the user's language where it has one,
     // else in English.
     QString emojiName(int index) const;
@@ -121,6 +136,8 @@ private:
     EmojiListModel* m_favouriteModel = nullptr;
     EmojiListModel* m_recentModel = nullptr;
     EmojiListModel* m_resultModel = nullptr;
+    std::function<std::vector<ExtraEntry>()> m_extraSource;
+    std::vector<ExtraEntry> m_extras; // as last given
 };
 
 } // namespace tavolin

@@ -5,6 +5,7 @@
 #include "gridfile/grid_format.h"
 #include "gridfile/gridfile.h"
 #include "picture/paste_text.h"
+#include "ui/custom_emoji.h"
 #include "ui/emoji_text.h"
 #include "ui/clipboard.h"
 #include "ui/file_commands.h"
@@ -88,7 +89,10 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
     m_warnings = warnings;
     m_dialogs = dialogs;
     m_editor = std::make_unique<Editor>(m_palette, *m_warnings);
-    m_editor->setCodePictures(&m_emojiPictures);
+    m_customEmoji = new CustomEmojiFolders(
+        this, *m_editor, m_emojiPictures, *m_warnings,
+        [this](std::string_view literal, const std::function<void()>& work) { command(literal, work); });
+    m_editor->setCodePictures(&m_customEmoji->pictures());
     m_history = std::make_unique<History>(*m_editor);
     m_gestures = std::make_unique<DrawingGestures>(*m_editor, static_cast<GestureView&>(*this));
 

@@ -48,6 +48,8 @@ inline constexpr std::string_view kRearrange = ":Error in Rearrange.  Error Mess
 inline constexpr std::string_view kEmoji = ":Error in ChooseEmoji.  Error Message: ";
 } // namespace literals
 
+class ChatCopy;
+class CustomEmojiFolders;
 class EmojiPicker;
 class PictureBox;
 struct BoxAction;
@@ -106,6 +108,11 @@ public:
     // Copy as emoji: the output box's text with every palette code turned
     // into its emoji (Ctrl+Shift+C, and in the output box's context menu).
     void copyAsEmoji();
+    // Ctrl+Shift+C: copies for the chat last chosen in the grid menu's "Copy
+    // for"; Copy as emoji while that is the classic output text.
+    void copyForLastTarget();
+    ChatCopy& chatCopy() { return *m_chatCopy; }
+    CustomEmojiFolders& customEmoji() { return *m_customEmoji; }
     // Save picture: asks for a PNG file (its type sets the scale: 1x, 2x,
     // 4x) and writes the composition there atomically (Ctrl+E, grid menu).
     void savePicture();
@@ -269,6 +276,8 @@ private:
     QAction* m_actMakeFromPicture = nullptr;
     QAction* m_actCopyAsEmoji = nullptr;
     QAction* m_actMoreEmoji = nullptr;
+    ChatCopy* m_chatCopy = nullptr; // "Copy for" and the background emoji
+    CustomEmojiFolders* m_customEmoji = nullptr;
     QMenu* m_gridMenu = nullptr;
     QAction* m_diffusion = nullptr;
     std::optional<MosaicMaker> m_mosaics; // made on first use

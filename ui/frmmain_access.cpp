@@ -53,7 +53,7 @@ void frmMAIN::describeControls()
     tip(cmdSAVE, "Saves the grid and its size as a .tvl file");
     tip(cmdLOAD, "Loads a grid from a .tvl file (Ctrl+Z undoes it)");
     tip(cmdTOGGLE, "Switches between 12 columns by 10 rows and 15 by 8 (Ctrl+Z undoes it)");
-    tip(cmdCOPY, "Copies the output text to the clipboard (Ctrl+Shift+C copies it as emoji)");
+    tip(cmdCOPY, "Copies the output text to the clipboard (Ctrl+Shift+C copies it as emoji, or for the chat last chosen in Copy for)");
 }
 
 void frmMAIN::describeCells(const CellSet& cells)

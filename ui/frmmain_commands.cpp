@@ -6,6 +6,7 @@
 // the boundary of a command.
 
 #include "editor/drawing.h"
+#include "ui/chat_copy.h"
 
 #include <QAction>
 
@@ -20,6 +21,7 @@ void frmMAIN::buildCommands()
         std::string_view literal; // what its warning names when memory runs short
         void (*run)(frmMAIN& window);
         QAction* frmMAIN::*kept; // where the window keeps it, or none
+        bool move = false;       // a flip or shift, which the grid menu shows together
     };
     // The flips and shifts hold Alt+Shift, which no text box and no other
     // command of the window takes.
@@ -32,22 +34,22 @@ void frmMAIN::buildCommands()
          literals::kSavePicture, [](frmMAIN& w) { w.copyAsPicture(); }, &frmMAIN::m_actCopyAsPicture},
         {"actMakeFromPicture", "Make from picture...", QKeySequence(Qt::CTRL | Qt::Key_M), literals::kMakeMosaic,
          [](frmMAIN& w) { w.makeFromPicture(); }, &frmMAIN::m_actMakeFromPicture},
-        {"actCopyAsEmoji", "Copy as emoji", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), literals::kCopyAsEmoji,
-         [](frmMAIN& w) { w.copyAsEmoji(); }, &frmMAIN::m_actCopyAsEmoji},
+        {"actCopyForLastTarget", "Copy for the last chat", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
+         kCopyForChatLiteral, [](frmMAIN& w) { w.copyForLastTarget(); }, nullptr},
         {"actMoreEmoji", "More emoji...", QKeySequence(Qt::CTRL | Qt::Key_Period), literals::kEmoji,
          [](frmMAIN& w) { w.openEmojiPicker(); }, &frmMAIN::m_actMoreEmoji},
         {"actFlipLeftRight", move(R::FlipLeftRight), QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_H),
-         literals::kRearrange, [](frmMAIN& w) { rearrange(*w.m_editor, R::FlipLeftRight); }, nullptr},
+         literals::kRearrange, [](frmMAIN& w) { rearrange(*w.m_editor, R::FlipLeftRight); }, nullptr, true},
         {"actFlipTopBottom", move(R::FlipTopBottom), QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_V),
-         literals::kRearrange, [](frmMAIN& w) { rearrange(*w.m_editor, R::FlipTopBottom); }, nullptr},
+         literals::kRearrange, [](frmMAIN& w) { rearrange(*w.m_editor, R::FlipTopBottom); }, nullptr, true},
         {"actShiftLeft", move(R::ShiftLeft), QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Left), literals::kRearrange,
-         [](frmMAIN& w) { rearrange(*w.m_editor, R::ShiftLeft); }, nullptr},
+         [](frmMAIN& w) { rearrange(*w.m_editor, R::ShiftLeft); }, nullptr, true},
         {"actShiftRight", move(R::ShiftRight), QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Right),
-         literals::kRearrange, [](frmMAIN& w) { rearrange(*w.m_editor, R::ShiftRight); }, nullptr},
+         literals::kRearrange, [](frmMAIN& w) { rearrange(*w.m_editor, R::ShiftRight); }, nullptr, true},
         {"actShiftUp", move(R::ShiftUp), QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Up), literals::kRearrange,
-         [](frmMAIN& w) { rearrange(*w.m_editor, R::ShiftUp); }, nullptr},
+         [](frmMAIN& w) { rearrange(*w.m_editor, R::ShiftUp); }, nullptr, true},
         {"actShiftDown", move(R::ShiftDown), QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Down), literals::kRearrange,
-         [](frmMAIN& w) { rearrange(*w.m_editor, R::ShiftDown); }, nullptr},
+         [](frmMAIN& w) { rearrange(*w.m_editor, R::ShiftDown); }, nullptr, true},
     };
     size_t moves = 0;
     for (const Command& c : commands) {
@@ -61,8 +63,8 @@ void frmMAIN::buildCommands()
         connect(action, &QAction::triggered, this, asCommand(c.literal, [this, run = c.run] { run(*this); }));
         if (c.kept)
             this->*c.kept = action;
-        else
-            m_moveActions[moves++] = action; // the grid menu shows the flips and shifts together
+        if (c.move)
+            m_moveActions[moves++] = action;
     }
 }
 

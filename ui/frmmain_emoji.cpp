@@ -4,6 +4,7 @@
 // choosing in it makes current.
 
 #include "emoji/emoji_table.h"
+#include "ui/custom_emoji.h"
 #include "ui/emoji_picker.h"
 #include "ui/settings.h"
 
@@ -21,6 +22,7 @@ void frmMAIN::openEmojiPicker()
         m_emojiPicker = new EmojiPicker(m_emojiPictures, this);
         connect(m_emojiPicker, &EmojiPicker::chosen, this,
                 [this](int index) { command(literals::kEmoji, [&] { chooseEmoji(index); }); });
+        m_customEmoji->addPickerTab(*m_emojiPicker);
     }
     m_emojiPicker->open();
     if (first) {
@@ -39,6 +41,10 @@ void frmMAIN::openEmojiPicker()
 
 void frmMAIN::chooseEmoji(int index)
 {
+    if (index >= EmojiPicker::kExtraEntry) {
+        m_customEmoji->chooseEntry(index - EmojiPicker::kExtraEntry);
+        return;
+    }
     if (index < 0 || index >= emojiCount())
         return;
     // A palette picture's emoji chooses its palette entry, so the classic

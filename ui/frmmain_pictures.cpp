@@ -7,7 +7,9 @@
 #include "files/file_service.h"
 #include "picture/picture_reading.h"
 #include "picture/render.h"
+#include "ui/chat_copy.h"
 #include "ui/clipboard.h"
+#include "ui/custom_emoji.h"
 #include "ui/file_commands.h"
 #include "ui/picture_box.h"
 
@@ -22,6 +24,14 @@ namespace tavolin {
 void frmMAIN::buildMenus()
 {
     buildCommands();
+    // Ctrl+Shift+C copies for the chat last chosen in "Copy for" (a command
+    // of the table); for the classic output text (the default) that is Copy
+    // as emoji, which has no keys of its own.
+    m_actCopyAsEmoji = new QAction(QStringLiteral("Copy as emoji"), this);
+    m_actCopyAsEmoji->setObjectName(QStringLiteral("actCopyAsEmoji"));
+    connect(m_actCopyAsEmoji, &QAction::triggered, this, asCommand(literals::kCopyAsEmoji, [this] { copyAsEmoji(); }));
+    const auto run = [this](std::string_view literal, const std::function<void()>& work) { this->command(literal, work); };
+    m_chatCopy = new ChatCopy(this, *m_editor, run, [this] { copyAsEmoji(); });
 
     // The menus themselves are made when first asked for, not at start-up;
     // a grid box asks for its menu through its action signal.
@@ -43,6 +53,8 @@ QMenu* frmMAIN::gridMenu()
     m_diffusion->setObjectName(QStringLiteral("actErrorDiffusion"));
     m_diffusion->setCheckable(true);
     addEmojiEntries(m_gridMenu);
+    m_customEmoji->addEntries(m_gridMenu);
+    m_chatCopy->addEntries(m_gridMenu);
     return m_gridMenu;
 }
 
@@ -70,6 +82,11 @@ bool frmMAIN::errorDiffusion() const
 void frmMAIN::copyAsEmoji()
 {
     setClipboardText(QString::fromStdString(toEmojiText(outputBoxText().toStdString(), m_palette)));
+}
+
+void frmMAIN::copyForLastTarget()
+{
+    m_chatCopy->copyForLastTarget();
 }
 
 void frmMAIN::savePicture()
@@ -176,6 +193,7 @@ void frmMAIN::makeMosaicOf(QImage image, std::string_view label)
     if (!m_mosaics)
         m_mosaics.emplace(m_palette, &m_emojiPictures);
     m_mosaics->setEveryEmoji(everyEmoji());
+    m_mosaics->setCustomEmoji(m_customEmoji->useInMosaics() ? &m_customEmoji->pictures() : nullptr);
     if (const Status made = m_mosaics->makeOn(*m_editor, image, errorDiffusion(), label); failed(made))
         m_warnings->show(failureOf(made), literals::kMakeMosaic);
 }

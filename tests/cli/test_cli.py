@@ -248,7 +248,9 @@ cases = [
     ("two commands", ["--print", "fifty_codes.tvl", "--render"], None, 2, USAGE, b"", {}),
     ("no output for a mosaic", ["--mosaic", "picture.png"], None, 2, USAGE, b"", {}),
     ("bad columns", ["--mosaic", "picture.png", "--columns", "13", "-o", "x.tvl"], None, 2, USAGE, b"", {}),
-    ("bad palette", ["--mosaic", "picture.png", "--palette", "every", "-o", "x.tvl"], None, 2, USAGE, b"", {}),
+    # Any other palette names a folder of custom emoji, here one not there.
+    ("palette folder not there", ["--mosaic", "picture.png", "--palette", "every", "-o", "x.tvl"], None, 1,
+     b"76:Error in AddCustomEmoji.  Error Message: Path not found\n", b"", {}),
     ("palette without mosaic", ["--print", "fifty_codes.tvl", "--palette", "all"], None, 2, USAGE, b"", {}),
     ("bad scale", ["--render", "fifty_codes.tvl", "--scale", "3", "-o", "x.png"], None, 2, USAGE, b"", {}),
     ("emoji without print", ["--emoji", "--render", "fifty_codes.tvl", "-o", "x.png"], None, 2, USAGE, b"", {}),

@@ -147,7 +147,7 @@ private slots:
     void groupsAndNoResults()
     {
         EmojiPicker* picker = openPicker();
-        QCOMPARE(picker->tabCount(), 9);
+        QCOMPARE(picker->tabCount(), 10); // Unicode's nine groups, then the custom emoji
         for (int g = 0; g < 9; ++g) {
             QTest::mouseClick(picker->tab(g), Qt::LeftButton);
             QCOMPARE(picker->currentTab(), g);

@@ -1,0 +1,170 @@
+#include "picture/custom_emoji.h"
+
+#include "chat/targets.h"
+#include "picture/emoji_drawing.h"
+#include "picture/picture_reading.h"
+#include "picture/pictures.h"
+#include "picture/render.h"
+#include "picture/swatches.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace tavolin {
+
+namespace {
+
+constexpr std::string_view kSuffixes[] = {".png", ".gif", ".jpg", ".jpeg", ".webp"};
+
+// The picture fitted into a square of `side` (its shape kept, centred, on
+// transparent), smoothly scaled.
+QImage fitted(const QImage& image, int side)
+{
+    QImage out(side, side, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    const QImage scaled = image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPainter painter(&out);
+    painter.drawImage((side - scaled.width()) / 2, (side - scaled.height()) / 2, scaled);
+    return out;
+}
+
+// A picture read as a mosaic's is as a custom emoji; a damaged one is refused
+// (a half picture would stand for the emoji in every cell it paints).
+Result<CustomEmoji> emojiOf(const std::string& code, const Result<MosaicPicture>& read)
+{
+    if (failed(read))
+        return failureOf(read);
+    const MosaicPicture& picture = std::get<MosaicPicture>(read);
+    if (picture.damaged)
+        return Failure{kErrInvalidPicture, "the picture is damaged"};
+    return CustomEmoji{code, fitted(picture.image, kEmojiPictureSide), fitted(picture.image, 2 * kEmojiPictureSide)};
+}
+
+char lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+} // namespace
+
+std::string customEmojiCode(std::string_view fileName)
+{
+    for (std::string_view suffix : kSuffixes) {
+        if (fileName.size() <= suffix.size())
+            continue;
+        const std::string_view end = fileName.substr(fileName.size() - suffix.size());
+        if (!std::equal(end.begin(), end.end(), suffix.begin(), [](char a, char b) { return lower(a) == b; }))
+            continue;
+        std::string code = ":" + std::string(fileName.substr(0, fileName.size() - suffix.size())) + ":";
+        return isCustomEmojiCode(code) ? code : std::string();
+    }
+    return {};
+}
+
+Result<CustomEmoji> customEmojiFrom(const std::string& code, const QByteArray& bytes)
+{
+    return emojiOf(code, readMosaicImage(bytes));
+}
+
+Result<CustomFolder> readCustomEmojiFolder(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (!info.exists())
+        return Failure::of(kErrPathNotFound);
+    if (!info.isDir())
+        return Failure{kErrPathFileAccess, std::string(errorDescription(kErrPathFileAccess)) + ": not a folder"};
+    const QDir dir(folder);
+    if (!dir.isReadable())
+        return Failure::of(kErrPermissionDenied);
+    CustomFolder out;
+    std::map<std::string, bool> taken;
+    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo& file : files) {
+        const std::string code = customEmojiCode(file.fileName().toStdString());
+        if (code.empty() || taken.count(code)) {
+            ++out.skipped;
+            continue;
+        }
+        if (int(out.emoji.size()) >= kMaxCustomEmoji) {
+            out.tooMany = true;
+            break;
+        }
+        // Read as a mosaic's picture is: regular files only, within its limits.
+        Result<CustomEmoji> emoji = emojiOf(code, readMosaicImage(file.filePath()));
+        if (failed(emoji)) {
+            if (out.unreadable++ == 0)
+                out.firstUnreadable = file.fileName().toStdString() + ": " + failureOf(emoji).description;
+            continue;
+        }
+        taken[code] = true;
+        out.emoji.push_back(std::get<CustomEmoji>(std::move(emoji)));
+    }
+    return out;
+}
+
+std::string describeCustomFolder(const CustomFolder& read, const QString& folder)
+{
+    std::string text = "Added " + std::to_string(read.emoji.size()) + " custom emoji from " + folder.toStdString() + ".";
+    bool worth = read.emoji.empty();
+    if (read.tooMany) {
+        text += " A folder holds at most " + groupedNumber(kMaxCustomEmoji) + " pictures; the rest were left out.";
+        worth = true;
+    }
+    if (read.skipped > 0) {
+        text += " " + std::to_string(read.skipped) + (read.skipped == 1 ? " file was" : " files were") +
+                " skipped: a name is lower-case letters, digits, _, - and + (at most 100) and a PNG, GIF, JPEG or "
+                "WebP suffix, and each name is taken once.";
+        worth = true;
+    }
+    if (read.unreadable > 0) {
+        text += " " + std::to_string(read.unreadable) + (read.unreadable == 1 ? " picture" : " pictures") +
+                " could not be read (" + read.firstUnreadable + ").";
+        worth = true;
+    }
+    return worth ? text : std::string();
+}
+
+void CustomEmojiPictures::add(const std::vector<CustomEmoji>& emoji)
+{
+    for (const CustomEmoji& e : emoji) {
+        if (m_byCode.count(e.code))
+            continue;
+        m_byCode.emplace(e.code, m_emoji.size());
+        m_emoji.push_back(e);
+        const QImage hiDpi = e.picture2x;
+        m_pictures.push_back(std::make_shared<const QtImage>(QPixmap::fromImage(e.picture), [hiDpi] { return hiDpi; }));
+    }
+}
+
+Picture CustomEmojiPictures::customPicture(std::string_view code) const
+{
+    const auto at = m_byCode.find(code);
+    return at == m_byCode.end() ? nullptr : m_pictures[at->second];
+}
+
+Picture CustomEmojiPictures::pictureOf(std::string_view code) const
+{
+    if (Picture p = customPicture(code))
+        return p;
+    return m_next ? m_next->pictureOf(code) : nullptr;
+}
+
+void CustomEmojiPictures::prepareCodes(const std::vector<std::string_view>& codes) const
+{
+    if (m_next)
+        m_next->prepareCodes(codes);
+}
+
+std::vector<Swatch> CustomEmojiPictures::swatches(const QColor& background) const
+{
+    std::vector<Swatch> out;
+    out.reserve(m_emoji.size());
+    for (size_t k = 0; k < m_emoji.size(); ++k)
+        out.push_back(swatchOfPicture(kCustomEntryBase + int(k), m_emoji[k].picture, background));
+    return out;
+}
+
+} // namespace tavolin

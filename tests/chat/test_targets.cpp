@@ -1,0 +1,298 @@
+// The grid written for each chat: the text of every kind of cell, its line
+// ends, its counts as each platform counts, and the split into messages.
+
+#include "chat/targets.h"
+#include "editor/utf8.h"
+#include "editor/output_text.h"
+#include "emoji/emoji_table.h"
+#include "emoji/shortcodes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace tavolin;
+
+namespace {
+
+Cells cellsOf(const std::vector<std::string>& codes)
+{
+    Cells cells;
+    for (size_t i = 0; i < codes.size(); ++i)
+        cells[i].code = codes[i];
+    return cells;
+}
+
+std::string repeated(std::string_view s, size_t n)
+{
+    std::string out;
+    for (size_t i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
+
+// The first row: a palette code, a text-default emoji typed without its
+// selector, an unqualified keycap, a joined family, a flag, a custom emoji,
+// a typed code, a palette code whose emoji takes a selector, then blanks.
+const std::vector<std::string> kRow = {"(L)", "\u2764", "#\u20E3", "👨‍👩‍👧", "🇺🇸", ":parrot:", "hello", "(#)"};
+
+struct TargetCase {
+    ChatTarget target;
+    std::string firstRow; // ended as the target ends rows
+    std::string blankRow;
+    size_t total;
+};
+
+class Written : public ::testing::TestWithParam<TargetCase> {};
+
+TEST_P(Written, RowsAndCounts)
+{
+    const TargetCase& c = GetParam();
+    const Palette palette;
+    const ChatParts parts = writeForChat(cellsOf(kRow), 0, c.target, palette);
+    ASSERT_EQ(parts.parts.size(), 1u);
+    std::string expected = c.firstRow;
+    for (int r = 1; r < 10; ++r)
+        expected += c.blankRow;
+    EXPECT_EQ(parts.parts[0], expected);
+    EXPECT_EQ(parts.total, c.total);
+    EXPECT_EQ(parts.counts[0], c.total);
+    EXPECT_EQ(parts.rowTooLong, -1);
+}
+
+const std::string kBlanks12 = repeated("⬜", 12) + "\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryTarget, Written,
+    ::testing::Values(
+        // The output text, unchanged: codes as they are, a blank as ":)", CR LF.
+        TargetCase{ChatTarget::Classic, "(L)\u2764#\u20E3👨‍👩‍👧🇺🇸:parrot:hello(#):):):):)\r\n",
+                   repeated(":)", 12) + "\r\n", 3 + 1 + 2 + 5 + 2 + 8 + 5 + 3 + 8 + 2 + 9 * 26},
+        // Code points; the custom emoji as the 29 of "<:parrot:ID>".
+        TargetCase{ChatTarget::Discord, "❤️❤️#️⃣👨‍👩‍👧🇺🇸:parrot:hello☀️⬜⬜⬜⬜\n", kBlanks12,
+                   2 + 2 + 3 + 5 + 2 + 29 + 5 + 2 + 4 + 1 + 9 * 13},
+        // Shortcodes where the list has one; the flag as its emoji.
+        TargetCase{ChatTarget::Slack, ":heart::heart::hash:👨‍👩‍👧🇺🇸:parrot:hello:sunny:⬜⬜⬜⬜\n", kBlanks12,
+                   7 + 7 + 6 + 8 + 4 + 8 + 5 + 7 + 4 + 1 + 9 * 13},
+        // UTF-16 code units.
+        TargetCase{ChatTarget::Telegram, "❤️❤️#️⃣👨‍👩‍👧🇺🇸:parrot:hello☀️⬜⬜⬜⬜\n", kBlanks12,
+                   2 + 2 + 3 + 8 + 4 + 8 + 5 + 2 + 4 + 1 + 9 * 13},
+        TargetCase{ChatTarget::WhatsApp, "❤️❤️#️⃣👨‍👩‍👧🇺🇸:parrot:hello☀️⬜⬜⬜⬜\n", kBlanks12,
+                   2 + 2 + 3 + 5 + 2 + 8 + 5 + 2 + 4 + 1 + 9 * 13},
+        // Bytes of UTF-8.
+        TargetCase{ChatTarget::Matrix, "❤️❤️#️⃣👨‍👩‍👧🇺🇸:parrot:hello☀️⬜⬜⬜⬜\n", kBlanks12,
+                   6 + 6 + 7 + 18 + 8 + 8 + 5 + 6 + 12 + 1 + 9 * 37},
+        TargetCase{ChatTarget::GitHub, ":heart::heart::hash:👨‍👩‍👧:us::parrot:hello:sunny:⬜⬜⬜⬜\n", kBlanks12,
+                   7 + 7 + 6 + 5 + 4 + 8 + 5 + 7 + 4 + 1 + 9 * 13}),
+    [](const auto& info) { return std::string(chatTargetInfo(info.param.target).title); });
+
+TEST(Written, ClassicIsTheOutputText)
+{
+    const Palette palette;
+    const Cells cells = cellsOf(kRow);
+    for (int size : {0, 1})
+        EXPECT_EQ(joinedParts(writeForChat(cells, size, ChatTarget::Classic, palette)), buildOutputText(cells, size));
+}
+
+TEST(Written, BackgroundAndFifteenColumns)
+{
+    const Palette palette;
+    Cells cells;
+    cells[14].code = "(Y)";
+    // The background is written as a cell is: a palette code as its emoji,
+    // a shortcode for GitHub.
+    EXPECT_EQ(writeForChat(cells, 1, ChatTarget::Discord, palette, kBlackBackground).parts[0].substr(0, 47),
+              repeated("⬛", 14) + "👍\n");
+    EXPECT_EQ(writeForChat(cells, 1, ChatTarget::GitHub, palette, "(Y)").parts[0],
+              repeated(repeated(":thumbsup:", 15) + "\n", 8));
+}
+
+TEST(Written, TonedAndUnknownEmoji)
+{
+    const Palette palette;
+    // A toned thumb has no shortcode; a code that is two emoji is typed.
+    const Cells cells = cellsOf({"👍🏽", "👍👍", "\u2764\uFE0F"});
+    EXPECT_EQ(writeForChat(cells, 0, ChatTarget::GitHub, palette).parts[0].substr(0, 26),
+              "👍🏽👍👍:heart:" + repeated("⬜", 1));
+}
+
+TEST(CustomEmojiCode, Names)
+{
+    for (const char* good : {":a:", ":party_parrot:", ":+1-x_9:", ":aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa:"})
+        EXPECT_TRUE(isCustomEmojiCode(good)) << good;
+    for (const char* bad : {"::", ":Parrot:", ":par rot:", "parrot", ":parrot", ":)", ":é:", ":a.b:",
+                            ":aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa:"})
+        EXPECT_FALSE(isCustomEmojiCode(bad)) << bad;
+}
+
+TEST(Shortcodes, ListFromThePackage)
+{
+    EXPECT_EQ(shortcodeOf("👍"), ":thumbsup:");
+    EXPECT_EQ(shortcodeOf("\u2764"), ":heart:");       // without its selector
+    EXPECT_EQ(shortcodeOf("\u2764\uFE0F"), ":heart:"); // with it
+    EXPECT_EQ(shortcodeOf("⬜"), "");
+    EXPECT_EQ(shortcodeOf(""), "");
+    EXPECT_GT(shortcodeCount(), 900);
+    // Every shortcode is a plain one, and the list is sorted for its lookup.
+    for (int i = 0; i < shortcodeCount(); ++i) {
+        EXPECT_TRUE(isCustomEmojiCode(shortcodeAt(i))) << shortcodeAt(i);
+        if (i > 0) {
+            EXPECT_LT(shortcodeEmojiAt(i - 1), shortcodeEmojiAt(i));
+        }
+    }
+}
+
+// Counts a part as its platform counts it, independently of the writer:
+// every cell of these grids is typed text, so no custom emoji is in them.
+size_t platformCount(const std::string& text, ChatUnit unit)
+{
+    if (unit == ChatUnit::Utf8Bytes)
+        return text.size();
+    size_t n = 0;
+    for (size_t pos = 0; pos < text.size();) {
+        const char32_t c = decodeUtf8(text, pos);
+        n += unit == ChatUnit::Utf16Units && c >= 0x10000 ? 2 : 1;
+    }
+    return n;
+}
+
+// Ten rows of twelve typed cells whose rows count `rows[r]` (the line end
+// included), made of `filler`, which counts `weight` in the target's unit.
+Cells gridOfRows(const std::vector<size_t>& rows, std::string_view filler, size_t weight)
+{
+    Cells cells;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const size_t fillers = (rows[r] - 1) / weight;
+        for (size_t k = 0; k < 12; ++k)
+            cells[r * 12 + k].code = repeated(filler, fillers / 12 + (k == 0 ? fillers % 12 : 0));
+    }
+    return cells;
+}
+
+struct SplitCase {
+    ChatTarget target;
+    std::string filler;
+    size_t weight;
+};
+
+class Split : public ::testing::TestWithParam<SplitCase> {};
+
+// Just under, at and just over the limit: one message, one, two; every part
+// within the limit as the platform counts; the parts joined give every row
+// once, in order.
+TEST_P(Split, AroundTheLimit)
+{
+    const SplitCase& c = GetParam();
+    const ChatTargetInfo& info = chatTargetInfo(c.target);
+    const Palette palette;
+    for (long delta : {-1L, 0L, 1L}) {
+        // The last row takes what is over or under a tenth of the limit.
+        const size_t total = info.limit + size_t(delta) * c.weight;
+        const size_t row = (info.limit / 10 / c.weight) * c.weight + 1; // the line end counts one
+        std::vector<size_t> rows(10, row);
+        rows[9] = total - 9 * row;
+        const Cells cells = gridOfRows(rows, c.filler, c.weight);
+        const ChatParts parts = writeForChat(cells, 0, c.target, palette);
+        SCOPED_TRACE(std::string(info.title) + " " + std::to_string(delta));
+        EXPECT_EQ(parts.total, total);
+        EXPECT_EQ(parts.parts.size(), delta > 0 ? 2u : 1u);
+        EXPECT_EQ(parts.rowTooLong, -1);
+        std::string joined;
+        for (size_t p = 0; p < parts.parts.size(); ++p) {
+            EXPECT_LE(platformCount(parts.parts[p], info.unit), info.limit);
+            EXPECT_EQ(platformCount(parts.parts[p], info.unit), parts.counts[p]);
+            EXPECT_TRUE(parts.parts[p].ends_with('\n'));
+            joined += parts.parts[p];
+        }
+        std::string rowsInOrder;
+        for (int r = 0; r < 10; ++r) {
+            for (int k = 0; k < 12; ++k)
+                rowsInOrder += cells[size_t(r * 12 + k)].code;
+            rowsInOrder += '\n';
+        }
+        EXPECT_EQ(joined, rowsInOrder);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLimit, Split,
+                         ::testing::Values(SplitCase{ChatTarget::Discord, "x", 1}, SplitCase{ChatTarget::Slack, "x", 1},
+                                           SplitCase{ChatTarget::Telegram, "x", 1},
+                                           SplitCase{ChatTarget::WhatsApp, "x", 1},
+                                           SplitCase{ChatTarget::Matrix, "x", 1}, SplitCase{ChatTarget::GitHub, "x", 1},
+                                           // Where the units are no characters.
+                                           SplitCase{ChatTarget::Telegram, "😀", 2},
+                                           SplitCase{ChatTarget::Slack, "😀", 2},
+                                           SplitCase{ChatTarget::Matrix, "é", 2},
+                                           SplitCase{ChatTarget::Discord, "😀", 1}),
+                         [](const auto& info) {
+                             return std::string(chatTargetInfo(info.param.target).title) +
+                                    (info.param.weight > 1 || info.param.filler != "x" ? "Wide" : "");
+                         });
+
+TEST(Split, FewestParts)
+{
+    // Rows of 701, 701, 701, 1301, 601 and five of 13: the third row is
+    // over 2,000 beside the first two, the fourth beside the third.
+    const Palette palette;
+    const ChatParts parts =
+        writeForChat(gridOfRows({701, 701, 701, 1301, 601, 13, 13, 13, 13, 13}, "x", 1), 0, ChatTarget::Discord,
+                     palette);
+    ASSERT_EQ(parts.parts.size(), 3u);
+    EXPECT_EQ(parts.counts, (std::vector<size_t>{1402, 701, 1301 + 601 + 5 * 13}));
+}
+
+TEST(Split, CustomEmojiCountAsSent)
+{
+    // 120 ":abc:" is 610 characters, but Discord sends 120 times 26.
+    const Palette palette;
+    Cells cells;
+    for (GridCell& c : cells)
+        c.code = ":abc:";
+    const ChatParts discord = writeForChat(cells, 0, ChatTarget::Discord, palette);
+    EXPECT_EQ(discord.total, 120u * 26 + 10);
+    EXPECT_EQ(discord.parts.size(), 2u);
+    EXPECT_EQ(discord.counts[0], 6u * (12 * 26 + 1));
+    EXPECT_EQ(writeForChat(cells, 0, ChatTarget::Slack, palette).total, 610u);
+}
+
+TEST(Split, RowTooLongIsToldNotCut)
+{
+    const Palette palette;
+    const Cells cells = gridOfRows({13, 4097, 13, 13, 13, 13, 13, 13, 13, 13}, "x", 1);
+    const ChatParts parts = writeForChat(cells, 0, ChatTarget::Telegram, palette);
+    EXPECT_EQ(parts.rowTooLong, 1);
+    EXPECT_EQ(parts.rowTooLongCount, 4097u);
+    ASSERT_EQ(parts.parts.size(), 3u);
+    EXPECT_EQ(parts.counts, (std::vector<size_t>{13, 4097, 8 * 13}));
+    EXPECT_EQ(describeChatParts(parts, ChatTarget::Telegram),
+              "Telegram: row 2 is too long for one message (4,097 of 4,096)");
+}
+
+TEST(Describe, WhatTheMenuSays)
+{
+    const Palette palette;
+    const Cells small = cellsOf({"(Y)"});
+    EXPECT_EQ(describeChatParts(writeForChat(small, 0, ChatTarget::Discord, palette), ChatTarget::Discord),
+              "Discord: 1 message, 130 of 2,000");
+    Cells big;
+    for (GridCell& c : big)
+        c.code = ":abc:";
+    EXPECT_EQ(describeChatParts(writeForChat(big, 0, ChatTarget::Discord, palette), ChatTarget::Discord),
+              "Discord: 2 messages");
+    EXPECT_EQ(describeChatParts(writeForChat(big, 0, ChatTarget::Classic, palette), ChatTarget::Classic),
+              "Classic: the output text");
+    EXPECT_EQ(groupedNumber(0), "0");
+    EXPECT_EQ(groupedNumber(65536), "65,536");
+    EXPECT_EQ(groupedNumber(1234567), "1,234,567");
+}
+
+TEST(Targets, Names)
+{
+    for (const ChatTargetInfo& t : chatTargets())
+        EXPECT_EQ(chatTargetNamed(t.name), t.target);
+    EXPECT_EQ(chatTargetNamed("Discord"), std::nullopt);
+    EXPECT_EQ(chatTargetNamed(""), std::nullopt);
+}
+
+} // namespace

@@ -1,0 +1,120 @@
+#!/usr/bin/python3
+"""--print --target end to end: the real executable, with no display.
+
+The GitHub text is read back through python3-emoji's own shortcode parser
+(emoji.emojize), independent of the program's list, and must give the same
+emoji as the Unicode text. Then the parts of a text over Discord's limit,
+--part, --background and the command line's errors.
+
+usage: test_targets_cli.py TAVOLIN
+"""
+import os
+import subprocess
+import sys
+import tempfile
+
+import emoji
+
+app = sys.argv[1]
+os.chdir(tempfile.mkdtemp(prefix="tavolin-targets-"))
+env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+failures = []
+
+
+def check(what, ok, detail=""):
+    if not ok:
+        failures.append(f"{what}: {detail}")
+
+
+def run(*args):
+    p = subprocess.run([app, *args], env=env, capture_output=True, timeout=60)
+    return p.returncode, p.stdout.decode(), p.stderr.decode()
+
+
+def grid(name, codes, size="0"):
+    with open(name, "wb") as f:
+        f.write((size + "\r\n" + "".join(c + "\r\n" for c in codes)).encode())
+
+
+# Palette codes, text-default emoji without their selector, keycaps, flags,
+# joined sequences, skin tones, a typed code and blanks.
+codes = ["(Y)", "(L)", "\u2764", "\u2600", "#\u20e3", "1\ufe0f\u20e3", "🇺🇸", "🇯🇵", "👨‍👩‍👧", "👍🏽", "🦄",
+         "hello", "(#)", ":D", "(C)", "🏳️‍🌈", "\u25b6", "🏴󠁧󠁢󠁳󠁣󠁴󠁿", ":)", "(K)"]
+grid("mixed.tvl", codes + [":)"] * (120 - len(codes)))
+
+status, github, err = run("--print", "mixed.tvl", "--target", "github")
+check("github status", status == 0 and err == "", err)
+status, unicode_text, err = run("--print", "mixed.tvl", "--target", "whatsapp")
+check("whatsapp status", status == 0 and err == "", err)
+check("github has shortcodes", ":thumbsup:" in github and ":heart:" in github and ":hash:" in github, github)
+read_back = emoji.emojize(github, language="alias")
+# python3-emoji gives some emoji without their variation selector; the
+# emoji are the same either way.
+check("github read back", read_back.replace("\ufe0f", "") == unicode_text.replace("\ufe0f", ""),
+      f"{read_back!r} != {unicode_text!r}")
+# Every emoji that takes a selector has it: a text-default heart, sun and
+# play button are fully qualified.
+for qualified in ("\u2764\ufe0f", "\u2600\ufe0f", "#\ufe0f\u20e3", "\u25b6\ufe0f"):
+    check("fully qualified " + repr(qualified), qualified in unicode_text, unicode_text)
+check("LF rows", unicode_text.count("\n") == 10 and "\r" not in unicode_text, repr(unicode_text))
+
+# Over Discord's limit: 120 custom emoji count as sent, 26 each.
+grid("custom.tvl", [":abc:"] * 120)
+status, out, err = run("--print", "custom.tvl", "--target", "discord")
+row = ":abc:" * 12 + "\n"
+check("two parts on row boundaries, one empty line between", status == 0 and out == row * 6 + "\n" + row * 4,
+      repr(out))
+check("parts told", err == "tavolin: the text for Discord needs 2 messages; they are printed in order, "
+      "one empty line between them.\n", err)
+status, out, err = run("--print", "custom.tvl", "--target", "discord", "--part", "2")
+check("part 2", (status, out, err) == (0, row * 4, ""), repr((status, out, err)))
+status, out, err = run("--print", "custom.tvl", "--target", "discord", "--part", "3")
+check("no part 3", (status, out) == (1, "") and
+      err == "9:Error in Print.  Error Message: The text for Discord has 2 parts; there is no part 3\n", err)
+status, out, err = run("--print", "custom.tvl", "--target", "slack", "--part", "1", "-o", "slack.txt")
+check("one part for Slack, to a file", status == 0 and open("slack.txt").read() == row * 10, err)
+
+# Cells a file does not reach are blank, and written as the background; a
+# ":)" line is the smile.
+grid("blank.tvl", ["(Y)", ":)"], "1")
+status, out, err = run("--print", "blank.tvl", "--target", "telegram", "--background", "⬛")
+check("background", status == 0 and out == "👍🙂" + "⬛" * 13 + "\n" + ("⬛" * 15 + "\n") * 7, repr(out))
+
+for args, message in [
+        (["--target", "irc"], "--target takes one of classic, discord, slack, telegram, whatsapp, matrix, github, "
+                              "not 'irc'."),
+        (["--part", "1"], "--part goes only with --target."),
+        (["--target", "slack", "--part", "0"], "--part takes a number from 1 on, not '0'."),
+        (["--target", "slack", "--emoji"], "--emoji is the output text's; choose it or --target, not both."),
+]:
+    status, out, err = run("--print", "custom.tvl", *args)
+    check("usage " + " ".join(args), status == 2 and out == "" and err.startswith("tavolin: " + message + "\n"), err)
+
+status, out, err = run("--print", "custom.tvl", "--target", "classic")
+status2, classic, _ = run("--print", "custom.tvl")
+check("classic is the output text", status == 0 and out == classic, repr(out))
+
+# A mosaic from the palette and a folder of custom emoji: a photo of nothing
+# but the blue emoji, drawn as a saved picture draws it, takes it in every cell.
+from PIL import Image
+os.mkdir("custom")
+Image.new("RGB", (40, 40), (0, 0, 255)).save("custom/blue.png")
+Image.new("RGB", (4, 4), (0, 0, 255)).save("custom/Blue.png")
+photo = Image.new("RGB", (12 * 22, 10 * 22), (255, 255, 255))
+for r in range(10):
+    for c in range(12):
+        photo.paste(Image.new("RGB", (19, 19), (0, 0, 255)), (c * 22 + 1, r * 22 + 1))
+photo.save("blue-photo.png")
+status, out, err = run("--mosaic", "blue-photo.png", "--palette", "custom", "-o", "blue.tvl")
+check("mosaic of custom emoji", status == 0 and open("blue.tvl", "rb").read() == b"0\r\n" + b":blue:\r\n" * 120,
+      err)
+check("skipped file told", err.startswith("tavolin: Added 1 custom emoji from custom. 1 file was skipped"), err)
+status, out, err = run("--mosaic", "blue-photo.png", "-o", "classic.tvl")
+check("no custom emoji without the folder", status == 0 and b":blue:" not in open("classic.tvl", "rb").read(), err)
+status, out, err = run("--mosaic", "blue-photo.png", "--palette", "gone", "-o", "gone.tvl")
+check("a folder that is not there", (status, os.path.exists("gone.tvl")) == (1, False) and
+      err == "76:Error in AddCustomEmoji.  Error Message: Path not found\n", err)
+
+for f in failures:
+    print("FAIL", f)
+sys.exit(1 if failures else 0)
