@@ -19,10 +19,11 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
+#include <fcntl.h>
 #include <limits>
 #include <optional>
 #include <unistd.h>
@@ -96,14 +97,23 @@ private:
     QGuiApplication m_app;
 };
 
-// Standard input copied into a temporary file, read through the same
-// functions as any named file. At most `limit` bytes are copied: enough for
-// the reader to see that a larger input is too large.
-Status spoolStandardInput(QTemporaryFile& file, qint64 limit)
+// Standard input copied into a temporary file that has no name from the
+// start (so nothing of it stays, however the command ends), read through its
+// descriptor's name as any named file is. At most `limit` bytes are copied:
+// enough for the reader to see that a larger input is too large.
+Status spoolStandardInput(int& spool, qint64 limit)
 {
-    file.setFileTemplate(QDir::tempPath() + QStringLiteral("/tavolin-stdin-XXXXXX"));
-    if (!file.open())
-        return Failure::of(errorNumberForErrno(errno, true));
+    const QByteArray folder = QFile::encodeName(QDir::tempPath());
+    spool = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (spool < 0) {
+        // A file system without unnamed files: a name, taken away at once.
+        QByteArray name = folder + "/tavolin-stdin-XXXXXX";
+        spool = ::mkostemp(name.data(), O_CLOEXEC);
+        if (spool < 0)
+            return Failure::of(errorNumberForErrno(errno, true));
+        if (::unlink(name.constData()) != 0)
+            return Failure::of(errorNumberForErrno(errno, true));
+    }
     char buffer[65536];
     qint64 copied = 0;
     while (copied < limit) {
@@ -114,12 +124,10 @@ Status spoolStandardInput(QTemporaryFile& file, qint64 limit)
             return Failure::of(errorNumberForErrno(errno, false));
         if (n == 0)
             break;
-        if (file.write(buffer, n) != n)
-            return Failure::of(kErrDiskFull);
+        if (const Status written = writeToDescriptor(spool, std::string_view(buffer, size_t(n))); failed(written))
+            return written;
         copied += n;
     }
-    if (!file.flush())
-        return Failure::of(kErrDiskFull);
     return Done{};
 }
 
@@ -147,7 +155,7 @@ public:
         if (name == "-") {
             if (Status spooled = spoolStandardInput(m_spool, limit); failed(spooled))
                 return spooled;
-            m_bytePath = QFile::encodeName(m_spool.fileName()).toStdString();
+            m_bytePath = "/proc/self/fd/" + std::to_string(m_spool);
         } else if (qtOnly && !isValidUtf8(name)) {
             std::string target = name;
             if (target.front() != '/') {
@@ -170,8 +178,17 @@ public:
     // The name for Qt's functions (only valid with `qtOnly`).
     QString path() const { return QString::fromStdString(m_bytePath); }
 
+    InputFile() = default;
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    ~InputFile()
+    {
+        if (m_spool >= 0)
+            ::close(m_spool);
+    }
+
 private:
-    QTemporaryFile m_spool;
+    int m_spool = -1; // standard input's copy, when the input is "-"
     std::optional<QTemporaryDir> m_links; // removed with the link in it, never the file
     std::string m_bytePath;
 };
@@ -237,6 +254,23 @@ private:
 // failure (already reported).
 using CommandOutput = std::optional<std::string>;
 
+// Reads the custom emoji of --palette FOLDER into `custom`; what was skipped
+// is noted on standard error, a folder that cannot be read reported (false).
+bool readCustomFolder(const std::string& name, CustomEmojiPictures& custom, WarningBox& warnings)
+{
+    // A folder named by bytes that are no UTF-8 reaches Qt as its local encoding.
+    const QString folder = QFile::decodeName(QByteArray::fromStdString(name));
+    Result<CustomFolder> read = readCustomEmojiFolder(folder);
+    if (failed(read)) {
+        warnings.show(failureOf(read), kAddCustomEmojiLiteral);
+        return false;
+    }
+    if (const std::string told = describeCustomFolder(std::get<CustomFolder>(read), folder); !told.empty())
+        writeAll(STDERR_FILENO, "tavolin: " + told + "\n");
+    custom.add(std::get<CustomFolder>(read).emoji);
+    return true;
+}
+
 CommandOutput mosaic(const CommandLine& line, StandardErrorWarnings& warnings)
 {
     // Emoji are drawn from a font, which the minimal platform does not set up.
@@ -262,16 +296,8 @@ CommandOutput mosaic(const CommandLine& line, StandardErrorWarnings& warnings)
     maker.setEveryEmoji(line.everyEmoji);
     CustomEmojiPictures custom;
     if (!line.customFolder.empty()) {
-        // A folder named by bytes that are no UTF-8 reaches Qt as its local encoding.
-        const QString folder = QFile::decodeName(QByteArray::fromStdString(line.customFolder));
-        Result<CustomFolder> read = readCustomEmojiFolder(folder);
-        if (failed(read)) {
-            warnings.show(failureOf(read), kAddCustomEmojiLiteral);
+        if (!readCustomFolder(line.customFolder, custom, warnings))
             return std::nullopt;
-        }
-        if (const std::string told = describeCustomFolder(std::get<CustomFolder>(read), folder); !told.empty())
-            writeAll(STDERR_FILENO, "tavolin: " + told + "\n");
-        custom.add(std::get<CustomFolder>(read).emoji);
         maker.setCustomEmoji(&custom);
     }
     MosaicPicture& read = std::get<MosaicPicture>(picture);
@@ -289,7 +315,17 @@ CommandOutput render(const CommandLine& line, WarningBox& warnings)
     // Typed codes without a picture are drawn as text.
     WindowModel model(warnings, DrawsWith::Text);
     Editor* editor = model.editor();
-    if (!editor || !loadGrid(*editor, line.input, warnings))
+    if (!editor)
+        return std::nullopt;
+    // With --palette FOLDER, a cell whose code is one of its custom emoji
+    // shows that picture, as in the window where the folder is registered.
+    CustomEmojiPictures custom(model.emojiPictures());
+    if (!line.customFolder.empty()) {
+        if (!readCustomFolder(line.customFolder, custom, warnings))
+            return std::nullopt;
+        editor->setCodePictures(&custom);
+    }
+    if (!loadGrid(*editor, line.input, warnings))
         return std::nullopt;
     const QByteArray png = pngBytes(renderComposition(*editor, line.scale, QColor::fromRgb(kPictureBackground)));
     if (png.isEmpty()) {

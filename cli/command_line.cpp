@@ -27,7 +27,7 @@ constexpr const char* kDescription =
     "                 [--palette classic|all|FOLDER]\n"
     "      makes the mosaic that \"Make from picture...\" makes of PICTURE on\n"
     "      an empty grid, and saves it as a grid file.\n"
-    "  tavolin --render GRID.tvl -o OUT.png [--scale 1|2|4]\n"
+    "  tavolin --render GRID.tvl -o OUT.png [--scale 1|2|4] [--palette FOLDER]\n"
     "      writes the picture of the grid that \"Save picture...\" saves.\n"
     "  tavolin --print GRID.tvl [--emoji] [-o OUT]\n"
     "      writes the grid's output text, what \"Copy to Clipboard.\" (or\n"
@@ -60,7 +60,7 @@ constexpr const char* kUsage =
     "Usage: tavolin [FILE.tvl]\n"
     "       tavolin --mosaic PICTURE -o OUT.tvl [--columns 12|15] [--diffuse]\n"
     "                      [--palette classic|all|FOLDER]\n"
-    "       tavolin --render GRID.tvl -o OUT.png [--scale 1|2|4]\n"
+    "       tavolin --render GRID.tvl -o OUT.png [--scale 1|2|4] [--palette FOLDER]\n"
     "       tavolin --print GRID.tvl [--emoji] [-o OUT]\n"
     "       tavolin --print GRID.tvl --target NAME [--part N] [--background CODE]\n"
     "                      [-o OUT]\n"
@@ -98,7 +98,8 @@ struct Options {
     QCommandLineOption palette{QStringLiteral("palette"),
                                QStringLiteral("Make the mosaic from the 47 palette pictures (classic, the default), "
                                               "from every emoji (all, as \"Use every emoji\" does), or from the "
-                                              "palette and the custom emoji of a FOLDER (each name.png as :name:)."),
+                                              "palette and the custom emoji of a FOLDER (each name.png as :name:). With --render, the "
+                                              "FOLDER's pictures are drawn for its :name: codes."),
                                QStringLiteral("classic|all|FOLDER")};
     QCommandLineOption scale{QStringLiteral("scale"),
                              QStringLiteral("Scale the picture 1 (the default), 2 or 4 times, pixels kept crisp."),
@@ -274,7 +275,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
                                          "--mosaic, --render or --print"},
                                Belonging{&o.columns, {Command::Mosaic}, "--mosaic"},
                                Belonging{&o.diffuse, {Command::Mosaic}, "--mosaic"},
-                               Belonging{&o.palette, {Command::Mosaic}, "--mosaic"},
+                               Belonging{&o.palette, {Command::Mosaic, Command::Render}, "--mosaic or --render"},
                                Belonging{&o.scale, {Command::Render}, "--render"},
                                Belonging{&o.emoji, {Command::Print}, "--print"},
                                Belonging{&o.target, {Command::Print}, "--print"},

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <random>
+#include <vector>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -268,16 +269,24 @@ size_t nameLimit(const std::string& folder)
     return static_cast<size_t>(std::max(limit <= 0 ? long{NAME_MAX} : limit, 16L));
 }
 
+// What every temporary file of the file service carries in its name, before
+// its six random characters: the clean-up of a stopped save's leftovers
+// removes only names with it, so no file of the user's is ever taken for one.
+constexpr std::string_view kTemporaryMarker = ".tavolin-tmp.";
+// "." before the name, the marker and the six characters after it.
+constexpr size_t kTemporaryExtra = 1 + kTemporaryMarker.size() + 6;
+
 // The start of the hidden temporary file's name beside `name` in `folder`:
-// "." + name + "." (six random characters follow), with the name cut at a
-// character boundary where the whole would pass the folder's name limit or
-// the path limit.
-std::string temporaryPrefix(const std::string& folder, const std::string& name)
+// "." + name + the marker (six random characters follow), with the name cut
+// at a character boundary where the whole would pass the folder's name limit
+// or the path limit.
+std::string temporaryPrefix(const std::string& folder, const std::string& name, bool keepEnd = false)
 {
-    size_t room = nameLimit(folder) - 8; // "." and ".XXXXXX"
-    const size_t pathRoom = PATH_MAX - 1 > folder.size() + 9 ? PATH_MAX - 1 - folder.size() - 9 : 1;
+    size_t room = nameLimit(folder) - kTemporaryExtra;
+    const size_t used = folder.size() + 1 + kTemporaryExtra;
+    const size_t pathRoom = PATH_MAX - 1 > used ? PATH_MAX - 1 - used : 1;
     room = std::min(room, pathRoom);
-    return "." + cutName(name, room) + ".";
+    return "." + cutName(name, room, keepEnd) + std::string(kTemporaryMarker);
 }
 
 // Creates a new file `start` + six random characters; `path` is its name.
@@ -292,10 +301,68 @@ Fd createNew(const std::string& start, mode_t mode, std::string& path)
     return Fd();
 }
 
+// A lock held on a temporary file through a descriptor of its own, so that
+// it outlives the checked close of the file's descriptor.
+class Lock {
+public:
+    Lock() = default;
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+    ~Lock() { reset(); }
+    void reset(int fd = -1)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+    int get() const { return m_fd; }
+
+private:
+    int m_fd = -1;
+};
+
+// Creates a temporary file `start` + six random characters, locked, and
+// still under its name once locked: another save's clean-up that came
+// between the create and the lock (and removed it as a leftover) makes this
+// one try a new name. `path` is its name. Where the file system has no
+// locks, the file is made unlocked, as it would be anyway.
+Fd createLocked(const std::string& start, mode_t mode, std::string& path, Lock& lock)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        lock.reset();
+        Fd f = createNew(start, mode, path);
+        if (!f.ok())
+            return f;
+        lock.reset(::fcntl(f.get(), F_DUPFD_CLOEXEC, 0));
+        if (lock.get() < 0)
+            return f;
+        if (sys.flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK)
+                return f; // no locks here
+            continue;     // a clean-up holds it, and removes it
+        }
+        struct stat mine {}, named {};
+        if (sys.fstat(f.get(), &mine) != 0 || sys.stat(path.c_str(), &named) != 0) {
+            if (errno == ENOENT)
+                continue; // removed before the lock
+            const int err = errno;
+            (void)sys.unlink(path.c_str());
+            errno = err;
+            return Fd();
+        }
+        if (mine.st_dev == named.st_dev && mine.st_ino == named.st_ino)
+            return f;
+    }
+    lock.reset();
+    errno = EEXIST;
+    return Fd();
+}
+
 // Removes the temporary files an earlier save of the same file left behind
-// when it was stopped before its rename (".NAME.XXXXXX", this user's own
-// regular files). One that a save under way holds (it keeps a lock on its
-// temporary file) stays, as does whatever cannot be removed.
+// when it was stopped before its rename: only names `prefix` (which ends in
+// the marker) + six random characters, only this user's own regular files.
+// One that a save under way holds (it keeps a lock on its temporary file)
+// stays, as does whatever cannot be removed.
 void removeLeftovers(const std::string& folder, const std::string& prefix)
 {
     DIR* d = ::opendir(folder.c_str());
@@ -312,7 +379,9 @@ void removeLeftovers(const std::string& folder, const std::string& prefix)
         const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        struct stat opened {};
+        if (::fstat(fd, &opened) == 0 && opened.st_dev == st.st_dev && opened.st_ino == st.st_ino &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
             (void)sys.unlink(path.c_str());
         ::close(fd);
     }
@@ -378,35 +447,74 @@ struct KeptCopy {
     }
 };
 
+// Why the copy of a file's old bytes could not be kept, and where: the file
+// itself is untouched then, whatever the error says of the copy's folder.
+Failure copyNotKept(int err, const std::string& folder, const std::string& target)
+{
+    const int number = errorNumberForErrno(err, true);
+    const std::string where = folder.empty() ? std::string(": no state folder (neither XDG_STATE_HOME nor HOME is an absolute path)")
+                                             : " in " + folder + " (" + std::string(errorDescription(number)) + ")";
+    return {number, "The copy of the old file could not be kept" + where + "; " + nameOf(target) + " is unchanged"};
+}
+
+// Keeps `oldBytes` of the file at `target` as a copy in the copy folder. The
+// copy is written under a temporary name and given its own only once it is
+// whole and synced, so that a copy under its name always holds the old bytes.
 Result<KeptCopy> keepCopy(const std::string& target, std::string_view oldBytes)
 {
     const std::string folder = copyFolder();
     if (folder.empty())
-        return Failure::of(kErrPathNotFound);
+        return copyNotKept(ENOENT, folder, target);
     if (const int err = makeFolders(folder))
-        return failureFromErrno(err, true);
+        return copyNotKept(err, folder, target);
     std::string absolute = target;
     if (absolute.front() != '/') {
         char cwd[PATH_MAX];
         if (!::getcwd(cwd, sizeof cwd))
-            return failureFromErrno(errno, true);
+            return copyNotKept(errno, folder, target);
         absolute = std::string(cwd) + "/" + target;
     }
     std::replace(absolute.begin(), absolute.end(), '/', '%');
-    KeptCopy copy;
-    Fd f = createNew(folder + "/" + cutName(absolute, nameLimit(folder) - 7, true) + ".", 0600, copy.path);
+    const std::string prefix = temporaryPrefix(folder, absolute, true);
+    // The copy's own name: the same name without the dot and the marker.
+    const std::string name = prefix.substr(1, prefix.size() - 1 - kTemporaryMarker.size()) + ".";
+    removeLeftovers(folder, prefix);
+    std::string temp;
+    Lock lock;
+    Fd f = createLocked(folder + "/" + prefix, 0600, temp, lock);
     if (!f.ok())
-        return failureFromErrno(errno, true);
+        return copyNotKept(errno, folder, target);
     int err = writeAll(f.get(), oldBytes);
     if (err == 0 && sys.fdatasync(f.get()) != 0)
         err = errno;
     if (const int closeErr = f.close(); err == 0)
         err = closeErr;
+    KeptCopy copy;
+    if (err == 0) {
+        // Six characters no kept copy has yet (the temporary name's, mostly).
+        std::string tail = temp.substr(temp.size() - 6);
+        std::string path;
+        err = EEXIST;
+        for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt, tail = randomSuffix()) {
+            struct stat st {};
+            path = folder + "/" + name + tail;
+            if (sys.stat(path.c_str(), &st) != 0)
+                err = errno == ENOENT ? 0 : errno;
+        }
+        if (err == 0 && sys.rename(temp.c_str(), path.c_str()) != 0)
+            err = errno;
+        if (err == 0) {
+            temp.clear();
+            copy.path = path;
+        }
+    }
     if (err == 0)
         err = syncFolder(folder);
     if (err != 0) {
+        if (!temp.empty())
+            (void)sys.unlink(temp.c_str());
         copy.drop();
-        return failureFromErrno(err, true);
+        return copyNotKept(err, folder, target);
     }
     return copy;
 }
@@ -495,26 +603,14 @@ int replaceByRename(const std::string& target, const struct stat* old, std::stri
     removeLeftovers(folder, prefix);
     std::string temp;
     // A new file gets the permissions new files get (the umask applies); a
-    // replacement gets the old file's, below.
-    Fd f = createNew(folder + "/" + prefix, old ? 0600 : 0666, temp);
+    // replacement gets the old file's, below. Locked until after the rename,
+    // so that another save of the same file does not take it for a leftover.
+    Lock lock;
+    Fd f = createLocked(folder + "/" + prefix, old ? 0600 : 0666, temp, lock);
     if (!f.ok()) {
         inPlaceWouldDo = isPermissionError(errno);
         return errno;
     }
-    // Locked until after the rename (through a descriptor of its own, which
-    // outlives the checked close), so that another save of the same file
-    // does not take it for a leftover.
-    const int lockFd = ::fcntl(f.get(), F_DUPFD_CLOEXEC, 0);
-    struct Lock {
-        int fd;
-        ~Lock()
-        {
-            if (fd >= 0)
-                ::close(fd);
-        }
-    } const lock{lockFd};
-    if (lock.fd >= 0)
-        (void)::flock(lock.fd, LOCK_EX | LOCK_NB);
     auto fail = [&](int err) {
         (void)f.close();
         (void)sys.unlink(temp.c_str());
@@ -602,30 +698,78 @@ Status writeFileAtomically(const std::string& path, std::string_view bytes)
 
 namespace {
 
-// The descriptor a name of an open stream stands for, or -1.
-int namedDescriptor(std::string_view path)
+// A descriptor the process was started with: only these are the caller's
+// (the toolkit opens descriptors of its own later).
+struct StartDescriptor {
+    int fd;
+    dev_t dev;
+    ino_t ino;
+};
+
+std::vector<StartDescriptor> openDescriptorsNow()
 {
-    if (path == "/dev/stdin")
-        return 0;
-    if (path == "/dev/stdout")
-        return 1;
-    if (path == "/dev/stderr")
-        return 2;
-    for (const std::string_view folder : {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/")}) {
-        if (!path.starts_with(folder))
-            continue;
-        const std::string_view digits = path.substr(folder.size());
-        if (digits.empty() || digits.size() > 9 ||
-            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            return -1;
-        return std::stoi(std::string(digits));
+    std::vector<int> fds;
+    if (DIR* d = ::opendir("/proc/self/fd"); d || (d = ::opendir("/dev/fd"))) {
+        const int own = ::dirfd(d);
+        while (const dirent* e = ::readdir(d)) {
+            char* end = nullptr;
+            const long fd = std::strtol(e->d_name, &end, 10);
+            if (end != e->d_name && *end == '\0' && fd != own && fd >= 0 && fd <= INT_MAX)
+                fds.push_back(static_cast<int>(fd));
+        }
+        ::closedir(d);
+    } else {
+        for (int fd = 0; fd < 1024; ++fd)
+            if (::fcntl(fd, F_GETFD) != -1)
+                fds.push_back(fd);
     }
-    return -1;
+    std::vector<StartDescriptor> open;
+    for (const int fd : fds) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0)
+            open.push_back({fd, st.st_dev, st.st_ino});
+    }
+    return open;
 }
 
-// Follows symbolic links as resolveLinks does, stopping at a name of an open
-// stream (whose link would lead to the file behind the stream). Gives the
-// descriptor, or -1 and the path that is really written.
+// Taken before main runs, before anything of the program's own is open.
+const std::vector<StartDescriptor> kStartDescriptors = openDescriptorsNow();
+
+// The descriptor this process was started with that `fd` still is, or
+// nothing.
+const StartDescriptor* startDescriptor(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return nullptr;
+    for (const StartDescriptor& d : kStartDescriptors)
+        if (d.fd == fd && d.dev == st.st_dev && d.ino == st.st_ino)
+            return &d;
+    return nullptr;
+}
+
+// The descriptor of this process that `path` names through the folder of
+// its descriptors, however spelled ("/dev/fd/1", "/proc/self/fd//1",
+// "/proc/thread-self/fd/1", ...), or -1.
+int namedDescriptor(const std::string& path)
+{
+    const std::string name = nameOf(path);
+    if (name.empty() || name.size() > 9 || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return -1;
+    char real[PATH_MAX];
+    if (!::realpath(folderOf(path).c_str(), real))
+        return -1;
+    const std::string folder = real;
+    const std::string process = "/proc/" + std::to_string(::getpid());
+    const bool ofThisProcess = folder == process + "/fd" ||
+                               (folder.starts_with(process + "/task/") && folder.ends_with("/fd") &&
+                                folder.find('/', process.size() + 6) == folder.size() - 3);
+    return ofThisProcess ? std::stoi(name) : -1;
+}
+
+// Follows symbolic links as resolveLinks does, stopping at a name of one of
+// the process's descriptors (whose link would lead to the file behind it).
+// Gives the descriptor, or -1 and the path that is really written.
 int descriptorOrPath(std::string& path)
 {
     for (int hops = 0; hops < 40; ++hops) {
@@ -640,6 +784,20 @@ int descriptorOrPath(std::string& path)
             return -1;
         std::string t(target, static_cast<size_t>(n));
         path = (t.front() == '/') ? t : folderOf(path) + "/" + t;
+    }
+    return -1;
+}
+
+// The descriptor, open for writing, that the process was started with and
+// that is the same file as `st`, or -1.
+int startDescriptorFor(const struct stat& st)
+{
+    for (const StartDescriptor& d : kStartDescriptors) {
+        if (d.dev != st.st_dev || d.ino != st.st_ino || !startDescriptor(d.fd))
+            continue;
+        const int flags = ::fcntl(d.fd, F_GETFL);
+        if (flags != -1 && (flags & O_ACCMODE) != O_RDONLY)
+            return d.fd;
     }
     return -1;
 }
@@ -666,18 +824,23 @@ Status writeOutputFile(const std::string& path, std::string_view bytes)
 {
     std::string target = path;
     if (const int fd = descriptorOrPath(target); fd >= 0) {
-        struct stat st {};
-        if (sys.fstat(fd, &st) != 0)
-            return Failure::of(kErrPathNotFound); // no such stream is open
+        if (!startDescriptor(fd))
+            return Failure{kErrPathNotFound, "Descriptor " + std::to_string(fd) + " was not open when the program started"};
         return writeToDescriptor(fd, bytes);
     }
     struct stat st {};
-    if (sys.stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-        // A pipe or a device: written as a shell's redirection writes it.
-        const Fd f = openFile(target, O_WRONLY | O_NOCTTY);
-        if (!f.ok())
-            return failureFromErrno(errno, true);
-        return writeToDescriptor(f.get(), bytes);
+    if (sys.stat(target.c_str(), &st) == 0) {
+        // The file a descriptor the program was started with has open (the
+        // shell's "> log" or ">> log"), by whatever name: written through it.
+        if (const int fd = startDescriptorFor(st); fd >= 0)
+            return writeToDescriptor(fd, bytes);
+        if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+            // A pipe or a device: written as a shell's redirection writes it.
+            const Fd f = openFile(target, O_WRONLY | O_NOCTTY);
+            if (!f.ok())
+                return failureFromErrno(errno, true);
+            return writeToDescriptor(f.get(), bytes);
+        }
     }
     return writeFileAtomically(path, bytes);
 }

@@ -51,8 +51,10 @@ void prepareProcessForFiles();
 // stays and the old file is as it was.
 //
 // A temporary file that an earlier save of the same file left when it was
-// stopped before its rename (".NAME.XXXXXX"; on Windows ".NAME.PID-N.tmp")
-// is removed first.
+// stopped before its rename (".NAME.tavolin-tmp.XXXXXX"; on Windows
+// ".NAME.tavolin-tmp.PID-N.tmp") is removed first: only such names, never a
+// file of another name. A temporary file is locked while its save runs, and
+// one that another save's clean-up took before the lock is made anew.
 //
 // An existing file that the process may not write is refused (70 Permission
 // denied), whatever its folder allows. An existing file is instead written in
@@ -66,7 +68,10 @@ void prepareProcessForFiles();
 // crash, or when the old bytes could not be written back after a failure). A file whose old bytes cannot be read (or that is larger
 // than 64 MiB) is written in place only where its room could be taken or it
 // does not grow; else it is refused (70 Permission denied). A copy that
-// cannot be kept fails the save with nothing changed.
+// cannot be kept fails the save with nothing changed, and says so (POSIX:
+// "The copy of the old file could not be kept in FOLDER (why); NAME is
+// unchanged"). The copy is written under a temporary name and named once
+// whole and synced.
 //
 // A symbolic link is followed (the file it points to is replaced, the
 // link stays); a replaced file keeps its permissions, and its owner and group
@@ -75,12 +80,15 @@ void prepareProcessForFiles();
 // never a killed process.
 Status writeFileAtomically(const std::string& path, std::string_view bytes);
 
-// Writes a command's output to `path`. A name of an open descriptor
-// ("/dev/stdout", "/dev/stderr", "/dev/fd/N", "/proc/self/fd/N", or a link to
-// one) is written through that descriptor from where it stands, as standard
-// output is, so that a file the shell opened (even for appending) stays the
-// same file; a pipe or a device is written directly; a regular file, or a new
-// one, is replaced as writeFileAtomically replaces it.
+// Writes a command's output to `path`. A name of one of the descriptors the
+// process was started with ("/dev/stdout", "/dev/stderr", "/dev/fd/N",
+// "/proc/self/fd/N", however spelled, or a link to one), or of the very file
+// such a descriptor has open (the same device and inode), is written through
+// that descriptor from where it stands, as standard output is, so that a file
+// the shell opened (even for appending) stays the same file; a descriptor the
+// process opened itself is refused (76); a pipe or a device is written
+// directly; a regular file, or a new one, is replaced as writeFileAtomically
+// replaces it.
 Status writeOutputFile(const std::string& path, std::string_view bytes);
 
 // Writes all of `bytes` to the open descriptor `fd` from where it stands.

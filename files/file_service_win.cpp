@@ -218,9 +218,23 @@ std::wstring copyFolder()
     return std::wstring(base, n) + L"\\tavolin";
 }
 
+// The start of the temporary file's name beside `name`: "." + name + the
+// marker ".tavolin-tmp.", the name cut short so that a long one cannot make
+// the temporary one too long; the process's number, a count and ".tmp"
+// follow. The clean-up of leftovers removes only names with the marker.
+std::wstring temporaryPrefix(const std::wstring& name)
+{
+    std::wstring cut = name.substr(0, 64);
+    if (!cut.empty() && cut.back() >= 0xD800 && cut.back() <= 0xDBFF) // half a surrogate pair
+        cut.pop_back();
+    return L"." + cut + L".tavolin-tmp.";
+}
+
 // Keeps a copy of a file's old bytes, named for the file's full path with
 // each separator and ":" as "%" (its end, where the whole would be too long)
 // and a number; gives the copy's path.
+void removeLeftovers(const std::wstring& folder, const std::wstring& prefix);
+
 Result<std::wstring> keepCopy(const std::wstring& target, std::string_view oldBytes)
 {
     const std::wstring folder = copyFolder();
@@ -234,16 +248,21 @@ Result<std::wstring> keepCopy(const std::wstring& target, std::string_view oldBy
             c = L'%';
     if (name.size() > 100) // within MAX_PATH with the folder
         name = name.substr(name.size() - 100);
+    // Written under a temporary name, and given its own only once it is
+    // whole and flushed, so that a copy under its name always holds the old
+    // bytes.
+    removeLeftovers(folder + L"\\", temporaryPrefix(name)); // of a copy stopped partway
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::wstring copy = folder + L"\\" + name + L"." + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-                                  std::to_wstring(counter++);
-        Handle f{sys.CreateFileW(copy.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr)};
+        const std::wstring tail = std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(counter++);
+        const std::wstring copy = folder + L"\\" + name + L"." + tail;
+        const std::wstring temp = folder + L"\\" + temporaryPrefix(name) + tail + L".tmp";
+        Handle f{sys.CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr)};
         if (!f.ok()) {
             const DWORD err = ::GetLastError();
             if (err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS)
                 continue;
-            return failureFor(err, copy);
+            return failureFor(err, temp);
         }
         DWORD err = 0;
         bool ok = writeAll(f.h, oldBytes, err);
@@ -251,8 +270,10 @@ Result<std::wstring> keepCopy(const std::wstring& target, std::string_view oldBy
             ok = false, err = ::GetLastError();
         if (!sys.CloseHandle(f.release()) && ok)
             ok = false, err = ::GetLastError();
+        if (ok && !sys.MoveFileExW(temp.c_str(), copy.c_str(), MOVEFILE_WRITE_THROUGH))
+            ok = false, err = ::GetLastError();
         if (!ok) {
-            sys.DeleteFileW(copy.c_str());
+            sys.DeleteFileW(temp.c_str());
             return failureFor(err, copy);
         }
         return copy;
@@ -334,17 +355,6 @@ Status writeInPlace(HANDLE h, const std::wstring& target, std::string_view bytes
         sys.FlushFileBuffers(h))
         drop();
     return failureFor(err, target);
-}
-
-// The start of the temporary file's name beside `name`: "." + name + ".",
-// the name cut short so that a long one cannot make the temporary one too
-// long; the process's number, a count and ".tmp" follow.
-std::wstring temporaryPrefix(const std::wstring& name)
-{
-    std::wstring cut = name.substr(0, 64);
-    if (!cut.empty() && cut.back() >= 0xD800 && cut.back() <= 0xDBFF) // half a surrogate pair
-        cut.pop_back();
-    return L"." + cut + L".";
 }
 
 // Removes the temporary files that an earlier save of the same file left

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +27,7 @@ SystemCalls realSystemCalls()
         .close = ::close,
         .unlink = ::unlink,
         .mkdir = ::mkdir,
+        .flock = ::flock,
     };
 }
 

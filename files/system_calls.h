@@ -59,6 +59,7 @@ struct SystemCalls {
     int (*close)(int fd);
     int (*unlink)(const char* path);
     int (*mkdir)(const char* path, mode_t mode);
+    int (*flock)(int fd, int operation);
 };
 #endif
 

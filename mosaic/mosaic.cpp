@@ -391,6 +391,7 @@ Mosaic makeMosaic(const PixelView& image, int columns, int rows, const std::vect
         footprints.push_back(&s.eye);
 
     EyeSearch search(columns, rows, target, footprints, chosen);
+    out.target = target;
     out.seedDistance = search.distance();
     search.run(candidates, fixed, options.threads, options.deadline, options.maxSweeps, &out.trace);
     out.distance = search.distance();

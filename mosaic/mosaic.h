@@ -88,11 +88,15 @@ struct MosaicOptions {
 };
 
 // A mosaic: the entries in reading order, D as the search saw it (its
-// samples) at the seed and at the end, and D after each sweep.
+// samples) at the seed and at the end, and D after each sweep, and what
+// the search aimed at.
 struct Mosaic {
     std::vector<int> entries;
     double seedDistance = 0, distance = 0;
     EyeSearch::Trace trace;
+    // The photo as the search saw it, its lightness mapped (the target D is
+    // measured against); empty when no cell was searched.
+    std::vector<Lab> target;
 };
 
 // Turns an image into a mosaic of `columns` by `rows` square cells. The

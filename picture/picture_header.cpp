@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace tavolin {
 
@@ -73,7 +74,109 @@ std::optional<QSize> jpegSize(QIODevice& device)
     return size;
 }
 
+quint32 littleEndian(const char* bytes, int count)
+{
+    quint32 v = 0;
+    for (int k = count - 1; k >= 0; --k)
+        v = v << 8 | static_cast<unsigned char>(bytes[k]);
+    return v;
+}
+
+// Walks a GIF's blocks from its screen descriptor on: true when the file
+// ends before the trailer.
+bool gifCutShort(QIODevice& device)
+{
+    char head[13];
+    if (device.read(head, 13) != 13 || (std::memcmp(head, "GIF87a", 6) != 0 && std::memcmp(head, "GIF89a", 6) != 0))
+        return false;
+    const qint64 size = device.size();
+    qint64 at = 13;
+    auto colourTable = [](unsigned char packed) { return packed & 0x80 ? 3 * (2 << (packed & 7)) : 0; };
+    at += colourTable(static_cast<unsigned char>(head[10]));
+    auto byteAt = [&device](qint64 where) -> int {
+        char c = 0;
+        return device.seek(where) && device.getChar(&c) ? static_cast<unsigned char>(c) : -1;
+    };
+    // Data sub-blocks from `at` to their empty end; false when they run out.
+    auto subBlocks = [&]() {
+        for (;;) {
+            const int length = byteAt(at);
+            if (length < 0)
+                return false;
+            at += 1 + length;
+            if (length == 0)
+                return at <= size;
+        }
+    };
+    for (;;) {
+        const int kind = byteAt(at);
+        if (kind == 0x3B)
+            return false; // the trailer
+        if (kind == 0x21) { // an extension: its label, then sub-blocks
+            at += 2;
+            if (!subBlocks())
+                return true;
+        } else if (kind == 0x2C) { // an image: its descriptor, colour table, code size and data
+            char descriptor[9];
+            if (!device.seek(at + 1) || device.read(descriptor, 9) != 9)
+                return true;
+            at += 10 + colourTable(static_cast<unsigned char>(descriptor[8])) + 1;
+            if (!subBlocks())
+                return true;
+        } else {
+            return kind < 0; // the end, or bytes that are no block (not a cut)
+        }
+    }
+}
+
+// A BMP's pixel data past its end.
+bool bmpCutShort(QIODevice& device)
+{
+    char head[54];
+    const qint64 got = device.read(head, 54);
+    if (got < 26 || head[0] != 'B' || head[1] != 'M')
+        return false;
+    const qint64 offset = littleEndian(head + 10, 4);
+    const quint32 infoSize = littleEndian(head + 14, 4);
+    qint64 width = 0, height = 0, bits = 0, compression = 0, imageSize = 0;
+    if (infoSize == 12) { // the old OS/2 header
+        width = littleEndian(head + 18, 2);
+        height = littleEndian(head + 20, 2);
+        bits = littleEndian(head + 24, 2);
+    } else if (infoSize >= 40 && got == 54) {
+        width = static_cast<qint32>(littleEndian(head + 18, 4));
+        height = static_cast<qint32>(littleEndian(head + 22, 4));
+        bits = littleEndian(head + 28, 2);
+        compression = littleEndian(head + 30, 4);
+        imageSize = littleEndian(head + 34, 4);
+    } else {
+        return false;
+    }
+    if (width <= 0 || bits <= 0 || bits > 64)
+        return false;
+    qint64 data = imageSize; // run lengths: as long as the header says
+    if (compression == 0 || compression == 3 || compression == 6) { // rows as they are
+        const qint64 rowBytes = (width * bits + 31) / 32 * 4;
+        const qint64 rows = height < 0 ? -height : height;
+        if (rows > (std::numeric_limits<qint64>::max() - offset) / rowBytes)
+            return true; // more rows than any file holds
+        data = rowBytes * rows;
+    }
+    return data > 0 && device.size() < offset + data;
+}
+
 } // namespace
+
+bool cutShort(QIODevice& device)
+{
+    bool cut = false;
+    if (device.seek(0))
+        cut = gifCutShort(device);
+    if (!cut && device.seek(0))
+        cut = bmpCutShort(device);
+    device.seek(0);
+    return cut;
+}
 
 std::optional<QSize> headerSize(QIODevice& device)
 {

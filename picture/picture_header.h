@@ -15,6 +15,12 @@ namespace tavolin {
 // device at its start.
 std::optional<QSize> headerSize(QIODevice& device);
 
+// Whether a GIF or BMP file ends before the data its own structure says it
+// holds (cut short, say), which Qt's readers fill in without a word: a GIF
+// whose blocks end before its trailer, a BMP shorter than its pixel rows.
+// False for every other file. Leaves the device at its start.
+bool cutShort(QIODevice& device);
+
 // Counts the warnings Qt's JPEG decoder gives while it lives (they tell of
 // damaged data it filled in, such as a file that ends early), passing every
 // message on to the handler that was installed before. One at a time, on the

@@ -147,6 +147,9 @@ Result<MosaicPicture> readPicture(QIODevice& device)
     const QSize wanted = reader.scaledSize().isValid() ? reader.scaledSize() : size;
     if (picture.image.isNull() && wanted.isValid() && QImage(wanted, QImage::Format_ARGB32).isNull())
         return Failure::of(kErrOutOfMemory);
+    // Qt's GIF and BMP readers fill in what a file cut short lacks, unsaid.
+    if (!picture.image.isNull() && !picture.damaged)
+        picture.damaged = cutShort(device);
     if (picture.image.isNull())
         return Failure{kErrInvalidPicture,
                        std::string(errorDescription(kErrInvalidPicture)) + ": " + reader.errorString().toStdString()};

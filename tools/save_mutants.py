@@ -31,10 +31,13 @@ M = [
  ("sync of a folder made for copies", "    return syncFolder(parent);", "    return 0;"),
  ("removal of the copy after success", "    if (err == 0) {\n        copy.drop();\n        return Done{};", "    if (err == 0) {\n        return Done{};"),
  ("check of the copy's write", "    int err = writeAll(f.get(), oldBytes);", "    int err = 0; (void)writeAll(f.get(), oldBytes);"),
- ("removal of leftovers", "    removeLeftovers(folder, prefix);\n", "    (void)&removeLeftovers;\n"),
+ ("removal of leftovers", "    removeLeftovers(folder, prefix);\n    std::string temp;\n    // A new file", "    (void)&removeLeftovers;\n    std::string temp;\n    // A new file"),
+ ("removal of a stopped copy's leftovers", "    removeLeftovers(folder, prefix);\n    std::string temp;\n    Lock lock;", "    std::string temp;\n    Lock lock;"),
  ("check of the in-place descriptor's close", "        if (const int err = existing.close(); err != 0 && !failed(written))", "        if (const int err = existing.close(); err != 0 && false)"),
  ("permissions of a replaced file", "        if (sys.fchmod(f.get(), old->st_mode & 07777) != 0)\n            return fail(errno);", ""),
- ("lock on the temporary file", "        (void)::flock(lock.fd, LOCK_EX | LOCK_NB);", "        (void)0;"),
+ ("lock on the temporary file", "        if (sys.flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {", "        if (false) {"),
+ ("check that the locked temporary file is still under its name", "            continue;     // a clean-up holds it, and removes it\n        }\n", "            continue;     // a clean-up holds it, and removes it\n        }\n        return f;\n"),
+ ("marker in the leftovers' names", "    return \".\" + cutName(name, room, keepEnd) + std::string(kTemporaryMarker);", "    return \".\" + cutName(name, room, keepEnd) + \".\";"),
  ("check of reading the old bytes", "    if (failed(read))\n        return failureOf(read);\n    const std::optional<std::string>& previous", "    if (failed(read))\n        read = std::optional<std::string>();\n    const std::optional<std::string>& previous"),
 ]
 only = sys.argv[1:] 

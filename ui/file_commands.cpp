@@ -39,24 +39,22 @@ FileAnswer askForFile(FileDialogBackend& dialogs, OwnerWindow owner, const FileQ
     return answer;
 }
 
-void LoadCommand(Editor& editor, WarningBox& warnings, FileDialogBackend& dialogs, OwnerWindow owner)
+bool LoadCommand(Editor& editor, WarningBox& warnings, FileDialogBackend& dialogs, OwnerWindow owner)
 {
     // The size mode is left alone until a file is really loaded, so that a
     // cancelled dialog changes nothing and view and flag stay in step.
     const FileAnswer file = askForFile(
         dialogs, owner, {.title = "Load Macro", .filter = kGridFileFilter, .extension = kGridFileExtension,
                          .startFolder = currentDirectory()});
-    if (file.name != "")
-        LoadFile(editor, file.name, warnings);
+    return file.name != "" && LoadFile(editor, file.name, warnings);
 }
 
-void SaveCommand(const Editor& editor, WarningBox& warnings, FileDialogBackend& dialogs, OwnerWindow owner)
+bool SaveCommand(const Editor& editor, WarningBox& warnings, FileDialogBackend& dialogs, OwnerWindow owner)
 {
     const FileAnswer file = askForFile(dialogs, owner,
                                        {.save = true, .title = "Save Macro", .filter = kGridFileFilter,
                                         .extension = kGridFileExtension, .startFolder = currentDirectory()});
-    if (file.name != "")
-        SaveFile(editor, file.name, warnings);
+    return file.name != "" && SaveFile(editor, file.name, warnings);
 }
 
 } // namespace tavolin

@@ -53,11 +53,12 @@ FileAnswer askForFile(FileDialogBackend& dialogs, OwnerWindow owner, const FileQ
 // The Load command: asks for a grid file in the "Load Macro" open dialog,
 // starting in the current directory, and loads the chosen one. A cancelled
 // dialog changes nothing. Failures of the dialog step are passed over; those
-// of loading show in the warning box.
-void LoadCommand(Editor& editor, WarningBox& warnings, FileDialogBackend& dialogs, OwnerWindow owner);
+// of loading show in the warning box. True when a file was loaded.
+bool LoadCommand(Editor& editor, WarningBox& warnings, FileDialogBackend& dialogs, OwnerWindow owner);
 
 // The Save command: asks for a file name in the "Save Macro" save dialog
-// (which asks before replacing a file) and saves the grid there.
-void SaveCommand(const Editor& editor, WarningBox& warnings, FileDialogBackend& dialogs, OwnerWindow owner);
+// (which asks before replacing a file) and saves the grid there. True when
+// it was saved.
+bool SaveCommand(const Editor& editor, WarningBox& warnings, FileDialogBackend& dialogs, OwnerWindow owner);
 
 } // namespace tavolin

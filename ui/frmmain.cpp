@@ -111,11 +111,13 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
     m_editor->addObserver(this);
     load();
     m_history->clear(); // start-up is nothing to undo
+    m_kept = std::make_unique<KeptGrid>(*m_editor, windowStateFolder());
     txtOUT->setFocus();
 }
 
 frmMAIN::~frmMAIN()
 {
+    m_kept.reset(); // the grid kept one last time
     m_gestures.reset();
     m_history.reset();
     m_editor->removeObserver(this);
@@ -178,10 +180,12 @@ void frmMAIN::buildControls(const QFont& outputFont)
     connect(cmdTOGGLE, &QPushButton::clicked, this, asCommand(literals::kToggleClick, [this] { m_editor->toggle(); }));
     connect(cmdCOPY, &QPushButton::clicked, this, asCommand(literals::kCopyClick, [this] { copyToClipboard(); }));
     connect(cmdLOAD, &QPushButton::clicked, this, asCommand(literals::kLoadFile, [this] {
-        LoadCommand(*m_editor, *m_warnings, *m_dialogs, this);
+        if (LoadCommand(*m_editor, *m_warnings, *m_dialogs, this))
+            m_kept->gridSaved();
     }));
     connect(cmdSAVE, &QPushButton::clicked, this, asCommand(literals::kSaveFile, [this] {
-        SaveCommand(*m_editor, *m_warnings, *m_dialogs, this);
+        if (SaveCommand(*m_editor, *m_warnings, *m_dialogs, this))
+            m_kept->gridSaved();
     }));
 
     const GridLayout& layout = m_editor->layout();
@@ -388,7 +392,8 @@ void frmMAIN::loadFile(const QString& path)
 
 void frmMAIN::loadFile(const std::string& path)
 {
-    LoadFile(*m_editor, path, *m_warnings);
+    if (LoadFile(*m_editor, path, *m_warnings) && m_kept)
+        m_kept->gridSaved();
 }
 
 namespace {

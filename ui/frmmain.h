@@ -12,6 +12,7 @@
 #include "picture/emoji_pictures.h"
 #include "picture/pictures.h"
 #include "ui/file_commands.h"
+#include "ui/kept_grid.h"
 #include "ui/output_box.h"
 #include "ui/warning_box.h"
 
@@ -251,6 +252,8 @@ private:
     void describeCurrent();
     // The grid menu's Undo, Redo and Paste codes, with their keys shown.
     void addEditEntries(QMenu* menu);
+    // "Restore unsaved grid", shown while a past session's grid is there.
+    void addKeptGridEntries(QMenu* menu);
     // The grid menu's emoji entries.
     void addEmojiEntries(QMenu* menu);
 
@@ -279,6 +282,7 @@ private:
     ChatCopy* m_chatCopy = nullptr; // "Copy for" and the background emoji
     CustomEmojiFolders* m_customEmoji = nullptr;
     QMenu* m_gridMenu = nullptr;
+    std::unique_ptr<KeptGrid> m_kept; // the grid kept in the state folder
     QAction* m_diffusion = nullptr;
     std::optional<MosaicMaker> m_mosaics; // made on first use
     // Each picture dialog starts where it was last confirmed.

@@ -55,6 +55,7 @@ QMenu* frmMAIN::gridMenu()
     addEmojiEntries(m_gridMenu);
     m_customEmoji->addEntries(m_gridMenu);
     m_chatCopy->addEntries(m_gridMenu);
+    addKeptGridEntries(m_gridMenu);
     return m_gridMenu;
 }
 

@@ -109,6 +109,13 @@ status, out, err = run("--mosaic", "blue-photo.png", "--palette", "custom", "-o"
 check("mosaic of custom emoji", status == 0 and open("blue.tvl", "rb").read() == b"0\r\n" + b":blue:\r\n" * 120,
       err)
 check("skipped file told", err.startswith("tavolin: Added 1 custom emoji from custom. 1 file was skipped"), err)
+# --render draws the folder's pictures for its codes; without it, the code's text.
+status, out, err = run("--render", "blue.tvl", "--palette", "custom", "-o", "blue-render.png")
+check("render with custom emoji", status == 0 and Image.open("blue-render.png").convert("RGB").getpixel((11, 11))
+      == (0, 0, 255), err)
+status, out, err = run("--render", "blue.tvl", "-o", "text-render.png")
+check("render without the folder", status == 0 and Image.open("text-render.png").convert("RGB").getpixel((11, 11))
+      != (0, 0, 255), err)
 status, out, err = run("--mosaic", "blue-photo.png", "-o", "classic.tvl")
 check("no custom emoji without the folder", status == 0 and b":blue:" not in open("classic.tvl", "rb").read(), err)
 status, out, err = run("--mosaic", "blue-photo.png", "--palette", "gone", "-o", "gone.tvl")

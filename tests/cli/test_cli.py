@@ -238,6 +238,14 @@ cases = [
      b"", None, {"log.txt": b"earlier line\n" + print_text}, {"stdout": ("log.txt", b"earlier line\n")}),
     ("print to /proc/self/fd/1 appended to a log", ["--print", "fifty_codes.tvl", "-o", "/proc/self/fd/1"],
      None, 0, b"", None, {"log.txt": b"earlier line\n" + print_text}, {"stdout": ("log.txt", b"earlier line\n")}),
+    # Any spelling of a name of standard output is standard output.
+    *[(f"print to {spelling} appended to a log", ["--print", "fifty_codes.tvl", "-o", spelling], None, 0, b"",
+       None, {"log.txt": b"earlier line\n" + print_text}, {"stdout": ("log.txt", b"earlier line\n")})
+      for spelling in ("/proc/self/fd//1", "/proc/self/./fd/1", "/dev/fd/./1", "//proc/self/fd/1",
+                       "/proc/thread-self/fd/1")],
+    # The log by its own name, while it is standard output: written through it.
+    ("print to the log that is standard output, by its name", ["--print", "fifty_codes.tvl", "-o", "log.txt"],
+     None, 0, b"", None, {"log.txt": b"earlier line\n" + print_text}, {"stdout": ("log.txt", b"earlier line\n")}),
     ("render to /dev/fd/1, a pipe", ["--render", "fifteen.tvl", "--scale=4", "-o", "/dev/fd/1"], None, 0, b"",
      expected("render4.png"), {}),
     ("print to /dev/stderr", ["--print", "fifty_codes.tvl", "-o", "/dev/stderr"], None, 0, print_text, b"", {},
@@ -245,7 +253,11 @@ cases = [
     ("print to /dev/null", ["--print", "fifty_codes.tvl", "-o", "/dev/null"], None, 0, b"", b"", {},
      {"made": "nothing, as asked"}),
     ("print to a descriptor that is not open", ["--print", "fifty_codes.tvl", "-o", "/dev/fd/9"], None, 1,
-     b"76:Error in Print.  Error Message: Path not found\n", b"", {}),
+     b"76:Error in Print.  Error Message: Descriptor 9 was not open when the program started\n", b"", {}),
+    # One the program opened itself (the toolkit's) is not the caller's.
+    *[(f"render to its own descriptor {n}", ["--render", "fifty_codes.tvl", "-o", f"/proc/self/fd/{n}"], None, 1,
+       f"76:Error in SavePicture.  Error Message: Descriptor {n} was not open when the program started\n".encode(),
+       b"", {}) for n in (3, 4, 5)],
     # Usage errors: the usage on standard error, status 2, nothing read or written.
     ("no input", ["--print"], None, 2, USAGE, b"", {}),
     ("two inputs", ["--print", "a.tvl", "b.tvl"], None, 2, USAGE, b"", {}),
@@ -385,6 +397,23 @@ if run.returncode != 0 or run.stderr or got != [print_text] or not stat.S_ISFIFO
 else:
     print("ok   print into a named pipe")
 os.remove("pipe")
+
+# Standard input's copy has no name while the command runs (reading,
+# decoding, searching), so a command killed anywhere leaves nothing in the
+# temporary folder: watched from the first byte read to the end.
+spooling = subprocess.Popen([app, "--mosaic", "-", "--palette", "all", "-o", "m.tvl"], env=env,
+                            stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+spooling.stdin.write(read("picture.jpg"))
+spooling.stdin.close()
+named = set()
+while spooling.poll() is None:
+    named.update(os.listdir(env["TMPDIR"]))
+if spooling.returncode != 0 or named:
+    failures.append("standard input's copy has no name")
+    print(f"FAIL standard input's copy has no name: status {spooling.returncode}, named {sorted(named)}")
+else:
+    print("ok   standard input's copy has no name")
+os.remove("m.tvl")
 
 # The help names every option the manual page documents.
 help_run = subprocess.run([app, "--help"], env=env, capture_output=True, timeout=60)

@@ -10,6 +10,7 @@ WORK=$(mktemp -d)
 cd "$WORK"
 # The program's settings live in the test's own folder, fresh each run.
 export XDG_CONFIG_HOME="$WORK/.config"
+export XDG_STATE_HOME="$WORK/.state"
 
 # fail MESSAGE: ends the test, with what the program printed.
 fail() {

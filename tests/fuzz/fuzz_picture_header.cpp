@@ -1,6 +1,6 @@
 // Feeds any bytes to the reader of picture headers (the size of a PNG or a
-// JPEG, judged before decoding): it must never crash or hang, must leave the
-// device at its start, and wherever Qt's own reader tells a size as well,
+// JPEG, judged before decoding) and to the check of a GIF or BMP cut short:
+// they must never crash or hang, must leave the device at its start, and wherever Qt's own reader tells a size as well,
 // must tell the same one.
 #include "picture/picture_header.h"
 
@@ -28,6 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (buffer.pos() != 0)
         std::abort();
     if (header && (header->width() <= 0 || header->height() <= 0))
+        std::abort();
+    // The check of a GIF or BMP cut short walks the same bytes.
+    (void)tavolin::cutShort(buffer);
+    if (buffer.pos() != 0)
         std::abort();
     if (header) {
         QImageReader reader(&buffer);

@@ -21,6 +21,7 @@ struct FaultPlan {
     unsigned long error = 0; // with this errno (POSIX) or Windows error code
     long stopAt = -1;  // the call before which the process ends (kStopped)
     long pauseAt = -1; // the call before which `pause` runs (another process's work)
+    bool failFileSyncs = false; // every sync of a file's bytes (not a folder's) fails, with `error`
     std::function<void()> pause;
 
     // What the run made.

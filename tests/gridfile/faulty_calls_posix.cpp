@@ -201,7 +201,12 @@ SystemCalls faulty()
             return step("write") ? -1 : real.write(fd, buffer, size);
         },
         .fsync = [](int fd) {
-            if (step("fsync")) {
+            bool fails = step("fsync");
+            if (!fails && plan->failFileSyncs && !isFolder(fd)) {
+                errno = static_cast<int>(plan->error);
+                fails = true;
+            }
+            if (fails) {
                 if (!isFolder(fd))
                     add(damaged, idOf(fd));
                 return -1;
@@ -235,6 +240,8 @@ SystemCalls faulty()
             if (r == 0) {
                 entryGone(from);
                 entryMade(to);
+                if (id && madePaths.contains(*id))
+                    madePaths[*id] = to;
             }
             return r;
         },
@@ -291,6 +298,7 @@ SystemCalls faulty()
                 entryMade(path);
             return r;
         },
+        .flock = [](int fd, int operation) { return step("flock") ? -1 : real.flock(fd, operation); },
     };
 }
 

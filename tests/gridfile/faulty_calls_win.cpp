@@ -88,6 +88,11 @@ void moved(LPCWSTR from, LPCWSTR to)
         damaged.insert(key(to));
     else
         damaged.erase(key(to));
+    if (const auto m = made.find(key(from)); m != made.end()) {
+        const bool flushed = m->second;
+        made.erase(m);
+        made[key(to)] = flushed;
+    }
 }
 
 SystemCalls faulty()

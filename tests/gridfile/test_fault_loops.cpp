@@ -60,6 +60,7 @@ constexpr unsigned long kAccessDenied = ERROR_ACCESS_DENIED;
 constexpr const char* kOpen = "CreateFileW";
 #else
 constexpr unsigned long kAccessDenied = EACCES;
+constexpr unsigned long kIoError = EIO;
 constexpr const char* kOpen = "open";
 #endif
 
@@ -244,8 +245,18 @@ TEST_F(FaultLoops, EveryFailedCallOfASaveIsToldAndLosesNothing)
                 } else {
                     EXPECT_FALSE(ok);
                     const int number = expectedNumber(error.code, true);
-                    EXPECT_EQ(w.texts, std::vector<std::string>{warningText(
-                                           number, literals::kSaveFile, errorDescription(number))});
+                    // A failure of keeping the copy says so, and where: the
+                    // file itself is then untouched.
+                    const std::string copyNotKept = warningText(
+                        number, literals::kSaveFile,
+                        "The copy of the old file could not be kept in " + utf8(state / "tavolin") + " (" +
+                            std::string(errorDescription(number)) + "); grid.tvl is unchanged");
+                    if (w.texts == std::vector<std::string>{copyNotKept}) {
+                        EXPECT_TRUE(now == old) << "the file is unchanged, as the warning says";
+                    } else {
+                        EXPECT_EQ(w.texts, std::vector<std::string>{warningText(
+                                               number, literals::kSaveFile, errorDescription(number))});
+                    }
                     EXPECT_TRUE(now == old || now == newBytes) << "the old file byte for byte, or the new one";
                 }
                 if (scenario.layout == Layout::InPlaceShrinks || scenario.layout == Layout::InPlaceGrows) {
@@ -268,6 +279,32 @@ TEST_F(FaultLoops, EveryFailedCallOfASaveIsToldAndLosesNothing)
         }
     }
 }
+
+#ifndef _WIN32
+// Where no sync of the file written in place ever succeeds, its new bytes
+// are never durable: the save is told as failed and the copy of the old
+// bytes stays, to put back by hand.
+TEST_F(FaultLoops, TheCopyStaysWhileTheNewBytesAreNotDurable)
+{
+    for (const Layout layout : {Layout::InPlaceShrinks, Layout::InPlaceGrows}) {
+        chooseNewGrid(layout);
+        const std::string old = layOut(layout);
+        test::FaultPlan plan;
+        plan.failFileSyncs = true;
+        plan.error = kIoError;
+        test::RecordingWarnings w;
+        {
+            test::FaultyCalls calls(plan);
+            EXPECT_FALSE(SaveFile(editor, utf8(target), w));
+        }
+        EXPECT_EQ(w.texts.size(), 1u);
+        bool kept = false;
+        for (const std::string& copy : namesIn(state / "tavolin"))
+            kept = kept || readBytes(state / "tavolin" / fs::path(std::u8string(copy.begin(), copy.end()))) == old;
+        EXPECT_TRUE(kept) << "no copy of the old bytes";
+    }
+}
+#endif
 
 TEST_F(FaultLoops, EveryFailedCallOfALoadIsToldAndChangesNothing)
 {
@@ -367,43 +404,47 @@ TEST_F(FaultLoops, SaveThatStops)
 #endif
 
 #ifndef _WIN32
-// Another process saving the same file while a save is under way (before its
-// temporary file is renamed) does not take that file for a leftover: both
-// saves go through.
+// Another process saving the same file while a save is under way does not
+// make it fail: neither before its temporary file is renamed, nor between
+// the temporary file's create and its lock (where the other save's clean-up
+// takes it for a leftover, and this one makes another).
 TEST_F(FaultLoops, TwoSavesOfTheSameFileAtOnceBothGoThrough)
 {
-    chooseNewGrid(Layout::Rename);
-    layOut(Layout::Rename);
-    test::FaultPlan plan;
-    {
-        test::FaultyCalls calls(plan);
-        test::RecordingWarnings w;
-        ASSERT_TRUE(SaveFile(editor, utf8(target), w));
-    }
-    const auto rename = std::find(plan.calls.begin(), plan.calls.end(), "rename");
-    ASSERT_NE(rename, plan.calls.end());
-    test::FaultPlan paused;
-    paused.pauseAt = rename - plan.calls.begin();
-    int otherStatus = -1;
-    paused.pause = [&] {
-        const pid_t other = ::fork();
-        if (other == 0) {
-            systemCalls = realSystemCalls();
+    for (const char* call : {"flock", "rename"}) {
+        SCOPED_TRACE(std::string("the other save before ") + call);
+        chooseNewGrid(Layout::Rename);
+        layOut(Layout::Rename);
+        test::FaultPlan plan;
+        {
+            test::FaultyCalls calls(plan);
             test::RecordingWarnings w;
-            ::_exit(SaveFile(editor, utf8(target), w) ? 0 : 1);
+            ASSERT_TRUE(SaveFile(editor, utf8(target), w));
         }
-        ::waitpid(other, &otherStatus, 0);
-    };
-    test::RecordingWarnings w;
-    {
-        test::FaultyCalls calls(paused);
-        EXPECT_TRUE(SaveFile(editor, utf8(target), w));
+        const auto at = std::find(plan.calls.begin(), plan.calls.end(), call);
+        ASSERT_NE(at, plan.calls.end());
+        test::FaultPlan paused;
+        paused.pauseAt = at - plan.calls.begin();
+        int otherStatus = -1;
+        paused.pause = [&] {
+            const pid_t other = ::fork();
+            if (other == 0) {
+                systemCalls = realSystemCalls();
+                test::RecordingWarnings w;
+                ::_exit(SaveFile(editor, utf8(target), w) ? 0 : 1);
+            }
+            ::waitpid(other, &otherStatus, 0);
+        };
+        test::RecordingWarnings w;
+        {
+            test::FaultyCalls calls(paused);
+            EXPECT_TRUE(SaveFile(editor, utf8(target), w));
+        }
+        EXPECT_EQ(w.texts, std::vector<std::string>{});
+        ASSERT_TRUE(WIFEXITED(otherStatus));
+        EXPECT_EQ(WEXITSTATUS(otherStatus), 0);
+        EXPECT_TRUE(readBytes(target) == newBytes);
+        EXPECT_EQ(namesIn(folder), expectedNames(Layout::Rename, true));
     }
-    EXPECT_EQ(w.texts, std::vector<std::string>{});
-    ASSERT_TRUE(WIFEXITED(otherStatus));
-    EXPECT_EQ(WEXITSTATUS(otherStatus), 0);
-    EXPECT_TRUE(readBytes(target) == newBytes);
-    EXPECT_EQ(namesIn(folder), expectedNames(Layout::Rename, true));
 }
 #endif
 
@@ -461,6 +502,13 @@ TEST_F(FaultLoops, ASaveStoppedAtAnyCallLeavesTheOldGridOrTheNew)
             if (n == count) {
                 EXPECT_TRUE(isNew) << "a save that ran to its end wrote the new grid";
             }
+            // A copy under its own name (without the marker of a temporary
+            // file) is always the whole old file.
+            for (const std::string& copy : namesIn(state / "tavolin"))
+                if (copy.find(".tavolin-tmp.") == std::string::npos) {
+                    EXPECT_TRUE(readBytes(state / "tavolin" / fs::path(std::u8string(copy.begin(), copy.end()))) == old)
+                        << "a kept copy that is not the old file: " << copy;
+                }
             if (!isNew && !isOld) {
                 // Only a write in place stopped partway; the old bytes are kept.
                 EXPECT_NE(scenario.layout, Layout::Rename);
@@ -474,6 +522,9 @@ TEST_F(FaultLoops, ASaveStoppedAtAnyCallLeavesTheOldGridOrTheNew)
             test::RecordingWarnings w;
             EXPECT_TRUE(SaveFile(editor, utf8(target), w));
             EXPECT_EQ(namesIn(folder), expectedNames(scenario.layout, true));
+            // And what a copy stopped partway left in the state folder.
+            for (const std::string& copy : namesIn(state / "tavolin"))
+                EXPECT_EQ(copy.find(".tavolin-tmp."), std::string::npos) << copy;
         }
     }
 }

@@ -349,30 +349,42 @@ TEST_F(GridFiles, OnlyRegularFilesAreOpened)
 // POSIX only from here: file-size limits, owners, permissions, umask, symbolic links.
 #ifndef _WIN32
 // A save takes away the temporary files a stopped save of the same file
-// left, and nothing else.
+// left (its own name, the program's marker and six random characters), and
+// nothing else: not the user's own files of a like name, nor another user's,
+// nor a named pipe.
 TEST_F(GridFiles, LeftoversOfTheSameFileAndOnlyThoseAreRemoved)
 {
     const std::vector<std::string> others = {
-        ".grid.tvl.keep",     // not six random characters
-        ".grid.tvl.Ab3xYz7",  // seven
-        ".other.tvl.Ab3xYz",  // another file's
-        ".grid.tvl.link12",   // a symbolic link, not a file
-        "grid.tvl.Ab3xYz",    // not hidden
+        ".grid.tvl.backup",               // the user's own, six letters
+        ".grid.tvl.Notes1",               // six letters and digits
+        ".grid.tvl.tavolin-tmp.keep",     // not six random characters
+        ".grid.tvl.tavolin-tmp.Ab3xYz7",  // seven
+        ".other.tvl.tavolin-tmp.Ab3xYz",  // another file's
+        ".grid.tvl.tavolin-tmp.link12",   // a symbolic link, not a file
+        ".grid.tvl.tavolin-tmp.fifo12",   // a named pipe
+        ".grid.tvl.tavolin-tmp.Others",   // another user's (as root)
+        "grid.tvl.tavolin-tmp.Ab3xYz",    // not hidden
     };
     for (const std::string& n : others)
-        if (n != ".grid.tvl.link12")
+        if (n != ".grid.tvl.tavolin-tmp.link12" && n != ".grid.tvl.tavolin-tmp.fifo12")
             writeBytes(dir / n, "keep");
-    fs::create_symlink("grid.tvl.Ab3xYz", dir / ".grid.tvl.link12");
-    writeBytes(dir / ".grid.tvl.Ab3xYz", "left by a stopped save");
-    writeBytes(dir / ".grid.tvl.000000", "and another");
+    fs::create_symlink("grid.tvl.tavolin-tmp.Ab3xYz", dir / ".grid.tvl.tavolin-tmp.link12");
+    ASSERT_EQ(::mkfifo((dir / ".grid.tvl.tavolin-tmp.fifo12").c_str(), 0600), 0);
+    if (::geteuid() == 0) {
+        const passwd* nobody = ::getpwnam("nobody");
+        ASSERT_NE(nobody, nullptr);
+        ASSERT_EQ(::chown((dir / ".grid.tvl.tavolin-tmp.Others").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    writeBytes(dir / ".grid.tvl.tavolin-tmp.Ab3xYz", "left by a stopped save");
+    writeBytes(dir / ".grid.tvl.tavolin-tmp.000000", "and another");
     // One that a save under way holds.
-    writeBytes(dir / ".grid.tvl.Held01", "being written");
-    const int held = ::open((dir / ".grid.tvl.Held01").c_str(), O_RDONLY | O_CLOEXEC);
+    writeBytes(dir / ".grid.tvl.tavolin-tmp.Held01", "being written");
+    const int held = ::open((dir / ".grid.tvl.tavolin-tmp.Held01").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
     ASSERT_TRUE(SaveFile(editor, (dir / "grid.tvl").string(), warnings));
     ::close(held);
     std::vector<std::string> expected = others;
-    expected.push_back(".grid.tvl.Held01");
+    expected.push_back(".grid.tvl.tavolin-tmp.Held01");
     expected.push_back("grid.tvl");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(filesIn(dir), expected);
@@ -590,5 +602,41 @@ TEST_F(GridFiles, SavingKeepsLinksAndPermissions)
     EXPECT_EQ(fs::status(dir / "new.tvl").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                   fs::perms::others_read);
+}
+
+// A copy folder that cannot hold the copy (a file where the folder would be,
+// no state folder at all) fails a write in place with nothing changed, and
+// the warning says it is the copy that could not be kept, and where.
+TEST_F(GridFiles, ACopyThatCannotBeKeptIsToldAsSuch)
+{
+    compose();
+    const fs::path grid = dir / "grid.tvl";
+    writeBytes(grid, "old\r\n");
+    fs::create_hard_link(grid, dir / "other.tvl"); // written in place, with a copy
+    writeBytes(dir / "plain", "a file, no folder");
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    const std::string state = std::getenv("XDG_STATE_HOME") ? std::getenv("XDG_STATE_HOME") : "";
+    struct Case {
+        std::string stateHome, home, message;
+    } const cases[] = {
+        {(dir / "plain").string(), home,
+         "76:Error in SaveFile.  Error Message: The copy of the old file could not be kept in " +
+             (dir / "plain" / "tavolin").string() + " (Path not found); grid.tvl is unchanged"},
+        {"", "", "76:Error in SaveFile.  Error Message: The copy of the old file could not be kept: no state "
+                 "folder (neither XDG_STATE_HOME nor HOME is an absolute path); grid.tvl is unchanged"},
+    };
+    for (const Case& c : cases) {
+        ::setenv("XDG_STATE_HOME", c.stateHome.c_str(), 1);
+        ::setenv("HOME", c.home.c_str(), 1);
+        test::RecordingWarnings w;
+        EXPECT_FALSE(SaveFile(editor, grid.string(), w));
+        EXPECT_EQ(w.texts, std::vector<std::string>{c.message});
+        EXPECT_EQ(readBytes(grid), "old\r\n");
+    }
+    ::setenv("HOME", home.c_str(), 1);
+    if (state.empty())
+        ::unsetenv("XDG_STATE_HOME");
+    else
+        ::setenv("XDG_STATE_HOME", state.c_str(), 1);
 }
 #endif // _WIN32

@@ -173,6 +173,76 @@ TEST(Mosaic, SeesThePhotoAsTheEyeDoes)
     EXPECT_EQ(makeMosaic(viewOf(pixels, 1, 1), 12, 5, palette, false, kWhite), std::vector<int>(60, 10));
 }
 
+// A photograph of flat grey (a little sensor noise, no spread of lightness
+// worth stretching) makes a mosaic of one picture, not the noise blown up
+// to the palette's whole range of lightness (here a grey mapped to about
+// the grey picture's lightness, which one picture alone meets best).
+TEST(Mosaic, AFlatGreyPhotographMakesAUniformMosaic)
+{
+    const std::vector<Swatch> palette = fixturePalette();
+    std::vector<double> lightness;
+    for (const Swatch& s : palette)
+        lightness.push_back(s.eye.alone.L);
+    const double low = quantileOf(lightness, 0.02), high = quantileOf(lightness, 0.98);
+    // The photo's lightness that maps onto the grey picture's (entry 14),
+    // from the whole scale as a flat photo is mapped, as an sRGB grey.
+    const double L = 100 * (palette[4].eye.alone.L - low) / (high - low);
+    const double Y = L > 8 ? std::pow((L + 16) / 116, 3) : L / 903.3;
+    const double v = Y <= 0.0031308 ? 12.92 * Y : 1.055 * std::pow(Y, 1 / 2.4) - 0.055;
+    const auto grey = static_cast<std::uint32_t>(std::lround(255 * v));
+    const auto pixels = imageOf(240, 200, [grey](int x, int y) -> std::uint32_t {
+        const std::uint32_t level = grey + static_cast<std::uint32_t>((x * 7 + y * 13) % 3) - 1;
+        return level << 16 | level << 8 | level;
+    });
+    const std::vector<int> entries = makeMosaic(viewOf(pixels, 240, 200), 12, 10, palette, false, kWhite);
+    ASSERT_EQ(entries.size(), 120u);
+    EXPECT_EQ(entries, std::vector<int>(120, entries[0]));
+}
+
+// After the search on a photograph, no change of a single cell to any
+// picture lowers D by more than the margin the search stops at.
+TEST(Mosaic, TheSearchEndsAtALocalOptimum)
+{
+    // Pictures enough that changes ripple: six colours at four sizes, some
+    // off the middle.
+    std::vector<Swatch> palette;
+    const std::uint32_t colours[] = {0xB01010, 0x1030C0, 0x20A020, 0x000000, 0x606060, 0xE0C020};
+    for (int c = 0; c < 6; ++c)
+        for (int size : {6, 10, 14, 20})
+            palette.push_back(swatch(static_cast<int>(palette.size()), cellPixels(colours[c], size, size == 10 ? 2 : -1)));
+    // A photograph of sorts: a sky from blue to pale, a red sun, green hills
+    // with grain, a dark tree.
+    const auto pixels = imageOf(300, 250, [](int x, int y) -> std::uint32_t {
+        const int grain = static_cast<int>((static_cast<unsigned>(x / 3 * 7919 + y / 3 * 104729) * 2654435761u) >> 27);
+        int r = 100 + y / 3 + 2 * grain, g = 130 + y / 4 + grain, b = 220 - y / 6 - grain;
+        if ((x - 210) * (x - 210) + (y - 60) * (y - 60) < 900)
+            r = 220, g = 60 + grain, b = 40;
+        if (y > 150 + 20 * std::sin(x / 30.0))
+            r = 40 + grain, g = 140 + 2 * grain, b = 50;
+        if (x > 60 && x < 80 && y > 110)
+            r = g = b = 30 + grain;
+        return static_cast<std::uint32_t>(r << 16 | g << 8 | b);
+    });
+    for (const bool diffuse : {false, true}) {
+        MosaicOptions options;
+        options.diffuse = diffuse;
+        options.candidatesPerCell = 0; // every picture, so that every change was open to the search
+        const Mosaic m = makeMosaic(viewOf(pixels, 300, 250), 12, 10, palette, options, kWhite);
+        ASSERT_EQ(m.entries.size(), 120u);
+        std::vector<int> chosen;
+        for (const int entry : m.entries)
+            for (size_t s = 0; s < palette.size(); ++s)
+                if (palette[s].entry == entry)
+                    chosen.push_back(static_cast<int>(s));
+        const EyeSearch search(12, 10, m.target, footprintsOf(palette), chosen);
+        EXPECT_NEAR(search.distance(), m.distance, 1e-9);
+        const double margin = 1e-9 / static_cast<double>(m.target.size());
+        for (int cell = 0; cell < 120; ++cell)
+            for (const int candidate : allOf(palette))
+                EXPECT_GE(search.change(cell, candidate), -margin) << "cell " << cell << ", picture " << candidate;
+    }
+}
+
 TEST(Mosaic, KnowsItsOwnCellsAgainAtAnyWholeScale)
 {
     const std::vector<Swatch> palette = fixturePalette();

@@ -93,6 +93,59 @@ class TestPictures : public QObject, protected test::WindowFixture {
         return png;
     }
 
+    // A GIF of a grey picture (Qt writes none): 256 greys, its codes kept at
+    // nine bits by a clear code every 250 pixels, so nothing is compressed.
+    static QByteArray gifOf(const QImage& grey)
+    {
+        QByteArray g("GIF89a");
+        auto word = [&g](int v) {
+            g += char(v & 0xFF);
+            g += char(v >> 8);
+        };
+        word(grey.width());
+        word(grey.height());
+        g += char(0xF7); // a global table of 256 colours
+        g += '\0';
+        g += '\0';
+        for (int k = 0; k < 256; ++k)
+            g += QByteArray(3, char(k));
+        g += ',';
+        word(0);
+        word(0);
+        word(grey.width());
+        word(grey.height());
+        g += '\0';
+        g += char(8); // the smallest code size
+        QByteArray codes;
+        quint32 bits = 0;
+        int held = 0;
+        auto code = [&](int c) {
+            bits |= quint32(c) << held;
+            for (held += 9; held >= 8; held -= 8, bits >>= 8)
+                codes += char(bits & 0xFF);
+        };
+        code(256);
+        int run = 0;
+        for (int y = 0; y < grey.height(); ++y)
+            for (int x = 0; x < grey.width(); ++x) {
+                if (run++ == 250) {
+                    code(256);
+                    run = 1;
+                }
+                code(grey.constScanLine(y)[x]);
+            }
+        code(257);
+        if (held > 0)
+            codes += char(bits & 0xFF);
+        for (qsizetype at = 0; at < codes.size(); at += 255) {
+            const QByteArray block = codes.mid(at, 255);
+            g += char(block.size());
+            g += block;
+        }
+        g += '\0';
+        g += ';';
+        return g;
+    }
     QString save(const QImage& image, const QString& name)
     {
         const QString path = dir.filePath(name);
@@ -271,6 +324,39 @@ private slots:
                  renderComposition(w->editor(), 2, QColor::fromRgb(kPictureBackground)));
         QCOMPARE(test::actionIn(w->gridMenu(), QStringLiteral("actCopyAsPicture"))->shortcut(),
                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    }
+
+    // Only the start of a code too long for its cell is drawn, and the cell
+    // shows exactly what drawing the whole code would show.
+    void aLongCodeShowsWhatTheWholeCodeWould()
+    {
+        const std::string kinds[] = {
+            "Tavolin, a long typed code. ",
+            "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7",                 // a flag
+            "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7", // a joined family
+            "a\xCC\x81\xCC\x81\xCC\x81",                          // a letter with marks
+        };
+        for (const std::string& kind : kinds) {
+            // Numbered, so that no part of it looks like another.
+            std::string code;
+            for (int n = 0; code.size() + kind.size() + 6 <= 8192; ++n)
+                code += kind + std::to_string(n) + " ";
+            w->editor().pasteCodes({{0, code}}); // a typed code: no picture
+            QVERIFY(!w->editor().cell(0).picture);
+            const QImage image = renderComposition(w->editor(), 1, QColor::fromRgb(kPictureBackground));
+            QImage whole(22, 22, QImage::Format_RGB32);
+            whole.fill(QColor::fromRgb(kPictureBackground));
+            QPainter painter(&whole);
+            QFont font(QStringLiteral("DejaVu Sans"));
+            font.setPixelSize(7);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.setClipRect(whole.rect());
+            painter.drawText(whole.rect(), Qt::AlignCenter | Qt::TextWrapAnywhere, QString::fromStdString(code));
+            painter.end();
+            QCOMPARE(image.copy(0, 0, 22, 22), whole);
+            QVERIFY2(whole != solid(22, 22, QColor::fromRgb(kPictureBackground)), "the cell shows something");
+        }
     }
 
     // A code typed with an accent on its last character is painted, copied
@@ -523,6 +609,47 @@ private slots:
         QCOMPARE(warnings.texts.size(), size_t(1));
         QVERIFY2(QString::fromStdString(warnings.texts[0]).startsWith(message), warnings.texts[0].c_str());
         QVERIFY(w->editor().state() == before);
+    }
+
+    // A picture cut short makes the mosaic of what could be read, and says
+    // so, whatever its format; the whole file says nothing. (Qt reads no
+    // image at all of a PNG cut short: that is refused as invalid.)
+    void damagedPicturesAreTold_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("damaged");
+        QImage gradient(120, 90, QImage::Format_RGB32);
+        for (int y = 0; y < gradient.height(); ++y)
+            for (int x = 0; x < gradient.width(); ++x)
+                gradient.setPixelColor(x, y, QColor(2 * x, 2 * y, 128));
+        const QByteArray jpeg = fileBytes(save(gradient, "whole.jpg"));
+        const QByteArray bmp = fileBytes(save(gradient, "whole.bmp"));
+        const QByteArray gif = gifOf(gradient.convertToFormat(QImage::Format_Grayscale8));
+        const struct {
+            const char* name;
+            QByteArray whole;
+        } formats[] = {{"JPEG", jpeg}, {"BMP", bmp}, {"GIF", gif}};
+        for (const auto& f : formats) {
+            QTest::addRow("%s whole", f.name) << f.whole << false;
+            QTest::addRow("%s cut at a half", f.name) << f.whole.left(f.whole.size() / 2) << true;
+            QTest::addRow("%s short of its last bytes", f.name) << f.whole.left(f.whole.size() - 3) << true;
+        }
+    }
+
+    void damagedPicturesAreTold()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, damaged);
+        QFile file(dir.filePath("picture"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        w->makeMosaicFrom(file.fileName());
+        const std::vector<std::string> told = {
+            "481:Error in MakeMosaic.  Error Message: the picture is damaged; the mosaic shows the part that "
+            "could be read"};
+        QCOMPARE(warnings.texts, damaged ? told : std::vector<std::string>{});
+        QVERIFY(w->editor().palette().find(w->editor().cell(0).code));
     }
 
     // Past Qt's own allocation limit (about 33.5 megapixels at 4 bytes a

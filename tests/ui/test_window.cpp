@@ -4,10 +4,14 @@
 // replacing only changed rows yet holding what a full rebuild would.
 #include "../qt_support.h"
 #include "ui/frmmain.h"
+#include "gridfile/grid_format.h"
+#include "ui/kept_grid.h"
 #include "ui/picture_box.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -253,6 +257,60 @@ private slots:
         QTest::keyClicks(w->txtOUT, "q");
         QTest::keyClick(w->txtOUT, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(w->outputBoxText().toStdString(), w->editor().outputText());
+    }
+
+    // The grid is kept in the state folder a few seconds after a change (so
+    // a crash loses at most those) and when the window closes; the next
+    // window starts fresh and offers it back, as one undo step. A grid that
+    // is what was last loaded has nothing unsaved, and nothing is offered.
+    void theGridIsKeptAndOfferedBack()
+    {
+        const QString folder = QString::fromStdString(windowStateFolder());
+        QVERIFY(!folder.isEmpty());
+        closeWindow();
+        QDir(folder).removeRecursively();
+        QVERIFY(openWindow());
+        const GridState fresh = w->editor().state();
+        auto bytesOf = [](const QString& path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+        };
+        const QString kept = folder + QStringLiteral("/unsaved.tvl");
+        paint(40, 3);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(kept), 5000);
+        QCOMPARE(bytesOf(kept), writeGridFile(w->editor().state()));
+        paint(42, 4);
+        const std::string last = writeGridFile(w->editor().state());
+        closeWindow();
+
+        auto restoreEntry = [this]() -> QAction* {
+            QMenu* menu = w->gridMenu();
+            emit menu->aboutToShow();
+            QAction* restore = test::actionIn(menu, QStringLiteral("actRestoreUnsaved"));
+            return restore && restore->isVisible() ? restore : nullptr;
+        };
+        QVERIFY(openWindow());
+        QVERIFY(w->editor().state() == fresh);
+        QAction* restore = restoreEntry();
+        QVERIFY(restore);
+        QCOMPARE(restore->text(), QStringLiteral("Restore unsaved grid"));
+        restore->trigger();
+        QCOMPARE(writeGridFile(w->editor().state()), last);
+        QVERIFY(warnings.texts.empty());
+        QVERIFY(!restoreEntry());
+        test::actionIn(w->gridMenu(), QStringLiteral("actUndo"))->trigger();
+        QVERIFY(w->editor().state() == fresh);
+
+        // A loaded grid, unchanged: nothing to offer next time.
+        const QString file = folder + QStringLiteral("/../loaded.tvl");
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(last.data(), qint64(last.size()));
+        f.close();
+        w->loadFile(file);
+        closeWindow();
+        QVERIFY(openWindow());
+        QVERIFY(!restoreEntry());
     }
 };
 
