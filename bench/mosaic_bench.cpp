@@ -5,6 +5,8 @@
 // cost before), and from the already decoded image. Then prints the search's
 // D (over its own samples) against time, sweep by sweep, for that image.
 #include "mosaic/jpeg_eighth.h"
+#include "picture/picture_reading.h"
+#include "picture/swatches.h"
 #include "picture/render.h"
 #include "picture/pictures.h"
 

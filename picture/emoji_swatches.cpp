@@ -1,6 +1,7 @@
 #include "picture/emoji_swatches.h"
 
 #include "emoji/emoji_table.h"
+#include "picture/swatches.h"
 #include "picture/render.h"
 #include "picture/emoji_sheets.h"
 #include "base/threads.h"

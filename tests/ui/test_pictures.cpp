@@ -4,6 +4,8 @@
 #include "editor/paste.h"
 #include "gridfile/grid_format.h"
 #include "mosaic/jpeg_eighth.h"
+#include "picture/picture_reading.h"
+#include "picture/swatches.h"
 #include "picture/render.h"
 #include "picture/paste_text.h"
 #include "ui/frmmain.h"
