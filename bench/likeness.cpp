@@ -36,6 +36,9 @@
 // photograph whose file name contains NAME is written to DIR beside its
 // mosaic (12 columns, no diffusion) as mosaic-photo.jpg and mosaic.png.
 #include "bench_support.h"
+#include "picture/mosaic_maker.h"
+#include "picture/picture_reading.h"
+#include "picture/swatches.h"
 #include "picture/render.h"
 #include "picture/emoji_pictures.h"
 #include "picture/emoji_swatches.h"

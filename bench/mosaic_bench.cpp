@@ -6,6 +6,9 @@
 // D (over its own samples) against time, sweep by sweep, for that image.
 #include "mosaic/jpeg_eighth.h"
 #include "picture/emoji_swatches.h"
+#include "picture/mosaic_maker.h"
+#include "picture/picture_reading.h"
+#include "picture/swatches.h"
 #include "picture/render.h"
 #include "picture/pictures.h"
 

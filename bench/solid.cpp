@@ -10,8 +10,10 @@
 //
 // The weight kPreferSolid is marked with a *.
 #include "picture/emoji_swatches.h"
-#include "picture/render.h"
+#include "picture/mosaic_maker.h"
+#include "picture/picture_reading.h"
 #include "picture/pictures.h"
+#include "picture/swatches.h"
 
 #include <QGuiApplication>
 #include <QStringList>

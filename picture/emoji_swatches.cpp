@@ -2,6 +2,7 @@
 
 #include "emoji/emoji_kinds.h"
 #include "emoji/emoji_table.h"
+#include "picture/swatches.h"
 #include "picture/render.h"
 #include "picture/emoji_sheets.h"
 #include "picture/emoji_swatch_data.h"

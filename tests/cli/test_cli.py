@@ -89,6 +89,7 @@ jobs = [
     job("mosaicall", "picture.png", "15", "1", "ref/mosaicall15.tvl"),
     job("mosaic", "notes.txt", "12", "0", "ref/notpicture"),
     job("mosaic", "nothere.png", "12", "0", "ref/nopicture"),
+    job("mosaic", "fifo.png", "12", "0", "ref/fifo"),
 ]
 
 
@@ -106,7 +107,9 @@ mosaic_jobs = [
 ]
 # The window's settings ("Use every emoji") are its own, not the user's.
 env_ref = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_CONFIG_HOME=os.path.join(work, "ref-config"))
-subprocess.run([reference] + sum(jobs, []), check=True, cwd=work, env=env_ref, stderr=subprocess.DEVNULL)
+# A named pipe with no writer: refused at once by both, never waited on.
+os.mkfifo("fifo.png")
+subprocess.run([reference] + sum(jobs, []), check=True, cwd=work, env=env_ref, stderr=subprocess.DEVNULL, timeout=120)
 damaged_pictures()
 subprocess.run([reference] + sum(mosaic_jobs, []), check=True, cwd=work, env=env_ref, stderr=subprocess.DEVNULL)
 shutil.copy("picture.png", b"\xe9t\xe9.png")
@@ -272,6 +275,7 @@ cases = [
     ("mosaic of endless standard input", ["--mosaic", "-", "-o", "m.tvl"], None, 1,
      b"481:Error in MakeMosaic.  Error Message: Picture file is larger than 512 MiB\n", b"", {},
      {"stdin": "/dev/zero"}),
+    ("mosaic of a named pipe", ["--mosaic", "fifo.png", "-o", "m.tvl"], None, 1, warned("fifo"), b"", {}),
     ("mosaic of a missing picture", ["--mosaic", "nothere.png", "-o", "m.tvl"], None, 1, warned("nopicture"),
      b"", {}),
     ("mosaic of a missing picture, name not UTF-8", ["--mosaic", b"\xe9t\xe9-gone.png", "-o", "m.tvl"], None, 1,

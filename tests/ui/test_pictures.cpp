@@ -6,6 +6,8 @@
 #include "mosaic/jpeg_eighth.h"
 #include "picture/emoji_sheets.h"
 #include "picture/emoji_swatches.h"
+#include "picture/picture_reading.h"
+#include "picture/swatches.h"
 #include "picture/render.h"
 #include "picture/paste_text.h"
 #include "ui/frmmain.h"
