@@ -8,6 +8,9 @@
 // alone. The JPEG is named by TAVOLIN_BENCH_JPEG (bench/emoji.sh makes one).
 #include "emoji/emoji_names.h"
 #include "emoji/emoji_table.h"
+#include "picture/mosaic_maker.h"
+#include "picture/picture_reading.h"
+#include "picture/swatches.h"
 #include "picture/render.h"
 #include "ui/emoji_picker.h"
 #include "picture/emoji_swatches.h"

@@ -8,6 +8,8 @@
 #include "gridfile/grid_format.h"
 #include "gridfile/gridfile.h"
 #include "files/file_service.h"
+#include "picture/mosaic_maker.h"
+#include "picture/picture_reading.h"
 #include "picture/render.h"
 #include "picture/custom_emoji.h"
 #include "picture/emoji_pictures.h"
@@ -204,22 +206,22 @@ bool loadGrid(Editor& editor, const std::string& name, WarningBox& warnings)
 }
 
 // What a command draws with.
-enum class Drawing {
+enum class DrawsWith {
     None,     // codes only: no pictures, no Qt application
     Pictures, // the palette's pictures
     Text,     // pictures and text
 };
 
 // The window's model without the window: the palette (with its pictures on
-// an application that never asks for a display, unless Drawing::None) and a
+// an application that never asks for a display, unless DrawsWith::None) and a
 // grid as the window's Load event leaves it, cleared at 12 columns. When the
 // pictures cannot be decoded, the failure is reported and there is no editor.
-class Model {
+class WindowModel {
 public:
-    Model(WarningBox& warnings, Drawing drawing)
+    WindowModel(WarningBox& warnings, DrawsWith drawing)
     {
-        if (drawing != Drawing::None) {
-            m_app.emplace(drawing == Drawing::Text ? "offscreen" : "minimal");
+        if (drawing != DrawsWith::None) {
+            m_app.emplace(drawing == DrawsWith::Text ? "offscreen" : "minimal");
             auto palette = loadPalette();
             if (const Failure* f = std::get_if<Failure>(&palette)) {
                 warnings.show(*f, literals::kMain);
@@ -250,7 +252,24 @@ private:
 
 // What a command makes, to be written once it is whole; nullopt after a
 // failure (already reported).
-using Made = std::optional<std::string>;
+using CommandOutput = std::optional<std::string>;
+
+// A crop in a picture's pixels as the image read of it takes it (a large
+// JPEG is read smaller); the failure when it lies outside the picture.
+Status cropIn(std::optional<Crop>& crop, const MosaicPicture& read)
+{
+    if (!crop)
+        return Done{};
+    const int width = read.image.width() * read.reduced, height = read.image.height() * read.reduced;
+    if (crop->x >= width || crop->y >= height)
+        return Failure{kErrInvalidProcedureCall, "Invalid procedure call or argument: the crop lies outside the "
+                                                 "picture, which is " +
+                                                     std::to_string(width) + " by " + std::to_string(height) +
+                                                     " pixels"};
+    const int k = read.reduced;
+    *crop = Crop{crop->x / k, crop->y / k, std::max(1, crop->width / k), std::max(1, crop->height / k)};
+    return Done{};
+}
 
 // Reads the custom emoji of --palette FOLDER into `custom`; what was skipped
 // is noted on standard error, a folder that cannot be read reported (false).
@@ -269,10 +288,10 @@ bool readCustomFolder(const std::string& name, CustomEmojiPictures& custom, Warn
     return true;
 }
 
-Made mosaic(const CommandLine& line, StandardErrorWarnings& warnings)
+CommandOutput mosaic(const CommandLine& line, StandardErrorWarnings& warnings)
 {
-    // Emoji are drawn from a font, which the minimal platform does not set up.
-    Model model(warnings, line.everyEmoji ? Drawing::Text : Drawing::Pictures);
+    // Emoji pictures come from the sheets and swatches compiled in: no font is needed.
+    WindowModel model(warnings, DrawsWith::Pictures);
     Editor* editor = model.editor();
     if (!editor)
         return std::nullopt;
@@ -292,6 +311,7 @@ Made mosaic(const CommandLine& line, StandardErrorWarnings& warnings)
     }
     MosaicMaker maker(model.palette(), model.emojiPictures());
     maker.setEveryEmoji(line.everyEmoji);
+    maker.setBackground(line.chatBackground);
     CustomEmojiPictures custom;
     if (!line.customFolder.empty()) {
         if (!readCustomFolder(line.customFolder, custom, warnings))
@@ -299,16 +319,25 @@ Made mosaic(const CommandLine& line, StandardErrorWarnings& warnings)
         maker.setCustomEmoji(&custom);
     }
     MosaicPicture& read = std::get<MosaicPicture>(picture);
-    editor->pasteCodes(maker.codesOf(maker.fromImage(read.image, line.columns, line.diffuse)), "mosaic");
+    MosaicOptions options = line.mosaic;
+    options.diffuse = line.diffuse;
+    if (const Status crop = cropIn(options.crop, read); failed(crop)) {
+        warnings.show(failureOf(crop), literals::kMakeMosaic);
+        return std::nullopt;
+    }
+    if (const Status made = maker.makeOn(*editor, read.image, options, "mosaic"); failed(made)) {
+        warnings.show(failureOf(made), literals::kMakeMosaic);
+        return std::nullopt;
+    }
     if (read.damaged)
         warnings.note(damagedPicture(), literals::kMakeMosaic);
     return writeGridFile(editor->state());
 }
 
-Made render(const CommandLine& line, WarningBox& warnings)
+CommandOutput render(const CommandLine& line, WarningBox& warnings)
 {
     // Typed codes without a picture are drawn as text.
-    Model model(warnings, Drawing::Text);
+    WindowModel model(warnings, DrawsWith::Text);
     Editor* editor = model.editor();
     if (!editor)
         return std::nullopt;
@@ -322,7 +351,7 @@ Made render(const CommandLine& line, WarningBox& warnings)
     }
     if (!loadGrid(*editor, line.input, warnings))
         return std::nullopt;
-    const QByteArray png = pngBytes(renderComposition(*editor, line.scale, QColor::fromRgb(kPictureBackground)));
+    const QByteArray png = pngBytes(renderComposition(*editor, line.scale, QColor::fromRgb(line.chatBackground)));
     if (png.isEmpty()) {
         warnings.show(Failure::of(kErrOutOfMemory), literals::kSavePicture);
         return std::nullopt;
@@ -333,7 +362,7 @@ Made render(const CommandLine& line, WarningBox& warnings)
 // The text for a chat: every part, one empty line between them, or only
 // part `line.part`. Standard error tells how many parts there are, and of a
 // row too long for one message.
-Made printForChat(const CommandLine& line, const Editor& editor, const Palette& palette,
+CommandOutput printForChat(const CommandLine& line, const Editor& editor, const Palette& palette,
                   StandardErrorWarnings& warnings)
 {
     const ChatTarget target = *chatTargetNamed(line.target);
@@ -362,9 +391,9 @@ Made printForChat(const CommandLine& line, const Editor& editor, const Palette& 
     return text;
 }
 
-Made print(const CommandLine& line, StandardErrorWarnings& warnings)
+CommandOutput print(const CommandLine& line, StandardErrorWarnings& warnings)
 {
-    Model model(warnings, Drawing::None);
+    WindowModel model(warnings, DrawsWith::None);
     Editor& editor = *model.editor();
     if (!loadGrid(editor, line.input, warnings))
         return std::nullopt;
@@ -405,7 +434,7 @@ int runCommand(const CommandLine& line)
     qInstallMessageHandler(quietMessages);
     StandardErrorWarnings warnings;
     const Status ran = commandBoundary([&]() -> Status {
-        const Made made = line.command == Command::Mosaic   ? mosaic(line, warnings)
+        const CommandOutput made = line.command == Command::Mosaic   ? mosaic(line, warnings)
                           : line.command == Command::Render ? render(line, warnings)
                                                             : print(line, warnings);
         // Anything reported on the way (a failed text rebuild too) means

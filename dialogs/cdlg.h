@@ -72,7 +72,10 @@ struct DialogNotifyHeader {
     std::int32_t code = 0;
 };
 
-// Receives a dialog's events, by name, from DialogHook.
+// Receives a dialog's events, by name, from DialogHook. Kept because CDLG's
+// interface is the design's own (its open and save calls take a hook and a
+// sink): the dialogs Qt shows send no window messages, so nothing in the
+// program installs one, and only the tests drive the hook's routing.
 class DialogEventSink {
 public:
     virtual ~DialogEventSink() = default;

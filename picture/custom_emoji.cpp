@@ -2,8 +2,10 @@
 
 #include "chat/targets.h"
 #include "picture/emoji_drawing.h"
+#include "picture/picture_reading.h"
 #include "picture/pictures.h"
 #include "picture/render.h"
+#include "picture/swatches.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,5 +1,6 @@
 #include "ui/chat_copy.h"
 
+#include "ui/clipboard.h"
 #include "ui/settings.h"
 #include "ui/warning_box.h"
 

@@ -7,6 +7,7 @@
 #include "picture/paste_text.h"
 #include "ui/custom_emoji.h"
 #include "ui/emoji_text.h"
+#include "ui/clipboard.h"
 #include "ui/file_commands.h"
 #include "ui/picture_box.h"
 
@@ -93,6 +94,7 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
         [this](std::string_view literal, const std::function<void()>& work) { command(literal, work); });
     m_editor->setCodePictures(&m_customEmoji->pictures());
     m_history = std::make_unique<History>(*m_editor);
+    m_gestures = std::make_unique<DrawingGestures>(*m_editor, static_cast<GestureView&>(*this));
 
     setWindowTitle(QStringLiteral("Tavolin-- by Vennaby"));
     setWindowIcon(loadWindowIcon());
@@ -116,7 +118,7 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
 frmMAIN::~frmMAIN()
 {
     m_kept.reset(); // the grid kept one last time
-    m_stroke.reset();
+    m_gestures.reset();
     m_history.reset();
     m_editor->removeObserver(this);
 }
@@ -241,28 +243,11 @@ void frmMAIN::addShortcuts()
     connect(paste, &QShortcut::activated, this, asCommand(literals::kPaste, [this] { pasteKey(); }));
 }
 
-QAction* frmMAIN::windowCommand(const char* objectName, const QString& text, const QKeySequence& keys)
-{
-    auto* action = new QAction(text, this);
-    action->setObjectName(QString::fromLatin1(objectName));
-    action->setShortcut(keys);
-    action->setToolTip(QString(text).remove(QStringLiteral("...")) + QStringLiteral(" (") +
-                       keys.toString(QKeySequence::NativeText) + QLatin1Char(')'));
-    addAction(action);
-    return action;
-}
-
 void frmMAIN::commandFailed(const Failure& failure, std::string_view literal) noexcept
 {
     try {
         // A gesture under way ends with its command, and what it painted is undone.
-        if (m_stroke)
-            m_stroke->abandon();
-        m_stroke.reset();
-        m_drag = Drag::None;
-        if (m_cancelShape)
-            m_cancelShape->setEnabled(false);
-        previewCells(CellSet());
+        m_gestures->abandon();
         m_warnings->show(failure, literal);
     } catch (...) {
         // Not even the warning could be shown; the window goes on as it is.
@@ -287,7 +272,7 @@ void frmMAIN::undoOrRedo(bool redo)
 
 void frmMAIN::historyStep(bool redo)
 {
-    if (m_drag != Drag::None)
+    if (m_gestures->busy())
         return;
     redo ? m_history->redo() : m_history->undo();
 }
@@ -306,12 +291,14 @@ void frmMAIN::gridBoxActed(const BoxAction& action)
 {
     switch (action.kind) {
     // A left press paints (a click is a stroke of one box).
-    case BoxAction::LeftPress: pressOnGrid(action.index, action.modifiers); break;
-    case BoxAction::Drag: dragOnGrid(action.globalPosition); break;
-    case BoxAction::LeftRelease: releaseOnGrid(); break;
+    case BoxAction::LeftPress:
+        m_gestures->press(action.index, action.modifiers & Qt::ShiftModifier, action.modifiers & Qt::ControlModifier);
+        break;
+    case BoxAction::Drag: m_gestures->dragTo(gridCellAt(action.globalPosition)); break;
+    case BoxAction::LeftRelease: m_gestures->release(); break;
     case BoxAction::RightPress: m_editor->pickFromCell(action.index); break;
-    case BoxAction::Activate: paintLine(*m_editor, action.index, action.index, m_mirror); break;
-    case BoxAction::FillRegion: fillRegion(*m_editor, action.index, m_mirror); break;
+    case BoxAction::Activate: m_gestures->paint(action.index); break;
+    case BoxAction::FillRegion: m_gestures->fillRegion(action.index); break;
     case BoxAction::Arrow: moveGridFocus(action.index, action.dx, action.dy); break;
     case BoxAction::Paste: pasteIntoGrid(); break;
     case BoxAction::ContextMenu:

@@ -3,8 +3,11 @@
 #include "dialogs/cdlg.h"
 #include "dialogs/qt_file_dialog.h"
 #include "editor/editor.h"
+#include "editor/gestures.h"
 #include "editor/history.h"
 #include "mosaic/mosaic.h"
+#include "picture/mosaic_maker.h"
+#include "picture/picture_reading.h"
 #include "picture/render.h"
 #include "picture/emoji_pictures.h"
 #include "picture/pictures.h"
@@ -65,7 +68,7 @@ inline constexpr float kClientHeightTwips = 5685;
 // The main window. Owns the palette and the editor model and mirrors them:
 // clicks become editor operations, and what the editor reports changed is
 // redrawn. The boxes never hold the truth.
-class frmMAIN : public QWidget, private EditorObserver {
+class frmMAIN : public QWidget, private EditorObserver, private GestureView {
     Q_OBJECT
 public:
     // `warnings` and `dialogs` default to the real ones (a modal box over
@@ -153,7 +156,7 @@ public:
     // also paints its mirror image across the grid's vertical centre line,
     // which a thin line over the grid shows. The grid menu's check item;
     // kept between sessions.
-    bool mirrorPainting() const { return m_mirror; }
+    bool mirrorPainting() const { return m_gestures->mirror(); }
     void setMirrorPainting(bool on);
     // The line over the grid that shows the mirror axis (hidden while
     // mirror painting is off).
@@ -202,31 +205,23 @@ private:
     void buildControls(const QFont& outputFont);
     void setTabOrder();
     void addShortcuts();
-    // A command of the window: one action, made once, whose keys work
-    // anywhere in the window and whose text, keys and tooltip the menus that
-    // show it take from it.
-    QAction* windowCommand(const char* objectName, const QString& text, const QKeySequence& keys);
+    // The window's commands with keys of their own, from one table
+    // (frmmain_commands.cpp).
+    void buildCommands();
     void load(); // the window's Load event
 
     // What a click, key or drag on a palette or grid box means.
     void paletteBoxActed(const BoxAction& action);
     void gridBoxActed(const BoxAction& action);
 
-    // Drawing on the grid from a left press to its release (frmmain_drawing.cpp):
-    // a stroke, or with Shift a line, with Ctrl+Shift a rectangle, each one
-    // undo step; Ctrl fills the region pressed on.
-    enum class Drag { None, Stroke, Line, Rectangle };
+    // The drawing tools (frmmain_drawing.cpp): their gestures are
+    // DrawingGestures', which the grid boxes' presses, drags and releases
+    // drive; the window shows their previews.
     void setUpDrawing();
-    void pressOnGrid(int cell, Qt::KeyboardModifiers modifiers);
-    void dragOnGrid(const QPoint& globalPosition);
-    void releaseOnGrid();
-    // Escape during a line or rectangle: nothing is painted.
-    void cancelShape();
-    // Shows `cells` with the current picture, without painting them; the
-    // boxes shown so before and not now show the grid's own pictures again.
-    void previewCells(const CellSet& cells);
-    CellSet shapeCells() const; // the line or rectangle being dragged
     int gridCellAt(const QPoint& globalPosition) const; // -1 off the grid
+    // GestureView
+    void previewChanged(const CellSet& changed, const CellSet& shown) override;
+    void shapeUnderway(bool underway) override;
     void addDrawingEntries(QMenu* menu);
     void placeMirrorAxis();
 
@@ -278,7 +273,7 @@ private:
     FileDialogBackend* m_dialogs;
     std::unique_ptr<Editor> m_editor;
     std::unique_ptr<History> m_history;
-    std::optional<Editor::Edit> m_stroke;
+    std::unique_ptr<DrawingGestures> m_gestures;
     QAction* m_actSavePicture = nullptr;
     QAction* m_actCopyAsPicture = nullptr;
     QAction* m_actMakeFromPicture = nullptr;
@@ -293,12 +288,7 @@ private:
     // Each picture dialog starts where it was last confirmed.
     SessionFolder m_savePictureFolder;
     SessionFolder m_makePictureFolder;
-    Drag m_drag = Drag::None;
-    int m_dragFrom = -1; // the cell pressed on
-    int m_dragCell = -1; // the cell the pointer was over last
-    CellSet m_preview;
     QShortcut* m_cancelShape = nullptr;
-    bool m_mirror = false;
     QAction* m_mirrorAction = nullptr;
     std::array<QAction*, 6> m_moveActions{}; // the flips and shifts
     QWidget* m_mirrorAxis = nullptr;

@@ -1,10 +1,8 @@
 #include "ui/frmmain.h"
 
-// The window's drawing tools: strokes, lines and rectangles dragged on the
-// grid, region fill, mirror painting with its axis line, and the grid menu's
-// flips and shifts with their keys. What they paint the model's drawing
-// operations decide; the window turns gestures into them and previews a
-// shape while it is dragged.
+// The window's drawing tools: mirror painting with its axis line, the grid
+// menu's drawing entries, the flips and shifts with their keys, and the
+// previews of the gestures (editor/gestures.h) that the grid boxes drive.
 
 #include "editor/drawing.h"
 #include "ui/picture_box.h"
@@ -22,27 +20,6 @@ namespace {
 
 const QString kMirrorSetting = QStringLiteral("drawing/mirror");
 
-struct MoveCommand {
-    Rearrangement move;
-    const char* objectName;
-    QKeySequence keys;
-};
-
-// The flips and shifts with their keys. The keys hold Alt+Shift, which no
-// text box and no other command of the window takes.
-const std::array<MoveCommand, 6>& moveCommands()
-{
-    static const std::array<MoveCommand, 6> commands = {{
-        {Rearrangement::FlipLeftRight, "actFlipLeftRight", QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_H)},
-        {Rearrangement::FlipTopBottom, "actFlipTopBottom", QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_V)},
-        {Rearrangement::ShiftLeft, "actShiftLeft", QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Left)},
-        {Rearrangement::ShiftRight, "actShiftRight", QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Right)},
-        {Rearrangement::ShiftUp, "actShiftUp", QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Up)},
-        {Rearrangement::ShiftDown, "actShiftDown", QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Down)},
-    }};
-    return commands;
-}
-
 } // namespace
 
 void frmMAIN::setUpDrawing()
@@ -55,7 +32,7 @@ void frmMAIN::setUpDrawing()
     m_mirrorAxis->setAutoFillBackground(true);
     m_mirrorAxis->setBackgroundRole(QPalette::Highlight);
     m_mirrorAxis->hide();
-    m_mirror = setting(kMirrorSetting, false).toBool();
+    m_gestures->setMirror(setting(kMirrorSetting, false).toBool());
     placeMirrorAxis();
 
     // Escape, also with the keys that started the line or rectangle still held.
@@ -63,25 +40,13 @@ void frmMAIN::setUpDrawing()
     m_cancelShape->setKeys({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::SHIFT | Qt::Key_Escape),
                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Escape)});
     m_cancelShape->setEnabled(false); // only while a line or rectangle is dragged
-    connect(m_cancelShape, &QShortcut::activated, this, &frmMAIN::cancelShape);
-
-    // Each flip and shift is one action, made once: its keys work anywhere
-    // in the window, and the grid menu shows the same action with them.
-    for (size_t i = 0; i < moveCommands().size(); ++i) {
-        const MoveCommand& c = moveCommands()[i];
-        const std::string_view name = rearrangementName(c.move);
-        QAction* action =
-            windowCommand(c.objectName, QString::fromUtf8(name.data(), qsizetype(name.size())), c.keys);
-        connect(action, &QAction::triggered, this,
-                asCommand(literals::kRearrange, [this, move = c.move] { rearrange(*m_editor, move); }));
-        m_moveActions[i] = action;
-    }
+    connect(m_cancelShape, &QShortcut::activated, this, [this] { m_gestures->cancel(); });
 }
 
 void frmMAIN::addDrawingEntries(QMenu* menu)
 {
     QAction* fill = menu->addAction(QStringLiteral("Fill region"), this, asCommand(literals::kGridClick, [this] {
-                                        fillRegion(*m_editor, m_menuCell, m_mirror);
+                                        m_gestures->fillRegion(m_menuCell);
                                     }));
     fill->setObjectName(QStringLiteral("actFillRegion"));
     fill->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Space));
@@ -89,7 +54,7 @@ void frmMAIN::addDrawingEntries(QMenu* menu)
     m_mirrorAction = menu->addAction(QStringLiteral("Mirror painting"));
     m_mirrorAction->setObjectName(QStringLiteral("actMirrorPainting"));
     m_mirrorAction->setCheckable(true);
-    m_mirrorAction->setChecked(m_mirror);
+    m_mirrorAction->setChecked(m_gestures->mirror());
     connect(m_mirrorAction, &QAction::toggled, this, &frmMAIN::setMirrorPainting);
     menu->addSeparator();
     for (QAction* a : m_moveActions)
@@ -101,9 +66,9 @@ void frmMAIN::setMirrorPainting(bool on)
 {
     if (m_mirrorAction && m_mirrorAction->isChecked() != on)
         m_mirrorAction->setChecked(on); // comes back here through toggled
-    if (m_mirror == on)
+    if (m_gestures->mirror() == on)
         return;
-    m_mirror = on;
+    m_gestures->setMirror(on);
     keepSetting(kMirrorSetting, on);
     placeMirrorAxis();
 }
@@ -120,7 +85,7 @@ void frmMAIN::placeMirrorAxis()
     const QRect rowEnd = picVAL[static_cast<size_t>(columns - 1)]->geometry();
     const int centre = (first.left() + rowEnd.right() + 1 + 1) / 2;
     m_mirrorAxis->setGeometry(centre - 1, first.top(), 2, last.bottom() + 1 - first.top());
-    m_mirrorAxis->setVisible(m_mirror);
+    m_mirrorAxis->setVisible(m_gestures->mirror());
     m_mirrorAxis->raise();
 }
 
@@ -132,85 +97,17 @@ int frmMAIN::gridCellAt(const QPoint& globalPosition) const
     return box->index();
 }
 
-void frmMAIN::pressOnGrid(int cell, Qt::KeyboardModifiers modifiers)
+void frmMAIN::shapeUnderway(bool underway)
 {
-    if (m_drag != Drag::None)
-        return;
-    const bool shift = modifiers & Qt::ShiftModifier;
-    const bool ctrl = modifiers & Qt::ControlModifier;
-    if (ctrl && !shift) {
-        fillRegion(*m_editor, cell, m_mirror);
-        return;
-    }
-    m_dragFrom = m_dragCell = cell;
-    if (shift) {
-        m_drag = ctrl ? Drag::Rectangle : Drag::Line;
-        m_cancelShape->setEnabled(true);
-        previewCells(shapeCells());
-        return;
-    }
-    m_drag = Drag::Stroke;
-    m_stroke.emplace(*m_editor, "stroke", Editor::Mode::Live);
-    paintLine(*m_editor, cell, cell, m_mirror);
+    m_cancelShape->setEnabled(underway);
 }
 
-void frmMAIN::dragOnGrid(const QPoint& globalPosition)
+void frmMAIN::previewChanged(const CellSet& changed, const CellSet& shown)
 {
-    if (m_drag == Drag::None)
-        return;
-    const int cell = gridCellAt(globalPosition);
-    if (cell < 0 || cell == m_dragCell)
-        return;
-    // A stroke paints the whole way from the box the pointer was over last,
-    // however far the pointer moved since.
-    const int from = std::exchange(m_dragCell, cell);
-    if (m_drag == Drag::Stroke)
-        paintLine(*m_editor, from, cell, m_mirror);
-    else
-        previewCells(shapeCells());
-}
-
-void frmMAIN::releaseOnGrid()
-{
-    const Drag drag = std::exchange(m_drag, Drag::None);
-    m_stroke.reset();
-    if (drag != Drag::Line && drag != Drag::Rectangle)
-        return;
-    m_cancelShape->setEnabled(false);
-    previewCells(CellSet());
-    if (drag == Drag::Line)
-        paintLine(*m_editor, m_dragFrom, m_dragCell, m_mirror, "line");
-    else
-        paintRectangle(*m_editor, m_dragFrom, m_dragCell, m_mirror);
-}
-
-void frmMAIN::cancelShape()
-{
-    if (m_drag != Drag::Line && m_drag != Drag::Rectangle)
-        return;
-    // The button is still down; its release finds no drag and paints nothing.
-    m_drag = Drag::None;
-    m_cancelShape->setEnabled(false);
-    previewCells(CellSet());
-}
-
-CellSet frmMAIN::shapeCells() const
-{
-    const int columns = GridLayout::columnsFor(m_editor->SizeMode());
-    const CellSet cells = m_drag == Drag::Rectangle ? rectangleCells(m_dragFrom, m_dragCell, columns)
-                                                    : lineCells(m_dragFrom, m_dragCell, columns);
-    return m_mirror ? withMirror(cells, columns) : cells;
-}
-
-void frmMAIN::previewCells(const CellSet& cells)
-{
-    const CellSet changed = cells ^ m_preview;
-    m_preview = cells;
     for (int i = 0; i < kCellCount; ++i) {
         if (changed.test(static_cast<size_t>(i)))
-            picVAL[static_cast<size_t>(i)]->setPicture(cells.test(static_cast<size_t>(i))
-                                                           ? m_editor->currentPicture()
-                                                           : m_editor->cell(i).picture);
+            picVAL[static_cast<size_t>(i)]->setPicture(shown.test(static_cast<size_t>(i)) ? m_editor->currentPicture()
+                                                                                          : m_editor->cell(i).picture);
     }
 }
 

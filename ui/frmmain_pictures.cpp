@@ -5,8 +5,10 @@
 
 #include "editor/paste.h"
 #include "files/file_service.h"
+#include "picture/picture_reading.h"
 #include "picture/render.h"
 #include "ui/chat_copy.h"
+#include "ui/clipboard.h"
 #include "ui/custom_emoji.h"
 #include "ui/file_commands.h"
 #include "ui/picture_box.h"
@@ -21,32 +23,15 @@ namespace tavolin {
 
 void frmMAIN::buildMenus()
 {
-    // Each picture command is one action, made once: its shortcut works
-    // anywhere in the window, and the menus show the same action with its
-    // keys.
-    auto command = [this](const char* name, const char* text, QKeySequence keys, std::string_view literal,
-                          void (frmMAIN::*slot)()) {
-        QAction* action = windowCommand(name, QString::fromLatin1(text), keys);
-        connect(action, &QAction::triggered, this, asCommand(literal, [this, slot] { (this->*slot)(); }));
-        return action;
-    };
-    m_actSavePicture = command("actSavePicture", "Save picture...", QKeySequence(Qt::CTRL | Qt::Key_E),
-                               literals::kSavePicture, &frmMAIN::savePicture);
-    m_actCopyAsPicture = command("actCopyAsPicture", "Copy as picture", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
-                                 literals::kSavePicture, &frmMAIN::copyAsPicture);
-    m_actMakeFromPicture = command("actMakeFromPicture", "Make from picture...", QKeySequence(Qt::CTRL | Qt::Key_M),
-                                   literals::kMakeMosaic, &frmMAIN::makeFromPicture);
-    // Ctrl+Shift+C copies for the chat last chosen in "Copy for"; for the
-    // classic output text (the default) that is Copy as emoji.
+    buildCommands();
+    // Ctrl+Shift+C copies for the chat last chosen in "Copy for" (a command
+    // of the table); for the classic output text (the default) that is Copy
+    // as emoji, which has no keys of its own.
     m_actCopyAsEmoji = new QAction(QStringLiteral("Copy as emoji"), this);
     m_actCopyAsEmoji->setObjectName(QStringLiteral("actCopyAsEmoji"));
     connect(m_actCopyAsEmoji, &QAction::triggered, this, asCommand(literals::kCopyAsEmoji, [this] { copyAsEmoji(); }));
     const auto run = [this](std::string_view literal, const std::function<void()>& work) { this->command(literal, work); };
     m_chatCopy = new ChatCopy(this, *m_editor, run, [this] { copyAsEmoji(); });
-    command("actCopyForLastTarget", "Copy for the last chat", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
-            kCopyForChatLiteral, &frmMAIN::copyForLastTarget);
-    m_actMoreEmoji = command("actMoreEmoji", "More emoji...", QKeySequence(Qt::CTRL | Qt::Key_Period),
-                             literals::kEmoji, &frmMAIN::openEmojiPicker);
 
     // The menus themselves are made when first asked for, not at start-up;
     // a grid box asks for its menu through its action signal.
@@ -206,16 +191,12 @@ void frmMAIN::makeMosaicOf(QImage image, std::string_view label)
 {
     if (image.isNull())
         return;
-    if (qint64(image.width()) * image.height() > kMaxMosaicPixels) {
-        m_warnings->show(mosaicTooLarge(image.size()), literals::kMakeMosaic);
-        return;
-    }
     if (!m_mosaics)
         m_mosaics.emplace(m_palette, &m_emojiPictures);
     m_mosaics->setEveryEmoji(everyEmoji());
     m_mosaics->setCustomEmoji(m_customEmoji->useInMosaics() ? &m_customEmoji->pictures() : nullptr);
-    const int columns = GridLayout::columnsFor(m_editor->SizeMode());
-    m_editor->pasteCodes(m_mosaics->codesOf(m_mosaics->fromImage(image, columns, errorDiffusion())), label);
+    if (const Status made = m_mosaics->makeOn(*m_editor, image, errorDiffusion(), label); failed(made))
+        m_warnings->show(failureOf(made), literals::kMakeMosaic);
 }
 
 } // namespace tavolin

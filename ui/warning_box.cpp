@@ -1,7 +1,6 @@
 #include "ui/warning_box.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QMessageBox>
 
 namespace tavolin {
@@ -13,13 +12,6 @@ void QtWarningBox::show(int number, std::string_view literal, std::string_view d
                     QMessageBox::Ok, m_parent);
     box.setObjectName(QStringLiteral("Warning"));
     box.exec();
-}
-
-void setClipboardText(const QString& text)
-{
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    clipboard->clear();
-    clipboard->setText(text);
 }
 
 } // namespace tavolin

@@ -21,7 +21,4 @@ private:
     QWidget* m_parent;
 };
 
-// Clipboard: clears it, then puts `text` on it as plain text.
-void setClipboardText(const QString& text);
-
 } // namespace tavolin

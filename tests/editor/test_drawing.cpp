@@ -1,4 +1,5 @@
 #include "editor/drawing.h"
+#include "editor/gestures.h"
 #include "editor/history.h"
 #include "test_support.h"
 
@@ -354,4 +355,58 @@ TEST_F(Drawing, EachToolIsOneEditWithOneTextRebuild)
         history.redo();
         EXPECT_TRUE(editor.state() == after) << label;
     }
+}
+
+// The gestures from a press to a release, as the window drives them.
+TEST_F(Drawing, GesturesPreviewShapesAndEndAsOneStepOrNone)
+{
+    struct View : GestureView {
+        CellSet shown;
+        bool underway = false;
+        void previewChanged(const CellSet& changed, const CellSet& now) override
+        {
+            EXPECT_TRUE((changed & (shown ^ now)) == changed);
+            shown = now;
+        }
+        void shapeUnderway(bool on) override { underway = on; }
+    } view;
+    History history(editor);
+    DrawingGestures gestures(editor, view);
+    editor.setCurrentCode("o");
+
+    // A line is only shown until its release paints it: one step.
+    gestures.press(0, true, false);
+    gestures.dragTo(3);
+    EXPECT_TRUE(view.underway);
+    EXPECT_EQ(view.shown.count(), 4u);
+    EXPECT_EQ(artOf(editor)[0], "............");
+    gestures.release();
+    EXPECT_FALSE(view.underway);
+    EXPECT_TRUE(view.shown.none());
+    EXPECT_EQ(artOf(editor)[0], "oooo........");
+    EXPECT_EQ(history.undoSteps(), 1u);
+
+    // A cancelled rectangle paints nothing, and its release finds no gesture.
+    gestures.press(12, true, true);
+    gestures.dragTo(38);
+    EXPECT_TRUE(gestures.busy());
+    gestures.cancel();
+    gestures.release();
+    EXPECT_FALSE(gestures.busy());
+    EXPECT_TRUE(view.shown.none());
+    EXPECT_EQ(artOf(editor)[1], "............");
+    EXPECT_EQ(history.undoSteps(), 1u);
+
+    // A stroke paints as it goes, mirrored; abandoned, it is undone whole.
+    gestures.setMirror(true);
+    const GridState before = editor.state();
+    gestures.press(24, false, false);
+    gestures.dragTo(26);
+    EXPECT_EQ(artOf(editor)[2], "ooo......ooo");
+    gestures.abandon();
+    EXPECT_FALSE(gestures.busy());
+    EXPECT_TRUE(editor.state() == before);
+    EXPECT_EQ(history.undoSteps(), 1u);
+    gestures.release(); // the button comes up after the failure: nothing more
+    EXPECT_TRUE(editor.state() == before);
 }

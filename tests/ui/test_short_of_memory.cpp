@@ -45,18 +45,28 @@ bool ours(const void* address)
 
 } // namespace
 
-void* operator new(std::size_t size)
+namespace {
+
+void* allocate(std::size_t size, const void* caller)
 {
-    if (size >= kFailingSize && g_failAt.load() >= 0 && ours(__builtin_return_address(0)) &&
-        g_counted.fetch_add(1) == g_failAt.load())
+    if (size >= kFailingSize && g_failAt.load() >= 0 && ours(caller) && g_counted.fetch_add(1) == g_failAt.load())
         throw std::bad_alloc();
     if (void* p = std::malloc(size ? size : 1))
         return p;
     throw std::bad_alloc();
 }
+
+} // namespace
+
+// Each judges its own caller: operator new[] calling operator new would make
+// every array Qt allocates look like the program's own.
+void* operator new(std::size_t size)
+{
+    return allocate(size, __builtin_return_address(0));
+}
 void* operator new[](std::size_t size)
 {
-    return operator new(size);
+    return allocate(size, __builtin_return_address(0));
 }
 void operator delete(void* p) noexcept
 {

@@ -1,0 +1,190 @@
+// The quick JPEG reader's second stage: the scan's entropy-coded data
+// decoded into each block's DC difference (and, for chroma read by its
+// quarters, the few coefficients a 2-by-2 transform takes), in pieces shared
+// among the processors.
+#include "mosaic/jpeg_stages.h"
+
+#include "base/threads.h"
+
+namespace tavolin::jpeg {
+
+namespace {
+
+// A record of a place where no block could be decoded.
+constexpr std::uint8_t kNoBlock = 0xFF;
+
+// One piece of the data as decoded from a guessed start: the blocks found,
+// and where decoding stopped (at the first block starting at or past `end`).
+// Where a block cannot be decoded, a kNoBlock record says so and decoding
+// tries again one bit on.
+struct Piece {
+    std::uint64_t begin = 0, end = 0;
+    std::vector<Record> records;
+    std::vector<QuarterTerms> quarters;
+    std::uint64_t stopBit = 0;
+    int stopBlock = 0;
+    bool failed = false; // out of memory
+};
+
+void decodePiece(const Decoder& d, Piece& piece, std::size_t cap)
+{
+    try {
+        piece.records.reserve(std::min<std::size_t>(cap, 1 << 16));
+        if (d.f.quarters)
+            piece.quarters.reserve(std::min<std::size_t>(cap, 1 << 16) / 3);
+        std::uint64_t bit = piece.begin;
+        int block = 0;
+        while (bit < piece.end && bit < d.dataBits && piece.records.size() < cap) {
+            std::uint64_t next = bit;
+            std::int16_t diff = 0;
+            const bool withQuarters = readsQuarters(d.f, block);
+            if (withQuarters)
+                piece.quarters.emplace_back();
+            if (!d.block(next, block, diff, withQuarters ? &piece.quarters.back() : nullptr)) {
+                if (withQuarters)
+                    piece.quarters.pop_back();
+                piece.records.push_back({static_cast<std::uint32_t>(bit), kNoBlock, 0});
+                ++bit;
+                block = 0;
+                continue;
+            }
+            piece.records.push_back({static_cast<std::uint32_t>(bit), static_cast<std::uint8_t>(block), diff});
+            bit = next;
+            block = nextBlock(d.f, block);
+        }
+        piece.stopBit = bit;
+        piece.stopBlock = block;
+    } catch (const std::bad_alloc&) {
+        piece.failed = true;
+    }
+}
+
+// Gathers the DC differences of every block in order, from the pieces: the
+// true decoding runs on from each piece's end into the next one until it
+// meets a block the next piece found at the same place and MCU position;
+// from there on that piece's blocks are the true ones.
+bool gatherDiffs(const Decoder& d, const std::vector<Piece>& pieces, Coefficients& out)
+{
+    const std::uint64_t total = d.f.totalBlocks;
+    std::vector<std::int16_t>& diffs = out.diffs;
+    diffs.clear();
+    diffs.reserve(total);
+    out.quarters.clear();
+    if (d.f.quarters)
+        out.quarters.reserve(static_cast<std::size_t>(total / static_cast<std::uint64_t>(d.f.blocksPerMcu) * 2));
+    std::uint64_t bit = 0;
+    int block = 0;
+    auto decodeTrue = [&]() {
+        std::int16_t diff = 0;
+        QuarterTerms quarters;
+        const bool withQuarters = readsQuarters(d.f, block);
+        if (!d.block(bit, block, diff, withQuarters ? &quarters : nullptr))
+            return false;
+        diffs.push_back(diff);
+        if (withQuarters)
+            out.quarters.push_back(quarters);
+        block = nextBlock(d.f, block);
+        return true;
+    };
+    for (const Piece& piece : pieces) {
+        if (piece.failed)
+            return false;
+        const std::vector<Record>& records = piece.records;
+        std::size_t j = 0, quarters = 0; // the piece's next record and coefficients
+        bool inStep = false;
+        while (diffs.size() < total && bit < piece.end) {
+            for (; j < records.size() && records[j].bit < bit; ++j)
+                if (records[j].block != kNoBlock && readsQuarters(d.f, records[j].block))
+                    ++quarters;
+            if (j < records.size() && records[j].bit == bit && records[j].block == block) {
+                inStep = true;
+                break;
+            }
+            if (!decodeTrue())
+                return false;
+        }
+        if (inStep) {
+            for (; j < records.size() && diffs.size() < total; ++j) {
+                if (records[j].block != block)
+                    return false; // damaged data where a true block was due
+                diffs.push_back(records[j].diff);
+                if (readsQuarters(d.f, block))
+                    out.quarters.push_back(piece.quarters[quarters++]);
+                block = nextBlock(d.f, block);
+            }
+            bit = piece.stopBit;
+            block = piece.stopBlock;
+            // A piece that stopped short (its records full) is finished here.
+            while (diffs.size() < total && bit < piece.end)
+                if (!decodeTrue())
+                    return false;
+        }
+        if (diffs.size() >= total)
+            return true;
+    }
+    while (diffs.size() < total)
+        if (!decodeTrue())
+            return false;
+    return true;
+}
+
+} // namespace
+
+// The DC differences of a scan without restart markers, decoded in pieces.
+bool decodeWhole(const Decoder& decoder, std::size_t chunks, bool threads, Coefficients& out)
+{
+    const Frame& f = decoder.f;
+    chunks = static_cast<std::size_t>(std::clamp<std::uint64_t>(chunks, 1, std::max<std::uint64_t>(1, decoder.dataBits)));
+    std::vector<Piece> pieces(chunks);
+    for (std::size_t t = 0; t < pieces.size(); ++t) {
+        pieces[t].begin = decoder.dataBits * t / pieces.size();
+        pieces[t].end = decoder.dataBits * (t + 1) / pieces.size();
+    }
+    // A piece holds at most four times its share of the blocks; one that
+    // fills up is finished by the true decoding.
+    const auto cap = static_cast<std::size_t>(
+        std::min<std::uint64_t>(f.totalBlocks + 1, 4 * f.totalBlocks / pieces.size() + 4096));
+    runJobs(pieces.size(), threads ? JobThreads::WithCaller : JobThreads::Caller,
+            [&](std::size_t t) { decodePiece(decoder, pieces[t], cap); });
+    return gatherDiffs(decoder, pieces, out);
+}
+
+// The DC differences of a scan with restart markers: each interval starts
+// on a byte of its own, so groups of them are decoded side by side.
+bool decodeIntervals(const Decoder& decoder, const std::vector<std::size_t>& intervals, std::size_t chunks,
+                     bool threads, Coefficients& out)
+{
+    const Frame& f = decoder.f;
+    const std::uint64_t perInterval = std::uint64_t{f.restartInterval} * f.blocksPerMcu;
+    if (intervals.size() != (f.totalBlocks + perInterval - 1) / perInterval)
+        return false;
+    std::vector<std::int16_t>& diffs = out.diffs;
+    diffs.assign(f.totalBlocks, 0);
+    const std::uint64_t mcus = f.totalBlocks / static_cast<std::uint64_t>(f.blocksPerMcu);
+    out.quarters.assign(f.quarters ? static_cast<std::size_t>(mcus * 2) : 0, QuarterTerms{});
+    chunks = std::clamp<std::size_t>(chunks, 1, intervals.size());
+    std::vector<char> ok(chunks, 0);
+    runJobs(chunks, threads ? JobThreads::WithCaller : JobThreads::Caller, [&](std::size_t t) {
+        const std::size_t first = intervals.size() * t / chunks, last = intervals.size() * (t + 1) / chunks;
+        for (std::size_t i = first; i < last; ++i) {
+            Decoder within = decoder;
+            within.dataBits = (i + 1 < intervals.size() ? intervals[i + 1] : decoder.dataBits / 8) * 8;
+            std::uint64_t bit = std::uint64_t{intervals[i]} * 8;
+            const std::uint64_t begin = i * perInterval, end = std::min(f.totalBlocks, begin + perInterval);
+            int block = 0;
+            for (std::uint64_t n = begin; n < end; ++n, block = nextBlock(f, block)) {
+                QuarterTerms* quarters =
+                    readsQuarters(f, block)
+                        ? &out.quarters[static_cast<std::size_t>(n / static_cast<std::uint64_t>(f.blocksPerMcu) * 2) +
+                                        f.componentOfBlock[static_cast<std::size_t>(block)] - 1]
+                        : nullptr;
+                if (!within.block(bit, block, diffs[n], quarters))
+                    return;
+            }
+        }
+        ok[t] = 1;
+    });
+    return std::all_of(ok.begin(), ok.end(), [](char c) { return c != 0; });
+}
+
+} // namespace tavolin::jpeg

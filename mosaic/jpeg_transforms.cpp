@@ -1,0 +1,132 @@
+// The quick JPEG reader's last stage: the reduced inverse transforms, each
+// block's mean (1-by-1) or its quarters' means (2-by-2, for chroma), made
+// into the picture at an eighth.
+#include "mosaic/jpeg_stages.h"
+
+namespace tavolin::jpeg {
+
+namespace {
+
+inline std::uint8_t clampSample(int v)
+{
+    return static_cast<std::uint8_t>(std::clamp(v, 0, 255));
+}
+
+// The samples of a block at 1/8: its mean, dequantised and level shifted,
+// rounded as a decoder's 1-by-1 inverse DCT rounds it.
+inline std::uint8_t eighthSample(std::int32_t prediction, std::int32_t quant)
+{
+    const std::int32_t coefficient = static_cast<std::int16_t>(prediction);
+    const std::int32_t value = coefficient * quant;
+    return clampSample(((value + 4) >> 3) + 128);
+}
+
+// The means of a chroma block's four quarters, from its DC coefficient
+// (dequantised) and the terms of its other coefficients, level shifted:
+// [top left, top right, bottom left, bottom right], libjpeg's to the bit.
+inline std::array<std::uint8_t, 4> quarterSamples(std::int32_t dc, const QuarterTerms& t)
+{
+    std::array<std::uint8_t, 4> out{};
+    constexpr int shift = kConstBits + kPassBits + 3 + 2;
+    for (std::size_t r = 0; r < 2; ++r) {
+        const std::int64_t even = (std::int64_t{4} * dc + t.lead[r]) * (std::int64_t{1} << (kConstBits + 2));
+        out[r * 2] = clampSample(static_cast<int>(descale(even + t.odd[r], shift)) + 128);
+        out[r * 2 + 1] = clampSample(static_cast<int>(descale(even - t.odd[r], shift)) + 128);
+    }
+    return out;
+}
+
+
+} // namespace
+
+EighthImage compose(const Frame& f, const Coefficients& coefficients)
+{
+    const std::vector<std::int16_t>& diffs = coefficients.diffs;
+    EighthImage image;
+    image.width = (f.width + 7) / 8;
+    image.height = (f.height + 7) / 8;
+    const auto w = static_cast<std::size_t>(image.width), h = static_cast<std::size_t>(image.height);
+    std::vector<std::uint8_t> luma(w * h);
+    // Chroma: one sample an MCU, or with quarters four.
+    const std::size_t chromaAcross = static_cast<std::size_t>(f.mcusAcross) * (f.quarters ? 2 : 1);
+    const std::size_t chromaSize = chromaAcross * static_cast<std::size_t>(f.mcusDown) * (f.quarters ? 2 : 1);
+    std::vector<std::uint8_t> cb(f.componentCount == 3 ? chromaSize : 0), cr(cb.size());
+    const QuarterTerms* quarters = coefficients.quarters.data();
+    std::array<std::uint32_t, 3> prediction{}; // wraps as the coefficient's 16 bits do
+    std::array<std::int32_t, 3> quant{};
+    for (int c = 0; c < f.componentCount; ++c)
+        quant[c] = f.quant[f.components[c].quant][0];
+    // Where each luma block of an MCU lands, from the MCU's first pixel.
+    std::array<std::size_t, 6> lumaX{}, lumaY{};
+    for (int b = 0; b < f.h0 * f.v0; ++b) {
+        lumaX[b] = static_cast<std::size_t>(b % f.h0);
+        lumaY[b] = static_cast<std::size_t>(b / f.h0);
+    }
+    const std::int16_t* diff = diffs.data();
+    std::size_t mcu = 0;
+    for (int my = 0; my < f.mcusDown; ++my) {
+        for (int mx = 0; mx < f.mcusAcross; ++mx, ++mcu) {
+            if (f.restartInterval && mcu % f.restartInterval == 0)
+                prediction = {}; // each interval starts afresh
+            const auto x0 = static_cast<std::size_t>(mx * f.h0), y0 = static_cast<std::size_t>(my * f.v0);
+            for (int b = 0; b < f.blocksPerMcu; ++b) {
+                const int c = f.componentOfBlock[b];
+                prediction[c] += static_cast<std::uint32_t>(static_cast<std::int32_t>(*diff++));
+                if (c != 0 && f.quarters) {
+                    const std::int32_t dc = static_cast<std::int16_t>(prediction[c] & 0xFFFF) * quant[c];
+                    const auto q = quarterSamples(dc, *quarters++);
+                    std::uint8_t* plane = (c == 1 ? cb : cr).data() + y0 * chromaAcross + x0;
+                    plane[0] = q[0], plane[1] = q[1], plane[chromaAcross] = q[2], plane[chromaAcross + 1] = q[3];
+                    continue;
+                }
+                const std::uint8_t sample =
+                    eighthSample(static_cast<std::int32_t>(prediction[c] & 0xFFFF), quant[c]);
+                if (c == 0) {
+                    const std::size_t x = x0 + lumaX[b], y = y0 + lumaY[b];
+                    if (x < w && y < h)
+                        luma[y * w + x] = sample;
+                } else {
+                    (c == 1 ? cb : cr)[mcu] = sample;
+                }
+            }
+        }
+    }
+    image.pixels.resize(w * h);
+    if (f.componentCount == 1) {
+        for (std::size_t i = 0; i < w * h; ++i)
+            image.pixels[i] = 0xFF000000u | 0x010101u * luma[i];
+        return image;
+    }
+    // YCbCr to RGB as JFIF defines it, in 16-bit fixed point.
+    constexpr int kShift = 16;
+    constexpr std::int32_t kHalf = 1 << (kShift - 1);
+    auto fix = [](double x) { return static_cast<std::int32_t>(x * (1 << kShift) + 0.5); };
+    std::array<int, 256> crR{}, cbB{};
+    std::array<std::int32_t, 256> crG{}, cbG{};
+    for (int i = 0; i < 256; ++i) {
+        const int x = i - 128;
+        crR[i] = (fix(1.40200) * x + kHalf) >> kShift;
+        cbB[i] = (fix(1.77200) * x + kHalf) >> kShift;
+        crG[i] = -fix(0.71414) * x;
+        cbG[i] = -fix(0.34414) * x + kHalf;
+    }
+    // h0 and v0 are 1 or 2; with quarters, chroma is at full size.
+    const int shiftX = f.quarters ? 0 : f.h0 - 1, shiftY = f.quarters ? 0 : f.v0 - 1;
+    for (std::size_t y = 0; y < h; ++y) {
+        const std::size_t chromaRow = (y >> shiftY) * chromaAcross;
+        const std::uint8_t* cbRow = cb.data() + chromaRow;
+        const std::uint8_t* crRow = cr.data() + chromaRow;
+        const std::uint8_t* lumaRow = luma.data() + y * w;
+        std::uint32_t* out = image.pixels.data() + y * w;
+        for (std::size_t x = 0; x < w; ++x) {
+            const int yy = lumaRow[x], u = cbRow[x >> shiftX], v = crRow[x >> shiftX];
+            const std::uint32_t r = clampSample(yy + crR[v]);
+            const std::uint32_t g = clampSample(yy + ((cbG[u] + crG[v]) >> kShift));
+            const std::uint32_t b = clampSample(yy + cbB[u]);
+            out[x] = 0xFF000000u | r << 16 | g << 8 | b;
+        }
+    }
+    return image;
+}
+
+} // namespace tavolin::jpeg

@@ -1,0 +1,97 @@
+#include "picture/mosaic_maker.h"
+
+#include "emoji/emoji_table.h"
+#include "mosaic/limits.h"
+#include "picture/custom_emoji.h"
+#include "picture/emoji_swatches.h"
+#include "picture/picture_reading.h"
+#include "picture/render.h"
+#include "picture/swatches.h"
+
+namespace tavolin {
+
+void MosaicMaker::setBackground(std::uint32_t background)
+{
+    if (background == m_background)
+        return;
+    m_background = background;
+    m_swatches.reset();
+    m_everyEmojiSwatches.reset();
+    m_withCustom.reset();
+}
+
+const std::vector<Swatch>& MosaicMaker::swatches()
+{
+    const QColor background = QColor::fromRgb(m_background);
+    if (!m_swatches)
+        m_swatches = paletteSwatches(m_palette, background);
+    if (everyEmoji() && !m_everyEmojiSwatches) {
+        std::vector<Swatch> all = *m_swatches;
+        std::vector<Swatch> emoji = emojiSwatches(m_palette, kEmojiEntryBase, background);
+        all.insert(all.end(), std::make_move_iterator(emoji.begin()), std::make_move_iterator(emoji.end()));
+        m_everyEmojiSwatches = std::move(all);
+    }
+    const std::vector<Swatch>& chosen = everyEmoji() ? *m_everyEmojiSwatches : *m_swatches;
+    if (!m_custom || m_custom->emoji().empty())
+        return chosen;
+    if (!m_withCustom || m_withCustom->size() != chosen.size() + m_custom->emoji().size()) {
+        std::vector<Swatch> all = chosen;
+        std::vector<Swatch> custom = m_custom->swatches(background);
+        all.insert(all.end(), std::make_move_iterator(custom.begin()), std::make_move_iterator(custom.end()));
+        m_withCustom = std::move(all);
+    }
+    return *m_withCustom;
+}
+
+std::vector<int> MosaicMaker::fromImage(QImage& image, int columns, bool diffuse)
+{
+    MosaicOptions options;
+    options.diffuse = diffuse;
+    return fromImage(image, columns, options);
+}
+
+std::vector<int> MosaicMaker::fromImage(QImage& image, int columns, const MosaicOptions& options)
+{
+    return makeMosaic(pixelView(image), columns, kCellCount / columns, swatches(), options, m_background).entries;
+}
+
+Result<std::vector<int>> MosaicMaker::fromFile(const QString& path, int columns, bool diffuse)
+{
+    Result<MosaicPicture> picture = readMosaicImage(path);
+    if (failed(picture))
+        return failureOf(picture);
+    return fromImage(std::get<MosaicPicture>(picture).image, columns, diffuse);
+}
+
+std::vector<std::pair<int, std::string>> MosaicMaker::codesOf(const std::vector<int>& entries) const
+{
+    std::vector<std::pair<int, std::string>> codes;
+    codes.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const int entry = entries[i];
+        codes.emplace_back(static_cast<int>(i),
+                           entry >= kCustomEntryBase ? m_custom->emoji()[size_t(entry - kCustomEntryBase)].code
+                           : entry >= kEmojiEntryBase ? std::string(emojiAt(entry - kEmojiEntryBase).text)
+                                                      : m_palette.entry(entry).code);
+    }
+    return codes;
+}
+
+
+Status MosaicMaker::makeOn(Editor& editor, QImage& image, bool diffuse, std::string_view label)
+{
+    MosaicOptions options;
+    options.diffuse = diffuse;
+    return makeOn(editor, image, options, label);
+}
+
+Status MosaicMaker::makeOn(Editor& editor, QImage& image, const MosaicOptions& options, std::string_view label)
+{
+    if (qint64(image.width()) * image.height() > kMaxMosaicPixels)
+        return mosaicTooLarge(image.size());
+    const int columns = GridLayout::columnsFor(editor.SizeMode());
+    editor.pasteCodes(codesOf(fromImage(image, columns, options)), label);
+    return Done{};
+}
+
+} // namespace tavolin

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "base/failure.h"
+#include "editor/editor.h"
+#include "editor/palette.h"
+#include "mosaic/mosaic.h"
+
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tavolin {
+
+class EmojiPictures;
+class CustomEmojiPictures;
+
+// Makes mosaics as the window does, over kPictureBackground (or the
+// background set), from the
+// palette's pictures or, when asked, from every emoji as well (entries from
+// kEmojiEntryBase on stand for the emoji table's, from `emoji`, which it does
+// not own). The swatches are worked out on first use and kept.
+inline constexpr int kEmojiEntryBase = kPaletteSize;
+class MosaicMaker {
+public:
+    explicit MosaicMaker(const Palette& palette, const EmojiPictures* emoji = nullptr)
+        : m_palette(palette), m_emoji(emoji) {}
+
+    // Whether mosaics choose among every emoji, a palette picture's emoji
+    // as its palette entry (given emoji pictures), or the palette only.
+    void setEveryEmoji(bool every) { m_everyEmoji = every; }
+    bool everyEmoji() const { return m_everyEmoji && m_emoji; }
+    // Whether mosaics choose among these custom emoji as well (entries from
+    // kCustomEntryBase on); none, or nullptr, for no custom emoji.
+    void setCustomEmoji(const CustomEmojiPictures* custom)
+    {
+        if (custom != m_custom)
+            m_custom = custom, m_withCustom.reset();
+    }
+
+    // The background the pictures are seen on, 0xRRGGBB (at first
+    // kPictureBackground's).
+    void setBackground(std::uint32_t background);
+    std::uint32_t background() const { return m_background; }
+
+    // Palette entries for the grid's cells in reading order.
+    std::vector<int> fromImage(QImage& image, int columns, bool diffuse);
+    // The same with all the mosaic's choices (a crop in the image's pixels).
+    std::vector<int> fromImage(QImage& image, int columns, const MosaicOptions& options);
+    // Reads the picture at `path` first; the failure when it cannot be read.
+    Result<std::vector<int>> fromFile(const QString& path, int columns, bool diffuse);
+    // The entries as (cell, code) pairs, as Editor::pasteCodes takes them.
+    std::vector<std::pair<int, std::string>> codesOf(const std::vector<int>& entries) const;
+
+    // The mosaic command of the window and the command line alike: `image`
+    // made into a mosaic on the editor's grid at its width, one edit named
+    // `label`; an image over kMaxMosaicPixels is refused and changes nothing.
+    Status makeOn(Editor& editor, QImage& image, bool diffuse, std::string_view label);
+    Status makeOn(Editor& editor, QImage& image, const MosaicOptions& options, std::string_view label);
+
+private:
+    const std::vector<Swatch>& swatches();
+
+    const Palette& m_palette;
+    const EmojiPictures* m_emoji;
+    bool m_everyEmoji = false;
+    std::uint32_t m_background = kLightBackground; // kPictureBackground's colour
+    std::optional<std::vector<Swatch>> m_swatches;
+    std::optional<std::vector<Swatch>> m_everyEmojiSwatches;
+    const CustomEmojiPictures* m_custom = nullptr;
+    std::optional<std::vector<Swatch>> m_withCustom; // the swatches above and the custom emoji's
+};
+
+} // namespace tavolin

@@ -1,0 +1,179 @@
+#include "picture/picture_reading.h"
+
+#include "files/file_service.h"
+#include "mosaic/jpeg_eighth.h"
+#include "mosaic/limits.h"
+#include "picture/picture_header.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QTransform>
+
+#include <cstring>
+#include <optional>
+
+namespace tavolin {
+
+namespace {
+
+// A JPEG read at an eighth of its size by the editor's own decoder, turned
+// as its Exif orientation says; nothing when that decoder does not read it.
+std::optional<QImage> readJpegEighth(QIODevice& device, QImageIOHandler::Transformations transformation)
+{
+    if (device.size() > kMaxJpegBytes || !device.seek(0))
+        return std::nullopt;
+    const QByteArray bytes = device.readAll();
+    std::optional<EighthImage> eighth =
+        decodeJpegEighth(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()));
+    if (!eighth)
+        return std::nullopt;
+    QImage image(eighth->width, eighth->height, QImage::Format_RGB32);
+    if (image.isNull())
+        return std::nullopt;
+    const auto rowBytes = static_cast<size_t>(eighth->width) * 4;
+    for (int y = 0; y < eighth->height; ++y)
+        std::memcpy(image.scanLine(y), eighth->pixels.data() + static_cast<size_t>(y) * eighth->width, rowBytes);
+    // As Qt turns a picture: mirror and flip, then a quarter turn clockwise.
+    image = image.mirrored(transformation.testFlag(QImageIOHandler::TransformationMirror),
+                           transformation.testFlag(QImageIOHandler::TransformationFlip));
+    if (transformation.testFlag(QImageIOHandler::TransformationRotate90))
+        image = image.transformed(QTransform().rotate(90));
+    return image;
+}
+
+Failure notRegular(const std::string& what)
+{
+    return {kErrPathFileAccess, std::string(errorDescription(kErrPathFileAccess)) + ": " + what +
+                                    ", not a picture file"};
+}
+
+// Opens `path` for reading only if it is a regular file. Anything else (a
+// folder, a named pipe, a device) is refused before any blocking open: a pipe
+// with no writer would hold the window for good.
+Status openPictureFile(const QString& path, QFile& file)
+{
+    const auto opened = tavolin::openRegularFile(QFile::encodeName(path).toStdString());
+    if (const NotRegular* what = std::get_if<NotRegular>(&opened))
+        return notRegular(*what == NotRegular::Folder ? "a folder" : "a pipe, socket or device");
+    if (const Failure* f = std::get_if<Failure>(&opened))
+        return *f;
+    const int fd = std::get<int>(opened);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        closeFile(fd);
+        return Failure::of(kErrPathFileAccess);
+    }
+    return Done{};
+}
+
+
+} // namespace
+
+Failure mosaicTooLarge(QSize size)
+{
+    return {kErrInvalidPicture, "Picture is larger than " + std::to_string(kMaxMosaicPixels / 1'000'000) +
+                                    " megapixels (" + std::to_string(size.width()) + " by " +
+                                    std::to_string(size.height()) + ")"};
+}
+
+Failure pictureFileTooLarge()
+{
+    return {kErrInvalidPicture, "Picture file is larger than " + std::to_string(kMaxPictureBytes / (1024 * 1024)) +
+                                    " MiB"};
+}
+
+Failure damagedPicture()
+{
+    return {kErrInvalidPicture, "the picture is damaged; the mosaic shows the part that could be read"};
+}
+
+namespace {
+
+
+// Reads the picture `device` holds, from its start, for a mosaic.
+Result<MosaicPicture> readPicture(QIODevice& device)
+{
+    if (device.size() > kMaxPictureBytes)
+        return pictureFileTooLarge();
+    // Qt's own allocation limit (128 MB) would refuse pictures well under
+    // the limit stated here; 8 bytes a pixel covers 16-bit pictures too.
+    constexpr int kAllocationMB = int(kMaxMosaicPixels * 8 / (1024 * 1024)) + 1;
+    if (QImageReader::allocationLimit() < kAllocationMB)
+        QImageReader::setAllocationLimit(kAllocationMB);
+    QImageReader reader(&device);
+    reader.setAutoTransform(true);
+    QSize size = reader.size();
+    if (!size.isValid()) {
+        // Qt's JPEG reader tells no size over 65,500 pixels a side, nor its
+        // PNG reader the size of a file cut off after the header; the
+        // header still does, and a picture too large is refused on it.
+        if (std::optional<QSize> frame = headerSize(device)) {
+            if (qint64(frame->width()) * frame->height() > kMaxMosaicPixels)
+                return mosaicTooLarge(*frame);
+        }
+        reader.setDevice(&device);
+    }
+    if (size.isValid() && qint64(size.width()) * size.height() > kMaxMosaicPixels)
+        return mosaicTooLarge(size);
+    // A JPEG decodes at an eighth, a quarter or half its size at a fraction
+    // of the cost; a mosaic needs only a few pixels a cell.
+    int scale = 1;
+    if (size.isValid() && reader.format() == "jpeg") {
+        for (int k : {8, 4, 2}) {
+            if (std::min(size.width(), size.height()) / k >= kMosaicDecodeSide) {
+                scale = k;
+                break;
+            }
+        }
+    }
+    if (scale == 8) {
+        // The quick reader gives no image of a damaged file.
+        if (std::optional<QImage> image = readJpegEighth(device, reader.transformation()))
+            return MosaicPicture{std::move(*image), false, 8};
+        // What the quick reader leaves, Qt's decoder reads from the start.
+        device.seek(0);
+        reader.setDevice(&device);
+    }
+    if (scale > 1)
+        reader.setScaledSize(QSize((size.width() + scale - 1) / scale, (size.height() + scale - 1) / scale));
+    MosaicPicture picture;
+    picture.reduced = scale;
+    {
+        const DecoderWarnings warnings;
+        picture.image = reader.read();
+        picture.damaged = warnings.count() > 0;
+    }
+    // Qt's reader tells memory that runs short as unreadable data; an image
+    // of the same size that cannot be made either tells it apart.
+    const QSize wanted = reader.scaledSize().isValid() ? reader.scaledSize() : size;
+    if (picture.image.isNull() && wanted.isValid() && QImage(wanted, QImage::Format_ARGB32).isNull())
+        return Failure::of(kErrOutOfMemory);
+    // Qt's GIF and BMP readers fill in what a file cut short lacks, unsaid.
+    if (!picture.image.isNull() && !picture.damaged)
+        picture.damaged = cutShort(device);
+    if (picture.image.isNull())
+        return Failure{kErrInvalidPicture,
+                       std::string(errorDescription(kErrInvalidPicture)) + ": " + reader.errorString().toStdString()};
+    return picture;
+}
+
+
+} // namespace
+
+Result<MosaicPicture> readMosaicImage(const QString& path)
+{
+    QFile file;
+    if (const Status opened = openPictureFile(path, file); failed(opened))
+        return failureOf(opened);
+    return readPicture(file);
+}
+
+Result<MosaicPicture> readMosaicImage(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return readPicture(buffer);
+}
+
+} // namespace tavolin
