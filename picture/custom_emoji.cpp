@@ -40,7 +40,8 @@ Result<CustomEmoji> emojiOf(const std::string& code, const Result<MosaicPicture>
     const MosaicPicture& picture = std::get<MosaicPicture>(read);
     if (picture.damaged)
         return Failure{kErrInvalidPicture, "the picture is damaged"};
-    return CustomEmoji{code, fitted(picture.image, kEmojiPictureSide), fitted(picture.image, 2 * kEmojiPictureSide)};
+    return CustomEmoji{code, fitted(picture.image, kEmojiPictureSide), fitted(picture.image, 2 * kEmojiPictureSide),
+                       picture.animated};
 }
 
 // Qt's readers tell memory that runs short as unreadable data, and a small
@@ -163,6 +164,14 @@ Picture CustomEmojiPictures::pictureOf(std::string_view code) const
     if (Picture p = customPicture(code))
         return p;
     return m_next ? m_next->pictureOf(code) : nullptr;
+}
+
+bool CustomEmojiPictures::animated(std::string_view code) const
+{
+    const auto at = m_byCode.find(code);
+    if (at != m_byCode.end())
+        return m_emoji[at->second].animated;
+    return m_next && m_next->animated(code);
 }
 
 void CustomEmojiPictures::prepareCodes(const std::vector<std::string_view>& codes) const

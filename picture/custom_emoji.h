@@ -31,6 +31,7 @@ struct CustomEmoji {
     std::string code;
     QImage picture;
     QImage picture2x;
+    bool animated = false; // a GIF of more than one frame
 };
 
 // What reading a folder found.
@@ -77,6 +78,7 @@ public:
     Picture customPicture(std::string_view code) const;
 
     Picture pictureOf(std::string_view code) const override;
+    bool animated(std::string_view code) const override;
     void prepareCodes(const std::vector<std::string_view>& codes) const override;
 
     // The mosaic swatches of every custom emoji over `background`, emoji k

@@ -87,6 +87,17 @@ void makeFolder(const QString& dir)
     QVERIFY(QDir(dir).mkdir("folder.png"));                // no file
 }
 
+// A GIF of `frames` frames of one pixel each.
+QByteArray gif(int frames)
+{
+    QByteArray bytes("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\xff", 19);
+    for (int k = 0; k < frames; ++k) {
+        bytes += QByteArray("\x21\xf9\x04\x00\x0a\x00\x00\x00", 8); // a tenth of a second
+        bytes += QByteArray("\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00", 15);
+    }
+    return bytes + ';';
+}
+
 } // namespace
 
 class TestCustomEmoji : public QObject, public test::WindowFixture {
@@ -210,6 +221,27 @@ private slots:
         closeWindow();
         QVERIFY(openWindow());
         QVERIFY(warnings.texts.empty());
+    }
+
+    // Discord sends an animated custom emoji as "<a:name:ID>", a still one
+    // (a GIF of one frame too) as "<:name:ID>".
+    void animatedCountedAsSent()
+    {
+        QTemporaryDir dir;
+        write(dir.path() + "/dance.gif", gif(2));
+        write(dir.path() + "/still.gif", gif(1));
+        QVERIFY(openWindow());
+        QVERIFY(w->customEmoji().addFolder(dir.path()));
+        QVERIFY(w->customEmoji().pictures().animated(":dance:"));
+        QVERIFY(!w->customEmoji().pictures().animated(":still:"));
+        for (const char* code : {":dance:", ":still:"}) {
+            w->editor().clearAll();
+            w->editor().setCurrentCode(code);
+            w->editor().paintCell(0);
+            // The cell, eleven blanks and the line end; nine rows of twelve blanks.
+            const size_t sent = std::string_view(code).size() + (code == std::string_view(":dance:") ? 22 : 21);
+            QCOMPARE(w->chatCopy().partsFor(ChatTarget::Discord).total, sent + 11 + 1 + 9 * 13);
+        }
     }
 
     void customTabInThePicker()
