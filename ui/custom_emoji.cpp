@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTimer>
 
@@ -15,6 +16,14 @@ namespace {
 
 const QString kFoldersKey = QStringLiteral("custom/folders");
 const QString kUseKey = QStringLiteral("mosaic/customEmoji");
+
+// A folder by its canonical path (no "..", no trailing slash, no symbolic
+// link), so that one spelled two ways is one; as given when it is not there.
+QString canonicalFolder(const QString& folder)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    return canonical.isEmpty() ? folder : canonical;
+}
 
 } // namespace
 
@@ -30,7 +39,10 @@ CustomEmojiFolders::CustomEmojiFolders(QWidget* window, Editor& editor, const Co
     // have, as any code without a picture of its own does.
     const QStringList kept = setting(kFoldersKey, QStringList()).toStringList();
     std::vector<Failure> gone;
-    for (const QString& folder : kept) {
+    for (const QString& spelled : kept) {
+        const QString folder = canonicalFolder(spelled);
+        if (m_folders.contains(folder))
+            continue; // read once
         Result<CustomFolder> read = readCustomEmojiFolder(folder);
         if (failed(read) && failureOf(read).number == kErrOutOfMemory) {
             // Still there: kept for the next start, only not read now.
@@ -85,8 +97,9 @@ void CustomEmojiFolders::askForFolder()
         addFolder(folder);
 }
 
-bool CustomEmojiFolders::addFolder(const QString& folder)
+bool CustomEmojiFolders::addFolder(const QString& spelled)
 {
+    const QString folder = canonicalFolder(spelled);
     Result<CustomFolder> read = readCustomEmojiFolder(folder);
     if (failed(read)) {
         m_warnings.show(failureOf(read), kAddCustomEmojiLiteral);

@@ -244,6 +244,30 @@ private slots:
         }
     }
 
+    // A folder spelled another way (a trailing slash, "..", a symbolic link)
+    // is the same folder: registered by its canonical path, and read once.
+    void aFolderSpelledTwoWaysIsOne()
+    {
+        const QString canonical = QFileInfo(folder()).canonicalFilePath();
+        const QString link = m_dir.path() + "/link";
+        QVERIFY(QFile::link(folder(), link));
+        const QStringList spellings = {folder() + "/", folder() + "/../emoji", link, link + "/."};
+        QVERIFY(openWindow());
+        for (const QString& spelled : spellings)
+            QVERIFY(w->customEmoji().addFolder(spelled));
+        QCOMPARE(w->customEmoji().folders(), QStringList({canonical}));
+        QCOMPARE(w->customEmoji().pictures().emoji().size(), size_t(2));
+        closeWindow();
+        // Kept in several spellings by an earlier version: read once, kept once.
+        keepSetting(QStringLiteral("custom/folders"), spellings);
+        QVERIFY(openWindow());
+        QCOMPARE(w->customEmoji().folders(), QStringList({canonical}));
+        QCOMPARE(setting(QStringLiteral("custom/folders"), {}).toStringList(), QStringList({canonical}));
+        QCOMPARE(w->customEmoji().pictures().emoji().size(), size_t(2));
+        QVERIFY(warnings.texts.empty());
+        QFile::remove(link);
+    }
+
     void customTabInThePicker()
     {
         QVERIFY(openWindow());
