@@ -79,7 +79,7 @@ Result<CustomEmoji> customEmojiFrom(const std::string& code, const QByteArray& b
     return emojiOf(code, readMosaicImage(bytes));
 }
 
-Result<CustomFolder> readCustomEmojiFolder(const QString& folder)
+Result<CustomFolder> readCustomEmojiFolder(const QString& folder, int room)
 {
     const QFileInfo info(folder);
     if (!info.exists())
@@ -98,7 +98,7 @@ Result<CustomFolder> readCustomEmojiFolder(const QString& folder)
             ++out.skipped;
             continue;
         }
-        if (int(out.emoji.size()) >= kMaxCustomEmoji) {
+        if (int(out.emoji.size()) >= room) {
             out.tooMany = true;
             break;
         }
@@ -124,7 +124,8 @@ std::string describeCustomFolder(const CustomFolder& read, const QString& folder
     std::string text = "Added " + std::to_string(read.emoji.size()) + " custom emoji from " + folder.toStdString() + ".";
     bool worth = read.emoji.empty();
     if (read.tooMany) {
-        text += " A folder holds at most " + groupedNumber(kMaxCustomEmoji) + " pictures; the rest were left out.";
+        text += " At most " + groupedNumber(kMaxCustomEmoji) +
+                " custom emoji are taken, from all folders together; the rest were left out.";
         worth = true;
     }
     if (read.skipped > 0) {

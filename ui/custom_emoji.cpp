@@ -1,5 +1,6 @@
 #include "ui/custom_emoji.h"
 
+#include "chat/targets.h"
 #include "picture/pictures.h"
 #include "ui/emoji_picker.h"
 #include "ui/settings.h"
@@ -9,6 +10,8 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace tavolin {
 
@@ -43,7 +46,7 @@ CustomEmojiFolders::CustomEmojiFolders(QWidget* window, Editor& editor, const Co
         const QString folder = canonicalFolder(spelled);
         if (m_folders.contains(folder))
             continue; // read once
-        Result<CustomFolder> read = readCustomEmojiFolder(folder);
+        Result<CustomFolder> read = readCustomEmojiFolder(folder, room());
         if (failed(read) && failureOf(read).number == kErrOutOfMemory) {
             // Still there: kept for the next start, only not read now.
             gone.push_back({kErrOutOfMemory, "The folder of custom emoji " + folder.toStdString() +
@@ -58,8 +61,14 @@ CustomEmojiFolders::CustomEmojiFolders(QWidget* window, Editor& editor, const Co
                                                         "); it is left out from now on"});
             continue;
         }
-        m_pictures.add(std::get<CustomFolder>(read).emoji);
+        const CustomFolder& found = std::get<CustomFolder>(read);
+        m_pictures.add(found.emoji);
         m_folders << folder;
+        if (found.tooMany)
+            gone.push_back({kErrInvalidPicture, "The folder of custom emoji " + folder.toStdString() +
+                                                    " was read only in part: at most " +
+                                                    groupedNumber(kMaxCustomEmoji) +
+                                                    " custom emoji are taken, from all folders together"});
     }
     if (m_folders != kept)
         keepSetting(kFoldersKey, m_folders);
@@ -97,10 +106,15 @@ void CustomEmojiFolders::askForFolder()
         addFolder(folder);
 }
 
+int CustomEmojiFolders::room() const
+{
+    return std::max(0, kMaxCustomEmoji - int(m_pictures.emoji().size()));
+}
+
 bool CustomEmojiFolders::addFolder(const QString& spelled)
 {
     const QString folder = canonicalFolder(spelled);
-    Result<CustomFolder> read = readCustomEmojiFolder(folder);
+    Result<CustomFolder> read = readCustomEmojiFolder(folder, room());
     if (failed(read)) {
         m_warnings.show(failureOf(read), kAddCustomEmojiLiteral);
         return false;

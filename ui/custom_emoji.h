@@ -57,6 +57,8 @@ public:
 
 private:
     void askForFolder();
+    // How many more custom emoji may be taken.
+    int room() const;
 
     QWidget* m_window;
     Editor& m_editor;

@@ -268,6 +268,43 @@ private slots:
         QFile::remove(link);
     }
 
+    // At most 10,000 custom emoji from all folders together: two folders of
+    // 6,000 give the first's 6,000 and 4,000 of the second's, the rest told
+    // in the folder's one message, and so again at the next start.
+    void theLimitIsOverAllFolders()
+    {
+        QTemporaryDir dir;
+        const QByteArray png = encoded(solid(1, 1, Qt::red), "PNG");
+        for (const char* name : {"a", "b"}) {
+            QVERIFY(QDir(dir.path()).mkdir(name));
+            for (int k = 0; k < 6000; ++k)
+                write(dir.path() + "/" + name + "/" + name + QString::number(k) + ".png", png);
+        }
+        QVERIFY(openWindow());
+        QVERIFY(w->customEmoji().addFolder(dir.path() + "/a"));
+        QVERIFY(warnings.texts.empty());
+        QVERIFY(w->customEmoji().addFolder(dir.path() + "/b"));
+        QCOMPARE(w->customEmoji().pictures().emoji().size(), size_t(kMaxCustomEmoji));
+        QCOMPARE(warnings.texts.size(), size_t(1));
+        QVERIFY2(warnings.texts[0].find("Added 4000 custom emoji from " + dir.path().toStdString() +
+                                        "/b. At most 10,000 custom emoji are taken, from all folders together") !=
+                     std::string::npos,
+                 warnings.texts[0].c_str());
+        // Full, a third folder adds none and is told so.
+        QVERIFY(QDir(dir.path()).mkdir("c"));
+        write(dir.path() + "/c/c.png", png);
+        warnings.texts.clear();
+        QVERIFY(w->customEmoji().addFolder(dir.path() + "/c"));
+        QVERIFY(!w->customEmoji().pictures().customPicture(":c:"));
+        QCOMPARE(warnings.texts.size(), size_t(1));
+        QCOMPARE(w->customEmoji().folders().size(), 2);
+        closeWindow();
+        QVERIFY(openWindow());
+        QCOMPARE(w->customEmoji().pictures().emoji().size(), size_t(kMaxCustomEmoji));
+        QTRY_COMPARE(warnings.texts.size(), size_t(1)); // once the window shows
+        QVERIFY2(warnings.texts[0].find("/b was read only in part") != std::string::npos, warnings.texts[0].c_str());
+    }
+
     void customTabInThePicker()
     {
         QVERIFY(openWindow());
