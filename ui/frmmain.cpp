@@ -68,6 +68,9 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
     m_editor->setCodePictures(&m_customEmoji->pictures());
     m_history = std::make_unique<History>(*m_editor);
     m_gestures = std::make_unique<DrawingGestures>(*m_editor, static_cast<GestureView&>(*this));
+    m_emoji = std::make_unique<EmojiChoice>(
+        this, *m_editor, m_emojiPictures, *m_customEmoji,
+        [this](std::string_view literal, const std::function<void()>& work) { command(literal, work); });
     m_pictures = std::make_unique<PictureCommands>(
         this, *m_editor, m_emojiPictures, *m_customEmoji, *m_warnings, *m_dialogs, [this] { return errorDiffusion(); },
         [this] { return everyEmoji(); });
@@ -345,12 +348,6 @@ void frmMAIN::loadFile(const std::string& path)
         m_kept->gridSaved();
 }
 
-bool frmMAIN::overGrid(const QPoint& position) const
-{
-    auto* box = qobject_cast<PictureBox*>(childAt(position));
-    return box && box->index() >= 0 && box == picVAL[static_cast<size_t>(box->index())];
-}
-
 void frmMAIN::dragEnterEvent(QDragEnterEvent* event)
 {
     if (!draggedGridFile(event->mimeData()).isEmpty() ||
@@ -411,10 +408,7 @@ void frmMAIN::copyToClipboard()
 
 void frmMAIN::cellsChanged(const CellSet& cells)
 {
-    for (int i = 0; i < kCellCount; ++i) {
-        if (cells.test(static_cast<size_t>(i)))
-            picVAL[static_cast<size_t>(i)]->setPicture(m_editor->cell(i).picture);
-    }
+    m_grid->showCells(cells);
     describeCells(*this, cells);
 }
 

@@ -8,7 +8,9 @@
 #include "picture/render.h"
 #include "picture/emoji_pictures.h"
 #include "picture/pictures.h"
+#include "ui/emoji_choice.h"
 #include "ui/file_commands.h"
+#include "ui/grid_view.h"
 #include "ui/kept_grid.h"
 #include "ui/output_box.h"
 #include "ui/picture_commands.h"
@@ -107,14 +109,13 @@ public:
     void makeMosaicFrom(const QString& path) { m_pictures->makeMosaicFrom(path); }
     void pasteIntoGrid() { m_pictures->pasteIntoGrid(); }
 
-
     // Every emoji beside the palette: the picker (Ctrl+., "More emoji..."
     // in the grid menu), made when first opened, and the emoji's pictures.
-    void openEmojiPicker();
-    EmojiPicker* emojiPicker() const { return m_emojiPicker; }
+    void openEmojiPicker() { m_emoji->openEmojiPicker(); }
+    EmojiPicker* emojiPicker() const { return m_emoji->emojiPicker(); }
     // Makes emoji `index` of the table the current selection: the palette
     // entry whose picture it is, or else its text and picture.
-    void chooseEmoji(int index);
+    void chooseEmoji(int index) { m_emoji->chooseEmoji(index); }
     EmojiPictures& emojiPictures() { return m_emojiPictures; }
 
     // The grid's context menu (Shift+right click on a grid box, the menu key
@@ -124,7 +125,11 @@ public:
     bool errorDiffusion() const;
     // Whether mosaics choose among every emoji ("Use every emoji", kept in
     // the user's settings) or the palette's pictures only.
-    bool everyEmoji();
+    bool everyEmoji()
+    {
+        gridMenu(); // the menu holds the choice
+        return m_emoji->everyEmoji();
+    }
 
     // Mirror painting: every paint, stroke, line, rectangle and region fill
     // also paints its mirror image across the grid's vertical centre line,
@@ -134,7 +139,7 @@ public:
     void setMirrorPainting(bool on);
     // The line over the grid that shows the mirror axis (hidden while
     // mirror painting is off).
-    QWidget* mirrorAxis() const { return m_mirrorAxis; }
+    QWidget* mirrorAxis() const { return m_grid->mirrorAxis(); }
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -203,7 +208,7 @@ private:
     void pasteKey();
     void buildMenus();
     void showOutputMenu(const QPoint& position);
-    bool overGrid(const QPoint& position) const;
+    bool overGrid(const QPoint& position) const { return m_grid->cellAt(position) >= 0; }
     void undoOrRedo(bool redo);
     void historyStep(bool redo); // the grid's undo or redo
 
@@ -211,8 +216,6 @@ private:
     void addEditEntries(QMenu* menu);
     // "Restore unsaved grid", shown while a past session's grid is there.
     void addKeptGridEntries(QMenu* menu);
-    // The grid menu's emoji entries.
-    void addEmojiEntries(QMenu* menu);
 
     // EditorObserver
     void cellsChanged(const CellSet& cells) override;
@@ -222,8 +225,7 @@ private:
 
     Palette m_palette;
     EmojiPictures m_emojiPictures;
-    EmojiPicker* m_emojiPicker = nullptr;
-    QAction* m_everyEmoji = nullptr;
+    std::unique_ptr<EmojiChoice> m_emoji; // the picker and its glue
     std::unique_ptr<QtWarningBox> m_ownWarnings;
     std::unique_ptr<QtFileDialogBackend> m_ownDialogs;
     WarningBox* m_warnings;
@@ -232,6 +234,7 @@ private:
     std::unique_ptr<History> m_history;
     std::unique_ptr<DrawingGestures> m_gestures;
     std::unique_ptr<PictureCommands> m_pictures;
+    std::unique_ptr<GridView> m_grid; // draws the grid
     QAction* m_actSavePicture = nullptr;
     QAction* m_actCopyAsPicture = nullptr;
     QAction* m_actMakeFromPicture = nullptr;
@@ -245,7 +248,6 @@ private:
     QShortcut* m_cancelShape = nullptr;
     QAction* m_mirrorAction = nullptr;
     std::array<QAction*, 6> m_moveActions{}; // the flips and shifts
-    QWidget* m_mirrorAxis = nullptr;
     int m_menuCell = 0; // the grid box the grid menu was opened on
 };
 

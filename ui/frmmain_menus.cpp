@@ -45,7 +45,7 @@ QMenu* frmMAIN::gridMenu()
     m_diffusion = m_gridMenu->addAction(QStringLiteral("Smooth gradients (error diffusion)"));
     m_diffusion->setObjectName(QStringLiteral("actErrorDiffusion"));
     m_diffusion->setCheckable(true);
-    addEmojiEntries(m_gridMenu);
+    m_emoji->addEmojiEntries(m_gridMenu, m_actMoreEmoji);
     m_customEmoji->addEntries(m_gridMenu);
     m_chatCopy->addEntries(m_gridMenu);
     addKeptGridEntries(m_gridMenu);
