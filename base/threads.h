@@ -91,6 +91,17 @@ void runJobs(std::size_t count, JobThreads where, const Job& job)
     runJobs(count, where, job, [](std::size_t) {});
 }
 
+// How many threads `work` is worth sharing among when a thread pays for its
+// start and its share only past `grain` units of it: one for each whole
+// `grain`, at least one, at most `most` and one a processor. Work under two
+// grains runs on the calling thread alone.
+inline std::size_t threadsWorthStarting(std::size_t work, std::size_t grain, std::size_t most)
+{
+    const std::size_t wanted = std::max<std::size_t>(1, work / std::max<std::size_t>(1, grain));
+    return std::min({wanted, std::max<std::size_t>(1, most),
+                     std::size_t(std::max(1u, std::thread::hardware_concurrency()))});
+}
+
 // Runs work(i) for every i below `count`, shared among the processors (at
 // most 16 threads, and none past one for each `grain` items), each share on
 // a thread of its own as runJobs' JobThreads::Own runs it; returns once all
@@ -98,9 +109,7 @@ void runJobs(std::size_t count, JobThreads where, const Job& job)
 template<typename Work>
 void onAllProcessors(std::size_t count, std::size_t grain, const Work& work)
 {
-    const std::size_t wanted = std::max<std::size_t>(1, count / std::max<std::size_t>(1, grain));
-    const std::size_t shares = std::min(
-        {wanted, std::size_t(16), std::size_t(std::max(1u, std::thread::hardware_concurrency()))});
+    const std::size_t shares = threadsWorthStarting(count, grain, 16);
     runJobs(shares, JobThreads::Own, [&](std::size_t from) {
         for (std::size_t i = from; i < count; i += shares)
             work(i);

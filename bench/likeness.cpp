@@ -19,6 +19,9 @@
 // two mosaics and again from each cell's nearest picture by colour; the
 // lower D of the two is the best known for that photograph.
 //
+// With --prefer-solid, the mosaics are made as "Prefer solid emoji" makes
+// them (the reference stays the plain search's).
+//
 // With --every-emoji, the mosaics choose among every emoji as well, as the
 // window's "Use every emoji" makes them; the lightness range is that of all
 // the pictures in use, and the reference tries in each cell only the 64
@@ -27,13 +30,14 @@
 // The older likeness, for comparison: both blurred in linear light, (2 r(L)
 // + r(a) + r(b)) / 4, r being the Pearson correlation of a channel.
 //
-//   bench_likeness [--show NAME --out DIR] [--no-reference] [--every-emoji] PHOTO...
+//   bench_likeness [--show NAME --out DIR] [--no-reference] [--every-emoji] [--prefer-solid] PHOTO...
 //
 // prints one line per photograph and the means and worst; with --show, the
 // photograph whose file name contains NAME is written to DIR beside its
 // mosaic (12 columns, no diffusion) as mosaic-photo.jpg and mosaic.png.
 #include "bench_support.h"
 #include "picture/mosaic_maker.h"
+#include "picture/picture_reading.h"
 #include "picture/swatches.h"
 #include "picture/render.h"
 #include "picture/emoji_pictures.h"
@@ -569,7 +573,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QString show, out;
-    bool withReference = true, everyEmoji = false;
+    bool withReference = true, everyEmoji = false, preferSolid = false;
     QStringList photos;
     const QStringList args = app.arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -581,6 +585,8 @@ int main(int argc, char** argv)
             withReference = false;
         else if (args[i] == QLatin1String("--every-emoji"))
             everyEmoji = true;
+        else if (args[i] == QLatin1String("--prefer-solid"))
+            preferSolid = true;
         else
             photos << args[i];
     }
@@ -635,12 +641,16 @@ int main(int argc, char** argv)
             double d[2] = {};
             std::vector<int> made[2];
             for (int diffuse = 0; diffuse < 2; ++diffuse) {
-                const Result<std::vector<int>> entries = maker.fromFile(path, columns, diffuse != 0);
-                if (failed(entries)) {
-                    std::fprintf(stderr, "\n%s: %s\n", qPrintable(path), failureOf(entries).description.c_str());
+                Result<MosaicPicture> picture = readMosaicImage(path);
+                if (failed(picture)) {
+                    std::fprintf(stderr, "\n%s: %s\n", qPrintable(path), failureOf(picture).description.c_str());
                     return 1;
                 }
-                const std::vector<int>& chosen = std::get<std::vector<int>>(entries);
+                MosaicOptions options;
+                options.diffuse = diffuse != 0;
+                options.solid = preferSolid ? kPreferSolid : 0;
+                const std::vector<int> chosen =
+                    maker.fromImage(std::get<MosaicPicture>(picture).image, columns, options);
                 made[diffuse] = chosen;
                 const QImage mosaic = mosaicImage(editor, mode, maker.codesOf(chosen));
                 d[diffuse] = distanceOf(target, mosaic);

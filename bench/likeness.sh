@@ -13,6 +13,9 @@
 # --no-reference leaves the slow search out. --every-emoji makes the mosaics
 # from every emoji, as "Use every emoji" does, with the lightness range of all
 # the pictures and a reference that tries each cell's 64 nearest.
+# --prefer-solid makes the mosaics as "Prefer solid emoji" does. --solid
+# runs bench_solid on the same sets instead: what "Prefer solid emoji" does
+# to the chosen pictures' detail and to D, at a few weights of it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh test
@@ -24,14 +27,18 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null
 fi
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTAVOLIN_CORE_ONLY=OFF -DTAVOLIN_BENCH=ON >/dev/null
-cmake --build build-bench -j"$(nproc)" --target bench_likeness >/dev/null
+bin=bench_likeness
+for a in "$@"; do [ "$a" = --solid ] && bin=bench_solid; done
+cmake --build build-bench -j"$(nproc)" --target "$bin" >/dev/null
 args=() save=()
 for a in "$@"; do
   case "$a" in
     --save) save=(--show sunset --out docs) ;;
     --no-reference) args+=(--no-reference) ;;
     --every-emoji) args+=(--every-emoji) ;;
-    *) echo "usage: $0 [--save] [--no-reference] [--every-emoji]" >&2; exit 2 ;;
+    --prefer-solid) args+=(--prefer-solid) ;;
+    --solid) ;;
+    *) echo "usage: $0 [--save] [--no-reference] [--every-emoji] [--prefer-solid] | --solid" >&2; exit 2 ;;
   esac
 done
 d=/usr/share/backgrounds
@@ -50,8 +57,9 @@ lomiri=(
 s=/usr/lib/python3/dist-packages/skimage/data
 skimage=(astronaut.png camera.png chelsea.png coffee.png hubble_deep_field.jpg motorcycle_left.png rocket.jpg)
 echo "== lomiri-wallpapers (tuned on)"
-build-bench/bench/bench_likeness "${args[@]}" "${save[@]}" "${lomiri[@]/#/$d/}"
+if [ "$bin" = bench_solid ]; then args=() save=(); fi
+build-bench/bench/$bin "${args[@]}" "${save[@]}" "${lomiri[@]/#/$d/}"
 echo "== mate-backgrounds, nature"
-build-bench/bench/bench_likeness "${args[@]}" $d/mate/nature/*.jpg
+build-bench/bench/$bin "${args[@]}" $d/mate/nature/*.jpg
 echo "== python3-skimage, test photographs"
-build-bench/bench/bench_likeness "${args[@]}" "${skimage[@]/#/$s/}"
+build-bench/bench/$bin "${args[@]}" "${skimage[@]/#/$s/}"

@@ -5,6 +5,8 @@
 // cost before), and from the already decoded image. Then prints the search's
 // D (over its own samples) against time, sweep by sweep, for that image.
 #include "mosaic/jpeg_eighth.h"
+#include "picture/emoji_swatches.h"
+#include "picture/mosaic_maker.h"
 #include "picture/picture_reading.h"
 #include "picture/swatches.h"
 #include "picture/render.h"
@@ -111,6 +113,30 @@ void BM_MosaicFromDecoded(benchmark::State& state)
         benchmark::DoNotOptimize(makeMosaic(view, 12, 10, setup->swatches, state.range(0) != 0, 0xFFFFFF));
 }
 BENCHMARK(BM_MosaicFromDecoded)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The search of a small picture (48 pixels a side, as a chat's avatar) on
+// 1, 2, 4 and 8 threads, from the palette's pictures and from every emoji:
+// where threads stop paying for their start and their meetings.
+void BM_SmallMosaicThreads(benchmark::State& state)
+{
+    static const std::vector<Swatch> every = [] {
+        std::vector<Swatch> all = setup->swatches;
+        std::vector<Swatch> emoji = emojiSwatches(setup->palette, kEmojiEntryBase, Qt::white);
+        all.insert(all.end(), emoji.begin(), emoji.end());
+        return all;
+    }();
+    QImage image = std::get<MosaicPicture>(readMosaicImage(setup->path)).image.scaled(48, 48);
+    const PixelView view = pixelView(image);
+    MosaicOptions options;
+    options.threads = int(state.range(0));
+    const std::vector<Swatch>& swatches = state.range(1) ? every : setup->swatches;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(makeMosaic(view, 12, 10, swatches, options, 0xFFFFFF));
+}
+BENCHMARK(BM_SmallMosaicThreads)
+    ->ArgNames({"threads", "every_emoji"})
+    ->ArgsProduct({{1, 2, 3, 4, 8}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

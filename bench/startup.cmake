@@ -17,6 +17,8 @@ target_compile_definitions(bench_cli_linked PRIVATE TAVOLIN_LINK_WIDGETS)
 
 add_executable(bench_likeness likeness.cpp)
 target_link_libraries(bench_likeness PRIVATE tavolin_picture)
+add_executable(bench_solid solid.cpp)
+target_link_libraries(bench_solid PRIVATE tavolin_picture)
 
 # The emoji picker: its cold open (a whole process against bench_startup_main)
 # and a keystroke of its search, with every emoji's mosaics.

@@ -11,8 +11,9 @@ namespace tavolin {
 
 namespace {
 
-// Discord sends a custom emoji as "<:name:ID>", an ID of up to 20 digits:
-// the name and 23 where the text holds the name and 2.
+// Discord sends a custom emoji as "<:name:ID>", its ID 19 digits (as every
+// ID made until about 2090 is): the name and 23 where the text holds the
+// name and 2.
 constexpr size_t kDiscordCustomExtra = 21;
 
 bool isFlag(std::string_view emoji)

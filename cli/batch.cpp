@@ -254,6 +254,23 @@ private:
 // failure (already reported).
 using CommandOutput = std::optional<std::string>;
 
+// A crop in a picture's pixels as the image read of it takes it (a large
+// JPEG is read smaller); the failure when it lies outside the picture.
+Status cropIn(std::optional<Crop>& crop, const MosaicPicture& read)
+{
+    if (!crop)
+        return Done{};
+    const int width = read.image.width() * read.reduced, height = read.image.height() * read.reduced;
+    if (crop->x >= width || crop->y >= height)
+        return Failure{kErrInvalidProcedureCall, "Invalid procedure call or argument: the crop lies outside the "
+                                                 "picture, which is " +
+                                                     std::to_string(width) + " by " + std::to_string(height) +
+                                                     " pixels"};
+    const int k = read.reduced;
+    *crop = Crop{crop->x / k, crop->y / k, std::max(1, crop->width / k), std::max(1, crop->height / k)};
+    return Done{};
+}
+
 // Reads the custom emoji of --palette FOLDER into `custom`; what was skipped
 // is noted on standard error, a folder that cannot be read reported (false).
 bool readCustomFolder(const std::string& name, CustomEmojiPictures& custom, WarningBox& warnings)
@@ -273,8 +290,8 @@ bool readCustomFolder(const std::string& name, CustomEmojiPictures& custom, Warn
 
 CommandOutput mosaic(const CommandLine& line, StandardErrorWarnings& warnings)
 {
-    // Emoji are drawn from a font, which the minimal platform does not set up.
-    WindowModel model(warnings, line.everyEmoji ? DrawsWith::Text : DrawsWith::Pictures);
+    // Emoji pictures come from the sheets and swatches compiled in: no font is needed.
+    WindowModel model(warnings, DrawsWith::Pictures);
     Editor* editor = model.editor();
     if (!editor)
         return std::nullopt;
@@ -294,6 +311,7 @@ CommandOutput mosaic(const CommandLine& line, StandardErrorWarnings& warnings)
     }
     MosaicMaker maker(model.palette(), model.emojiPictures());
     maker.setEveryEmoji(line.everyEmoji);
+    maker.setBackground(line.chatBackground);
     CustomEmojiPictures custom;
     if (!line.customFolder.empty()) {
         if (!readCustomFolder(line.customFolder, custom, warnings))
@@ -301,7 +319,13 @@ CommandOutput mosaic(const CommandLine& line, StandardErrorWarnings& warnings)
         maker.setCustomEmoji(&custom);
     }
     MosaicPicture& read = std::get<MosaicPicture>(picture);
-    if (const Status made = maker.makeOn(*editor, read.image, line.diffuse, "mosaic"); failed(made)) {
+    MosaicOptions options = line.mosaic;
+    options.diffuse = line.diffuse;
+    if (const Status crop = cropIn(options.crop, read); failed(crop)) {
+        warnings.show(failureOf(crop), literals::kMakeMosaic);
+        return std::nullopt;
+    }
+    if (const Status made = maker.makeOn(*editor, read.image, options, "mosaic"); failed(made)) {
         warnings.show(failureOf(made), literals::kMakeMosaic);
         return std::nullopt;
     }
@@ -327,7 +351,7 @@ CommandOutput render(const CommandLine& line, WarningBox& warnings)
     }
     if (!loadGrid(*editor, line.input, warnings))
         return std::nullopt;
-    const QByteArray png = pngBytes(renderComposition(*editor, line.scale, QColor::fromRgb(kPictureBackground)));
+    const QByteArray png = pngBytes(renderComposition(*editor, line.scale, QColor::fromRgb(line.chatBackground)));
     if (png.isEmpty()) {
         warnings.show(Failure::of(kErrOutOfMemory), literals::kSavePicture);
         return std::nullopt;

@@ -3,12 +3,15 @@
 #include "chat/targets.h"
 #include "editor/editor.h"
 #include "editor/utf8.h"
+#include "emoji/emoji_kinds.h"
 
 #include <QCommandLineParser>
 
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <optional>
+#include <utility>
 
 namespace tavolin::cli {
 
@@ -24,10 +27,14 @@ constexpr const char* kDescription =
     "The three commands below need no window and no display:\n"
     "\n"
     "  tavolin --mosaic PICTURE -o OUT.tvl [--columns 12|15] [--diffuse]\n"
-    "                 [--palette classic|all|FOLDER]\n"
+    "                 [--palette classic|all|FOLDER] [--prefer-solid]\n"
+    "                 [--without GROUP[,GROUP...]] [--crop X,Y,W,H]\n"
+    "                 [--brightness N] [--contrast N]\n"
+    "                 [--background light|dark|#RRGGBB]\n"
     "      makes the mosaic that \"Make from picture...\" makes of PICTURE on\n"
     "      an empty grid, and saves it as a grid file.\n"
     "  tavolin --render GRID.tvl -o OUT.png [--scale 1|2|4] [--palette FOLDER]\n"
+    "                 [--background light|dark|#RRGGBB]\n"
     "      writes the picture of the grid that \"Save picture...\" saves.\n"
     "  tavolin --print GRID.tvl [--emoji] [-o OUT]\n"
     "      writes the grid's output text, what \"Copy to Clipboard.\" (or\n"
@@ -59,8 +66,12 @@ constexpr const char* kEpilogue =
 constexpr const char* kUsage =
     "Usage: tavolin [FILE.tvl]\n"
     "       tavolin --mosaic PICTURE -o OUT.tvl [--columns 12|15] [--diffuse]\n"
-    "                      [--palette classic|all|FOLDER]\n"
+    "                      [--palette classic|all|FOLDER] [--prefer-solid]\n"
+    "                      [--without GROUP[,GROUP...]] [--crop X,Y,W,H]\n"
+    "                      [--brightness N] [--contrast N]\n"
+    "                      [--background light|dark|#RRGGBB]\n"
     "       tavolin --render GRID.tvl -o OUT.png [--scale 1|2|4] [--palette FOLDER]\n"
+    "                      [--background light|dark|#RRGGBB]\n"
     "       tavolin --print GRID.tvl [--emoji] [-o OUT]\n"
     "       tavolin --print GRID.tvl --target NAME [--part N] [--background CODE]\n"
     "                      [-o OUT]\n"
@@ -101,6 +112,27 @@ struct Options {
                                               "palette and the custom emoji of a FOLDER (each name.png as :name:). With --render, the "
                                               "FOLDER's pictures are drawn for its :name: codes."),
                                QStringLiteral("classic|all|FOLDER")};
+    QCommandLineOption preferSolid{QStringLiteral("prefer-solid"),
+                                   QStringLiteral("Make the mosaic as \"Prefer solid emoji\" does: pictures of "
+                                                  "one colour are chosen over pictures of many.")};
+    QCommandLineOption without{QStringLiteral("without"),
+                               QStringLiteral("Leave out the emoji of these groups: smileys-emotion, people-body, "
+                                              "component, animals-nature, food-drink, travel-places, activities, "
+                                              "objects, symbols, flags, and skin-tones for the skin-toned forms."),
+                               QStringLiteral("GROUP[,GROUP...]")};
+    QCommandLineOption crop{QStringLiteral("crop"),
+                            QStringLiteral("Make the mosaic of this part of the picture only: X,Y its top left "
+                                           "corner, W,H its width and height, in the picture's pixels."),
+                            QStringLiteral("X,Y,W,H")};
+    QCommandLineOption brightness{QStringLiteral("brightness"),
+                                  QStringLiteral("Make the picture lighter (up to 100) or darker (down to -100) "
+                                                 "before the emoji are chosen; 0, the default, as it is."),
+                                  QStringLiteral("N")};
+    QCommandLineOption contrast{QStringLiteral("contrast"),
+                                QStringLiteral("Raise (up to 100: twice) or lower (down to -100: none left) the "
+                                               "picture's contrast before the emoji are chosen; 0, the default, "
+                                               "as it is."),
+                                QStringLiteral("N")};
     QCommandLineOption scale{QStringLiteral("scale"),
                              QStringLiteral("Scale the picture 1 (the default), 2 or 4 times, pixels kept crisp."),
                              QStringLiteral("1|2|4")};
@@ -115,9 +147,12 @@ struct Options {
                             QStringLiteral("Print only part N (1 on) of a text that needs several messages."),
                             QStringLiteral("N")};
     QCommandLineOption background{QStringLiteral("background"),
-                                  QStringLiteral("Write a blank cell for a chat as CODE (an emoji or an emoticon "
-                                                 "code) instead of the white square."),
-                                  QStringLiteral("CODE")};
+                                  QStringLiteral("With --print --target: write a blank cell for a chat as CODE (an "
+                                                 "emoji or an emoticon code) instead of the white square. With "
+                                                 "--mosaic and --render: the chat's background the pictures are "
+                                                 "seen on, light (white, the default), dark, or a colour #RRGGBB; "
+                                                 "a mosaic is made for it, a picture is drawn on it."),
+                                  QStringLiteral("CODE|light|dark|#RRGGBB")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
                             QStringLiteral("Show this help and exit.")};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
@@ -129,8 +164,9 @@ void describe(QCommandLineParser& parser, Options& o)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(QString::fromLatin1(kDescription));
     for (const QCommandLineOption* option :
-         {&o.mosaic, &o.render, &o.print, &o.output, &o.columns, &o.diffuse, &o.palette, &o.scale, &o.emoji, &o.target,
-          &o.part, &o.background, &o.help, &o.version})
+         {&o.mosaic, &o.render, &o.print, &o.output, &o.columns, &o.diffuse, &o.palette, &o.preferSolid, &o.without,
+          &o.crop, &o.brightness, &o.contrast, &o.scale, &o.emoji, &o.target, &o.part, &o.background, &o.help,
+          &o.version})
         parser.addOption(*option);
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("The grid file to open or read, or the picture of a mosaic."),
@@ -172,6 +208,63 @@ qsizetype timesGiven(const QCommandLineParser& parser, const QCommandLineOption&
 std::string dashed(const QCommandLineOption& option)
 {
     return "--" + option.names().constLast().toStdString();
+}
+
+// A whole number from `low` to `high`, written in decimal.
+std::optional<int> numberIn(const QString& text, int low, int high)
+{
+    bool ok = false;
+    const int n = text.toInt(&ok, 10);
+    if (!ok || n < low || n > high)
+        return std::nullopt;
+    return n;
+}
+
+// The mosaic's choices into `line`: an error's text when one is wrong.
+std::optional<std::string> readMosaicChoices(const QCommandLineParser& parser, const Options& o, CommandLine& line)
+{
+    line.mosaic.solid = parser.isSet(o.preferSolid) ? kPreferSolid : 0;
+    if (parser.isSet(o.without)) {
+        for (const QString& name : parser.value(o.without).split(QLatin1Char(','))) {
+            const std::optional<std::uint32_t> kind = emojiKindNamed(toArgument(name));
+            if (!kind) {
+                std::string names;
+                for (const std::string& known : emojiKindNames())
+                    names += (names.empty() ? "" : ", ") + known;
+                return "--without takes groups from " + names + ", not '" + toArgument(name) + "'.";
+            }
+            line.mosaic.without |= *kind;
+        }
+    }
+    if (parser.isSet(o.crop)) {
+        const QString value = parser.value(o.crop);
+        const QStringList parts = value.split(QLatin1Char(','));
+        std::array<std::optional<int>, 4> n;
+        for (size_t k = 0; k < n.size() && parts.size() == 4; ++k)
+            n[k] = numberIn(parts[int(k)].trimmed(), k < 2 ? 0 : 1, 1'000'000'000);
+        if (!std::all_of(n.begin(), n.end(), [](const std::optional<int>& v) { return v.has_value(); }))
+            return "--crop takes X,Y,W,H, the part's corner (0 or more) and size (1 or more) in pixels, not '" +
+                   toArgument(value) + "'.";
+        line.mosaic.crop = Crop{*n[0], *n[1], *n[2], *n[3]};
+    }
+    for (const auto& [option, into] : {std::pair{&o.brightness, &line.mosaic.brightness},
+                                       std::pair{&o.contrast, &line.mosaic.contrast}}) {
+        if (!parser.isSet(*option))
+            continue;
+        const std::optional<int> n = numberIn(parser.value(*option), -100, 100);
+        if (!n)
+            return dashed(*option) + " takes a whole number from -100 to 100, not '" +
+                   toArgument(parser.value(*option)) + "'.";
+        *into = *n;
+    }
+    if (parser.isSet(o.background) && line.command != Command::Print) {
+        const std::optional<std::uint32_t> colour = backgroundNamed(toArgument(parser.value(o.background)));
+        if (!colour)
+            return "--background takes light, dark or a colour #RRGGBB, not '" +
+                   toArgument(parser.value(o.background)) + "'.";
+        line.chatBackground = *colour;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -249,8 +342,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
         return only(Command::Version);
 
     for (const QCommandLineOption* option :
-         {&o.mosaic, &o.render, &o.print, &o.output, &o.columns, &o.diffuse, &o.palette, &o.scale, &o.emoji, &o.target,
-          &o.part, &o.background}) {
+         {&o.mosaic, &o.render, &o.print, &o.output, &o.columns, &o.diffuse, &o.palette, &o.preferSolid, &o.without,
+          &o.crop, &o.brightness, &o.contrast, &o.scale, &o.emoji, &o.target, &o.part, &o.background}) {
         if (timesGiven(parser, *option) > 1)
             return usageError(dashed(*option) + " is given more than once.");
     }
@@ -276,11 +369,17 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
                                Belonging{&o.columns, {Command::Mosaic}, "--mosaic"},
                                Belonging{&o.diffuse, {Command::Mosaic}, "--mosaic"},
                                Belonging{&o.palette, {Command::Mosaic, Command::Render}, "--mosaic or --render"},
+                               Belonging{&o.preferSolid, {Command::Mosaic}, "--mosaic"},
+                               Belonging{&o.without, {Command::Mosaic}, "--mosaic"},
+                               Belonging{&o.crop, {Command::Mosaic}, "--mosaic"},
+                               Belonging{&o.brightness, {Command::Mosaic}, "--mosaic"},
+                               Belonging{&o.contrast, {Command::Mosaic}, "--mosaic"},
                                Belonging{&o.scale, {Command::Render}, "--render"},
                                Belonging{&o.emoji, {Command::Print}, "--print"},
                                Belonging{&o.target, {Command::Print}, "--print"},
                                Belonging{&o.part, {Command::Print}, "--print"},
-                               Belonging{&o.background, {Command::Print}, "--print"}}) {
+                               Belonging{&o.background, {Command::Print, Command::Mosaic, Command::Render},
+                                         "--print, --mosaic or --render"}}) {
         if (parser.isSet(*b.option) && std::find(b.commands.begin(), b.commands.end(), line.command) == b.commands.end())
             return usageError(dashed(*b.option) + " goes only with " + b.with + ".");
     }
@@ -358,7 +457,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
         if (line.emoji)
             return usageError("--emoji is the output text's; choose it or --target, not both.");
     }
-    if ((parser.isSet(o.part) || parser.isSet(o.background)) && !parser.isSet(o.target))
+    const bool blankCode = line.command == Command::Print && parser.isSet(o.background);
+    if ((parser.isSet(o.part) || blankCode) && !parser.isSet(o.target))
         return usageError(dashed(parser.isSet(o.part) ? o.part : o.background) + " goes only with --target.");
     if (parser.isSet(o.part)) {
         bool ok = false;
@@ -367,11 +467,13 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
         if (!ok || line.part < 1 || value.startsWith(QLatin1Char('+')))
             return usageError("--part takes a number from 1 on, not '" + toArgument(value) + "'.");
     }
-    if (parser.isSet(o.background)) {
+    if (blankCode) {
         line.background = toArgument(parser.value(o.background));
         if (line.background.empty() || !isAllowedCode(line.background))
             return usageError("--background takes one code of one line, not '" + line.background + "'.");
     }
+    if (std::optional<std::string> error = readMosaicChoices(parser, o, line))
+        return usageError(*error);
     return line;
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "mosaic/mosaic.h"
+
 #include <QString>
+
+#include <cstdint>
 
 #include <string>
 #include <string_view>
@@ -30,6 +34,11 @@ struct CommandLine {
     bool diffuse = false;
     bool everyEmoji = false; // --palette all
     std::string customFolder; // --palette FOLDER: the palette and that folder's custom emoji
+    // --prefer-solid, --without, --crop, --brightness and --contrast (the
+    // crop in the picture's pixels); diffusion is `diffuse`.
+    MosaicOptions mosaic;
+    // --background light|dark|#RRGGBB of --mosaic and --render, 0xRRGGBB.
+    std::uint32_t chatBackground = kLightBackground;
     int scale = 1;
     bool emoji = false;
     std::string target;     // --target NAME of --print ("" for none)

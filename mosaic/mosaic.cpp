@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <string_view>
+#include <utility>
 
 namespace tavolin {
 
@@ -77,6 +79,58 @@ OkLab okLabFromSrgb(std::uint8_t r, std::uint8_t g, std::uint8_t b)
 {
     const auto& lin = linearTable();
     return okLabFromLinear(lin[r], lin[g], lin[b]);
+}
+
+double spreadOf(const PixelView& picture)
+{
+    std::vector<std::pair<Lab, double>> opaque; // each pixel's colour and alpha
+    double weight = 0;
+    Lab mean, c;
+    std::uint32_t last = 0; // the colour `c` is of (a picture's runs of one colour are turned once)
+    bool any = false;
+    for (int y = 0; y < picture.height; ++y) {
+        const std::uint32_t* row = picture.pixels + picture.stride * static_cast<size_t>(y);
+        for (int x = 0; x < picture.width; ++x) {
+            const std::uint32_t p = row[x];
+            const double a = picture.hasAlpha ? static_cast<double>(p >> 24) / 255.0 : 1.0;
+            if (a <= 0)
+                continue;
+            if (!any || (p & 0xFFFFFF) != last) {
+                c = labFromSrgb((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+                last = p & 0xFFFFFF, any = true;
+            }
+            opaque.emplace_back(c, a);
+            weight += a, mean.L += c.L * a, mean.a += c.a * a, mean.b += c.b * a;
+        }
+    }
+    if (weight <= 0)
+        return 0;
+    mean = {mean.L / weight, mean.a / weight, mean.b / weight};
+    double spread = 0;
+    for (const auto& [c, a] : opaque)
+        spread += deltaE(c, mean) * a;
+    return spread / weight;
+}
+
+std::optional<std::uint32_t> backgroundNamed(std::string_view name)
+{
+    if (name == "light")
+        return kLightBackground;
+    if (name == "dark")
+        return kDarkBackground;
+    if (name.size() != 7 || name[0] != '#')
+        return std::nullopt;
+    std::uint32_t colour = 0;
+    for (char c : name.substr(1)) {
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
+        if (digit < 0)
+            return std::nullopt;
+        colour = colour << 4 | static_cast<std::uint32_t>(digit);
+    }
+    return colour;
 }
 
 OkLab meanColour(const PixelView& picture, std::uint32_t background)
@@ -186,8 +240,16 @@ std::optional<std::vector<float>> cellDetail(const Bins& bins, int column, int r
 
 // Whether a cell's detail is the swatch's own: far below what an eye tells
 // apart, far above rounding.
-bool sameDetail(const std::vector<float>& x, const std::vector<float>& y)
+bool sameDetail(const std::vector<float>& x, const Swatch& swatch)
 {
+    const std::vector<float>& y = swatch.detail;
+    if (y.empty() && swatch.cellBytes && x.size() == kMosaicDetail * kMosaicDetail * 3) {
+        const auto& lin = linearTable();
+        for (size_t k = 0; k < x.size(); ++k)
+            if (std::abs(x[k] - lin[swatch.cellBytes[k]]) > 1e-4f)
+                return false;
+        return true;
+    }
     if (x.size() != y.size())
         return false;
     for (size_t k = 0; k < x.size(); ++k)
@@ -242,14 +304,14 @@ std::vector<Lab> cellColours(const std::vector<Lab>& target, int columns, int ro
     return cells;
 }
 
-// The `k` swatches (all for 0) whose colour alone is nearest `want`, nearest
-// first.
-std::vector<int> nearestSwatches(const std::vector<Swatch>& swatches, const Lab& want, int k)
+// The `k` swatches (all for 0) whose colour alone is nearest `want`, its
+// spread counted `solid` times against it, nearest first.
+std::vector<int> nearestSwatches(const std::vector<const Swatch*>& swatches, const Lab& want, int k, double solid)
 {
     std::vector<std::pair<double, int>> by;
     by.reserve(swatches.size());
     for (size_t s = 0; s < swatches.size(); ++s)
-        by.emplace_back(deltaE(want, swatches[s].eye.alone), static_cast<int>(s));
+        by.emplace_back(deltaE(want, swatches[s]->eye.alone) + solid * swatches[s]->spread, static_cast<int>(s));
     const size_t keep = k <= 0 ? by.size() : std::min(by.size(), static_cast<size_t>(k));
     std::partial_sort(by.begin(), by.begin() + static_cast<std::ptrdiff_t>(keep), by.end());
     std::vector<int> out;
@@ -320,26 +382,57 @@ std::vector<int> diffusedChoice(const std::vector<Lab>& wanted, int columns, con
     return chosen;
 }
 
-Mosaic makeMosaic(const PixelView& image, int columns, int rows, const std::vector<Swatch>& swatches,
+namespace {
+
+// The part of `image` a crop keeps, cut to the image (empty when they do not
+// meet).
+PixelView cropped(const PixelView& image, const std::optional<Crop>& crop)
+{
+    if (!crop)
+        return image;
+    const long x0 = std::max<long>(0, crop->x), y0 = std::max<long>(0, crop->y);
+    const long x1 = std::min<long>(image.width, long(crop->x) + std::max(0, crop->width));
+    const long y1 = std::min<long>(image.height, long(crop->y) + std::max(0, crop->height));
+    PixelView out = image;
+    if (x1 <= x0 || y1 <= y0) {
+        out.width = out.height = 0;
+        return out;
+    }
+    out.pixels = image.pixels + image.stride * static_cast<size_t>(y0) + static_cast<size_t>(x0);
+    out.width = static_cast<int>(x1 - x0), out.height = static_cast<int>(y1 - y0);
+    return out;
+}
+
+} // namespace
+
+Mosaic makeMosaic(const PixelView& uncut, int columns, int rows, const std::vector<Swatch>& swatches,
                   const MosaicOptions& options, std::uint32_t background)
 {
     Mosaic out;
-    if (columns <= 0 || rows <= 0 || swatches.empty() || image.width <= 0 || image.height <= 0 || !image.pixels)
+    const PixelView image = cropped(uncut, options.crop);
+    // The swatches the options leave in.
+    std::vector<const Swatch*> pool;
+    pool.reserve(swatches.size());
+    for (const Swatch& s : swatches)
+        if ((s.kinds & options.without) == 0)
+            pool.push_back(&s);
+    if (columns <= 0 || rows <= 0 || pool.empty() || image.width <= 0 || image.height <= 0 || !image.pixels)
         return out;
     float bg[3];
     linearBackground(background, bg);
+    const bool adjusted = options.brightness != 0 || options.contrast != 0;
 
     const Bins bins = binsOf(image, columns, rows, bg, background);
     const size_t count = static_cast<size_t>(columns) * static_cast<size_t>(rows);
-    std::vector<int> chosen(count, 0); // indices into swatches
+    std::vector<int> chosen(count, 0); // indices into pool
     std::vector<bool> fixed(count, false);
-    for (int r = 0; r < rows; ++r) {
+    for (int r = 0; r < rows && !adjusted; ++r) {
         for (int c = 0; c < columns; ++c) {
             const size_t i = static_cast<size_t>(r * columns + c);
             // A cell that is a swatch's own cell keeps it.
             if (const auto detail = cellDetail(bins, c, r)) {
-                for (size_t s = 0; s < swatches.size(); ++s) {
-                    if (sameDetail(*detail, swatches[s].detail)) {
+                for (size_t s = 0; s < pool.size(); ++s) {
+                    if (sameDetail(*detail, *pool[s])) {
                         chosen[i] = static_cast<int>(s), fixed[i] = true;
                         break;
                     }
@@ -351,7 +444,7 @@ Mosaic makeMosaic(const PixelView& image, int columns, int rows, const std::vect
         std::vector<int> entries;
         entries.reserve(indices.size());
         for (int s : indices)
-            entries.push_back(swatches[static_cast<size_t>(s)].entry);
+            entries.push_back(pool[static_cast<size_t>(s)]->entry);
         return entries;
     };
     if (std::all_of(fixed.begin(), fixed.end(), [](bool f) { return f; })) {
@@ -359,7 +452,8 @@ Mosaic makeMosaic(const PixelView& image, int columns, int rows, const std::vect
         return out;
     }
 
-    // The photo as the eye sees it, its lightness mapped onto the palette's.
+    // The photo as the eye sees it, its lightness mapped onto the palette's,
+    // then made brighter or darker and its contrast raised or lowered.
     const std::vector<std::array<double, 3>> seen =
         eyeSamplesOf(srgbOf(bins, image, columns, rows, bg, background), bins.width, bins.height, columns, rows);
     std::vector<Lab> target(seen.size());
@@ -368,43 +462,57 @@ Mosaic makeMosaic(const PixelView& image, int columns, int rows, const std::vect
         target[k] = labFromSrgb(seen[k][0], seen[k][1], seen[k][2]);
         lightness[k] = target[k].L;
     }
-    for (const Swatch& s : swatches)
-        palette.push_back(s.eye.alone.L);
+    for (const Swatch* s : pool)
+        palette.push_back(s->eye.alone.L);
     const LightnessMap map{quantileOf(lightness, 0.02), quantileOf(lightness, 0.98), quantileOf(palette, 0.02),
                            quantileOf(palette, 0.98)};
-    for (Lab& t : target)
+    const double middle = (map.paletteLow + map.paletteHigh) / 2;
+    const double spread = 1 + std::clamp(options.contrast, -100.0, 100.0) / 100;
+    const double lift = std::clamp(options.brightness, -100.0, 100.0);
+    for (Lab& t : target) {
         t.L = map(t.L);
+        if (adjusted)
+            t.L = std::clamp(middle + (t.L - middle) * spread + lift, 0.0, 100.0);
+    }
 
     // Each cell's candidates, nearest first: the seed is the first.
     const std::vector<Lab> cells = cellColours(target, columns, rows);
     std::vector<std::vector<int>> candidates(count);
-    const int tried = options.candidatesPerCell.value_or(candidatesPerCellFor(swatches.size()));
+    const int tried = options.candidatesPerCell.value_or(candidatesPerCellFor(pool.size()));
     for (size_t i = 0; i < count; ++i) {
         if (fixed[i])
             continue;
-        candidates[i] = nearestSwatches(swatches, cells[i], tried);
+        candidates[i] = nearestSwatches(pool, cells[i], tried, options.solid);
         chosen[i] = candidates[i].front();
     }
     std::vector<const EyeFootprint*> footprints;
-    footprints.reserve(swatches.size());
-    for (const Swatch& s : swatches)
-        footprints.push_back(&s.eye);
+    footprints.reserve(pool.size());
+    std::vector<double> costs;
+    for (const Swatch* s : pool) {
+        footprints.push_back(&s->eye);
+        costs.push_back(options.solid * s->spread);
+    }
 
     EyeSearch search(columns, rows, target, footprints, chosen);
+    if (options.solid != 0)
+        search.setCosts(costs);
     out.target = target;
     out.seedDistance = search.distance();
     search.run(candidates, fixed, options.threads, options.deadline, options.maxSweeps, &out.trace);
     out.distance = search.distance();
+    double best = out.distance + search.meanCost();
     out.entries = entriesOf(search.chosen());
     if (options.diffuse) {
         std::vector<Lab> alone;
-        alone.reserve(swatches.size());
-        for (const Swatch& s : swatches)
-            alone.push_back(s.eye.alone);
+        alone.reserve(pool.size());
+        for (const Swatch* s : pool)
+            alone.push_back(s->eye.alone);
         EyeSearch smooth(columns, rows, std::move(target), footprints,
                          diffusedChoice(cells, columns, alone, fixed, chosen));
+        if (options.solid != 0)
+            smooth.setCosts(costs);
         smooth.run(candidates, fixed, options.threads, options.deadline, options.maxSweeps, &out.trace);
-        if (smooth.distance() < out.distance) {
+        if (smooth.distance() + smooth.meanCost() < best) {
             out.distance = smooth.distance();
             out.entries = entriesOf(smooth.chosen());
         }

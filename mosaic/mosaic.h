@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace tavolin {
@@ -48,8 +49,24 @@ struct Swatch {
     int entry = 0;
     OkLab colour;
     std::vector<float> detail;
+    // In place of `detail`, when that is empty: the cell's pixels as sRGB
+    // bytes (kMosaicDetail squared RGB triples, row after row), read as
+    // linear light; they must outlive the swatch (swatches made when the
+    // program is built point into it).
+    const std::uint8_t* cellBytes = nullptr;
     EyeFootprint eye;
+    // The picture's own detail (see spreadOf): 0 for a picture of one colour.
+    double spread = 0;
+    // The kinds the picture is of, a bit each, as its maker tells them (for
+    // the emoji: its group in the table, and whether it is a skin-toned form).
+    std::uint32_t kinds = 0;
 };
+
+// A picture's own detail as the eye sees it at a cell's size: `picture` drawn
+// at that size, with its alpha, and the spread of its colours over its opaque
+// part (the mean Delta E of its pixels from their mean colour, each pixel
+// weighed by its alpha). A transparent or one-coloured picture has none.
+double spreadOf(const PixelView& picture);
 
 // The swatch of a palette entry from its cell as drawn in a saved picture
 // (the picture centred in a square over the background, kMosaicDetail
@@ -69,6 +86,23 @@ inline int candidatesPerCellFor(std::size_t swatches)
     return swatches > kManySwatches ? kCandidatesPerCellOfMany : kCandidatesPerCell;
 }
 
+// The part of an image a mosaic is made of, in the image's pixels.
+struct Crop {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// How much "Prefer solid emoji" counts a picture's spread against it: D's
+// units for each unit of spread (Delta E) in a cell.
+inline constexpr double kPreferSolid = 0.15;
+
+// The backgrounds a chat shows pictures on: a light theme's white and a dark
+// theme's near-black.
+inline constexpr std::uint32_t kLightBackground = 0xFFFFFF;
+inline constexpr std::uint32_t kDarkBackground = 0x202124;
+// "light", "dark" or "#RRGGBB" (hexadecimal digits in either case) as
+// 0xRRGGBB; nothing for anything else.
+std::optional<std::uint32_t> backgroundNamed(std::string_view name);
+
 // How a mosaic is made. The defaults are the window's.
 struct MosaicOptions {
     // Also search from an error-diffused start, and keep the closer result.
@@ -77,7 +111,8 @@ struct MosaicOptions {
     // (0: all; unset: candidatesPerCellFor the number of swatches). Bounds
     // the time a large palette takes.
     std::optional<int> candidatesPerCell;
-    // Threads the search is shared among (0: one a processor, at most 8).
+    // Threads the search is shared among (0: as many as pay, at most one a
+    // processor and 8; see kTrialsPerThread).
     int threads = 0;
     // When this passes, the search stops once the set of cells under way is
     // done (the seed is always made); none by default, so that a picture
@@ -85,6 +120,23 @@ struct MosaicOptions {
     std::optional<std::chrono::steady_clock::time_point> deadline;
     // Sweeps at most (each lowers D, so the search ends anyway).
     int maxSweeps = 100;
+
+    // The pictures to leave out: a swatch of any kind in this set of bits is
+    // never chosen.
+    std::uint32_t without = 0;
+    // How much a picture's spread counts against it (kPreferSolid for
+    // "Prefer solid emoji"; 0: not at all): the search lowers D plus this
+    // times the mean spread of the cells' pictures.
+    double solid = 0;
+    // The part of the image to make the mosaic of, cut to the image; unset,
+    // all of it. The mosaic is that of the image cut to it, exactly.
+    std::optional<Crop> crop;
+    // The photo's lightness, once mapped onto the palette's, raised by
+    // `brightness` (CIELAB L, -100 to 100) and its spread about the middle
+    // of the palette's range times 1 + `contrast` / 100 (-100 to 100). Either
+    // one set makes a saved picture's cells be searched like any other's.
+    double brightness = 0;
+    double contrast = 0;
 };
 
 // A mosaic: the entries in reading order, D as the search saw it (its
@@ -111,8 +163,9 @@ struct Mosaic {
 // distance between the mapped photo and the mosaic as seen, until a sweep
 // changes nothing. With `diffuse`, a second search starts from an
 // error-diffused seed (Floyd-Steinberg over the cells), and the closer of the
-// two is kept, so it never makes D worse. No swatches, no cells or an empty
-// image give no entries.
+// two is kept (the lower in D plus the spread counted against the cells'
+// pictures), so it never makes that worse. No swatches, no cells or an empty
+// image (or crop) give no entries; so do options that leave every swatch out.
 Mosaic makeMosaic(const PixelView& image, int columns, int rows, const std::vector<Swatch>& swatches,
                   const MosaicOptions& options, std::uint32_t background);
 

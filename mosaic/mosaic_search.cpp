@@ -8,6 +8,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace tavolin {
 
@@ -191,13 +192,32 @@ void EyeSearch::set(int cell, int candidate)
     forEachSample(cell, [&](size_t, size_t s) { m_error[s] = deltaE(seen(s, m_sum[s]), m_target[s]); });
 }
 
+void EyeSearch::setCosts(std::vector<double> perFootprint)
+{
+    m_cost = std::move(perFootprint);
+}
+
+double EyeSearch::meanCost() const
+{
+    if (m_cost.empty() || m_chosen.empty())
+        return 0;
+    double total = 0;
+    for (int c : m_chosen)
+        total += m_cost[static_cast<size_t>(c)];
+    return total / static_cast<double>(m_chosen.size());
+}
+
 bool EyeSearch::improve(int cell, const std::vector<int>& candidates)
 {
     // A change must gain more than rounding could, so that sweeps end.
     int best = -1;
     double bestChange = -1e-9 / static_cast<double>(m_error.size());
+    const double cells = static_cast<double>(m_chosen.size());
+    const double costNow = m_cost.empty() ? 0 : m_cost[static_cast<size_t>(m_chosen[static_cast<size_t>(cell)])];
     for (int candidate : candidates) {
-        const double d = change(cell, candidate);
+        double d = change(cell, candidate);
+        if (!m_cost.empty())
+            d += (m_cost[static_cast<size_t>(candidate)] - costNow) / cells;
         if (d < bestChange)
             best = candidate, bestChange = d;
     }
@@ -216,8 +236,13 @@ void EyeSearch::run(const std::vector<std::vector<int>>& candidates, const std::
     for (int cell = 0; cell < m_columns * m_rows; ++cell)
         if (!fixed[static_cast<size_t>(cell)] && !candidates[static_cast<size_t>(cell)].empty())
             sets[static_cast<size_t>((cell / m_columns) % 3 * 3 + (cell % m_columns) % 3)].push_back(cell);
-    if (threads <= 0)
-        threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    if (threads <= 0) {
+        size_t trials = 0;
+        for (const std::vector<int>& set : sets)
+            for (int cell : set)
+                trials += candidates[static_cast<size_t>(cell)].size();
+        threads = static_cast<int>(threadsWorthStarting(trials, kTrialsPerThread, 8));
+    }
     threads = std::clamp(threads, 1, std::max(1, m_columns * m_rows / 9));
 
     size_t set = 0;

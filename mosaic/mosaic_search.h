@@ -9,6 +9,13 @@
 
 namespace tavolin {
 
+// The trials of a candidate in a cell that pay for a thread of the search:
+// below two of these a sweep, the search runs on the calling thread alone
+// (bench_mosaic's BM_SmallMosaicThreads: at 120 cells, 16 candidates a cell
+// are quickest on 2 threads, 64 on 4 to 8, and 8 threads cost 16 candidates
+// more than one does).
+inline constexpr int kTrialsPerThread = 900;
+
 // A grid of cells, each holding one of a list of footprints, as the eye sees
 // it against a target, with the distance D between the two kept up to date:
 // the mean over all samples of the Delta E 1976 between the blurred mosaic
@@ -35,8 +42,14 @@ public:
 
     // How much D would change if `cell` held footprint `candidate`.
     double change(int cell, int candidate) const;
-    // Gives `cell` the candidate that lowers D most, if any lowers it:
-    // whether the cell changed.
+    // What each footprint costs the cell that holds it, in D's units: from
+    // here on the search lowers D plus the mean of the cells' costs. None at
+    // first.
+    void setCosts(std::vector<double> perFootprint);
+    // The mean of the cells' costs (0 without costs).
+    double meanCost() const;
+    // Gives `cell` the candidate that lowers D (plus the costs) most, if any
+    // lowers it: whether the cell changed.
     bool improve(int cell, const std::vector<int>& candidates);
 
     // One (seconds since the search began, D) pair after each sweep.
@@ -47,7 +60,9 @@ public:
     // passes. After the first sweep a cell tries again only once a cell near
     // enough to change what it sees has changed. Cells are taken in nine interleaved sets of cells three apart,
     // whose footprints never overlap, each set shared among `threads`
-    // threads (0: one a processor): the outcome is the same on any number.
+    // threads (0: one a processor, at most 8 and one for each
+    // kTrialsPerThread trials a sweep): the outcome is the same on any
+    // number.
     void run(const std::vector<std::vector<int>>& candidates, const std::vector<bool>& fixed, int threads,
              std::optional<Clock::time_point> deadline, int maxSweeps, Trace* trace);
 
@@ -70,6 +85,7 @@ private:
     std::vector<double> m_inverseWeight;          // per sample: 1 / the edges' renormalisation
     std::vector<std::array<double, 3>> m_sum;     // per sample: the footprints' sum
     std::vector<double> m_error;                  // per sample: Delta E to the target
+    std::vector<double> m_cost;                   // per footprint (empty: none)
 };
 
 } // namespace tavolin

@@ -43,6 +43,15 @@ Result<CustomEmoji> emojiOf(const std::string& code, const Result<MosaicPicture>
     return CustomEmoji{code, fitted(picture.image, kEmojiPictureSide), fitted(picture.image, 2 * kEmojiPictureSide)};
 }
 
+// Qt's readers tell memory that runs short as unreadable data, and a small
+// picture's own size is no probe of it: memory that cannot give a megabyte
+// now was short for the decoder too.
+bool shortOfMemory(const Failure& failure)
+{
+    return failure.number == kErrOutOfMemory ||
+           (failure.number == kErrInvalidPicture && QImage(512, 512, QImage::Format_ARGB32).isNull());
+}
+
 char lower(char c)
 {
     return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
@@ -95,6 +104,10 @@ Result<CustomFolder> readCustomEmojiFolder(const QString& folder)
         // Read as a mosaic's picture is: regular files only, within its limits.
         Result<CustomEmoji> emoji = emojiOf(code, readMosaicImage(file.filePath()));
         if (failed(emoji)) {
+            // Short of memory, the folder is not read at all: a part of it
+            // would stand for all of it.
+            if (shortOfMemory(failureOf(emoji)))
+                return Failure::of(kErrOutOfMemory);
             if (out.unreadable++ == 0)
                 out.firstUnreadable = file.fileName().toStdString() + ": " + failureOf(emoji).description;
             continue;

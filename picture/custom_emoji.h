@@ -55,7 +55,8 @@ Result<CustomEmoji> customEmojiFrom(const std::string& code, const QByteArray& b
 
 // Reads every picture of a folder (not its subfolders; only regular files,
 // each within the limits of pictures read for mosaics). The failure when
-// the folder cannot be listed.
+// the folder cannot be listed, or memory runs short on the way (Out of
+// memory, never a part of the folder).
 Result<CustomFolder> readCustomEmojiFolder(const QString& folder);
 
 // What the window tells of a folder read: "Added 12 custom emoji from

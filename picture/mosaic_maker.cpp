@@ -10,9 +10,19 @@
 
 namespace tavolin {
 
+void MosaicMaker::setBackground(std::uint32_t background)
+{
+    if (background == m_background)
+        return;
+    m_background = background;
+    m_swatches.reset();
+    m_everyEmojiSwatches.reset();
+    m_withCustom.reset();
+}
+
 const std::vector<Swatch>& MosaicMaker::swatches()
 {
-    const QColor background = QColor::fromRgb(kPictureBackground);
+    const QColor background = QColor::fromRgb(m_background);
     if (!m_swatches)
         m_swatches = paletteSwatches(m_palette, background);
     if (everyEmoji() && !m_everyEmojiSwatches) {
@@ -35,8 +45,14 @@ const std::vector<Swatch>& MosaicMaker::swatches()
 
 std::vector<int> MosaicMaker::fromImage(QImage& image, int columns, bool diffuse)
 {
-    return makeMosaic(pixelView(image), columns, kCellCount / columns, swatches(), diffuse,
-                      kPictureBackground & 0xFFFFFF);
+    MosaicOptions options;
+    options.diffuse = diffuse;
+    return fromImage(image, columns, options);
+}
+
+std::vector<int> MosaicMaker::fromImage(QImage& image, int columns, const MosaicOptions& options)
+{
+    return makeMosaic(pixelView(image), columns, kCellCount / columns, swatches(), options, m_background).entries;
 }
 
 Result<std::vector<int>> MosaicMaker::fromFile(const QString& path, int columns, bool diffuse)
@@ -64,10 +80,17 @@ std::vector<std::pair<int, std::string>> MosaicMaker::codesOf(const std::vector<
 
 Status MosaicMaker::makeOn(Editor& editor, QImage& image, bool diffuse, std::string_view label)
 {
+    MosaicOptions options;
+    options.diffuse = diffuse;
+    return makeOn(editor, image, options, label);
+}
+
+Status MosaicMaker::makeOn(Editor& editor, QImage& image, const MosaicOptions& options, std::string_view label)
+{
     if (qint64(image.width()) * image.height() > kMaxMosaicPixels)
         return mosaicTooLarge(image.size());
     const int columns = GridLayout::columnsFor(editor.SizeMode());
-    editor.pasteCodes(codesOf(fromImage(image, columns, diffuse)), label);
+    editor.pasteCodes(codesOf(fromImage(image, columns, options)), label);
     return Done{};
 }
 

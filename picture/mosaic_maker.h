@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -18,7 +19,8 @@ namespace tavolin {
 class EmojiPictures;
 class CustomEmojiPictures;
 
-// Makes mosaics as the window does, over kPictureBackground, from the
+// Makes mosaics as the window does, over kPictureBackground (or the
+// background set), from the
 // palette's pictures or, when asked, from every emoji as well (entries from
 // kEmojiEntryBase on stand for the emoji table's, from `emoji`, which it does
 // not own). The swatches are worked out on first use and kept.
@@ -40,8 +42,15 @@ public:
             m_custom = custom, m_withCustom.reset();
     }
 
+    // The background the pictures are seen on, 0xRRGGBB (at first
+    // kPictureBackground's).
+    void setBackground(std::uint32_t background);
+    std::uint32_t background() const { return m_background; }
+
     // Palette entries for the grid's cells in reading order.
     std::vector<int> fromImage(QImage& image, int columns, bool diffuse);
+    // The same with all the mosaic's choices (a crop in the image's pixels).
+    std::vector<int> fromImage(QImage& image, int columns, const MosaicOptions& options);
     // Reads the picture at `path` first; the failure when it cannot be read.
     Result<std::vector<int>> fromFile(const QString& path, int columns, bool diffuse);
     // The entries as (cell, code) pairs, as Editor::pasteCodes takes them.
@@ -51,6 +60,7 @@ public:
     // made into a mosaic on the editor's grid at its width, one edit named
     // `label`; an image over kMaxMosaicPixels is refused and changes nothing.
     Status makeOn(Editor& editor, QImage& image, bool diffuse, std::string_view label);
+    Status makeOn(Editor& editor, QImage& image, const MosaicOptions& options, std::string_view label);
 
 private:
     const std::vector<Swatch>& swatches();
@@ -58,6 +68,7 @@ private:
     const Palette& m_palette;
     const EmojiPictures* m_emoji;
     bool m_everyEmoji = false;
+    std::uint32_t m_background = kLightBackground; // kPictureBackground's colour
     std::optional<std::vector<Swatch>> m_swatches;
     std::optional<std::vector<Swatch>> m_everyEmojiSwatches;
     const CustomEmojiPictures* m_custom = nullptr;

@@ -129,7 +129,7 @@ Result<MosaicPicture> readPicture(QIODevice& device)
     if (scale == 8) {
         // The quick reader gives no image of a damaged file.
         if (std::optional<QImage> image = readJpegEighth(device, reader.transformation()))
-            return MosaicPicture{std::move(*image), false};
+            return MosaicPicture{std::move(*image), false, 8};
         // What the quick reader leaves, Qt's decoder reads from the start.
         device.seek(0);
         reader.setDevice(&device);
@@ -137,6 +137,7 @@ Result<MosaicPicture> readPicture(QIODevice& device)
     if (scale > 1)
         reader.setScaledSize(QSize((size.width() + scale - 1) / scale, (size.height() + scale - 1) / scale));
     MosaicPicture picture;
+    picture.reduced = scale;
     {
         const DecoderWarnings warnings;
         picture.image = reader.read();

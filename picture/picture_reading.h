@@ -35,6 +35,10 @@ Failure pictureFileTooLarge();
 struct MosaicPicture {
     QImage image;
     bool damaged = false;
+    // How many times smaller than the picture the image was decoded (a large
+    // JPEG's 2, 4 or 8): a crop in the picture's pixels is this many times
+    // smaller in the image's.
+    int reduced = 1;
 };
 // What is told, after the mosaic is made, of a damaged picture.
 Failure damagedPicture();

@@ -1,5 +1,7 @@
 #include "picture/swatches.h"
 
+#include "emoji/emoji_kinds.h"
+#include "emoji/emoji_table.h"
 #include "picture/pictures.h"
 #include "picture/render.h"
 
@@ -38,7 +40,27 @@ Swatch swatchOfCell(int entry, const Picture& picture, const QColor& background)
     else
         painter.drawPixmap(at, picture);
     painter.end();
-    return swatchOf(entry, pixelView(cell), background.rgb() & 0xFFFFFF);
+    Swatch swatch = swatchOf(entry, pixelView(cell), background.rgb() & 0xFFFFFF);
+    // The picture's own detail, at the size it takes in its cell, without
+    // the background.
+    if constexpr (std::is_same_v<Picture, QImage>) {
+        if (picture.format() == QImage::Format_ARGB32 || picture.format() == QImage::Format_RGB32) {
+            QImage same = picture; // shares the pixels
+            swatch.spread = spreadOf(pixelView(same));
+            return swatch;
+        }
+    }
+    QImage alone(picture.width(), picture.height(), QImage::Format_ARGB32);
+    alone.fill(Qt::transparent);
+    QPainter own(&alone);
+    own.setCompositionMode(QPainter::CompositionMode_Source);
+    if constexpr (std::is_same_v<Picture, QImage>)
+        own.drawImage(0, 0, picture);
+    else
+        own.drawPixmap(0, 0, picture);
+    own.end();
+    swatch.spread = spreadOf(pixelView(alone));
+    return swatch;
 }
 
 } // namespace
@@ -61,6 +83,7 @@ std::vector<Swatch> paletteSwatches(const Palette& palette, const QColor& backgr
         if (e.index == kBlankEntry || pixmap.isNull())
             continue;
         swatches.push_back(swatchOfPicture(e.index, pixmap, background));
+        swatches.back().kinds = emojiKinds(findEmoji(e.emoji));
     }
     return swatches;
 }

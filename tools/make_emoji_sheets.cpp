@@ -1,21 +1,27 @@
 // Draws every emoji of the table from the Noto Color Emoji font, as the
 // program would at run time, packs the pictures into sheets, and writes
-// them as a C++ source to compile in.
-//   make_emoji_sheets FONT OUTPUT.cpp
+// them as a C++ source to compile in; and each emoji's mosaic swatch on
+// white, as the program would make it from the sheet's picture, in the
+// layout picture/emoji_swatch_data.h reads.
+//   make_emoji_sheets FONT OUTPUT.cpp SWATCHES.bin
 #include "emoji/emoji_table.h"
 #include "picture/emoji_drawing.h"
 #include "picture/emoji_sheets.h"
+#include "picture/emoji_swatch_data.h"
+#include "mosaic/mosaic.h"
 #include "base/threads.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QPainter>
 
 #include <lzma.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -92,12 +98,44 @@ void writeBytes(std::ofstream& out, const std::string& bytes)
     out << "\"\n";
 }
 
+// The swatch of an emoji's picture as the program makes it on white: the
+// picture centred in a cell of kMosaicDetail pixels filled white, and its
+// own pixels' spread; as the record emoji_swatch_data.h describes.
+std::string swatchRecord(const QImage& picture)
+{
+    QImage cell(kMosaicDetail, kMosaicDetail, QImage::Format_RGB32);
+    cell.fill(QColor(Qt::white));
+    QPainter painter(&cell);
+    painter.drawImage(QPoint((kMosaicDetail - picture.width()) / 2, (kMosaicDetail - picture.height()) / 2), picture);
+    painter.end();
+    const PixelView view{reinterpret_cast<const std::uint32_t*>(cell.constBits()), cell.width(), cell.height(),
+                         size_t(cell.bytesPerLine()) / 4, false};
+    const Swatch s = swatchOf(0, view, 0xFFFFFF);
+    const PixelView own{reinterpret_cast<const std::uint32_t*>(picture.constBits()), picture.width(),
+                        picture.height(), size_t(picture.bytesPerLine()) / 4, true};
+    EmojiSwatchRecord r;
+    std::memset(&r, 0, sizeof r); // the padding too: the same bytes on every build
+    r.colour[0] = s.colour.L, r.colour[1] = s.colour.a, r.colour[2] = s.colour.b;
+    r.alone[0] = s.eye.alone.L, r.alone[1] = s.eye.alone.a, r.alone[2] = s.eye.alone.b;
+    r.spread = spreadOf(own);
+    if (s.eye.samples.size() != std::size(r.samples))
+        return {};
+    std::memcpy(r.samples, s.eye.samples.data(), sizeof r.samples);
+    for (int y = 0; y < kMosaicDetail; ++y)
+        for (int x = 0; x < kMosaicDetail; ++x) {
+            const QRgb p = cell.pixel(x, y);
+            std::uint8_t* out = r.cell + (y * kMosaicDetail + x) * 3;
+            out[0] = std::uint8_t(qRed(p)), out[1] = std::uint8_t(qGreen(p)), out[2] = std::uint8_t(qBlue(p));
+        }
+    return std::string(reinterpret_cast<const char*>(&r), sizeof r);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
-        return fail("usage: make_emoji_sheets FONT OUTPUT.cpp");
+    if (argc != 4)
+        return fail("usage: make_emoji_sheets FONT OUTPUT.cpp SWATCHES.bin");
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (QFontDatabase::addApplicationFont(QString::fromLocal8Bit(argv[1])) < 0)
@@ -144,6 +182,19 @@ int main(int argc, char** argv)
     out.close();
     if (!out)
         return fail(std::string("cannot write ") + argv[2]);
-    std::printf("%d emoji in %d sheets, %zu bytes\n", emojiCount(), sheets, total);
+
+    std::vector<std::string> records(pictures.size());
+    onAllProcessors(records.size(), 64, [&](size_t i) { records[i] = swatchRecord(pictures[i]); });
+    std::ofstream swatches(argv[3], std::ios::binary);
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (records[i].size() != sizeof(EmojiSwatchRecord))
+            return fail("the swatch of emoji " + std::to_string(i) + " could not be made");
+        swatches << records[i];
+    }
+    swatches.close();
+    if (!swatches)
+        return fail(std::string("cannot write ") + argv[3]);
+    std::printf("%d emoji in %d sheets, %zu bytes; swatches %zu bytes\n", emojiCount(), sheets, total,
+                records.size() * sizeof(EmojiSwatchRecord));
     return 0;
 }

@@ -32,6 +32,14 @@ CustomEmojiFolders::CustomEmojiFolders(QWidget* window, Editor& editor, const Co
     std::vector<Failure> gone;
     for (const QString& folder : kept) {
         Result<CustomFolder> read = readCustomEmojiFolder(folder);
+        if (failed(read) && failureOf(read).number == kErrOutOfMemory) {
+            // Still there: kept for the next start, only not read now.
+            gone.push_back({kErrOutOfMemory, "The folder of custom emoji " + folder.toStdString() +
+                                                 " could not be read now (Out of memory); it is read again at the "
+                                                 "next start"});
+            m_folders << folder;
+            continue;
+        }
         if (failed(read)) {
             gone.push_back({failureOf(read).number, "The folder of custom emoji " + folder.toStdString() +
                                                         " can no longer be read (" + failureOf(read).description +

@@ -264,6 +264,16 @@ void EmojiPicker::setCurrentTab(int tab)
 
 void EmojiPicker::refresh()
 {
+    // Short of memory, the results stay as they were, and the status says so.
+    try {
+        showResults();
+    } catch (const std::exception&) {
+        m_status->setText(QStringLiteral("Out of memory"));
+    }
+}
+
+void EmojiPicker::showResults()
+{
     const QString query = m_search->text().trimmed();
     std::vector<int> found;
     const bool searching = !query.isEmpty();
@@ -271,8 +281,14 @@ void EmojiPicker::refresh()
         m_extras = m_extraSource();
     if (searching) {
         found = searchEmoji(query.toStdString(), {m_language});
+        // An entry's name is found typed as its code too (":party_parrot:").
+        QString name = query;
+        while (name.startsWith(QLatin1Char(':')))
+            name.remove(0, 1);
+        while (name.endsWith(QLatin1Char(':')))
+            name.chop(1);
         for (size_t k = 0; k < m_extras.size(); ++k) {
-            if (m_extras[k].name.contains(query, Qt::CaseInsensitive))
+            if (!name.isEmpty() && m_extras[k].name.contains(name, Qt::CaseInsensitive))
                 found.push_back(kExtraEntry + int(k));
         }
     } else if (m_tab >= 0 && m_tab < tabCount())

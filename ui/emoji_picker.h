@@ -111,6 +111,7 @@ private:
     };
 
     void refresh();          // the results for the search text or the tab
+    void showResults();      // refresh's work
     void choose(int index);  // remembers it, tells, closes
     void toneChanged(int tone);
     std::vector<int> keptEmoji(const QString& key, int most) const;

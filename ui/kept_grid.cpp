@@ -49,7 +49,12 @@ KeptGrid::KeptGrid(Editor& editor, std::string folder, QObject* parent)
     }
     m_timer.setSingleShot(true);
     m_timer.setInterval(kKeepAfterMs);
-    connect(&m_timer, &QTimer::timeout, this, [this] { hand(wanted(), false); });
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        try {
+            hand(wanted(), false);
+        } catch (const std::exception&) { // short of memory: tried again at the next change
+        }
+    });
     m_editor.addObserver(this);
     try {
         m_writer = std::thread([this] { writeLoop(); });
@@ -61,7 +66,10 @@ KeptGrid::KeptGrid(Editor& editor, std::string folder, QObject* parent)
 KeptGrid::~KeptGrid()
 {
     m_editor.removeObserver(this);
-    keepNow();
+    try {
+        keepNow();
+    } catch (const std::exception&) { // short of memory: what was kept last stays
+    }
     {
         const std::lock_guard lock(m_mutex);
         m_stop = true;

@@ -122,6 +122,40 @@ status, out, err = run("--mosaic", "blue-photo.png", "--palette", "gone", "-o", 
 check("a folder that is not there", (status, os.path.exists("gone.tvl")) == (1, False) and
       err == "76:Error in AddCustomEmoji.  Error Message: Path not found\n", err)
 
+# Short of memory while a folder is read (a limit on the address space, from
+# too little to enough): --render draws the folder's last emoji, or ends with
+# "Out of memory" and writes nothing; never a picture without it, and never
+# pictures told as unreadable for want of memory.
+if b"libasan" not in subprocess.run(["ldd", app], capture_output=True).stdout:
+    import resource
+    os.mkdir("many")
+    red = Image.new("RGB", (64, 64), (255, 0, 0))
+    for k in range(kMany := 9999):
+        red.save(f"many/e{k:04}.png")
+    Image.new("RGB", (64, 64), (0, 0, 255)).save("many/zz.png")
+    grid("zz.tvl", [":zz:"] * 120)
+    short = "7:Error in AddCustomEmoji.  Error Message: Out of memory\n"
+    outcomes = set()
+    for limit in range(100_000, 400_000, 20_000):  # KiB
+        def limit_memory(limit=limit):
+            resource.setrlimit(resource.RLIMIT_AS, (limit * 1024, limit * 1024))
+        if os.path.exists("zz.png"):
+            os.remove("zz.png")
+        p = subprocess.run([app, "--render", "zz.tvl", "--palette", "many", "-o", "zz.png"], env=env,
+                           capture_output=True, timeout=60, preexec_fn=limit_memory)
+        err = p.stderr.decode()
+        made = os.path.exists("zz.png")
+        drawn = made and Image.open("zz.png").convert("RGB").getpixel((11, 11)) == (0, 0, 255)
+        outcomes.add(p.returncode)
+        # (libpng tells its own failures on standard error before Qt's reader
+        # gives up on a picture.)
+        told = err.replace("libpng error: IDAT: insufficient memory\n", "")
+        check(f"render with a folder in {limit} KiB",
+              (p.returncode, told, made, drawn) in ((0, "", True, True), (1, short, False, False)) or
+              (p.returncode, told, made) == (1, "7:Error in SavePicture.  Error Message: Out of memory\n", False),
+              repr((p.returncode, err[-300:], made, drawn)))
+    check("memory limits that both fail and succeed", outcomes == {0, 1}, repr(outcomes))
+
 for f in failures:
     print("FAIL", f)
 sys.exit(1 if failures else 0)

@@ -155,6 +155,63 @@ def no_threads():
     resource.setrlimit(resource.RLIMIT_STACK, (int(2.5 * GIB), int(2.5 * GIB)))
 
 
+def png_of(path, width, height, pixel):
+    """An 8-bit RGB PNG, each pixel from pixel(x, y) as (r, g, b)."""
+    import struct
+    import zlib
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+    rows = b"".join(b"\0" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height))
+    write(path, b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+          chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+def pixels_of_png(data_bytes):
+    """The (width, height, rows of (r, g, b)) of an 8-bit RGB or RGBA PNG, not interlaced."""
+    import struct
+    import zlib
+    at, idat, width, height, channels = 8, b"", 0, 0, 3
+    while at < len(data_bytes):
+        length, kind = struct.unpack(">I4s", data_bytes[at:at + 8])
+        body = data_bytes[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            assert depth == 8 and colour in (2, 6) and interlace == 0, "a PNG this reader does not read"
+            channels = 3 if colour == 2 else 4
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + length
+    raw, stride, rows, prior = zlib.decompress(idat), width * channels, [], bytearray(width * channels)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b, c = prior[i], prior[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + b) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 0xFF
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
+        rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
+        prior = line
+    return width, height, rows
+
+
+# A photograph of gradients for the mosaic's choices, and the part of it a
+# crop keeps, cut here.
+def photo_pixel(x, y):
+    return (x * 255 // 239, y * 255 // 179, (x * y) % 256)
+
+
+png_of("photo.png", 240, 180, photo_pixel)
+png_of("photo_part.png", 150, 130, lambda x, y: photo_pixel(x + 30, y + 20))
+
 USAGE = "usage"  # standard error: "tavolin: <why>" and the usage
 # name, arguments, standard input, status, standard error, standard output,
 # {file: bytes it must hold afterwards}, extra keyword arguments for the run
@@ -269,6 +326,27 @@ cases = [
      b"76:Error in AddCustomEmoji.  Error Message: Path not found\n", b"", {}),
     ("palette without mosaic", ["--print", "fifty_codes.tvl", "--palette", "all"], None, 2, USAGE, b"", {}),
     ("bad scale", ["--render", "fifty_codes.tvl", "--scale", "3", "-o", "x.png"], None, 2, USAGE, b"", {}),
+    # The mosaic's choices: each checked, each with its own command.
+    *[(f"bad {args[0]} {args[1]!r}", ["--mosaic", "photo.png", *args, "-o", "x.tvl"], None, 2, USAGE, b"", {})
+      for args in (["--without", "flag"], ["--without", "flags,"], ["--without", "Flags"], ["--crop", "1,2,3"],
+                   ["--crop", "1,2,0,4"], ["--crop", "-1,2,3,4"], ["--crop", "a,2,3,4"], ["--crop", "1,2,3,4,5"],
+                   ["--brightness", "101"], ["--brightness", "1.5"], ["--contrast", "-101"],
+                   ["--contrast", "x"], ["--background", "grey"], ["--background", "#12345"],
+                   ["--background", "#12345G"])],
+    *[(f"{option} without mosaic", ["--print", "fifty_codes.tvl", option, *value], None, 2, USAGE, b"", {})
+      for option, value in (("--prefer-solid", []), ("--without", ["flags"]), ("--crop", ["0,0,5,5"]),
+                            ("--brightness", ["5"]), ("--contrast", ["5"]), ("--background", ["dark"]))],
+    ("prefer-solid given twice", ["--mosaic", "photo.png", "--prefer-solid", "--prefer-solid", "-o", "x.tvl"], None,
+     2, USAGE, b"", {}),
+    ("mosaic cropped outside the picture", ["--mosaic", "photo.png", "--crop", "240,0,10,10", "-o", "old.tvl"], None,
+     1, b"5:Error in MakeMosaic.  Error Message: Invalid procedure call or argument: the crop lies outside the "
+     b"picture, which is 240 by 180 pixels\n", b"", {"old.tvl": b"0\r\n(Y)\r\n"}),
+    # Their defaults are what the window makes.
+    ("mosaic with the default choices", ["--mosaic", "picture.png", "--brightness", "0", "--contrast", "0",
+                                         "--background", "light", "--crop", "0,0,300,200", "-o", "md.tvl"], None, 0,
+     b"", b"", {"md.tvl": expected("mosaic12.tvl")}),
+    ("render on light", ["--render", "fifty_codes.tvl", "--background", "light", "-o", "rl.png"], None, 0, b"", b"",
+     {"rl.png": expected("render1.png")}),
     ("emoji without print", ["--emoji", "--render", "fifty_codes.tvl", "-o", "x.png"], None, 2, USAGE, b"", {}),
     ("output without a command", ["-o", "x.tvl", "fifty_codes.tvl"], None, 2, USAGE, b"", {}),
     ("an option given twice", ["--print", "fifty_codes.tvl", "-o", "x", "--output", "y"], None, 2, USAGE, b"",
@@ -415,10 +493,88 @@ else:
     print("ok   standard input's copy has no name")
 os.remove("m.tvl")
 
+# The mosaic's choices, on the real program: what each must change.
+def made(*args):
+    run = subprocess.run([app, *args, "-o", "-"], env=env, capture_output=True, timeout=60)
+    assert run.returncode == 0 and not run.stderr, (args, run.returncode, run.stderr)
+    return run.stdout
+
+
+def codes_of(grid):
+    return [c for c in grid.decode().split("\r\n")[1:] if c]
+
+
+emoji_group, emoji_subgroup = {}, {}
+with open("/usr/share/unicode/emoji/emoji-test.txt", encoding="utf-8") as table:
+    for line in table:
+        if line.startswith("# group:"):
+            group = line.split(":", 1)[1].strip()
+        elif line.startswith("# subgroup:"):
+            subgroup = line.split(":", 1)[1].strip()
+        elif "; fully-qualified" in line and not line.startswith("#"):
+            text = "".join(chr(int(c, 16)) for c in line.split(";")[0].split())
+            emoji_group[text], emoji_subgroup[text] = group, subgroup
+
+
+def lightness_of_cells(grid, *options):
+    """Each cell's mean luminance in the grid's picture (22 pixels a cell)."""
+    write("choices.tvl", grid)
+    width, height, rows = pixels_of_png(made("--render", "choices.tvl", *options))
+    cells = []
+    for top in range(0, height, 22):
+        for left in range(0, width, 22):
+            px = [rows[y][x] for y in range(top, top + 22) for x in range(left, left + 22)]
+            cells.append(sum(0.2126 * r + 0.7152 * g + 0.0722 * b for r, g, b in px) / len(px))
+    os.remove("choices.tvl")
+    return cells
+
+
+def spread(values):
+    mean = sum(values) / len(values)
+    return sum(abs(v - mean) for v in values) / len(values)
+
+
+def check(name, ok, detail=""):
+    print(("ok   " if ok else "FAIL ") + name + ("" if ok else f": {detail}"))
+    if not ok:
+        failures.append(name)
+
+
+plain = made("--mosaic", "picture.png", "--palette", "all")
+solid = made("--mosaic", "picture.png", "--palette", "all", "--prefer-solid")
+shapes = [sum(emoji_subgroup.get(c) == "geometric" for c in codes_of(g)) for g in (plain, solid)]
+check("prefer solid: more of the solid shapes", shapes[1] >= 1.3 * shapes[0], shapes)
+left_out = codes_of(made("--mosaic", "picture.png", "--palette", "all", "--without",
+                         "flags,people-body,symbols,skin-tones"))
+kept = [c for c in left_out if emoji_group.get(c) in ("Flags", "People & Body", "Symbols") or
+        any(0x1F3FB <= ord(ch) <= 0x1F3FF for ch in c)]
+check("groups left out never appear", len(left_out) == 120 and not kept, kept)
+check("a crop gives the mosaic of the cropped photograph",
+      made("--mosaic", "photo.png", "--palette", "all", "--crop", "30,20,150,130") ==
+      made("--mosaic", "photo_part.png", "--palette", "all"))
+check("a crop past the picture's edge is cut to it",
+      made("--mosaic", "photo.png", "--crop", "30,20,5000,5000") ==
+      made("--mosaic", "photo.png", "--crop", "30,20,210,160"))
+dark = made("--mosaic", "picture.png", "--palette", "all", "--background", "dark")
+check("a mosaic for the dark background chooses other pictures", dark != plain)
+_, _, on_colour = pixels_of_png(made("--render", "fifty_codes.tvl", "--background", "#102030"))
+_, _, on_dark = pixels_of_png(made("--render", "fifty_codes.tvl", "--background", "dark"))
+check("the picture is drawn on the background", (on_colour[0][0], on_dark[0][0]) == ((16, 32, 48), (32, 33, 36)),
+      (on_colour[0][0], on_dark[0][0]))
+# The rendered cells' lightness, white around each picture, moves less than
+# the pictures' own: compared with the opposite setting.
+lighter = lightness_of_cells(made("--mosaic", "photo.png", "--brightness", "50"))
+darker = lightness_of_cells(made("--mosaic", "photo.png", "--brightness", "-50"))
+flatter = lightness_of_cells(made("--mosaic", "photo.png", "--contrast", "-80"))
+steeper = lightness_of_cells(made("--mosaic", "photo.png", "--contrast", "80"))
+check("brightness makes the mosaic lighter", sum(lighter) > sum(darker) * 1.1, (sum(darker), sum(lighter)))
+check("less contrast makes it flatter", spread(flatter) < spread(steeper) * 0.9, (spread(steeper), spread(flatter)))
+
 # The help names every option the manual page documents.
 help_run = subprocess.run([app, "--help"], env=env, capture_output=True, timeout=60)
-for option in ("--mosaic", "-o, --output", "--columns", "--diffuse", "--palette", "--render", "--scale", "--print",
-               "--emoji", "--help", "--version", "Exit status:"):
+for option in ("--mosaic", "-o, --output", "--columns", "--diffuse", "--palette", "--prefer-solid", "--without",
+               "--crop", "--brightness", "--contrast", "--background", "--render", "--scale", "--print", "--emoji",
+               "--help", "--version", "Exit status:"):
     if help_run.returncode != 0 or option.encode() not in help_run.stdout or help_run.stderr:
         failures.append(f"--help lacks {option}")
         print(f"FAIL --help lacks {option}")

@@ -1,11 +1,16 @@
+#include "emoji/emoji_kinds.h"
 #include "emoji/emoji_names.h"
 #include "emoji/emoji_table.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace tavolin {
 namespace {
@@ -232,6 +237,38 @@ TEST(EmojiNames, LocaleAndFiles)
     // Toned forms are named too (from annotationsDerived).
     const EmojiNames german = readEmojiNames(defaultCldrFolder(), "de");
     EXPECT_EQ(german.name(emojiWithTone(findEmoji("👍"), 1)), "Daumen hoch: helle Hautfarbe");
+}
+
+TEST(EmojiTable, KindsAMosaicLeavesOut)
+{
+    const std::vector<std::string> names = emojiKindNames();
+    ASSERT_EQ(names.size(), size_t(emojiGroupCount()) + 1);
+    EXPECT_EQ(names.front(), "smileys-emotion");
+    EXPECT_EQ(names.back(), "skin-tones");
+    EXPECT_NE(std::find(names.begin(), names.end(), "people-body"), names.end());
+    std::uint32_t all = 0;
+    for (const std::string& name : names) {
+        const std::optional<std::uint32_t> kind = emojiKindNamed(name);
+        ASSERT_TRUE(kind) << name;
+        EXPECT_EQ(all & *kind, 0u) << name << ": a bit of its own";
+        all |= *kind;
+    }
+    for (const char* unknown : {"", "Flags", "people", "skin-tone", "smileys & emotion"})
+        EXPECT_FALSE(emojiKindNamed(unknown)) << unknown;
+    struct Case {
+        const char* emoji;
+        std::vector<const char*> kinds;
+    };
+    for (const Case& c : {Case{"\U0001F600", {"smileys-emotion"}}, Case{"\U0001F1EB\U0001F1F7", {"flags"}},
+                          Case{"\U0001F44D", {"people-body"}},
+                          Case{"\U0001F44D\U0001F3FD", {"people-body", "skin-tones"}},
+                          Case{"\U0001F7E5", {"symbols"}}}) {
+        std::uint32_t want = 0;
+        for (const char* k : c.kinds)
+            want |= *emojiKindNamed(k);
+        EXPECT_EQ(emojiKinds(mustFind(c.emoji)), want) << c.emoji;
+    }
+    EXPECT_EQ(emojiKinds(-1), 0u);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // steps, the seed, error diffusion, the bound on candidates and the exact
 // match of saved pictures, on small pictures made here.
 #include "mosaic/mosaic.h"
+#include "images_made_here.h"
 
 #include <gtest/gtest.h>
 
@@ -56,22 +57,6 @@ std::vector<Lab> seenOf(int columns, int rows, const std::vector<Swatch>& swatch
 {
     const std::vector<Lab> none(static_cast<size_t>(columns * rows * kEyeSamples * kEyeSamples));
     return EyeSearch(columns, rows, none, footprintsOf(swatches), cells).seen();
-}
-
-// An image of the given size, each pixel from `colour(x, y)`.
-template<typename F>
-std::vector<std::uint32_t> imageOf(int width, int height, F colour)
-{
-    std::vector<std::uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            pixels[static_cast<size_t>(y * width + x)] = 0xFF000000u | colour(x, y);
-    return pixels;
-}
-
-PixelView viewOf(const std::vector<std::uint32_t>& pixels, int width, int height)
-{
-    return {pixels.data(), width, height, static_cast<size_t>(width), false};
 }
 
 std::vector<int> allOf(const std::vector<Swatch>& swatches)

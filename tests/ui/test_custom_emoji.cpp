@@ -229,6 +229,12 @@ private slots:
         const std::vector<int> found = picker->shownEmoji();
         QVERIFY(std::find(found.begin(), found.end(), first + 1) != found.end());
         QVERIFY(std::find(found.begin(), found.end(), first) == found.end());
+        // And by its code, typed as a chat takes it.
+        for (const QString& typed : {QStringLiteral(":party-parrot+1:"), QStringLiteral(":party-par")}) {
+            picker->searchBox()->setText(typed);
+            const std::vector<int> byCode = picker->shownEmoji();
+            QVERIFY2(std::find(byCode.begin(), byCode.end(), first + 1) != byCode.end(), qPrintable(typed));
+        }
         // Chosen like any emoji: it becomes current, with its picture, and paints.
         QTest::mouseClick(picker->tab(custom), Qt::LeftButton);
         picker->results()->setCurrentIndex(picker->results()->model()->index(1, 0));

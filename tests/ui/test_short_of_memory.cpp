@@ -5,7 +5,10 @@
 // output text as they were and nothing new to undo; the window goes on.
 #include "../qt_support.h"
 
+#include "ui/emoji_picker.h"
+
 #include <QClipboard>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -196,6 +199,53 @@ private slots:
         QAction* paste = test::actionIn(w->gridMenu(), QStringLiteral("actPasteCodes"));
         QVERIFY(paste);
         eachAllocationFailed("Paste", [paste] { paste->trigger(); });
+    }
+
+    // The grid kept a few seconds after an edit, short of memory: each
+    // allocation of the keeping failed in turn, the window goes on (the next
+    // change tries again).
+    void keepingAfterAnEdit()
+    {
+        for (long n = 0;; ++n) {
+            w->editor().pasteCodes({{0, "(Y)"}, {119, n % 2 ? "hello" : "(L)"}});
+            const long made = failing(n, [] { QTest::qWait(2600); });
+            QVERIFY(warnings.texts.empty());
+            if (made <= n)
+                break;
+        }
+    }
+
+    // A search typed in the emoji picker, short of memory: each allocation
+    // failed in turn, the window and the picker go on.
+    void searchInThePicker()
+    {
+        w->openEmojiPicker();
+        EmojiPicker* picker = w->emojiPicker();
+        QVERIFY(picker);
+        for (long n = 0;; ++n) {
+            picker->searchBox()->clear();
+            const long made = failing(n, [picker] { QTest::keyClicks(picker->searchBox(), "he"); });
+            if (made <= n)
+                break;
+        }
+        picker->searchBox()->setText(QStringLiteral("heart"));
+        QVERIFY(!picker->shownEmoji().empty());
+    }
+
+    // Closing the window with something unsaved, short of memory: each
+    // allocation of the close failed in turn, the window still goes (what was
+    // kept last stays kept), never an abort.
+    void closeWithAnUnsavedGrid()
+    {
+        for (long n = 0;; ++n) {
+            if (!w)
+                QVERIFY(openWindow(&dialogs, false));
+            w->editor().pasteCodes({{0, "(Y)"}, {119, "hello"}});
+            const long made = failing(n, [this] { closeWindow(); });
+            QVERIFY(!w);
+            if (made <= n)
+                break;
+        }
     }
 
 };
