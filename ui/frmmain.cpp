@@ -11,6 +11,7 @@
 #include "ui/control_descriptions.h"
 #include "ui/file_commands.h"
 #include "ui/file_drops.h"
+#include "ui/focus_moves.h"
 #include "ui/picture_box.h"
 #include "ui/window_fonts.h"
 
@@ -264,7 +265,7 @@ void frmMAIN::paletteBoxActed(const BoxAction& action)
     switch (action.kind) {
     case BoxAction::Click:
     case BoxAction::Activate: m_editor->choosePaletteEntry(action.index); break;
-    case BoxAction::Arrow: movePaletteFocus(action.index, action.dx, action.dy); break;
+    case BoxAction::Arrow: movePaletteFocus(*this, action.index, action.dx, action.dy); break;
     default: break;
     }
 }
@@ -281,49 +282,13 @@ void frmMAIN::gridBoxActed(const BoxAction& action)
     case BoxAction::RightPress: m_editor->pickFromCell(action.index); break;
     case BoxAction::Activate: m_gestures->paint(action.index); break;
     case BoxAction::FillRegion: m_gestures->fillRegion(action.index); break;
-    case BoxAction::Arrow: moveGridFocus(action.index, action.dx, action.dy); break;
+    case BoxAction::Arrow: moveGridFocus(*this, action.index, action.dx, action.dy); break;
     case BoxAction::Paste: pasteIntoGrid(); break;
     case BoxAction::ContextMenu:
-        m_menuCell = action.index;
-        gridMenu()->popup(action.globalPosition);
+        m_gridMenu->popup(action.index, action.globalPosition);
         break;
     case BoxAction::Click: break;
     }
-}
-
-void frmMAIN::movePaletteFocus(int index, int dx, int dy)
-{
-    const PaletteEntry& from = m_palette.entry(index);
-    for (const PaletteEntry& e : m_palette.entries()) {
-        if (e.column == from.column + dx && e.row == from.row + dy) {
-            picICON[static_cast<size_t>(e.index)]->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    }
-    // The grid lies to the right of the palette: Right from the palette's
-    // last column goes on to the first cell of the same row.
-    if (dx > 0 && from.column == kPaletteColumns - 1) {
-        const int columns = GridLayout::columnsFor(m_editor->SizeMode());
-        picVAL[static_cast<size_t>(from.row * columns)]->setFocus(Qt::OtherFocusReason);
-    }
-}
-
-void frmMAIN::moveGridFocus(int cell, int dx, int dy)
-{
-    const int columns = GridLayout::columnsFor(m_editor->SizeMode());
-    const int column = cell % columns + dx;
-    const int row = cell / columns + dy;
-    if (column < 0 && row < kPaletteRows) {
-        // Left from the first column goes back to the palette's last column.
-        for (const PaletteEntry& e : m_palette.entries()) {
-            if (e.column == kPaletteColumns - 1 && e.row == row)
-                picICON[static_cast<size_t>(e.index)]->setFocus(Qt::OtherFocusReason);
-        }
-        return;
-    }
-    if (column < 0 || column >= columns || row < 0 || row >= kCellCount / columns)
-        return;
-    picVAL[static_cast<size_t>(row * columns + column)]->setFocus(Qt::OtherFocusReason);
 }
 
 void frmMAIN::pasteKey()

@@ -10,6 +10,7 @@
 #include "picture/pictures.h"
 #include "ui/emoji_choice.h"
 #include "ui/file_commands.h"
+#include "ui/grid_menu.h"
 #include "ui/grid_view.h"
 #include "ui/kept_grid.h"
 #include "ui/output_box.h"
@@ -120,9 +121,9 @@ public:
 
     // The grid's context menu (Shift+right click on a grid box, the menu key
     // or Shift+F10).
-    QMenu* gridMenu();
+    QMenu* gridMenu() { return m_gridMenu->menu(); }
     // Whether mosaics carry each cell's colour error to the next cells.
-    bool errorDiffusion() const;
+    bool errorDiffusion() const { return m_gridMenu && m_gridMenu->errorDiffusion(); }
     // Whether mosaics choose among every emoji ("Use every emoji", kept in
     // the user's settings) or the palette's pictures only.
     bool everyEmoji()
@@ -198,13 +199,8 @@ private:
     // GestureView
     void previewChanged(const CellSet& changed, const CellSet& shown) override;
     void shapeUnderway(bool underway) override;
-    void addDrawingEntries(QMenu* menu);
     void placeMirrorAxis();
 
-    // Focus moves among palette boxes by palette place and among grid boxes
-    // by grid place; it stops at the edges.
-    void movePaletteFocus(int index, int dx, int dy);
-    void moveGridFocus(int cell, int dx, int dy);
     void pasteKey();
     void buildMenus();
     void showOutputMenu(const QPoint& position);
@@ -212,10 +208,6 @@ private:
     void undoOrRedo(bool redo);
     void historyStep(bool redo); // the grid's undo or redo
 
-    // The grid menu's Undo, Redo and Paste codes, with their keys shown.
-    void addEditEntries(QMenu* menu);
-    // "Restore unsaved grid", shown while a past session's grid is there.
-    void addKeptGridEntries(QMenu* menu);
 
     // EditorObserver
     void cellsChanged(const CellSet& cells) override;
@@ -235,6 +227,7 @@ private:
     std::unique_ptr<DrawingGestures> m_gestures;
     std::unique_ptr<PictureCommands> m_pictures;
     std::unique_ptr<GridView> m_grid; // draws the grid
+    std::unique_ptr<GridMenu> m_gridMenu;
     QAction* m_actSavePicture = nullptr;
     QAction* m_actCopyAsPicture = nullptr;
     QAction* m_actMakeFromPicture = nullptr;
@@ -242,13 +235,9 @@ private:
     QAction* m_actMoreEmoji = nullptr;
     ChatCopy* m_chatCopy = nullptr; // "Copy for" and the background emoji
     CustomEmojiFolders* m_customEmoji = nullptr;
-    QMenu* m_gridMenu = nullptr;
     std::unique_ptr<KeptGrid> m_kept; // the grid kept in the state folder
-    QAction* m_diffusion = nullptr;
     QShortcut* m_cancelShape = nullptr;
-    QAction* m_mirrorAction = nullptr;
     std::array<QAction*, 6> m_moveActions{}; // the flips and shifts
-    int m_menuCell = 0; // the grid box the grid menu was opened on
 };
 
 } // namespace tavolin

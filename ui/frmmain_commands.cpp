@@ -9,7 +9,6 @@
 #include "ui/chat_copy.h"
 
 #include <QAction>
-#include <QMenu>
 
 namespace tavolin {
 
@@ -67,30 +66,6 @@ void frmMAIN::buildCommands()
         if (c.move)
             m_moveActions[moves++] = action;
     }
-}
-
-void frmMAIN::addEditEntries(QMenu* menu)
-{
-    // The keys themselves are the window's shortcuts, which work without the
-    // menu; here they are shown where a user finds them.
-    QAction* undo = menu->addAction(QStringLiteral("Undo"), this, asCommand(literals::kUndo, [this] { historyStep(false); }));
-    undo->setObjectName(QStringLiteral("actUndo"));
-    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    QAction* redo = menu->addAction(QStringLiteral("Redo"), this, asCommand(literals::kUndo, [this] { historyStep(true); }));
-    redo->setObjectName(QStringLiteral("actRedo"));
-    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-    menu->addSeparator();
-    QAction* paste =
-        menu->addAction(QStringLiteral("Paste codes"), this, asCommand(literals::kPaste, [this] { pasteIntoGrid(); }));
-    paste->setObjectName(QStringLiteral("actPasteCodes"));
-    paste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
-    menu->addSeparator();
-    for (QAction* a : {undo, redo, paste})
-        a->setShortcutContext(Qt::WidgetShortcut); // the keys belong to the window and the boxes
-    connect(menu, &QMenu::aboutToShow, this, [this, undo, redo] {
-        undo->setEnabled(m_history->canUndo());
-        redo->setEnabled(m_history->canRedo());
-    });
 }
 
 } // namespace tavolin

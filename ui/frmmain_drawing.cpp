@@ -35,29 +35,10 @@ void frmMAIN::setUpDrawing()
     connect(m_cancelShape, &QShortcut::activated, this, [this] { m_gestures->cancel(); });
 }
 
-void frmMAIN::addDrawingEntries(QMenu* menu)
-{
-    QAction* fill = menu->addAction(QStringLiteral("Fill region"), this, asCommand(literals::kGridClick, [this] {
-                                        m_gestures->fillRegion(m_menuCell);
-                                    }));
-    fill->setObjectName(QStringLiteral("actFillRegion"));
-    fill->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Space));
-    fill->setShortcutContext(Qt::WidgetShortcut); // the key is the focused grid box's
-    m_mirrorAction = menu->addAction(QStringLiteral("Mirror painting"));
-    m_mirrorAction->setObjectName(QStringLiteral("actMirrorPainting"));
-    m_mirrorAction->setCheckable(true);
-    m_mirrorAction->setChecked(m_gestures->mirror());
-    connect(m_mirrorAction, &QAction::toggled, this, &frmMAIN::setMirrorPainting);
-    menu->addSeparator();
-    for (QAction* a : m_moveActions)
-        menu->addAction(a);
-    menu->addSeparator();
-}
-
 void frmMAIN::setMirrorPainting(bool on)
 {
-    if (m_mirrorAction && m_mirrorAction->isChecked() != on)
-        m_mirrorAction->setChecked(on); // comes back here through toggled
+    if (m_gridMenu)
+        m_gridMenu->showMirror(on); // comes back here through toggled
     if (m_gestures->mirror() == on)
         return;
     m_gestures->setMirror(on);

@@ -8,6 +8,7 @@
 #include "ui/chat_copy.h"
 #include "ui/clipboard.h"
 #include "ui/custom_emoji.h"
+#include "ui/grid_menu.h"
 
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -25,31 +26,24 @@ void frmMAIN::buildMenus()
     connect(m_actCopyAsEmoji, &QAction::triggered, this, asCommand(literals::kCopyAsEmoji, [this] { copyAsEmoji(); }));
     const auto run = [this](std::string_view literal, const std::function<void()>& work) { this->command(literal, work); };
     m_chatCopy = new ChatCopy(this, *m_editor, run, [this] { copyAsEmoji(); });
+    m_gridMenu = std::make_unique<GridMenu>(
+        GridMenu::Window{.window = this,
+                         .run = run,
+                         .historyStep = [this](bool redo) { historyStep(redo); },
+                         .canStep = [this](bool redo) { return redo ? m_history->canRedo() : m_history->canUndo(); },
+                         .paste = [this] { pasteIntoGrid(); },
+                         .fillRegion = [this](int cell) { m_gestures->fillRegion(cell); },
+                         .mirror = [this] { return mirrorPainting(); },
+                         .setMirror = [this](bool on) { setMirrorPainting(on); },
+                         .kept = [this] { return m_kept.get(); },
+                         .warnings = m_warnings},
+        QList<QAction*>{m_actSavePicture, m_actCopyAsPicture, m_actMakeFromPicture}, m_moveActions, *m_emoji,
+        m_actMoreEmoji, *m_customEmoji, *m_chatCopy);
 
     // The menus themselves are made when first asked for, not at start-up;
     // a grid box asks for its menu through its action signal.
     txtOUT->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(txtOUT, &QWidget::customContextMenuRequested, this, &frmMAIN::showOutputMenu);
-}
-
-QMenu* frmMAIN::gridMenu()
-{
-    if (m_gridMenu)
-        return m_gridMenu;
-    m_gridMenu = new QMenu(this);
-    m_gridMenu->setObjectName(QStringLiteral("gridMenu"));
-    addEditEntries(m_gridMenu);
-    addDrawingEntries(m_gridMenu);
-    m_gridMenu->addActions({m_actSavePicture, m_actCopyAsPicture, m_actMakeFromPicture});
-    m_gridMenu->addSeparator();
-    m_diffusion = m_gridMenu->addAction(QStringLiteral("Smooth gradients (error diffusion)"));
-    m_diffusion->setObjectName(QStringLiteral("actErrorDiffusion"));
-    m_diffusion->setCheckable(true);
-    m_emoji->addEmojiEntries(m_gridMenu, m_actMoreEmoji);
-    m_customEmoji->addEntries(m_gridMenu);
-    m_chatCopy->addEntries(m_gridMenu);
-    addKeptGridEntries(m_gridMenu);
-    return m_gridMenu;
 }
 
 void frmMAIN::showOutputMenu(const QPoint& position)
@@ -66,11 +60,6 @@ void frmMAIN::showOutputMenu(const QPoint& position)
     }
     menu->insertAction(before, emoji);
     menu->popup(txtOUT->viewport()->mapToGlobal(position));
-}
-
-bool frmMAIN::errorDiffusion() const
-{
-    return m_diffusion && m_diffusion->isChecked();
 }
 
 void frmMAIN::copyAsEmoji()
