@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Removes each sync, check and clean-up step of the save path in turn
-(files/file_service.cpp), rebuilds test_gridfile and runs it: every removal
+(the POSIX file service, files/*.cpp), rebuilds test_gridfile and runs it: every removal
 must make a test fail. Run from the source folder with a configured `build`;
 the file is put back afterwards. A step whose text no longer matches is
 reported as such: update the table when the code moves.
@@ -10,8 +10,9 @@ usage: tools/save_mutants.py [STEP NAME ...]
 hand under Wine: its flushes, the copy, the clean-ups.)
 """
 import subprocess, sys, shutil
-src = 'files/file_service.cpp'
-orig = open(src).read()
+sources = ['files/posix_files.cpp', 'files/temporary_files.cpp', 'files/write_in_place.cpp',
+           'files/atomic_replace.cpp', 'files/streams_and_descriptors.cpp']
+origs = {s: open(s).read() for s in sources}
 M = [
  ("folder sync after the rename", "    return syncFolder(folder);\n}\n\n} // namespace\n\nStatus writeFileAtomically", "    return 0;\n}\n\n} // namespace\n\nStatus writeFileAtomically"),
  ("temporary file's fdatasync", "    if (sys.fdatasync(f.get()) != 0)\n        return fail(errno);\n    if (const int err = f.close())", "    if (const int err = f.close())"),
@@ -45,9 +46,12 @@ results = []
 try:
     for name, a, b in M:
         if only and name not in only: continue
-        if orig.count(a) != 1:
-            results.append((name, "PATTERN NOT FOUND %d" % orig.count(a))); continue
-        open(src, 'w').write(orig.replace(a, b))
+        hits = [src for src, orig in origs.items() if orig.count(a) == 1]
+        count = sum(orig.count(a) for orig in origs.values())
+        if count != 1:
+            results.append((name, "PATTERN NOT FOUND %d" % count)); continue
+        src = hits[0]
+        open(src, 'w').write(origs[src].replace(a, b))
         r = subprocess.run(['cmake', '--build', 'build', '-j6', '--target', 'test_gridfile'], capture_output=True, text=True)
         if r.returncode != 0:
             results.append((name, "BUILD FAILED " + r.stdout[-400:])); continue
@@ -55,7 +59,10 @@ try:
         failed = sorted(set(l.split()[3].rstrip(',') for l in t.stdout.splitlines() if l.startswith('[  FAILED  ]') and len(l.split())>3 and '.' in l.split()[3]))
         results.append((name, ("caught by " + ", ".join(failed)) if t.returncode != 0 else "NOT CAUGHT"))
         print(results[-1], flush=True)
+        open(src, 'w').write(origs[src])
 finally:
-    open(src, 'w').write(orig)
+    for src, orig in origs.items():
+        if open(src).read() != orig:
+            open(src, 'w').write(orig)
 for n, r in results:
     print(f"{n}: {r}")

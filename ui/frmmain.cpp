@@ -8,8 +8,12 @@
 #include "ui/custom_emoji.h"
 #include "ui/emoji_text.h"
 #include "ui/clipboard.h"
+#include "ui/control_descriptions.h"
 #include "ui/file_commands.h"
+#include "ui/file_drops.h"
+#include "ui/focus_moves.h"
 #include "ui/picture_box.h"
+#include "ui/window_fonts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -40,36 +44,6 @@ void place(QWidget* w, float left, float top, float width, float height)
     w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
 }
 
-// The named family where it is installed, else its metric-compatible stand-in
-// from Debian. Asking for a missing family would make every font load search
-// fontconfig's fallbacks first. The installed list is read as it is: asking
-// the database about one family resolves fontconfig's aliases, which costs
-// more than the rest of the start-up's font work together.
-QString familyOrStandIn(const QStringList& installed, const QString& family, const QString& standIn)
-{
-    return installed.contains(family, Qt::CaseInsensitive) || !installed.contains(standIn, Qt::CaseInsensitive)
-               ? family
-               : standIn;
-}
-
-struct WindowFonts {
-    QFont window;
-    QFont output;
-};
-
-WindowFonts windowFonts()
-{
-    const QStringList installed = QFontDatabase::families();
-    WindowFonts fonts{QFont(familyOrStandIn(installed, QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"))),
-                      QFont(familyOrStandIn(installed, QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")))};
-    fonts.window.setPointSizeF(8.25);
-    fonts.window.setStyleHint(QFont::SansSerif);
-    fonts.output.setPointSizeF(8.25);
-    fonts.output.setStyleHint(QFont::TypeWriter);
-    fonts.output.setFixedPitch(true);
-    return fonts;
-}
-
 } // namespace
 
 frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialogs)
@@ -95,6 +69,12 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
     m_editor->setCodePictures(&m_customEmoji->pictures());
     m_history = std::make_unique<History>(*m_editor);
     m_gestures = std::make_unique<DrawingGestures>(*m_editor, static_cast<GestureView&>(*this));
+    m_emoji = std::make_unique<EmojiChoice>(
+        this, *m_editor, m_emojiPictures, *m_customEmoji,
+        [this](std::string_view literal, const std::function<void()>& work) { command(literal, work); });
+    m_pictures = std::make_unique<PictureCommands>(
+        this, *m_editor, m_emojiPictures, *m_customEmoji, *m_warnings, *m_dialogs, [this] { return errorDiffusion(); },
+        [this] { return everyEmoji(); });
 
     setWindowTitle(QStringLiteral("Tavolin-- by Vennaby"));
     setWindowIcon(loadWindowIcon());
@@ -106,8 +86,11 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
     buildMenus();
     setUpDrawing();
     setAcceptDrops(true);
-    txtCURRENT->installEventFilter(this);
-    txtOUT->viewport()->installEventFilter(this);
+    auto* textBoxDrops = new TextBoxDrops(this, [this](const QString& grid) {
+        command(literals::kLoadFile, [&] { loadFile(grid); });
+    });
+    txtCURRENT->installEventFilter(textBoxDrops);
+    txtOUT->viewport()->installEventFilter(textBoxDrops);
     m_editor->addObserver(this);
     load();
     m_history->clear(); // start-up is nothing to undo
@@ -208,7 +191,7 @@ void frmMAIN::buildControls(const QFont& outputFont)
     const RectF& out = layout.outputBox;
     place(txtOUT, out.left, out.top, out.width, out.height);
 
-    describeControls(); // the grid boxes are named as the Load event lays them out
+    describeControls(*this); // the grid boxes are named as the Load event lays them out
     selectionChanged();
 }
 
@@ -282,7 +265,7 @@ void frmMAIN::paletteBoxActed(const BoxAction& action)
     switch (action.kind) {
     case BoxAction::Click:
     case BoxAction::Activate: m_editor->choosePaletteEntry(action.index); break;
-    case BoxAction::Arrow: movePaletteFocus(action.index, action.dx, action.dy); break;
+    case BoxAction::Arrow: movePaletteFocus(*this, action.index, action.dx, action.dy); break;
     default: break;
     }
 }
@@ -299,49 +282,13 @@ void frmMAIN::gridBoxActed(const BoxAction& action)
     case BoxAction::RightPress: m_editor->pickFromCell(action.index); break;
     case BoxAction::Activate: m_gestures->paint(action.index); break;
     case BoxAction::FillRegion: m_gestures->fillRegion(action.index); break;
-    case BoxAction::Arrow: moveGridFocus(action.index, action.dx, action.dy); break;
+    case BoxAction::Arrow: moveGridFocus(*this, action.index, action.dx, action.dy); break;
     case BoxAction::Paste: pasteIntoGrid(); break;
     case BoxAction::ContextMenu:
-        m_menuCell = action.index;
-        gridMenu()->popup(action.globalPosition);
+        m_gridMenu->popup(action.index, action.globalPosition);
         break;
     case BoxAction::Click: break;
     }
-}
-
-void frmMAIN::movePaletteFocus(int index, int dx, int dy)
-{
-    const PaletteEntry& from = m_palette.entry(index);
-    for (const PaletteEntry& e : m_palette.entries()) {
-        if (e.column == from.column + dx && e.row == from.row + dy) {
-            picICON[static_cast<size_t>(e.index)]->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    }
-    // The grid lies to the right of the palette: Right from the palette's
-    // last column goes on to the first cell of the same row.
-    if (dx > 0 && from.column == kPaletteColumns - 1) {
-        const int columns = GridLayout::columnsFor(m_editor->SizeMode());
-        picVAL[static_cast<size_t>(from.row * columns)]->setFocus(Qt::OtherFocusReason);
-    }
-}
-
-void frmMAIN::moveGridFocus(int cell, int dx, int dy)
-{
-    const int columns = GridLayout::columnsFor(m_editor->SizeMode());
-    const int column = cell % columns + dx;
-    const int row = cell / columns + dy;
-    if (column < 0 && row < kPaletteRows) {
-        // Left from the first column goes back to the palette's last column.
-        for (const PaletteEntry& e : m_palette.entries()) {
-            if (e.column == kPaletteColumns - 1 && e.row == row)
-                picICON[static_cast<size_t>(e.index)]->setFocus(Qt::OtherFocusReason);
-        }
-        return;
-    }
-    if (column < 0 || column >= columns || row < 0 || row >= kCellCount / columns)
-        return;
-    picVAL[static_cast<size_t>(row * columns + column)]->setFocus(Qt::OtherFocusReason);
 }
 
 void frmMAIN::pasteKey()
@@ -355,36 +302,6 @@ void frmMAIN::pasteKey()
         pasteIntoGrid();
 }
 
-void frmMAIN::pasteIntoGrid()
-{
-    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-    if (!mime)
-        return;
-    // Text first: a program that offers a picture of its text beside the
-    // text itself means the text.
-    const QString text = mime->hasText() ? mime->text() : QString();
-    const QStringList formats = mime->formats();
-    const bool picture = mime->hasImage() || std::any_of(formats.begin(), formats.end(), [](const QString& f) {
-                             return f.startsWith(QLatin1String("image/"));
-                         });
-    if (text.isEmpty() && picture) {
-        pastePicture(*mime);
-        return;
-    }
-    const QByteArray utf8 = text.toUtf8();
-    if (utf8.size() > qsizetype(kMaxGridFileBytes)) {
-        m_warnings->show({kErrInvalidProcedureCall, "Text too long to paste: it is " + std::to_string(utf8.size()) +
-                                                        " bytes, over the " + std::to_string(kMaxGridFileBytes) +
-                                                        " a grid can take; nothing pasted"},
-                         literals::kPaste);
-        return;
-    }
-    const auto codes = pastedCodes(std::string_view(utf8.constData(), size_t(utf8.size())),
-                                   GridLayout::columnsFor(m_editor->SizeMode()), m_palette);
-    if (!codes.empty())
-        m_editor->pasteCodes(codes);
-}
-
 void frmMAIN::loadFile(const QString& path)
 {
     loadFile(QDir::toNativeSeparators(path).toStdString());
@@ -396,63 +313,17 @@ void frmMAIN::loadFile(const std::string& path)
         m_kept->gridSaved();
 }
 
-namespace {
-
-// The first local file among what is dragged whose name ends in one of
-// `suffixes`, or "".
-QString draggedFile(const QMimeData* mime, const QStringList& suffixes)
-{
-    if (!mime || !mime->hasUrls())
-        return {};
-    for (const QUrl& url : mime->urls()) {
-        if (!url.isLocalFile())
-            continue;
-        const QString suffix = QFileInfo(url.toLocalFile()).suffix().toLower();
-        if (suffixes.contains(suffix))
-            return url.toLocalFile();
-    }
-    return {};
-}
-
-const QStringList& gridSuffixes()
-{
-    static const QStringList s = {QStringLiteral("tvl")};
-    return s;
-}
-
-// What Qt's image readers take: asked on the first drag (not at start-up),
-// then kept, since drag-move events come many a second.
-const QStringList& imageSuffixes()
-{
-    static const QStringList s = [] {
-        QStringList formats;
-        for (const QByteArray& format : QImageReader::supportedImageFormats())
-            formats << QString::fromLatin1(format).toLower();
-        formats.removeAll(QStringLiteral("tvl"));
-        return formats;
-    }();
-    return s;
-}
-
-} // namespace
-
-bool frmMAIN::overGrid(const QPoint& position) const
-{
-    auto* box = qobject_cast<PictureBox*>(childAt(position));
-    return box && box->index() >= 0 && box == picVAL[static_cast<size_t>(box->index())];
-}
-
 void frmMAIN::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!draggedFile(event->mimeData(), gridSuffixes()).isEmpty() ||
-        !draggedFile(event->mimeData(), imageSuffixes()).isEmpty())
+    if (!draggedGridFile(event->mimeData()).isEmpty() ||
+        !draggedPicture(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
 void frmMAIN::dragMoveEvent(QDragMoveEvent* event)
 {
     // Grid files load wherever they are dropped; pictures make a mosaic on the grid.
-    const bool grid = !draggedFile(event->mimeData(), gridSuffixes()).isEmpty();
+    const bool grid = !draggedGridFile(event->mimeData()).isEmpty();
     if (grid || overGrid(event->position().toPoint()))
         event->acceptProposedAction();
     else
@@ -461,13 +332,13 @@ void frmMAIN::dragMoveEvent(QDragMoveEvent* event)
 
 void frmMAIN::dropEvent(QDropEvent* event)
 {
-    const QString grid = draggedFile(event->mimeData(), gridSuffixes());
+    const QString grid = draggedGridFile(event->mimeData());
     if (!grid.isEmpty()) {
         event->acceptProposedAction();
         command(literals::kLoadFile, [&] { loadFile(grid); });
         return;
     }
-    const QString picture = draggedFile(event->mimeData(), imageSuffixes());
+    const QString picture = draggedPicture(event->mimeData());
     if (!picture.isEmpty() && overGrid(event->position().toPoint())) {
         event->acceptProposedAction();
         command(literals::kMakeMosaic, [&] { makeMosaicFrom(picture); });
@@ -480,28 +351,6 @@ bool frmMAIN::focusNextPrevChild(bool next)
     if (moved && focusWidget() == txtCURRENT)
         txtCURRENT->selectAll();
     return moved;
-}
-
-bool frmMAIN::eventFilter(QObject* watched, QEvent* event)
-{
-    const QEvent::Type type = event->type();
-    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
-        return QWidget::eventFilter(watched, event);
-    auto* drag = static_cast<QDropEvent*>(event);
-    const QMimeData* mime = drag->mimeData();
-    const QList<QUrl> urls = mime && mime->hasUrls() ? mime->urls() : QList<QUrl>();
-    const bool files = std::any_of(urls.begin(), urls.end(), [](const QUrl& u) { return u.isLocalFile(); });
-    if (!files)
-        return false; // text and links go into the box as usual
-    const QString grid = draggedFile(mime, gridSuffixes());
-    if (grid.isEmpty()) {
-        drag->ignore();
-        return true;
-    }
-    drag->acceptProposedAction();
-    if (type == QEvent::Drop)
-        command(literals::kLoadFile, [&] { loadFile(grid); });
-    return true;
 }
 
 void frmMAIN::load()
@@ -524,11 +373,8 @@ void frmMAIN::copyToClipboard()
 
 void frmMAIN::cellsChanged(const CellSet& cells)
 {
-    for (int i = 0; i < kCellCount; ++i) {
-        if (cells.test(static_cast<size_t>(i)))
-            picVAL[static_cast<size_t>(i)]->setPicture(m_editor->cell(i).picture);
-    }
-    describeCells(cells);
+    m_grid->showCells(cells);
+    describeCells(*this, cells);
 }
 
 void frmMAIN::layoutChanged()
@@ -540,7 +386,7 @@ void frmMAIN::layoutChanged()
     }
     const RectF& out = layout.outputBox;
     place(txtOUT, out.left, out.top, out.width, out.height);
-    describeCells(CellSet().set()); // rows and columns are renumbered
+    describeCells(*this, CellSet().set()); // rows and columns are renumbered
     placeMirrorAxis();
     setFixedSize(twipsToPixels(layout.windowWidth - kFrameTwips), twipsToPixels(kClientHeightTwips));
 }
@@ -556,7 +402,7 @@ void frmMAIN::selectionChanged()
     if (txtCURRENT->text() != code)
         txtCURRENT->setText(code);
     picCURRENT->setPicture(m_editor->currentPicture());
-    describeCurrent();
+    describeCurrent(*this);
 }
 
 } // namespace tavolin

@@ -5,16 +5,18 @@
 #include "editor/editor.h"
 #include "editor/gestures.h"
 #include "editor/history.h"
-#include "mosaic/mosaic.h"
-#include "picture/mosaic_maker.h"
-#include "picture/picture_reading.h"
 #include "picture/render.h"
 #include "picture/emoji_pictures.h"
 #include "picture/pictures.h"
+#include "ui/emoji_choice.h"
 #include "ui/file_commands.h"
+#include "ui/grid_menu.h"
+#include "ui/grid_view.h"
 #include "ui/kept_grid.h"
 #include "ui/output_box.h"
+#include "ui/picture_commands.h"
 #include "ui/warning_box.h"
+#include "ui/window_literals.h"
 
 #include <QWidget>
 
@@ -31,23 +33,6 @@ class QPushButton;
 class QShortcut;
 
 namespace tavolin {
-
-// The window's own commands' part of a warning's text, for what only the
-// boundary of a command reports (memory that runs short).
-namespace literals {
-inline constexpr std::string_view kPaletteClick = ":Error in picICON_Click.  Error Message: ";
-inline constexpr std::string_view kGridClick = ":Error in picVAL_Click.  Error Message: ";
-inline constexpr std::string_view kCurrentChange = ":Error in txtCURRENT_Change.  Error Message: ";
-inline constexpr std::string_view kClearClick = ":Error in cmdCLEAR_Click.  Error Message: ";
-inline constexpr std::string_view kFillClick = ":Error in cmdFILL_Click.  Error Message: ";
-inline constexpr std::string_view kClearMatchClick = ":Error in cmdCLEARMATCH_Click.  Error Message: ";
-inline constexpr std::string_view kToggleClick = ":Error in cmdTOGGLE_Click.  Error Message: ";
-inline constexpr std::string_view kCopyClick = ":Error in cmdCOPY_Click.  Error Message: ";
-inline constexpr std::string_view kUndo = ":Error in Undo.  Error Message: ";
-inline constexpr std::string_view kCopyAsEmoji = ":Error in CopyAsEmoji.  Error Message: ";
-inline constexpr std::string_view kRearrange = ":Error in Rearrange.  Error Message: ";
-inline constexpr std::string_view kEmoji = ":Error in ChooseEmoji.  Error Message: ";
-} // namespace literals
 
 class ChatCopy;
 class CustomEmojiFolders;
@@ -114,43 +99,38 @@ public:
     void copyForLastTarget();
     ChatCopy& chatCopy() { return *m_chatCopy; }
     CustomEmojiFolders& customEmoji() { return *m_customEmoji; }
-    // Save picture: asks for a PNG file (its type sets the scale: 1x, 2x,
-    // 4x) and writes the composition there atomically (Ctrl+E, grid menu).
-    void savePicture();
-    // Make from picture: asks for an image and turns it into a mosaic
-    // (Ctrl+M, grid menu).
-    void makeFromPicture();
-    // Turns the image at `path` into a mosaic on the current grid (one undo
-    // step); an unreadable or huge image is reported and changes nothing.
-    void makeMosaicFrom(const QString& path);
-
-    // Paste into the grid (Ctrl+V wherever the focus is but in the two text
-    // boxes; the grid menu): a picture on the clipboard becomes a mosaic;
-    // text (codes, emoji, as Copy and Copy as emoji write them) replaces the
-    // grid from its top-left cell, cells it does not reach blank. One undo
-    // step; text over the grid files' size limit is refused with a warning.
-    void pasteIntoGrid();
-    // Copy as picture: the picture "Save picture..." writes at 2x, on the
-    // clipboard as an image (Ctrl+Shift+E, grid menu).
-    void copyAsPicture();
+    // The picture commands (picture_commands.h): Save picture (Ctrl+E) and
+    // Copy as picture (Ctrl+Shift+E), Make from picture (Ctrl+M) and the
+    // mosaic of a picture dropped on the grid, and Paste into the grid
+    // (Ctrl+V wherever the focus is but in the two text boxes), each also in
+    // the grid menu.
+    void savePicture() { m_pictures->savePicture(); }
+    void copyAsPicture() { m_pictures->copyAsPicture(); }
+    void makeFromPicture() { m_pictures->makeFromPicture(); }
+    void makeMosaicFrom(const QString& path) { m_pictures->makeMosaicFrom(path); }
+    void pasteIntoGrid() { m_pictures->pasteIntoGrid(); }
 
     // Every emoji beside the palette: the picker (Ctrl+., "More emoji..."
     // in the grid menu), made when first opened, and the emoji's pictures.
-    void openEmojiPicker();
-    EmojiPicker* emojiPicker() const { return m_emojiPicker; }
+    void openEmojiPicker() { m_emoji->openEmojiPicker(); }
+    EmojiPicker* emojiPicker() const { return m_emoji->emojiPicker(); }
     // Makes emoji `index` of the table the current selection: the palette
     // entry whose picture it is, or else its text and picture.
-    void chooseEmoji(int index);
+    void chooseEmoji(int index) { m_emoji->chooseEmoji(index); }
     EmojiPictures& emojiPictures() { return m_emojiPictures; }
 
     // The grid's context menu (Shift+right click on a grid box, the menu key
     // or Shift+F10).
-    QMenu* gridMenu();
+    QMenu* gridMenu() { return m_gridMenu->menu(); }
     // Whether mosaics carry each cell's colour error to the next cells.
-    bool errorDiffusion() const;
+    bool errorDiffusion() const { return m_gridMenu && m_gridMenu->errorDiffusion(); }
     // Whether mosaics choose among every emoji ("Use every emoji", kept in
     // the user's settings) or the palette's pictures only.
-    bool everyEmoji();
+    bool everyEmoji()
+    {
+        gridMenu(); // the menu holds the choice
+        return m_emoji->everyEmoji();
+    }
 
     // Mirror painting: every paint, stroke, line, rectangle and region fill
     // also paints its mirror image across the grid's vertical centre line,
@@ -160,15 +140,12 @@ public:
     void setMirrorPainting(bool on);
     // The line over the grid that shows the mirror axis (hidden while
     // mirror painting is off).
-    QWidget* mirrorAxis() const { return m_mirrorAxis; }
+    QWidget* mirrorAxis() const { return m_grid->mirrorAxis(); }
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    // Files dragged over the two text boxes: a grid file loads there too;
-    // any other file (a picture) is refused, never inserted as its address.
-    bool eventFilter(QObject* watched, QEvent* event) override;
     // Tab and Shift+Tab, from any control: the Current: box reached that way
     // has its text selected, so that typing replaces it. Qt's line edit does
     // so only when the focus arrives while the window is active; a Tab taken
@@ -222,40 +199,15 @@ private:
     // GestureView
     void previewChanged(const CellSet& changed, const CellSet& shown) override;
     void shapeUnderway(bool underway) override;
-    void addDrawingEntries(QMenu* menu);
     void placeMirrorAxis();
 
-    // Focus moves among palette boxes by palette place and among grid boxes
-    // by grid place; it stops at the edges.
-    void movePaletteFocus(int index, int dx, int dy);
-    void moveGridFocus(int cell, int dx, int dy);
     void pasteKey();
-    // Makes a mosaic of `image` on the current grid (one undo step).
-    void makeMosaicOf(QImage image, std::string_view label);
-    // The same for a picture read for a mosaic: a failure is shown with
-    // `literal` and changes nothing; a damaged picture is told after the
-    // mosaic of what could be read is made.
-    void makeMosaicOf(Result<MosaicPicture> picture, std::string_view label, std::string_view literal);
-    // A picture on the clipboard made into a mosaic; one that gives no
-    // image is reported.
-    void pastePicture(const QMimeData& mime);
     void buildMenus();
     void showOutputMenu(const QPoint& position);
-    bool overGrid(const QPoint& position) const;
+    bool overGrid(const QPoint& position) const { return m_grid->cellAt(position) >= 0; }
     void undoOrRedo(bool redo);
     void historyStep(bool redo); // the grid's undo or redo
 
-    // Accessible names and tooltips.
-    QString describeCode(const std::string& code) const; // "(Y) thumbs up", "blank"
-    void describeControls();
-    void describeCells(const CellSet& cells);
-    void describeCurrent();
-    // The grid menu's Undo, Redo and Paste codes, with their keys shown.
-    void addEditEntries(QMenu* menu);
-    // "Restore unsaved grid", shown while a past session's grid is there.
-    void addKeptGridEntries(QMenu* menu);
-    // The grid menu's emoji entries.
-    void addEmojiEntries(QMenu* menu);
 
     // EditorObserver
     void cellsChanged(const CellSet& cells) override;
@@ -265,8 +217,7 @@ private:
 
     Palette m_palette;
     EmojiPictures m_emojiPictures;
-    EmojiPicker* m_emojiPicker = nullptr;
-    QAction* m_everyEmoji = nullptr;
+    std::unique_ptr<EmojiChoice> m_emoji; // the picker and its glue
     std::unique_ptr<QtWarningBox> m_ownWarnings;
     std::unique_ptr<QtFileDialogBackend> m_ownDialogs;
     WarningBox* m_warnings;
@@ -274,6 +225,9 @@ private:
     std::unique_ptr<Editor> m_editor;
     std::unique_ptr<History> m_history;
     std::unique_ptr<DrawingGestures> m_gestures;
+    std::unique_ptr<PictureCommands> m_pictures;
+    std::unique_ptr<GridView> m_grid; // draws the grid
+    std::unique_ptr<GridMenu> m_gridMenu;
     QAction* m_actSavePicture = nullptr;
     QAction* m_actCopyAsPicture = nullptr;
     QAction* m_actMakeFromPicture = nullptr;
@@ -281,18 +235,9 @@ private:
     QAction* m_actMoreEmoji = nullptr;
     ChatCopy* m_chatCopy = nullptr; // "Copy for" and the background emoji
     CustomEmojiFolders* m_customEmoji = nullptr;
-    QMenu* m_gridMenu = nullptr;
     std::unique_ptr<KeptGrid> m_kept; // the grid kept in the state folder
-    QAction* m_diffusion = nullptr;
-    std::optional<MosaicMaker> m_mosaics; // made on first use
-    // Each picture dialog starts where it was last confirmed.
-    SessionFolder m_savePictureFolder;
-    SessionFolder m_makePictureFolder;
     QShortcut* m_cancelShape = nullptr;
-    QAction* m_mirrorAction = nullptr;
     std::array<QAction*, 6> m_moveActions{}; // the flips and shifts
-    QWidget* m_mirrorAxis = nullptr;
-    int m_menuCell = 0; // the grid box the grid menu was opened on
 };
 
 } // namespace tavolin

@@ -1,12 +1,10 @@
-#include "ui/frmmain.h"
-
-// The window's way to every emoji beside the palette: the picker, and what
-// choosing in it makes current.
+#include "ui/emoji_choice.h"
 
 #include "emoji/emoji_table.h"
 #include "ui/custom_emoji.h"
 #include "ui/emoji_picker.h"
 #include "ui/settings.h"
+#include "ui/window_literals.h"
 
 #include <QMenu>
 #include <QScreen>
@@ -15,21 +13,28 @@
 
 namespace tavolin {
 
-void frmMAIN::openEmojiPicker()
+EmojiChoice::EmojiChoice(QWidget* window, Editor& editor, EmojiPictures& emojiPictures, CustomEmojiFolders& customEmoji,
+                         CommandRun run)
+    : m_window(window), m_editor(&editor), m_palette(editor.palette()), m_emojiPictures(emojiPictures),
+      m_customEmoji(&customEmoji), m_run(std::move(run))
+{
+}
+
+void EmojiChoice::openEmojiPicker()
 {
     const bool first = !m_emojiPicker;
     if (first) {
-        m_emojiPicker = new EmojiPicker(m_emojiPictures, this);
-        connect(m_emojiPicker, &EmojiPicker::chosen, this,
-                [this](int index) { command(literals::kEmoji, [&] { chooseEmoji(index); }); });
+        m_emojiPicker = new EmojiPicker(m_emojiPictures, m_window);
+        QObject::connect(m_emojiPicker, &EmojiPicker::chosen, m_window,
+                         [this](int index) { m_run(literals::kEmoji, [&] { chooseEmoji(index); }); });
         m_customEmoji->addPickerTab(*m_emojiPicker);
     }
     m_emojiPicker->open();
     if (first) {
         // Beside the window, whose grid stays in view, as far as the screen
         // has room (its size is known once it is shown).
-        QRect place(frameGeometry().topRight() + QPoint(8, 0), m_emojiPicker->frameGeometry().size());
-        if (const QScreen* screen = this->screen()) {
+        QRect place(m_window->frameGeometry().topRight() + QPoint(8, 0), m_emojiPicker->frameGeometry().size());
+        if (const QScreen* screen = m_window->screen()) {
             const QRect room = screen->availableGeometry();
             place.moveRight(std::min(place.right(), room.right()));
             place.moveBottom(std::min(place.bottom(), room.bottom()));
@@ -39,7 +44,7 @@ void frmMAIN::openEmojiPicker()
     }
 }
 
-void frmMAIN::chooseEmoji(int index)
+void EmojiChoice::chooseEmoji(int index)
 {
     if (index >= EmojiPicker::kExtraEntry) {
         m_customEmoji->chooseEntry(index - EmojiPicker::kExtraEntry);
@@ -58,23 +63,22 @@ void frmMAIN::chooseEmoji(int index)
     m_editor->chooseCode(std::string(emojiAt(index).text), m_emojiPictures.picture(index));
 }
 
-void frmMAIN::addEmojiEntries(QMenu* menu)
+void EmojiChoice::addEmojiEntries(QMenu* menu, QAction* moreEmoji)
 {
     menu->addSeparator();
-    menu->addAction(m_actMoreEmoji);
+    menu->addAction(moreEmoji);
     m_everyEmoji = menu->addAction(QStringLiteral("Use every emoji"));
     m_everyEmoji->setObjectName(QStringLiteral("actEveryEmoji"));
     m_everyEmoji->setToolTip(QStringLiteral("Mosaics choose among every emoji, not only the palette's pictures"));
     m_everyEmoji->setCheckable(true);
     m_everyEmoji->setChecked(setting(QStringLiteral("mosaic/everyEmoji"), false).toBool());
-    connect(m_everyEmoji, &QAction::toggled, this,
+    QObject::connect(m_everyEmoji, &QAction::toggled, m_window,
             [](bool on) { keepSetting(QStringLiteral("mosaic/everyEmoji"), on); });
 }
 
-bool frmMAIN::everyEmoji()
+bool EmojiChoice::everyEmoji() const
 {
-    gridMenu(); // the menu holds the choice
-    return m_everyEmoji->isChecked();
+    return m_everyEmoji && m_everyEmoji->isChecked();
 }
 
 } // namespace tavolin

@@ -1,99 +1,37 @@
-#include "ui/frmmain.h"
-
-// The window's picture features: copy as emoji, the composition saved as a
-// PNG, mosaics made from pictures, and the context menus that offer them.
+#include "ui/picture_commands.h"
 
 #include "editor/paste.h"
+#include "gridfile/grid_format.h"
+#include "picture/paste_text.h"
 #include "files/file_service.h"
 #include "picture/picture_reading.h"
 #include "picture/render.h"
-#include "ui/chat_copy.h"
-#include "ui/clipboard.h"
 #include "ui/custom_emoji.h"
 #include "ui/file_commands.h"
-#include "ui/picture_box.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QMenu>
 #include <QMimeData>
-#include <QPlainTextEdit>
+
+#include <algorithm>
 
 namespace tavolin {
 
-void frmMAIN::buildMenus()
+PictureCommands::PictureCommands(QWidget* window, Editor& editor, EmojiPictures& emojiPictures,
+                                 CustomEmojiFolders& customEmoji, WarningBox& warnings, FileDialogBackend& dialogs,
+                                 std::function<bool()> errorDiffusion, std::function<bool()> everyEmoji)
+    : m_window(window), m_editor(&editor), m_palette(editor.palette()), m_emojiPictures(emojiPictures),
+      m_customEmoji(&customEmoji), m_warnings(&warnings), m_dialogs(&dialogs),
+      m_errorDiffusion(std::move(errorDiffusion)), m_everyEmoji(std::move(everyEmoji))
 {
-    buildCommands();
-    // Ctrl+Shift+C copies for the chat last chosen in "Copy for" (a command
-    // of the table); for the classic output text (the default) that is Copy
-    // as emoji, which has no keys of its own.
-    m_actCopyAsEmoji = new QAction(QStringLiteral("Copy as emoji"), this);
-    m_actCopyAsEmoji->setObjectName(QStringLiteral("actCopyAsEmoji"));
-    connect(m_actCopyAsEmoji, &QAction::triggered, this, asCommand(literals::kCopyAsEmoji, [this] { copyAsEmoji(); }));
-    const auto run = [this](std::string_view literal, const std::function<void()>& work) { this->command(literal, work); };
-    m_chatCopy = new ChatCopy(this, *m_editor, run, [this] { copyAsEmoji(); });
-
-    // The menus themselves are made when first asked for, not at start-up;
-    // a grid box asks for its menu through its action signal.
-    txtOUT->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(txtOUT, &QWidget::customContextMenuRequested, this, &frmMAIN::showOutputMenu);
 }
 
-QMenu* frmMAIN::gridMenu()
-{
-    if (m_gridMenu)
-        return m_gridMenu;
-    m_gridMenu = new QMenu(this);
-    m_gridMenu->setObjectName(QStringLiteral("gridMenu"));
-    addEditEntries(m_gridMenu);
-    addDrawingEntries(m_gridMenu);
-    m_gridMenu->addActions({m_actSavePicture, m_actCopyAsPicture, m_actMakeFromPicture});
-    m_gridMenu->addSeparator();
-    m_diffusion = m_gridMenu->addAction(QStringLiteral("Smooth gradients (error diffusion)"));
-    m_diffusion->setObjectName(QStringLiteral("actErrorDiffusion"));
-    m_diffusion->setCheckable(true);
-    addEmojiEntries(m_gridMenu);
-    m_customEmoji->addEntries(m_gridMenu);
-    m_chatCopy->addEntries(m_gridMenu);
-    addKeptGridEntries(m_gridMenu);
-    return m_gridMenu;
-}
+PictureCommands::~PictureCommands() = default;
 
-void frmMAIN::showOutputMenu(const QPoint& position)
-{
-    QMenu* menu = txtOUT->createStandardContextMenu(position);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    QAction* emoji = m_actCopyAsEmoji;
-    // Right after the standard Copy entry.
-    const QList<QAction*> actions = menu->actions();
-    QAction* before = nullptr;
-    for (qsizetype i = 0; i + 1 < actions.size(); ++i) {
-        if (actions[i]->objectName() == QLatin1String("edit-copy"))
-            before = actions[i + 1];
-    }
-    menu->insertAction(before, emoji);
-    menu->popup(txtOUT->viewport()->mapToGlobal(position));
-}
-
-bool frmMAIN::errorDiffusion() const
-{
-    return m_diffusion && m_diffusion->isChecked();
-}
-
-void frmMAIN::copyAsEmoji()
-{
-    setClipboardText(QString::fromStdString(toEmojiText(outputBoxText().toStdString(), m_palette)));
-}
-
-void frmMAIN::copyForLastTarget()
-{
-    m_chatCopy->copyForLastTarget();
-}
-
-void frmMAIN::savePicture()
+void PictureCommands::savePicture()
 {
     const FileAnswer file = askForFile(
-        *m_dialogs, this,
+        *m_dialogs, m_window,
         {.save = true,
          .title = "Save Picture",
          .filter = "PNG picture, 1x (*.png)|*.png|PNG picture, 2x (*.png)|*.png|PNG picture, 4x (*.png)|*.png",
@@ -116,14 +54,14 @@ void frmMAIN::savePicture()
         m_warnings->show(failureOf(s), literals::kSavePicture);
 }
 
-void frmMAIN::copyAsPicture()
+void PictureCommands::copyAsPicture()
 {
     QGuiApplication::clipboard()->setImage(renderComposition(*m_editor, 2, QColor::fromRgb(kPictureBackground)));
 }
 
-void frmMAIN::makeFromPicture()
+void PictureCommands::makeFromPicture()
 {
-    const FileAnswer file = askForFile(*m_dialogs, this,
+    const FileAnswer file = askForFile(*m_dialogs, m_window,
                                        {.title = "Make from Picture",
                                         .filter = "Pictures (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"
                                                   "|*.png;*.jpg;*.jpeg;*.bmp;*.gif;*.webp|All Files (*.*)|*.*",
@@ -137,12 +75,12 @@ void frmMAIN::makeFromPicture()
     makeMosaicFrom(QString::fromStdString(Filename));
 }
 
-void frmMAIN::makeMosaicFrom(const QString& path)
+void PictureCommands::makeMosaicFrom(const QString& path)
 {
     makeMosaicOf(readMosaicImage(path), "mosaic", literals::kMakeMosaic);
 }
 
-void frmMAIN::makeMosaicOf(Result<MosaicPicture> picture, std::string_view label, std::string_view literal)
+void PictureCommands::makeMosaicOf(Result<MosaicPicture> picture, std::string_view label, std::string_view literal)
 {
     if (failed(picture)) {
         m_warnings->show(failureOf(picture), literal);
@@ -155,7 +93,37 @@ void frmMAIN::makeMosaicOf(Result<MosaicPicture> picture, std::string_view label
         m_warnings->show(damagedPicture(), literal);
 }
 
-void frmMAIN::pastePicture(const QMimeData& mime)
+void PictureCommands::pasteIntoGrid()
+{
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime)
+        return;
+    // Text first: a program that offers a picture of its text beside the
+    // text itself means the text.
+    const QString text = mime->hasText() ? mime->text() : QString();
+    const QStringList formats = mime->formats();
+    const bool picture = mime->hasImage() || std::any_of(formats.begin(), formats.end(), [](const QString& f) {
+                             return f.startsWith(QLatin1String("image/"));
+                         });
+    if (text.isEmpty() && picture) {
+        pastePicture(*mime);
+        return;
+    }
+    const QByteArray utf8 = text.toUtf8();
+    if (utf8.size() > qsizetype(kMaxGridFileBytes)) {
+        m_warnings->show({kErrInvalidProcedureCall, "Text too long to paste: it is " + std::to_string(utf8.size()) +
+                                                        " bytes, over the " + std::to_string(kMaxGridFileBytes) +
+                                                        " a grid can take; nothing pasted"},
+                         literals::kPaste);
+        return;
+    }
+    const auto codes = pastedCodes(std::string_view(utf8.constData(), size_t(utf8.size())),
+                                   GridLayout::columnsFor(m_editor->SizeMode()), m_palette);
+    if (!codes.empty())
+        m_editor->pasteCodes(codes);
+}
+
+void PictureCommands::pastePicture(const QMimeData& mime)
 {
     // The encoded bytes, where the clipboard offers them, go through the
     // reader of picture files: the size is checked from the header, before
@@ -187,15 +155,15 @@ void frmMAIN::pastePicture(const QMimeData& mime)
     makeMosaicOf(std::move(image), "paste picture");
 }
 
-void frmMAIN::makeMosaicOf(QImage image, std::string_view label)
+void PictureCommands::makeMosaicOf(QImage image, std::string_view label)
 {
     if (image.isNull())
         return;
     if (!m_mosaics)
         m_mosaics.emplace(m_palette, &m_emojiPictures);
-    m_mosaics->setEveryEmoji(everyEmoji());
+    m_mosaics->setEveryEmoji(m_everyEmoji());
     m_mosaics->setCustomEmoji(m_customEmoji->useInMosaics() ? &m_customEmoji->pictures() : nullptr);
-    if (const Status made = m_mosaics->makeOn(*m_editor, image, errorDiffusion(), label); failed(made))
+    if (const Status made = m_mosaics->makeOn(*m_editor, image, m_errorDiffusion(), label); failed(made))
         m_warnings->show(failureOf(made), literals::kMakeMosaic);
 }
 

@@ -1,0 +1,80 @@
+#pragma once
+
+// The grid's context menu (Shift+right click on a grid box, the menu key or
+// Shift+F10) and its choices: undo, redo and paste codes with their keys;
+// fill region, mirror painting, the flips and shifts; the picture commands
+// and error diffusion; the emoji, custom emoji and chat copies' entries;
+// "Restore unsaved grid". Made when first asked for.
+
+#include "ui/kept_grid.h"
+#include "ui/warning_box.h"
+
+#include <QList>
+#include <QPoint>
+
+#include <array>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace tavolin {
+
+class ChatCopy;
+class CustomEmojiFolders;
+class EmojiChoice;
+
+class GridMenu {
+public:
+    // What the menu's entries do in the window.
+    struct Window {
+        QWidget* window;
+        // Runs `work` as one of the window's commands, `literal` naming it.
+        std::function<void(std::string_view literal, const std::function<void()>& work)> run;
+        std::function<void(bool redo)> historyStep;
+        std::function<bool(bool redo)> canStep;
+        std::function<void()> paste;
+        std::function<void(int cell)> fillRegion;
+        std::function<bool()> mirror;
+        std::function<void(bool on)> setMirror;
+        std::function<KeptGrid*()> kept;
+        WarningBox* warnings;
+    };
+    GridMenu(Window window, QList<QAction*> pictureActions, const std::array<QAction*, 6>& moveActions,
+             EmojiChoice& emoji, QAction* moreEmoji, CustomEmojiFolders& customEmoji, ChatCopy& chatCopy);
+
+    QMenu* menu();
+    // Opens the menu on grid box `cell`, which Fill region then fills.
+    void popup(int cell, const QPoint& globalPosition);
+    // Whether mosaics carry each cell's colour error to the next cells.
+    bool errorDiffusion() const;
+    // The Mirror painting entry's check shows `on`.
+    void showMirror(bool on);
+
+private:
+    template<typename Work>
+    auto asCommand(std::string_view literal, Work work)
+    {
+        return [this, literal, work] { m_window.run(literal, work); };
+    }
+    void addEditEntries(QMenu* menu);
+    void addDrawingEntries(QMenu* menu);
+    void addKeptGridEntries(QMenu* menu);
+
+    Window m_window;
+    QList<QAction*> m_pictureActions;
+    const std::array<QAction*, 6>& m_moveActions;
+    EmojiChoice& m_emoji;
+    QAction* m_moreEmoji;
+    CustomEmojiFolders& m_customEmoji;
+    ChatCopy& m_chatCopy;
+    QMenu* m_gridMenu = nullptr;
+    QAction* m_diffusion = nullptr;
+    QAction* m_mirrorAction = nullptr;
+    int m_menuCell = 0; // the grid box the menu was opened on
+};
+
+} // namespace tavolin

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string_view>
+
+namespace tavolin {
+
+// The window's own commands' part of a warning's text, for what only the
+// boundary of a command reports (memory that runs short).
+namespace literals {
+inline constexpr std::string_view kPaletteClick = ":Error in picICON_Click.  Error Message: ";
+inline constexpr std::string_view kGridClick = ":Error in picVAL_Click.  Error Message: ";
+inline constexpr std::string_view kCurrentChange = ":Error in txtCURRENT_Change.  Error Message: ";
+inline constexpr std::string_view kClearClick = ":Error in cmdCLEAR_Click.  Error Message: ";
+inline constexpr std::string_view kFillClick = ":Error in cmdFILL_Click.  Error Message: ";
+inline constexpr std::string_view kClearMatchClick = ":Error in cmdCLEARMATCH_Click.  Error Message: ";
+inline constexpr std::string_view kToggleClick = ":Error in cmdTOGGLE_Click.  Error Message: ";
+inline constexpr std::string_view kCopyClick = ":Error in cmdCOPY_Click.  Error Message: ";
+inline constexpr std::string_view kUndo = ":Error in Undo.  Error Message: ";
+inline constexpr std::string_view kCopyAsEmoji = ":Error in CopyAsEmoji.  Error Message: ";
+inline constexpr std::string_view kRearrange = ":Error in Rearrange.  Error Message: ";
+inline constexpr std::string_view kEmoji = ":Error in ChooseEmoji.  Error Message: ";
+} // namespace literals
+
+} // namespace tavolin
