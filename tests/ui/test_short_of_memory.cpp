@@ -68,6 +68,16 @@ void* operator new[](std::size_t size)
 {
     return allocate(size, __builtin_return_address(0));
 }
+// The nothrow forms (std::stable_sort's buffer) are never made to fail;
+// replaced too, so that what they give goes back through the deletes below.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    return std::malloc(size ? size : 1);
+}
 void operator delete(void* p) noexcept
 {
     std::free(p);
