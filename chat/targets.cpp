@@ -13,7 +13,7 @@ namespace {
 
 // Discord sends a custom emoji as "<:name:ID>", its ID 19 digits (as every
 // ID made until about 2090 is): the name and 23 where the text holds the
-// name and 2.
+// name and 2; an animated one as "<a:name:ID>", one more.
 constexpr size_t kDiscordCustomExtra = 21;
 
 bool isFlag(std::string_view emoji)
@@ -99,14 +99,16 @@ std::string chatCellText(std::string_view code, ChatTarget target, const Palette
     return std::string(emoji);
 }
 
-size_t chatCount(std::string_view text, ChatTarget target)
+size_t chatCount(std::string_view text, ChatTarget target, bool animated)
 {
     const size_t n = countIn(text, chatTargetInfo(target).unit);
-    return target == ChatTarget::Discord && isCustomEmojiCode(text) ? n + kDiscordCustomExtra : n;
+    if (target != ChatTarget::Discord || !isCustomEmojiCode(text))
+        return n;
+    return n + kDiscordCustomExtra + (animated ? 1 : 0);
 }
 
 ChatParts writeForChat(const Cells& cells, int sizeMode, ChatTarget target, const Palette& palette,
-                       std::string_view background)
+                       std::string_view background, const AnimatedCodes& animated)
 {
     ChatParts out;
     if (target == ChatTarget::Classic) {
@@ -119,7 +121,7 @@ ChatParts writeForChat(const Cells& cells, int sizeMode, ChatTarget target, cons
     const size_t columns = sizeMode != 0 ? 15 : 12;
     // The background is written as any cell is.
     const std::string blank = chatCellText(background, target, palette);
-    const size_t blankCount = chatCount(blank, target);
+    const size_t blankCount = chatCount(blank, target, animated && animated(background));
     std::string row;
     for (size_t start = 0, r = 0; start < cells.size(); start += columns, ++r) {
         row.clear();
@@ -132,7 +134,7 @@ ChatParts writeForChat(const Cells& cells, int sizeMode, ChatTarget target, cons
             } else {
                 const std::string text = chatCellText(code, target, palette);
                 row += text;
-                count += chatCount(text, target);
+                count += chatCount(text, target, animated && animated(code));
             }
         }
         row += '\n';

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,8 +57,12 @@ std::string chatCellText(std::string_view code, ChatTarget target, const Palette
 
 // How much `text`, one code as chatCellText wrote it, counts towards the
 // target's limit: for Discord a custom emoji counts as the "<:name:ID>" the
-// client sends (its name and 23).
-size_t chatCount(std::string_view text, ChatTarget target);
+// client sends (its name and 23), an animated one as "<a:name:ID>" (its name
+// and 24).
+size_t chatCount(std::string_view text, ChatTarget target, bool animated = false);
+
+// Whether the custom emoji of a code is animated.
+using AnimatedCodes = std::function<bool(std::string_view code)>;
 
 // The grid written for a target, split on row boundaries into the fewest
 // messages that each fit the limit. A row that cannot fit one message on its
@@ -70,7 +75,7 @@ struct ChatParts {
     size_t rowTooLongCount = 0;
 };
 ChatParts writeForChat(const Cells& cells, int sizeMode, ChatTarget target, const Palette& palette,
-                       std::string_view background = kWhiteBackground);
+                       std::string_view background = kWhiteBackground, const AnimatedCodes& animated = {});
 
 // The parts joined, as one text.
 std::string joinedParts(const ChatParts& parts);

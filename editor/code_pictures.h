@@ -19,6 +19,13 @@ public:
     // palette entry carries, in cell order), so that their pictures can be
     // made together. Nothing by default.
     virtual void prepareCodes(const std::vector<std::string_view>& codes) const { (void)codes; }
+    // Whether the picture of `code` is animated (a chat sends such a custom
+    // emoji otherwise). None is by default.
+    virtual bool animated(std::string_view code) const
+    {
+        (void)code;
+        return false;
+    }
 };
 
 } // namespace tavolin

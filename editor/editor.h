@@ -79,6 +79,7 @@ public:
     // Where FillPicsFromTags finds pictures for codes no palette entry
     // carries (the window's emoji); none by default. Not owned.
     void setCodePictures(const CodePictures* pictures) { m_codePictures = pictures; }
+    const CodePictures* codePictures() const { return m_codePictures; }
     const Cells& cells() const { return m_state.cells; }
     const GridCell& cell(int index) const { return m_state.cells.at(static_cast<size_t>(index)); }
     int SizeMode() const { return m_state.sizeMode; }

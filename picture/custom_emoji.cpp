@@ -40,7 +40,8 @@ Result<CustomEmoji> emojiOf(const std::string& code, const Result<MosaicPicture>
     const MosaicPicture& picture = std::get<MosaicPicture>(read);
     if (picture.damaged)
         return Failure{kErrInvalidPicture, "the picture is damaged"};
-    return CustomEmoji{code, fitted(picture.image, kEmojiPictureSide), fitted(picture.image, 2 * kEmojiPictureSide)};
+    return CustomEmoji{code, fitted(picture.image, kEmojiPictureSide), fitted(picture.image, 2 * kEmojiPictureSide),
+                       picture.animated};
 }
 
 // Qt's readers tell memory that runs short as unreadable data, and a small
@@ -78,7 +79,7 @@ Result<CustomEmoji> customEmojiFrom(const std::string& code, const QByteArray& b
     return emojiOf(code, readMosaicImage(bytes));
 }
 
-Result<CustomFolder> readCustomEmojiFolder(const QString& folder)
+Result<CustomFolder> readCustomEmojiFolder(const QString& folder, int room)
 {
     const QFileInfo info(folder);
     if (!info.exists())
@@ -97,7 +98,7 @@ Result<CustomFolder> readCustomEmojiFolder(const QString& folder)
             ++out.skipped;
             continue;
         }
-        if (int(out.emoji.size()) >= kMaxCustomEmoji) {
+        if (int(out.emoji.size()) >= room) {
             out.tooMany = true;
             break;
         }
@@ -123,7 +124,8 @@ std::string describeCustomFolder(const CustomFolder& read, const QString& folder
     std::string text = "Added " + std::to_string(read.emoji.size()) + " custom emoji from " + folder.toStdString() + ".";
     bool worth = read.emoji.empty();
     if (read.tooMany) {
-        text += " A folder holds at most " + groupedNumber(kMaxCustomEmoji) + " pictures; the rest were left out.";
+        text += " At most " + groupedNumber(kMaxCustomEmoji) +
+                " custom emoji are taken, from all folders together; the rest were left out.";
         worth = true;
     }
     if (read.skipped > 0) {
@@ -163,6 +165,14 @@ Picture CustomEmojiPictures::pictureOf(std::string_view code) const
     if (Picture p = customPicture(code))
         return p;
     return m_next ? m_next->pictureOf(code) : nullptr;
+}
+
+bool CustomEmojiPictures::animated(std::string_view code) const
+{
+    const auto at = m_byCode.find(code);
+    if (at != m_byCode.end())
+        return m_emoji[at->second].animated;
+    return m_next && m_next->animated(code);
 }
 
 void CustomEmojiPictures::prepareCodes(const std::vector<std::string_view>& codes) const

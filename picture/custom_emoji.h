@@ -19,8 +19,8 @@ namespace tavolin {
 // The literal of the failures of reading a folder of custom emoji.
 inline constexpr std::string_view kAddCustomEmojiLiteral = ":Error in AddCustomEmoji.  Error Message: ";
 
-// A folder of custom emoji holds at most this many pictures; the rest are
-// left out, and told.
+// At most this many custom emoji are taken, from all folders together; the
+// rest are left out, and told.
 inline constexpr int kMaxCustomEmoji = 10000;
 // Mosaic entries from here on stand for custom emoji, in the order given.
 inline constexpr int kCustomEntryBase = 1 << 20;
@@ -31,6 +31,7 @@ struct CustomEmoji {
     std::string code;
     QImage picture;
     QImage picture2x;
+    bool animated = false; // a GIF of more than one frame
 };
 
 // What reading a folder found.
@@ -39,7 +40,7 @@ struct CustomFolder {
     int skipped = 0;                // files of other names or kinds, or a name already taken
     int unreadable = 0;             // pictures refused by the limits, or damaged
     std::string firstUnreadable;    // "big.png: Picture is larger than 100 megapixels (...)"
-    bool tooMany = false;           // more than kMaxCustomEmoji pictures
+    bool tooMany = false;           // more pictures than there was room for
 };
 
 // The code of a file name ("party_parrot.gif" gives ":party_parrot:"): a
@@ -56,8 +57,9 @@ Result<CustomEmoji> customEmojiFrom(const std::string& code, const QByteArray& b
 // Reads every picture of a folder (not its subfolders; only regular files,
 // each within the limits of pictures read for mosaics). The failure when
 // the folder cannot be listed, or memory runs short on the way (Out of
-// memory, never a part of the folder).
-Result<CustomFolder> readCustomEmojiFolder(const QString& folder);
+// memory, never a part of the folder). At most `room` pictures are taken
+// (what kMaxCustomEmoji leaves beside the folders read before).
+Result<CustomFolder> readCustomEmojiFolder(const QString& folder, int room = kMaxCustomEmoji);
 
 // What the window tells of a folder read: "Added 12 custom emoji from
 // /path.", and what was skipped or could not be read; "" when all was
@@ -77,6 +79,7 @@ public:
     Picture customPicture(std::string_view code) const;
 
     Picture pictureOf(std::string_view code) const override;
+    bool animated(std::string_view code) const override;
     void prepareCodes(const std::vector<std::string_view>& codes) const override;
 
     // The mosaic swatches of every custom emoji over `background`, emoji k

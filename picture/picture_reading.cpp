@@ -138,6 +138,7 @@ Result<MosaicPicture> readPicture(QIODevice& device)
         reader.setScaledSize(QSize((size.width() + scale - 1) / scale, (size.height() + scale - 1) / scale));
     MosaicPicture picture;
     picture.reduced = scale;
+    picture.animated = reader.format() == "gif" && reader.imageCount() > 1;
     {
         const DecoderWarnings warnings;
         picture.image = reader.read();

@@ -39,6 +39,8 @@ struct MosaicPicture {
     // JPEG's 2, 4 or 8): a crop in the picture's pixels is this many times
     // smaller in the image's.
     int reduced = 1;
+    // A GIF of more than one frame (the image is its first).
+    bool animated = false;
 };
 // What is told, after the mosaic is made, of a damaged picture.
 Failure damagedPicture();

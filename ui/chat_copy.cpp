@@ -1,5 +1,6 @@
 #include "ui/chat_copy.h"
 
+#include "editor/code_pictures.h"
 #include "ui/clipboard.h"
 #include "ui/settings.h"
 #include "ui/warning_box.h"
@@ -91,7 +92,9 @@ void ChatCopy::chooseBackground(const QString& which)
 
 ChatParts ChatCopy::partsFor(ChatTarget target) const
 {
-    return writeForChat(m_editor.cells(), m_editor.SizeMode(), target, m_editor.palette(), m_background);
+    const CodePictures* pictures = m_editor.codePictures();
+    return writeForChat(m_editor.cells(), m_editor.SizeMode(), target, m_editor.palette(), m_background,
+                        [pictures](std::string_view code) { return pictures && pictures->animated(code); });
 }
 
 void ChatCopy::fillCopyMenu()

@@ -1,13 +1,17 @@
 #include "ui/custom_emoji.h"
 
+#include "chat/targets.h"
 #include "picture/pictures.h"
 #include "ui/emoji_picker.h"
 #include "ui/settings.h"
 
 #include <QAction>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace tavolin {
 
@@ -15,6 +19,14 @@ namespace {
 
 const QString kFoldersKey = QStringLiteral("custom/folders");
 const QString kUseKey = QStringLiteral("mosaic/customEmoji");
+
+// A folder by its canonical path (no "..", no trailing slash, no symbolic
+// link), so that one spelled two ways is one; as given when it is not there.
+QString canonicalFolder(const QString& folder)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    return canonical.isEmpty() ? folder : canonical;
+}
 
 } // namespace
 
@@ -30,8 +42,11 @@ CustomEmojiFolders::CustomEmojiFolders(QWidget* window, Editor& editor, const Co
     // have, as any code without a picture of its own does.
     const QStringList kept = setting(kFoldersKey, QStringList()).toStringList();
     std::vector<Failure> gone;
-    for (const QString& folder : kept) {
-        Result<CustomFolder> read = readCustomEmojiFolder(folder);
+    for (const QString& spelled : kept) {
+        const QString folder = canonicalFolder(spelled);
+        if (m_folders.contains(folder))
+            continue; // read once
+        Result<CustomFolder> read = readCustomEmojiFolder(folder, room());
         if (failed(read) && failureOf(read).number == kErrOutOfMemory) {
             // Still there: kept for the next start, only not read now.
             gone.push_back({kErrOutOfMemory, "The folder of custom emoji " + folder.toStdString() +
@@ -46,8 +61,14 @@ CustomEmojiFolders::CustomEmojiFolders(QWidget* window, Editor& editor, const Co
                                                         "); it is left out from now on"});
             continue;
         }
-        m_pictures.add(std::get<CustomFolder>(read).emoji);
+        const CustomFolder& found = std::get<CustomFolder>(read);
+        m_pictures.add(found.emoji);
         m_folders << folder;
+        if (found.tooMany)
+            gone.push_back({kErrInvalidPicture, "The folder of custom emoji " + folder.toStdString() +
+                                                    " was read only in part: at most " +
+                                                    groupedNumber(kMaxCustomEmoji) +
+                                                    " custom emoji are taken, from all folders together"});
     }
     if (m_folders != kept)
         keepSetting(kFoldersKey, m_folders);
@@ -85,9 +106,15 @@ void CustomEmojiFolders::askForFolder()
         addFolder(folder);
 }
 
-bool CustomEmojiFolders::addFolder(const QString& folder)
+int CustomEmojiFolders::room() const
 {
-    Result<CustomFolder> read = readCustomEmojiFolder(folder);
+    return std::max(0, kMaxCustomEmoji - int(m_pictures.emoji().size()));
+}
+
+bool CustomEmojiFolders::addFolder(const QString& spelled)
+{
+    const QString folder = canonicalFolder(spelled);
+    Result<CustomFolder> read = readCustomEmojiFolder(folder, room());
     if (failed(read)) {
         m_warnings.show(failureOf(read), kAddCustomEmojiLiteral);
         return false;

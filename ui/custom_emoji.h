@@ -37,7 +37,8 @@ public:
     void addEntries(QMenu* menu);
 
     // Reads a folder and adds its emoji (told when some were skipped or
-    // could not be read); kept for the next sessions when any were added.
+    // could not be read); kept for the next sessions when any were added, by
+    // its canonical path (a folder spelled two ways is kept and read once).
     // False when the folder could not be read (told).
     bool addFolder(const QString& folder);
     // The folders kept, as added.
@@ -56,6 +57,8 @@ public:
 
 private:
     void askForFolder();
+    // How many more custom emoji may be taken.
+    int room() const;
 
     QWidget* m_window;
     Editor& m_editor;

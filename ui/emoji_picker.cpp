@@ -339,12 +339,17 @@ std::vector<int> EmojiPicker::keptEmoji(const QString& key, int most) const
     return emoji;
 }
 
-void EmojiPicker::keepEmoji(const QString& key, const std::vector<int>& emoji) const
+QStringList EmojiPicker::textsOf(const std::vector<int>& emoji) const
 {
     QStringList texts;
     for (int e : emoji)
         texts << textOf(e);
-    keepSetting(key, texts);
+    return texts;
+}
+
+void EmojiPicker::keepEmoji(const QString& key, const std::vector<int>& emoji) const
+{
+    keepSetting(key, textsOf(emoji));
 }
 
 void EmojiPicker::showFavourites(std::vector<int> favourites)
@@ -369,16 +374,31 @@ void EmojiPicker::setFavourite(int index, bool favourite)
 {
     if (index < 0 || index >= emojiCount() || isFavourite(index) == favourite)
         return;
-    std::vector<int> f = m_favouriteModel->emoji();
-    if (favourite) {
-        if (int(f.size()) >= kFavouriteCount)
-            f.erase(f.begin()); // the oldest makes room
-        f.push_back(index);
-    } else {
-        f.erase(std::remove(f.begin(), f.end(), index), f.end());
+    // Short of memory, the favourites stay as they were, shown and kept, and
+    // the status says so: all that allocates is done before either changes.
+    const QString key = QStringLiteral("emoji/favourites");
+    try {
+        std::vector<int> f = m_favouriteModel->emoji();
+        const QVariant before = textsOf(f);
+        if (favourite) {
+            if (int(f.size()) >= kFavouriteCount)
+                f.erase(f.begin()); // the oldest makes room
+            f.push_back(index);
+        } else {
+            f.erase(std::remove(f.begin(), f.end(), index), f.end());
+        }
+        const QVariant after = textsOf(f);
+        m_pictures.prepare(f);
+        keepSetting(key, after);
+        try {
+            showFavourites(std::move(f));
+        } catch (const std::exception&) {
+            keepSetting(key, before);
+            throw;
+        }
+    } catch (const std::exception&) {
+        m_status->setText(QStringLiteral("Out of memory"));
     }
-    keepEmoji(QStringLiteral("emoji/favourites"), f);
-    showFavourites(std::move(f));
 }
 
 QMenu* EmojiPicker::emojiMenu() const

@@ -115,6 +115,7 @@ private:
     void choose(int index);  // remembers it, tells, closes
     void toneChanged(int tone);
     std::vector<int> keptEmoji(const QString& key, int most) const;
+    QStringList textsOf(const std::vector<int>& emoji) const;
     void keepEmoji(const QString& key, const std::vector<int>& emoji) const;
     void showFavourites(std::vector<int> favourites);
     void openMenu(QListView* view, const QModelIndex& item, const QPoint& globalPos);

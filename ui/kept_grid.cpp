@@ -109,8 +109,27 @@ bool KeptGrid::canRestore() const
 
 bool KeptGrid::restore(WarningBox& warnings)
 {
-    if (!m_pastThere || !LoadFile(m_editor, pastPath(), warnings))
+    if (!m_pastThere)
         return false;
+    // Tells the failure on, and remembers whether it was memory that ran short.
+    struct Told : WarningBox {
+        explicit Told(WarningBox& next) : next(next) {}
+        void show(int number, std::string_view literal, std::string_view description) override
+        {
+            shortOfMemory = shortOfMemory || number == kErrOutOfMemory;
+            next.show(number, literal, description);
+        }
+        WarningBox& next;
+        bool shortOfMemory = false;
+    } told(warnings);
+    if (!LoadFile(m_editor, pastPath(), told)) {
+        // A grid refused once is refused again: it is offered no more, and its
+        // file goes aside under a name that says so, kept for the user. Short
+        // of memory, it stays on offer.
+        if (!told.shortOfMemory)
+            setPastAside();
+        return false;
+    }
     // The past grid's file stays (an undo could take the grid away again)
     // until the grid is saved as it was restored; this session keeps it
     // meanwhile as its own.
@@ -118,6 +137,27 @@ bool KeptGrid::restore(WarningBox& warnings)
     m_pastThere = false;
     keepNow();
     return true;
+}
+
+std::string KeptGrid::unreadablePath() const
+{
+    return m_folder + "/unsaved-unreadable.tvl";
+}
+
+void KeptGrid::setPastAside()
+{
+    m_pastThere = false;
+    // Never over an earlier one: the first free of unsaved-unreadable.tvl,
+    // unsaved-unreadable-2.tvl, ... (and where none is free, it stays).
+    std::error_code ignored;
+    for (int n = 1; n <= 100; ++n) {
+        const std::string aside =
+            n == 1 ? unreadablePath() : m_folder + "/unsaved-unreadable-" + std::to_string(n) + ".tvl";
+        if (std::filesystem::exists(std::filesystem::symlink_status(aside, ignored)))
+            continue;
+        std::filesystem::rename(pastPath(), aside, ignored);
+        return;
+    }
 }
 
 void KeptGrid::keepNow()

@@ -29,6 +29,8 @@ std::string windowStateFolder();
 // up itself stays a fresh grid) and offered for restoring; once restored it
 // is offered no more in this session, and its file goes once the grid is
 // saved as it was restored (or a later session's kept grid takes its place).
+// One that cannot be loaded is told once, offered no more, and set aside as
+// unreadablePath(), never removed.
 class KeptGrid : public QObject, private EditorObserver {
 public:
     // `folder` is where the grid is kept (windowStateFolder() in the window).
@@ -50,6 +52,9 @@ public:
     // The kept grid of this session, and the past session's.
     std::string keptPath() const;
     std::string pastPath() const;
+    // Where a past grid that could not be loaded is set aside (the first of
+    // them; later ones are numbered).
+    std::string unreadablePath() const;
 
 private:
     void gridEdited(const GridState& before, std::string_view label) override;
@@ -57,6 +62,8 @@ private:
     std::optional<std::string> wanted() const;
     void hand(std::optional<std::string> bytes, bool wait);
     void writeLoop();
+    // The past grid, refused by a load, is offered no more and kept aside.
+    void setPastAside();
     // Writes or removes the kept grid, unless it holds that already.
     void write(const std::optional<std::string>& bytes);
 

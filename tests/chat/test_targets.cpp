@@ -254,6 +254,12 @@ TEST(Split, CustomEmojiCountAsSent)
     EXPECT_EQ(discord.parts.size(), 2u);
     EXPECT_EQ(discord.counts[0], 6u * (12 * 26 + 1));
     EXPECT_EQ(writeForChat(cells, 0, ChatTarget::Slack, palette).total, 610u);
+    // An animated one is sent as "<a:abc:ID>", one more; a blank written as
+    // an animated one counts so too. Other targets count the text alone.
+    const AnimatedCodes animated = [](std::string_view code) { return code == ":abc:"; };
+    EXPECT_EQ(writeForChat(cells, 0, ChatTarget::Discord, palette, kWhiteBackground, animated).total, 120u * 27 + 10);
+    EXPECT_EQ(writeForChat(Cells{}, 0, ChatTarget::Discord, palette, ":abc:", animated).total, 120u * 27 + 10);
+    EXPECT_EQ(writeForChat(cells, 0, ChatTarget::Slack, palette, kWhiteBackground, animated).total, 610u);
 }
 
 TEST(Split, RowTooLongIsToldNotCut)

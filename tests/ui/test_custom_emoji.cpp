@@ -87,6 +87,17 @@ void makeFolder(const QString& dir)
     QVERIFY(QDir(dir).mkdir("folder.png"));                // no file
 }
 
+// A GIF of `frames` frames of one pixel each.
+QByteArray gif(int frames)
+{
+    QByteArray bytes("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\xff", 19);
+    for (int k = 0; k < frames; ++k) {
+        bytes += QByteArray("\x21\xf9\x04\x00\x0a\x00\x00\x00", 8); // a tenth of a second
+        bytes += QByteArray("\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00", 15);
+    }
+    return bytes + ';';
+}
+
 } // namespace
 
 class TestCustomEmoji : public QObject, public test::WindowFixture {
@@ -210,6 +221,88 @@ private slots:
         closeWindow();
         QVERIFY(openWindow());
         QVERIFY(warnings.texts.empty());
+    }
+
+    // Discord sends an animated custom emoji as "<a:name:ID>", a still one
+    // (a GIF of one frame too) as "<:name:ID>".
+    void animatedCountedAsSent()
+    {
+        QTemporaryDir dir;
+        write(dir.path() + "/dance.gif", gif(2));
+        write(dir.path() + "/still.gif", gif(1));
+        QVERIFY(openWindow());
+        QVERIFY(w->customEmoji().addFolder(dir.path()));
+        QVERIFY(w->customEmoji().pictures().animated(":dance:"));
+        QVERIFY(!w->customEmoji().pictures().animated(":still:"));
+        for (const char* code : {":dance:", ":still:"}) {
+            w->editor().clearAll();
+            w->editor().setCurrentCode(code);
+            w->editor().paintCell(0);
+            // The cell, eleven blanks and the line end; nine rows of twelve blanks.
+            const size_t sent = std::string_view(code).size() + (code == std::string_view(":dance:") ? 22 : 21);
+            QCOMPARE(w->chatCopy().partsFor(ChatTarget::Discord).total, sent + 11 + 1 + 9 * 13);
+        }
+    }
+
+    // A folder spelled another way (a trailing slash, "..", a symbolic link)
+    // is the same folder: registered by its canonical path, and read once.
+    void aFolderSpelledTwoWaysIsOne()
+    {
+        const QString canonical = QFileInfo(folder()).canonicalFilePath();
+        const QString link = m_dir.path() + "/link";
+        QVERIFY(QFile::link(folder(), link));
+        const QStringList spellings = {folder() + "/", folder() + "/../emoji", link, link + "/."};
+        QVERIFY(openWindow());
+        for (const QString& spelled : spellings)
+            QVERIFY(w->customEmoji().addFolder(spelled));
+        QCOMPARE(w->customEmoji().folders(), QStringList({canonical}));
+        QCOMPARE(w->customEmoji().pictures().emoji().size(), size_t(2));
+        closeWindow();
+        // Kept in several spellings by an earlier version: read once, kept once.
+        keepSetting(QStringLiteral("custom/folders"), spellings);
+        QVERIFY(openWindow());
+        QCOMPARE(w->customEmoji().folders(), QStringList({canonical}));
+        QCOMPARE(setting(QStringLiteral("custom/folders"), {}).toStringList(), QStringList({canonical}));
+        QCOMPARE(w->customEmoji().pictures().emoji().size(), size_t(2));
+        QVERIFY(warnings.texts.empty());
+        QFile::remove(link);
+    }
+
+    // At most 10,000 custom emoji from all folders together: two folders of
+    // 6,000 give the first's 6,000 and 4,000 of the second's, the rest told
+    // in the folder's one message, and so again at the next start.
+    void theLimitIsOverAllFolders()
+    {
+        QTemporaryDir dir;
+        const QByteArray png = encoded(solid(1, 1, Qt::red), "PNG");
+        for (const char* name : {"a", "b"}) {
+            QVERIFY(QDir(dir.path()).mkdir(name));
+            for (int k = 0; k < 6000; ++k)
+                write(dir.path() + "/" + name + "/" + name + QString::number(k) + ".png", png);
+        }
+        QVERIFY(openWindow());
+        QVERIFY(w->customEmoji().addFolder(dir.path() + "/a"));
+        QVERIFY(warnings.texts.empty());
+        QVERIFY(w->customEmoji().addFolder(dir.path() + "/b"));
+        QCOMPARE(w->customEmoji().pictures().emoji().size(), size_t(kMaxCustomEmoji));
+        QCOMPARE(warnings.texts.size(), size_t(1));
+        QVERIFY2(warnings.texts[0].find("Added 4000 custom emoji from " + dir.path().toStdString() +
+                                        "/b. At most 10,000 custom emoji are taken, from all folders together") !=
+                     std::string::npos,
+                 warnings.texts[0].c_str());
+        // Full, a third folder adds none and is told so.
+        QVERIFY(QDir(dir.path()).mkdir("c"));
+        write(dir.path() + "/c/c.png", png);
+        warnings.texts.clear();
+        QVERIFY(w->customEmoji().addFolder(dir.path() + "/c"));
+        QVERIFY(!w->customEmoji().pictures().customPicture(":c:"));
+        QCOMPARE(warnings.texts.size(), size_t(1));
+        QCOMPARE(w->customEmoji().folders().size(), 2);
+        closeWindow();
+        QVERIFY(openWindow());
+        QCOMPARE(w->customEmoji().pictures().emoji().size(), size_t(kMaxCustomEmoji));
+        QTRY_COMPARE(warnings.texts.size(), size_t(1)); // once the window shows
+        QVERIFY2(warnings.texts[0].find("/b was read only in part") != std::string::npos, warnings.texts[0].c_str());
     }
 
     void customTabInThePicker()

@@ -6,8 +6,10 @@
 #include "../qt_support.h"
 
 #include "ui/emoji_picker.h"
+#include "ui/settings.h"
 
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -240,6 +242,38 @@ private slots:
         }
         picker->searchBox()->setText(QStringLiteral("heart"));
         QVERIFY(!picker->shownEmoji().empty());
+    }
+
+    // A favourite added and removed in the emoji picker, short of memory:
+    // each allocation failed in turn, the favourites end as wanted or as
+    // they were (shown and kept alike), the status saying "Out of memory".
+    void favouritesInThePicker()
+    {
+        w->openEmojiPicker();
+        EmojiPicker* picker = w->emojiPicker();
+        QVERIFY(picker);
+        // Enough favourites that their list is one of the program's larger allocations.
+        const std::vector<int> shown = picker->shownEmoji();
+        for (size_t k = 4; k < 24; ++k)
+            picker->setFavourite(shown.at(k), true);
+        const int e = shown.at(3);
+        auto kept = [] { return setting(QStringLiteral("emoji/favourites"), QStringList()).toStringList().size(); };
+        for (const bool add : {true, false}) {
+            for (long n = 0;; ++n) {
+                picker->setFavourite(e, !add);
+                const std::vector<int> before = picker->favouriteEmoji();
+                picker->status()->clear();
+                const long made = failing(n, [&] { picker->setFavourite(e, add); });
+                if (picker->isFavourite(e) != add) {
+                    QCOMPARE(picker->favouriteEmoji(), before);
+                    QCOMPARE(picker->status()->text(), QStringLiteral("Out of memory"));
+                }
+                QCOMPARE(kept(), qsizetype(picker->favouriteEmoji().size()));
+                if (made <= n)
+                    break;
+            }
+            QCOMPARE(picker->isFavourite(e), add);
+        }
     }
 
     // Closing the window with something unsaved, short of memory: each

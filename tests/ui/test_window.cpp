@@ -312,6 +312,55 @@ private slots:
         QVERIFY(openWindow());
         QVERIFY(!restoreEntry());
     }
+
+    // A kept grid that cannot be loaded is told once and offered no more,
+    // and its bytes are set aside under a name that says so, never lost.
+    void anUnreadableKeptGridIsSetAside()
+    {
+        const QString folder = QString::fromStdString(windowStateFolder());
+        closeWindow();
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        const QByteArray damaged("0\r\n\x01not a grid\r\n");
+        auto writeKept = [&](const QByteArray& bytes) {
+            QFile f(folder + QStringLiteral("/unsaved.tvl"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        auto restoreEntry = [this]() -> QAction* {
+            QMenu* menu = w->gridMenu();
+            emit menu->aboutToShow();
+            QAction* restore = test::actionIn(menu, QStringLiteral("actRestoreUnsaved"));
+            return restore && restore->isVisible() ? restore : nullptr;
+        };
+        auto bytesOf = [](const QString& path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        writeKept(damaged);
+        QVERIFY(openWindow());
+        const GridState fresh = w->editor().state();
+        QAction* restore = restoreEntry();
+        QVERIFY(restore);
+        restore->trigger();
+        QCOMPARE(warnings.texts.size(), size_t(1));
+        QVERIFY2(warnings.texts[0].find("Error in LoadFile") != std::string::npos, warnings.texts[0].c_str());
+        QVERIFY(w->editor().state() == fresh);
+        QVERIFY(!restoreEntry());
+        QCOMPARE(bytesOf(folder + QStringLiteral("/unsaved-unreadable.tvl")), damaged);
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/unsaved-before.tvl")));
+        closeWindow();
+        QVERIFY(openWindow());
+        QVERIFY(!restoreEntry());
+        // A second one goes beside the first, which stays as it was.
+        closeWindow();
+        writeKept(damaged + "2");
+        QVERIFY(openWindow());
+        restoreEntry()->trigger();
+        QCOMPARE(bytesOf(folder + QStringLiteral("/unsaved-unreadable.tvl")), damaged);
+        QCOMPARE(bytesOf(folder + QStringLiteral("/unsaved-unreadable-2.tvl")), damaged + "2");
+        QVERIFY(!restoreEntry());
+    }
 };
 
 QTEST_MAIN(TestWindow)
