@@ -97,19 +97,24 @@ entry="$root/usr/share/applications/$app_id.desktop"
 [ "$(command -v tavolin)" = "$root/usr/bin/tavolin" ] || fail "the entry's tavolin is $(command -v tavolin)"
 
 # A 15-column grid with a thumbs-up in its first cell, opened as a desktop
-# opens a file: through the entry's Exec line.
+# opens a file: through the entry's Exec line. The program keeps its settings
+# and its unsaved grid in folders of this run's own, so what a user of this
+# machine left there changes nothing.
+export XDG_CONFIG_HOME="$tmp/config" XDG_STATE_HOME="$tmp/state"
 printf '1\r\n(Y)\r\n' >"$tmp/start.tvl"
 (cd "$tmp" && gio launch "$entry" "$tmp/start.tvl" >"$tmp/launch.log" 2>&1) || { cat "$tmp/launch.log"; fail "gio launch"; }
 win=$(tavolin_wait_window "Tavolin-- by Vennaby") || fail "the installed program showed no window"
 pid=$(xdotool getwindowpid "$win")
 [ "$(readlink "/proc/$pid/exe")" = "$root/usr/bin/tavolin" ] || fail "the window is not the installed program's"
-sleep 0.5
-xdotool mousemove --window "$win" 104 356 click 1   # Copy to Clipboard.
-sleep 0.3
 python3 -c 'import sys; sys.stdout.write("(Y)" + ":)" * 14 + "\r\n" + (":)" * 15 + "\r\n") * 7)' >"$tmp/want"
-for _ in 1 2 3 4 5; do
-  xclip -o -selection clipboard >"$tmp/clip" 2>/dev/null && cmp -s "$tmp/clip" "$tmp/want" && break
+: >"$tmp/clip"
+# A window just mapped on a loaded machine may not take the first click:
+# Copy to Clipboard. is pressed again until the text arrives (at most 10 s).
+for _ in $(seq 20); do
+  sleep 0.5
+  xdotool mousemove --window "$win" 104 356 click 1   # Copy to Clipboard.
   sleep 0.3
+  xclip -o -selection clipboard >"$tmp/clip" 2>/dev/null && cmp -s "$tmp/clip" "$tmp/want" && break
 done
 cmp "$tmp/clip" "$tmp/want" || fail "the file opened from the launcher is not loaded: $(head -c 80 "$tmp/clip")"
 wm_class=$(xprop -id "$win" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\([^"]*\)"$/\1/p')

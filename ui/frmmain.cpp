@@ -1,39 +1,26 @@
 #include "ui/frmmain.h"
 
-#include "editor/drawing.h"
-#include "editor/paste.h"
-#include "gridfile/grid_format.h"
 #include "gridfile/gridfile.h"
-#include "picture/paste_text.h"
 #include "ui/custom_emoji.h"
-#include "ui/emoji_text.h"
 #include "ui/clipboard.h"
 #include "ui/control_descriptions.h"
+#include "ui/emoji_text.h"
 #include "ui/file_commands.h"
 #include "ui/file_drops.h"
 #include "ui/focus_moves.h"
+#include "ui/text_box_keys.h"
 #include "ui/picture_box.h"
 #include "ui/window_fonts.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
-#include <QFont>
-#include <QImageReader>
-#include <QMimeData>
 #include <QShortcut>
-#include <QFontDatabase>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
-#include <QScrollBar>
-
-#include <algorithm>
 
 namespace tavolin {
 
@@ -214,7 +201,10 @@ void frmMAIN::addShortcuts()
 {
     auto add = [this](QKeySequence keys, bool redo) {
         auto* shortcut = new QShortcut(keys, this);
-        connect(shortcut, &QShortcut::activated, this, asCommand(literals::kUndo, [this, redo] { undoOrRedo(redo); }));
+        connect(shortcut, &QShortcut::activated, this, asCommand(literals::kUndo, [this, redo] {
+            if (!textBoxUndo(*this, redo))
+                historyStep(redo);
+        }));
     };
     add(QKeySequence(Qt::CTRL | Qt::Key_Z), false);
     add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), true);
@@ -223,7 +213,10 @@ void frmMAIN::addShortcuts()
     // Ctrl+V reaches the grid from anywhere but the two text boxes, which
     // take it themselves.
     auto* paste = new QShortcut(QKeySequence::Paste, this);
-    connect(paste, &QShortcut::activated, this, asCommand(literals::kPaste, [this] { pasteKey(); }));
+    connect(paste, &QShortcut::activated, this, asCommand(literals::kPaste, [this] {
+        if (!textBoxPaste(*this))
+            pasteIntoGrid();
+    }));
 }
 
 void frmMAIN::commandFailed(const Failure& failure, std::string_view literal) noexcept
@@ -235,22 +228,6 @@ void frmMAIN::commandFailed(const Failure& failure, std::string_view literal) no
     } catch (...) {
         // Not even the warning could be shown; the window goes on as it is.
     }
-}
-
-void frmMAIN::undoOrRedo(bool redo)
-{
-    // The text boxes keep their own undo; a key they do not take themselves
-    // still acts on them while they have the focus.
-    QWidget* focus = QApplication::focusWidget();
-    if (focus == txtOUT) {
-        redo ? txtOUT->redo() : txtOUT->undo();
-        return;
-    }
-    if (focus == txtCURRENT) {
-        redo ? txtCURRENT->redo() : txtCURRENT->undo();
-        return;
-    }
-    historyStep(redo);
 }
 
 void frmMAIN::historyStep(bool redo)
@@ -289,17 +266,6 @@ void frmMAIN::gridBoxActed(const BoxAction& action)
         break;
     case BoxAction::Click: break;
     }
-}
-
-void frmMAIN::pasteKey()
-{
-    QWidget* focus = QApplication::focusWidget();
-    if (focus == txtCURRENT)
-        txtCURRENT->paste();
-    else if (focus == txtOUT)
-        txtOUT->paste();
-    else
-        pasteIntoGrid();
 }
 
 void frmMAIN::loadFile(const QString& path)

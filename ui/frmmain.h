@@ -5,7 +5,6 @@
 #include "editor/editor.h"
 #include "editor/gestures.h"
 #include "editor/history.h"
-#include "picture/render.h"
 #include "picture/emoji_pictures.h"
 #include "picture/pictures.h"
 #include "ui/emoji_choice.h"
@@ -15,6 +14,8 @@
 #include "ui/kept_grid.h"
 #include "ui/output_box.h"
 #include "ui/picture_commands.h"
+#include "ui/twips.h"
+#include "ui/window_command.h"
 #include "ui/warning_box.h"
 #include "ui/window_literals.h"
 
@@ -22,12 +23,10 @@
 
 #include <array>
 #include <memory>
-#include <optional>
 
 class QAction;
 class QLabel;
 class QMenu;
-class QMimeData;
 class QLineEdit;
 class QPushButton;
 class QShortcut;
@@ -39,16 +38,6 @@ class CustomEmojiFolders;
 class EmojiPicker;
 class PictureBox;
 struct BoxAction;
-
-// Twips to pixels at 96 dots per inch.
-inline int twipsToPixels(float twips)
-{
-    return static_cast<int>(twips / 15.0f + 0.5f);
-}
-
-// The window frame taken from the outer width to give the client width.
-inline constexpr float kFrameTwips = 120;
-inline constexpr float kClientHeightTwips = 5685;
 
 // The main window. Owns the palette and the editor model and mirrors them:
 // clicks become editor operations, and what the editor reports changed is
@@ -161,14 +150,7 @@ private:
     template<typename Work>
     void command(std::string_view literal, const Work& work)
     {
-        const Status ran = commandBoundary([&]() -> Status {
-            m_editor->takeEditLost();
-            work();
-            if (m_editor->takeEditLost()) // the history had no room for the edit
-                throw std::bad_alloc();
-            return Done{};
-        });
-        if (failed(ran))
+        if (const Status ran = runWithinBoundary(*m_editor, work); failed(ran))
             commandFailed(failureOf(ran), literal);
     }
     // A slot that runs `work` as a command.
@@ -201,13 +183,9 @@ private:
     void shapeUnderway(bool underway) override;
     void placeMirrorAxis();
 
-    void pasteKey();
     void buildMenus();
-    void showOutputMenu(const QPoint& position);
     bool overGrid(const QPoint& position) const { return m_grid->cellAt(position) >= 0; }
-    void undoOrRedo(bool redo);
     void historyStep(bool redo); // the grid's undo or redo
-
 
     // EditorObserver
     void cellsChanged(const CellSet& cells) override;

@@ -11,7 +11,6 @@
 #include "ui/grid_menu.h"
 
 #include <QMenu>
-#include <QPlainTextEdit>
 
 namespace tavolin {
 
@@ -43,23 +42,8 @@ void frmMAIN::buildMenus()
     // The menus themselves are made when first asked for, not at start-up;
     // a grid box asks for its menu through its action signal.
     txtOUT->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(txtOUT, &QWidget::customContextMenuRequested, this, &frmMAIN::showOutputMenu);
-}
-
-void frmMAIN::showOutputMenu(const QPoint& position)
-{
-    QMenu* menu = txtOUT->createStandardContextMenu(position);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    QAction* emoji = m_actCopyAsEmoji;
-    // Right after the standard Copy entry.
-    const QList<QAction*> actions = menu->actions();
-    QAction* before = nullptr;
-    for (qsizetype i = 0; i + 1 < actions.size(); ++i) {
-        if (actions[i]->objectName() == QLatin1String("edit-copy"))
-            before = actions[i + 1];
-    }
-    menu->insertAction(before, emoji);
-    menu->popup(txtOUT->viewport()->mapToGlobal(position));
+    connect(txtOUT, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& position) { txtOUT->showMenuWith(m_actCopyAsEmoji, position); });
 }
 
 void frmMAIN::copyAsEmoji()

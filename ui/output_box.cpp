@@ -2,6 +2,7 @@
 
 #include "ui/emoji_text.h"
 
+#include <QMenu>
 #include <QMimeData>
 #include <QProxyStyle>
 #include <QScrollBar>
@@ -171,6 +172,21 @@ QMimeData* OutputBox::createMimeDataFromSelection() const
     auto* mime = new QMimeData;
     mime->setText(withCrLf(textCursor().selectedText()));
     return mime;
+}
+
+void OutputBox::showMenuWith(QAction* emoji, const QPoint& position)
+{
+    QMenu* menu = createStandardContextMenu(position);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // Right after the standard Copy entry.
+    const QList<QAction*> actions = menu->actions();
+    QAction* before = nullptr;
+    for (qsizetype i = 0; i + 1 < actions.size(); ++i) {
+        if (actions[i]->objectName() == QLatin1String("edit-copy"))
+            before = actions[i + 1];
+    }
+    menu->insertAction(before, emoji);
+    menu->popup(viewport()->mapToGlobal(position));
 }
 
 } // namespace tavolin

@@ -24,6 +24,9 @@ public:
     // The box's characters exactly as they stand (a no-break space stays
     // one), each line ended by CR LF.
     QString exactText() const;
+    // The box's standard context menu at `position`, with `emoji` (Copy as
+    // emoji) right after its Copy entry.
+    void showMenuWith(QAction* emoji, const QPoint& position);
 
 protected:
     // A selection copied or dragged out of the box keeps its characters too.

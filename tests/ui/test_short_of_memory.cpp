@@ -70,31 +70,15 @@ void* operator new[](std::size_t size)
 {
     return allocate(size, __builtin_return_address(0));
 }
-// The forms that give nullptr (a stable sort's buffer asks so) must free
-// with the delete below too.
+// The nothrow forms (std::stable_sort's buffer) are never made to fail;
+// replaced too, so that what they give goes back through the deletes below.
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
-    try {
-        return allocate(size, __builtin_return_address(0));
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    return std::malloc(size ? size : 1);
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
 {
-    try {
-        return allocate(size, __builtin_return_address(0));
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
+    return std::malloc(size ? size : 1);
 }
 void operator delete(void* p) noexcept
 {
