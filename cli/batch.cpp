@@ -198,7 +198,7 @@ bool loadGrid(Editor& editor, const std::string& name, WarningBox& warnings)
 {
     InputFile file;
     // One byte over the reader's limit, so that it refuses a larger input.
-    if (const Status opened = file.open(name, qint64(kMaxGridFileBytes) + 1, false); failed(opened)) {
+    if (const Status opened = file.open(name, qint64(kMaxAnyGridFileBytes) + 1, false); failed(opened)) {
         warnings.show(failureOf(opened), literals::kLoadFile);
         return false;
     }
@@ -367,7 +367,7 @@ CommandOutput printForChat(const CommandLine& line, const Editor& editor, const 
 {
     const ChatTarget target = *chatTargetNamed(line.target);
     const std::string title(chatTargetInfo(target).title);
-    const ChatParts parts = writeForChat(editor.cells(), editor.SizeMode(), target, palette,
+    const ChatParts parts = writeForChat(editor.cells(), editor.gridSize(), target, palette,
                                          line.background.empty() ? kWhiteBackground : line.background);
     const size_t count = parts.parts.size();
     if (line.part > 0 && size_t(line.part) > count) {

@@ -19,7 +19,7 @@ bool SaveFile(const Editor& editor, const std::string& path, WarningBox& warning
 
 bool LoadFile(Editor& editor, const std::string& path, WarningBox& warnings)
 {
-    const Result<std::string> bytes = readTextFile(path, kMaxGridFileBytes);
+    const Result<std::string> bytes = readTextFile(path, kMaxAnyGridFileBytes);
     if (failed(bytes)) {
         warnings.show(failureOf(bytes), literals::kLoadFile);
         return false;
@@ -30,7 +30,10 @@ bool LoadFile(Editor& editor, const std::string& path, WarningBox& warnings)
         return false;
     }
     const GridFileContent& grid = std::get<GridFileContent>(content);
-    editor.applyGridFile(grid.codes, grid.sizeMode.value_or(0));
+    if (grid.size)
+        editor.applyGridFile(grid.codes, *grid.size);
+    else
+        editor.applyGridFile(grid.codes, grid.sizeMode.value_or(0));
     return true;
 }
 

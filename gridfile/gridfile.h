@@ -16,8 +16,9 @@ bool SaveFile(const Editor& editor, const std::string& path, WarningBox& warning
 
 // Loads the grid file at `path` into the editor: the whole file is read and
 // checked first, then applied in one edit (size, codes, pictures from codes,
-// output text). A file without a size line is laid out at 12 columns. Cells
-// past the file's last code keep theirs. A failure is shown in the warning box
+// output text). A file without a size line is laid out at 12 columns; a
+// "CxR" file changes the grid's size as Editor::setGridSize does. Cells past
+// the file's last code keep theirs. A failure is shown in the warning box
 // (":Error in LoadFile.  Error Message: ") and changes nothing. Returns true
 // on success.
 bool LoadFile(Editor& editor, const std::string& path, WarningBox& warnings);

@@ -10,6 +10,7 @@
 #include "ui/picture_box.h"
 
 #include <QPushButton>
+#include <algorithm>
 
 namespace tavolin {
 
@@ -62,8 +63,9 @@ void describeCells(frmMAIN& form, const CellSet& cells)
 {
     const Palette& palette = form.editor().palette();
     const Editor& editor = form.editor();
-    const int columns = GridLayout::columnsFor(editor.SizeMode());
-    for (int i = 0; i < kCellCount; ++i) {
+    const int columns = editor.columns();
+    const int boxes = std::min(kCellCount, editor.cellCount());
+    for (int i = 0; i < boxes; ++i) {
         if (!cells.test(static_cast<size_t>(i)))
             continue;
         PictureBox* box = form.picVAL[static_cast<size_t>(i)];

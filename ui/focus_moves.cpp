@@ -3,6 +3,8 @@
 #include "ui/frmmain.h"
 #include "ui/picture_box.h"
 
+#include <algorithm>
+
 namespace tavolin {
 
 void movePaletteFocus(frmMAIN& form, int index, int dx, int dy)
@@ -18,15 +20,16 @@ void movePaletteFocus(frmMAIN& form, int index, int dx, int dy)
     // The grid lies to the right of the palette: Right from the palette's
     // last column goes on to the first cell of the same row.
     if (dx > 0 && from.column == kPaletteColumns - 1) {
-        const int columns = GridLayout::columnsFor(form.editor().SizeMode());
-        form.picVAL[static_cast<size_t>(from.row * columns)]->setFocus(Qt::OtherFocusReason);
+        const int cell = from.row * form.editor().columns();
+        if (cell < std::min(kCellCount, form.editor().cellCount()))
+            form.picVAL[static_cast<size_t>(cell)]->setFocus(Qt::OtherFocusReason);
     }
 }
 
 void moveGridFocus(frmMAIN& form, int cell, int dx, int dy)
 {
     const Palette& palette = form.editor().palette();
-    const int columns = GridLayout::columnsFor(form.editor().SizeMode());
+    const int columns = form.editor().columns();
     const int column = cell % columns + dx;
     const int row = cell / columns + dy;
     if (column < 0 && row < kPaletteRows) {
@@ -37,7 +40,8 @@ void moveGridFocus(frmMAIN& form, int cell, int dx, int dy)
         }
         return;
     }
-    if (column < 0 || column >= columns || row < 0 || row >= kCellCount / columns)
+    if (column < 0 || column >= columns || row < 0 || row >= form.editor().rows() ||
+        row * columns + column >= kCellCount) // the boxes show the first 120 cells
         return;
     form.picVAL[static_cast<size_t>(row * columns + column)]->setFocus(Qt::OtherFocusReason);
 }

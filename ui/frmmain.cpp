@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 namespace tavolin {
 
@@ -346,13 +347,19 @@ void frmMAIN::cellsChanged(const CellSet& cells)
 void frmMAIN::layoutChanged()
 {
     const GridLayout& layout = m_editor->layout();
+    // The boxes show the grid's first cells; a box past the grid's last cell is hidden.
+    const int shown = std::min(kCellCount, static_cast<int>(layout.cells.size()));
     for (int i = 0; i < kCellCount; ++i) {
-        const RectF& r = layout.cells[static_cast<size_t>(i)];
-        place(picVAL[static_cast<size_t>(i)], r.left, r.top, r.width, r.height);
+        PictureBox* box = picVAL[static_cast<size_t>(i)];
+        if (i < shown) {
+            const RectF& r = layout.cells[static_cast<size_t>(i)];
+            place(box, r.left, r.top, r.width, r.height);
+        }
+        box->setVisible(i < shown);
     }
     const RectF& out = layout.outputBox;
     place(txtOUT, out.left, out.top, out.width, out.height);
-    describeCells(*this, CellSet().set()); // rows and columns are renumbered
+    describeCells(*this, CellSet(static_cast<size_t>(shown)).set()); // rows and columns are renumbered
     placeMirrorAxis();
     setFixedSize(twipsToPixels(layout.windowWidth - kFrameTwips), twipsToPixels(kClientHeightTwips));
 }

@@ -2,6 +2,8 @@
 
 #include "ui/picture_box.h"
 
+#include <algorithm>
+
 namespace tavolin {
 
 GridView::GridView(QWidget* window, const std::array<PictureBox*, kCellCount>& picVAL, const Editor& editor)
@@ -19,7 +21,8 @@ GridView::GridView(QWidget* window, const std::array<PictureBox*, kCellCount>& p
 
 void GridView::showCells(const CellSet& cells)
 {
-    for (int i = 0; i < kCellCount; ++i) {
+    const int shown = std::min(kCellCount, m_editor->cellCount());
+    for (int i = 0; i < shown; ++i) {
         if (cells.test(static_cast<size_t>(i)))
             picVAL[static_cast<size_t>(i)]->setPicture(m_editor->cell(i).picture);
     }
@@ -27,7 +30,8 @@ void GridView::showCells(const CellSet& cells)
 
 void GridView::showPreview(const CellSet& changed, const CellSet& shown)
 {
-    for (int i = 0; i < kCellCount; ++i) {
+    const int boxes = std::min(kCellCount, m_editor->cellCount());
+    for (int i = 0; i < boxes; ++i) {
         if (changed.test(static_cast<size_t>(i)))
             picVAL[static_cast<size_t>(i)]->setPicture(shown.test(static_cast<size_t>(i)) ? m_editor->currentPicture()
                                                                                           : m_editor->cell(i).picture);
@@ -36,9 +40,10 @@ void GridView::showPreview(const CellSet& changed, const CellSet& shown)
 
 void GridView::placeMirrorAxis(bool shown)
 {
-    const int columns = GridLayout::columnsFor(m_editor->SizeMode());
+    const int boxes = std::min(kCellCount, m_editor->cellCount());
+    const int columns = std::min(m_editor->columns(), boxes);
     const QRect first = picVAL[0]->geometry();
-    const QRect last = picVAL[kCellCount - 1]->geometry();
+    const QRect last = picVAL[static_cast<size_t>(boxes - 1)]->geometry();
     // Two pixels wide, on the boundary between the middle columns, or down
     // the middle of the middle column at an odd width.
     const QRect rowEnd = picVAL[static_cast<size_t>(columns - 1)]->geometry();

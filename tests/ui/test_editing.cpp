@@ -77,6 +77,50 @@ private slots:
             QTest::newRow(e) << e;
     }
 
+    // Until the grid paints its own cells, the boxes show a grid of another
+    // size's first 120 cells (none past its last), and every command works
+    // on the whole grid without harm.
+    void otherSizesShowTheirFirstCells_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("1 by 1") << 1 << 1;
+        QTest::newRow("1 by 100") << 1 << 100;
+        QTest::newRow("30 by 30") << 30 << 30;
+        QTest::newRow("100 by 100") << 100 << 100;
+    }
+    void otherSizesShowTheirFirstCells()
+    {
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        const Seen designed(*w);
+        w->editor().setGridSize({columns, rows});
+        const int shown = std::min(120, columns * rows);
+        for (int i = 0; i < 120; ++i)
+            QCOMPARE(w->picVAL[size_t(i)]->isVisibleTo(w.get()), i < shown);
+        click(w->picICON[42]);
+        click(w->picVAL[size_t(shown - 1)]);
+        QCOMPARE(w->editor().cell(shown - 1).code, std::string("(Y)"));
+        QCOMPARE(w->outputBoxText().toStdString(), w->editor().outputText());
+        QCOMPARE(w->picVAL[size_t(shown - 1)]->accessibleName().left(4), QStringLiteral("row "));
+        // The keys and buttons that reach the whole grid.
+        w->picVAL[size_t(shown - 1)]->setFocus();
+        for (int k : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up})
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(k));
+        key(w->picVAL[0], QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_H));
+        key(w->picVAL[0], QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Down));
+        QTest::mouseClick(w->cmdFILL, Qt::LeftButton);
+        QCOMPARE(w->outputBoxText().toStdString(), w->editor().outputText());
+        // Toggle goes to 12 by 10, one undo step; undoing all brings the designed grid back.
+        QTest::mouseClick(w->cmdTOGGLE, Qt::LeftButton);
+        QCOMPARE(w->editor().gridSize(), kDesignedSize);
+        for (int i = 0; i < 120; ++i)
+            QVERIFY(w->picVAL[size_t(i)]->isVisibleTo(w.get()));
+        for (int i = 0; i < 6; ++i)
+            undo();
+        QVERIFY(Seen(*w) == designed);
+    }
+
     void undoRedoEveryKindOfEdit()
     {
         QFETCH(QString, edit);
