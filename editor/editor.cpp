@@ -171,10 +171,11 @@ void Editor::tellViews()
     m_changedCells.reset();
     m_layoutChanged = m_textRebuilt = m_selectionChanged = false;
     for (EditorObserver* o : m_observers) {
-        if (changed.any())
-            o->cellsChanged(changed);
+        // The layout first: after a size change the cells are the new size's.
         if (layout)
             o->layoutChanged();
+        if (changed.any())
+            o->cellsChanged(changed);
         if (text)
             o->outputTextChanged();
         if (selection)

@@ -50,12 +50,12 @@ struct GridState {
 class EditorObserver {
 public:
     virtual ~EditorObserver() = default;
+    // The size mode or the grid's size and the boxes' layout were set
+    // (SetGridSize or setGridSize ran). Told before the cells: after a size
+    // change every cell of the new size is reported changed too.
+    virtual void layoutChanged() {}
     // Cells whose code or picture changed.
     virtual void cellsChanged(const CellSet& /*cells*/) {}
-    // The size mode or the grid's size and the boxes' layout were set
-    // (SetGridSize or setGridSize ran). After a size change every cell has
-    // been reported changed too.
-    virtual void layoutChanged() {}
     // The output text was rebuilt. Sent for every rebuild, also when the text
     // is the same, since a rebuild replaces what the user typed into the box.
     virtual void outputTextChanged() {}

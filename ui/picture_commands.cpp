@@ -3,13 +3,12 @@
 #include "editor/paste.h"
 #include "gridfile/grid_format.h"
 #include "picture/paste_text.h"
-#include "files/file_service.h"
-#include "picture/picture_reading.h"
 #include "picture/render.h"
 #include "ui/custom_emoji.h"
 #include "ui/file_commands.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
 
@@ -17,11 +16,11 @@
 
 namespace tavolin {
 
-PictureCommands::PictureCommands(QWidget* window, Editor& editor, EmojiPictures& emojiPictures,
-                                 CustomEmojiFolders& customEmoji, WarningBox& warnings, FileDialogBackend& dialogs,
-                                 std::function<bool()> errorDiffusion, std::function<bool()> everyEmoji)
-    : m_window(window), m_editor(&editor), m_palette(editor.palette()), m_emojiPictures(emojiPictures),
-      m_customEmoji(&customEmoji), m_warnings(&warnings), m_dialogs(&dialogs),
+PictureCommands::PictureCommands(QWidget* window, Session& session, CustomEmojiFolders& customEmoji,
+                                 FileDialogBackend& dialogs, std::function<bool()> errorDiffusion,
+                                 std::function<bool()> everyEmoji)
+    : m_window(window), m_session(&session), m_editor(&session.editor()), m_palette(session.palette()),
+      m_customEmoji(&customEmoji), m_warnings(&session.warnings()), m_dialogs(&dialogs),
       m_errorDiffusion(std::move(errorDiffusion)), m_everyEmoji(std::move(everyEmoji))
 {
 }
@@ -44,19 +43,12 @@ void PictureCommands::savePicture()
         return;
     m_savePictureFolder.remember(Filename);
     const int scale = FilterIndex == 3 ? 4 : FilterIndex == 2 ? 2 : 1;
-    const QByteArray png = pngBytes(renderComposition(*m_editor, scale, QColor::fromRgb(kPictureBackground)));
-    if (png.isEmpty()) {
-        m_warnings->show(Failure::of(kErrOutOfMemory), literals::kSavePicture);
-        return;
-    }
-    if (const Status s = writeFileAtomically(Filename, std::string_view(png.constData(), size_t(png.size())));
-        failed(s))
-        m_warnings->show(failureOf(s), literals::kSavePicture);
+    m_session->savePicture(OutputTarget::file(Filename), scale, QColor::fromRgb(kPictureBackground));
 }
 
 void PictureCommands::copyAsPicture()
 {
-    QGuiApplication::clipboard()->setImage(renderComposition(*m_editor, 2, QColor::fromRgb(kPictureBackground)));
+    QGuiApplication::clipboard()->setImage(m_session->picture(2, QColor::fromRgb(kPictureBackground)));
 }
 
 void PictureCommands::makeFromPicture()
@@ -72,25 +64,13 @@ void PictureCommands::makeFromPicture()
     if (Filename.empty())
         return;
     m_makePictureFolder.remember(Filename);
-    makeMosaicFrom(QString::fromStdString(Filename));
+    // The name as the dialog gave its bytes, as Load takes them.
+    makeMosaicOf(FileSource::named(Filename), "mosaic", literals::kMakeMosaic);
 }
 
 void PictureCommands::makeMosaicFrom(const QString& path)
 {
-    makeMosaicOf(readMosaicImage(path), "mosaic", literals::kMakeMosaic);
-}
-
-void PictureCommands::makeMosaicOf(Result<MosaicPicture> picture, std::string_view label, std::string_view literal)
-{
-    if (failed(picture)) {
-        m_warnings->show(failureOf(picture), literal);
-        return;
-    }
-    MosaicPicture& read = std::get<MosaicPicture>(picture);
-    makeMosaicOf(std::move(read.image), label);
-    // Told once the mosaic stands, so the grid behind the box shows it.
-    if (read.damaged)
-        m_warnings->show(damagedPicture(), literal);
+    makeMosaicOf(FileSource::named(QFile::encodeName(path).toStdString()), "mosaic", literals::kMakeMosaic);
 }
 
 void PictureCommands::pasteIntoGrid()
@@ -141,7 +121,7 @@ void PictureCommands::pastePicture(const QMimeData& mime)
         const QByteArray bytes = mime.data(format);
         if (bytes.isEmpty())
             continue;
-        makeMosaicOf(readMosaicImage(bytes), "paste picture", literals::kPaste);
+        makeMosaicOf(bytes, "paste picture", literals::kPaste);
         return;
     }
     // An image this program put there itself is held decoded already.
@@ -152,19 +132,17 @@ void PictureCommands::pastePicture(const QMimeData& mime)
                          literals::kPaste);
         return;
     }
-    makeMosaicOf(std::move(image), "paste picture");
+    makeMosaicOf(std::move(image), "paste picture", literals::kPaste);
 }
 
-void PictureCommands::makeMosaicOf(QImage image, std::string_view label)
+void PictureCommands::makeMosaicOf(const PictureSource& source, std::string_view label, std::string_view literal)
 {
-    if (image.isNull())
-        return;
-    if (!m_mosaics)
-        m_mosaics.emplace(m_palette, &m_emojiPictures);
-    m_mosaics->setEveryEmoji(m_everyEmoji());
-    m_mosaics->setCustomEmoji(m_customEmoji->useInMosaics() ? &m_customEmoji->pictures() : nullptr);
-    if (const Status made = m_mosaics->makeOn(*m_editor, image, m_errorDiffusion(), label); failed(made))
-        m_warnings->show(failureOf(made), literals::kMakeMosaic);
+    MosaicMaker& mosaics = m_session->mosaics();
+    mosaics.setEveryEmoji(m_everyEmoji());
+    mosaics.setCustomEmoji(m_customEmoji->useInMosaics() ? &m_customEmoji->pictures() : nullptr);
+    MosaicOptions options;
+    options.diffuse = m_errorDiffusion();
+    m_session->makeMosaic(source, options, label, literal);
 }
 
 } // namespace tavolin

@@ -10,6 +10,7 @@
 #include "picture/emoji_pictures.h"
 #include "picture/mosaic_maker.h"
 #include "picture/picture_reading.h"
+#include "session/session.h"
 #include "ui/file_commands.h"
 #include "ui/warning_box.h"
 
@@ -31,9 +32,8 @@ class PictureCommands {
 public:
     // `window` is the dialogs' parent; `errorDiffusion` and `everyEmoji`
     // give the grid menu's choices for mosaics when one is made.
-    PictureCommands(QWidget* window, Editor& editor, EmojiPictures& emojiPictures, CustomEmojiFolders& customEmoji,
-                    WarningBox& warnings, FileDialogBackend& dialogs, std::function<bool()> errorDiffusion,
-                    std::function<bool()> everyEmoji);
+    PictureCommands(QWidget* window, Session& session, CustomEmojiFolders& customEmoji, FileDialogBackend& dialogs,
+                    std::function<bool()> errorDiffusion, std::function<bool()> everyEmoji);
     ~PictureCommands();
 
     // Save picture: asks for a PNG file (its type sets the scale: 1x, 2x,
@@ -54,26 +54,24 @@ public:
     void pasteIntoGrid();
 
 private:
-    // Makes a mosaic of `image` on the current grid (one undo step).
-    void makeMosaicOf(QImage image, std::string_view label);
-    // The same for a picture read for a mosaic: a failure is shown with
-    // `literal` and changes nothing; a damaged picture is told after the
-    // mosaic of what could be read is made.
-    void makeMosaicOf(Result<MosaicPicture> picture, std::string_view label, std::string_view literal);
+    // Makes a mosaic of the picture of `source` on the current grid (one
+    // undo step) with the grid menu's choices, through the session: a
+    // failure is shown with `literal` and changes nothing; a damaged picture
+    // is told after the mosaic of what could be read is made.
+    void makeMosaicOf(const PictureSource& source, std::string_view label, std::string_view literal);
     // A picture on the clipboard made into a mosaic; one that gives no
     // image is reported.
     void pastePicture(const QMimeData& mime);
 
     QWidget* m_window;
+    Session* m_session;
     Editor* m_editor;
     const Palette& m_palette;
-    EmojiPictures& m_emojiPictures;
     CustomEmojiFolders* m_customEmoji;
     WarningBox* m_warnings;
     FileDialogBackend* m_dialogs;
     std::function<bool()> m_errorDiffusion;
     std::function<bool()> m_everyEmoji;
-    std::optional<MosaicMaker> m_mosaics; // made on first use
     // Each picture dialog starts where it was last confirmed.
     SessionFolder m_savePictureFolder;
     SessionFolder m_makePictureFolder;
