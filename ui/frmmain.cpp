@@ -60,8 +60,8 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
         this, *m_editor, m_emojiPictures, *m_customEmoji,
         [this](std::string_view literal, const std::function<void()>& work) { command(literal, work); });
     m_pictures = std::make_unique<PictureCommands>(
-        this, *m_editor, m_emojiPictures, *m_customEmoji, *m_warnings, *m_dialogs, [this] { return errorDiffusion(); },
-        [this] { return everyEmoji(); });
+        this, *m_editor, m_emojiPictures, *m_customEmoji, *m_warnings, *m_dialogs,
+        [this](std::uint32_t background) { m_grid->showChatBackground(chatBackgroundColour(background)); });
 
     setWindowTitle(QStringLiteral("Tavolin-- by Vennaby"));
     setWindowIcon(loadWindowIcon());

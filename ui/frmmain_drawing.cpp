@@ -5,6 +5,7 @@
 // previews of the gestures (editor/gestures.h) that the grid boxes drive.
 
 #include "editor/drawing.h"
+#include "ui/mosaic_choices.h"
 #include "ui/settings.h"
 
 #include <QAction>
@@ -24,6 +25,7 @@ const QString kMirrorSetting = QStringLiteral("drawing/mirror");
 void frmMAIN::setUpDrawing()
 {
     m_grid = std::make_unique<GridView>(this, picVAL, *m_editor);
+    m_grid->showChatBackground(chatBackgroundColour(keptChatBackground()));
     m_gestures->setMirror(setting(kMirrorSetting, false).toBool());
     placeMirrorAxis();
 

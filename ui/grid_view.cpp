@@ -34,6 +34,12 @@ void GridView::showPreview(const CellSet& changed, const CellSet& shown)
     }
 }
 
+void GridView::showChatBackground(const QColor& background)
+{
+    for (PictureBox* box : picVAL)
+        box->setBackground(background);
+}
+
 void GridView::placeMirrorAxis(bool shown)
 {
     const int columns = GridLayout::columnsFor(m_editor->SizeMode());

@@ -7,6 +7,7 @@
 
 #include "editor/editor.h"
 
+#include <QColor>
 #include <QPoint>
 #include <QWidget>
 
@@ -26,6 +27,8 @@ public:
     // Of the `changed` cells, those `shown` with the current picture (a
     // shape under way), the others as they are.
     void showPreview(const CellSet& changed, const CellSet& shown);
+    // The chat's background behind the cells' pictures.
+    void showChatBackground(const QColor& background);
     // The axis line down the grid's vertical centre, `shown` or hidden.
     void placeMirrorAxis(bool shown);
     QWidget* mirrorAxis() const { return m_mirrorAxis; }

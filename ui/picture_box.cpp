@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <cstdlib>
+
 namespace tavolin {
 
 namespace {
@@ -64,7 +66,7 @@ QAccessibleInterface* pictureBoxAccessible(const QString& className, QObject* ob
 } // namespace
 
 PictureBox::PictureBox(int index, QAccessible::Role role, QWidget* parent)
-    : QWidget(parent), m_index(index), m_role(role)
+    : QWidget(parent), m_index(index), m_role(role), m_background(QColor::fromRgb(kPictureBackground))
 {
     static const bool factoryInstalled = (QAccessible::installFactory(pictureBoxAccessible), true);
     (void)factoryInstalled;
@@ -99,14 +101,22 @@ void PictureBox::setValue(int value)
     QAccessible::updateAccessibility(&event);
 }
 
+void PictureBox::setBackground(const QColor& background)
+{
+    if (background == m_background)
+        return;
+    m_background = background;
+    update();
+}
+
 void PictureBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor::fromRgb(kPictureBackground));
-    // The border in the window-text colour, unless a dark theme makes that
-    // too light to see against the light box.
+    painter.fillRect(rect(), m_background);
+    // The border in the window-text colour, unless that is too close to the
+    // box's background to see (a dark theme's over a light box).
     const QColor text = palette().color(foregroundRole());
-    painter.setPen(text.lightness() < 128 ? text : QColor(0x80, 0x80, 0x80));
+    painter.setPen(std::abs(text.lightness() - m_background.lightness()) >= 128 ? text : QColor(0x80, 0x80, 0x80));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
     const QRect inside = contentsRect();
     if (!m_pixmap.isNull()) {

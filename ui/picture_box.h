@@ -3,6 +3,7 @@
 #include "editor/picture.h"
 
 #include <QAccessible>
+#include <QColor>
 #include <QPixmap>
 #include <QPoint>
 #include <QWidget>
@@ -56,6 +57,9 @@ public:
     void setPicture(const Picture& picture);
     // The picture at its own size (null for none).
     const QPixmap& picture() const { return m_pixmap; }
+    // The colour behind the picture (at first the one saved pictures have).
+    void setBackground(const QColor& background);
+    QColor background() const { return m_background; }
     // What the box shows, for screen readers.
     void setName(const QString& name);
     // A grid box's value for screen readers: the palette entry it holds (-1
@@ -89,6 +93,7 @@ private:
     QAccessible::Role m_role;
     Picture m_picture;
     QPixmap m_pixmap;
+    QColor m_background;
     std::optional<int> m_value;
     bool m_pressed = false;
 };

@@ -8,6 +8,8 @@
 #include "picture/render.h"
 #include "ui/custom_emoji.h"
 #include "ui/file_commands.h"
+#include "ui/window_command.h"
+#include "mosaic/limits.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -19,10 +21,10 @@ namespace tavolin {
 
 PictureCommands::PictureCommands(QWidget* window, Editor& editor, EmojiPictures& emojiPictures,
                                  CustomEmojiFolders& customEmoji, WarningBox& warnings, FileDialogBackend& dialogs,
-                                 std::function<bool()> errorDiffusion, std::function<bool()> everyEmoji)
+                                 std::function<void(std::uint32_t)> backgroundChosen)
     : m_window(window), m_editor(&editor), m_palette(editor.palette()), m_emojiPictures(emojiPictures),
       m_customEmoji(&customEmoji), m_warnings(&warnings), m_dialogs(&dialogs),
-      m_errorDiffusion(std::move(errorDiffusion)), m_everyEmoji(std::move(everyEmoji))
+      m_backgroundChosen(std::move(backgroundChosen))
 {
 }
 
@@ -44,7 +46,7 @@ void PictureCommands::savePicture()
         return;
     m_savePictureFolder.remember(Filename);
     const int scale = FilterIndex == 3 ? 4 : FilterIndex == 2 ? 2 : 1;
-    const QByteArray png = pngBytes(renderComposition(*m_editor, scale, QColor::fromRgb(kPictureBackground)));
+    const QByteArray png = pngBytes(renderComposition(*m_editor, scale, chatBackgroundColour(keptChatBackground())));
     if (png.isEmpty()) {
         m_warnings->show(Failure::of(kErrOutOfMemory), literals::kSavePicture);
         return;
@@ -56,7 +58,7 @@ void PictureCommands::savePicture()
 
 void PictureCommands::copyAsPicture()
 {
-    QGuiApplication::clipboard()->setImage(renderComposition(*m_editor, 2, QColor::fromRgb(kPictureBackground)));
+    QGuiApplication::clipboard()->setImage(renderComposition(*m_editor, 2, chatBackgroundColour(keptChatBackground())));
 }
 
 void PictureCommands::makeFromPicture()
@@ -159,12 +161,35 @@ void PictureCommands::makeMosaicOf(QImage image, std::string_view label)
 {
     if (image.isNull())
         return;
+    if (qint64(image.width()) * image.height() > kMaxMosaicPixels) {
+        m_warnings->show(mosaicTooLarge(image.size()), literals::kMakeMosaic);
+        return;
+    }
     if (!m_mosaics)
         m_mosaics.emplace(m_palette, &m_emojiPictures);
-    m_mosaics->setEveryEmoji(m_everyEmoji());
-    m_mosaics->setCustomEmoji(m_customEmoji->useInMosaics() ? &m_customEmoji->pictures() : nullptr);
-    if (const Status made = m_mosaics->makeOn(*m_editor, image, m_errorDiffusion(), label); failed(made))
-        m_warnings->show(failureOf(made), literals::kMakeMosaic);
+    if (m_preview) // one picture at a time
+        m_preview->reject();
+    auto* preview = new MosaicPreview(m_window, std::move(image), *m_editor, *m_mosaics, &m_customEmoji->pictures(),
+                                      *m_warnings, MosaicChoices::kept());
+    m_preview = preview;
+    QObject::connect(preview, &QDialog::accepted, preview, [this, preview, label = std::string(label)] {
+        if (const Status ran = runWithinBoundary(*m_editor, [&] { previewAccepted(*preview, label); }); failed(ran))
+            m_warnings->show(failureOf(ran), literals::kMakeMosaic);
+    });
+    QObject::connect(preview, &QDialog::finished, preview, &QObject::deleteLater);
+    preview->open();
+}
+
+void PictureCommands::previewAccepted(MosaicPreview& preview, std::string_view label)
+{
+    const std::vector<std::pair<int, std::string>> codes = preview.codes();
+    if (codes.empty())
+        return; // told when it was made
+    const MosaicChoices choices = preview.choices();
+    choices.keep();
+    if (m_backgroundChosen)
+        m_backgroundChosen(choices.background);
+    m_editor->pasteCodes(codes, label); // last: a failure before leaves the grid as it was
 }
 
 } // namespace tavolin

@@ -119,6 +119,7 @@ int main(int argc, char* argv[])
             test::actionIn(window.gridMenu(), QStringLiteral("actErrorDiffusion"))
                 ->setChecked(std::strcmp(arg(3), "1") == 0);
             window.makeMosaicFrom(QString::fromLocal8Bit(arg(1)));
+            test::acceptMosaicPreview(window);
             out = arg(4);
             warningsPath = arg(5);
             dialogs.path = out;
