@@ -129,6 +129,10 @@ public:
     {
         show(failure.number, literal, failure.description);
     }
+    // Tells, in the same form, of something the command got past: its work
+    // is done all the same (a mosaic of the part of a damaged picture that
+    // could be read). The window shows it as any warning.
+    virtual void note(const Failure& failure, std::string_view literal) { show(failure, literal); }
 };
 
 } // namespace tavolin

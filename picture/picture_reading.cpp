@@ -51,9 +51,9 @@ Failure notRegular(const std::string& what)
 // Opens `path` for reading only if it is a regular file. Anything else (a
 // folder, a named pipe, a device) is refused before any blocking open: a pipe
 // with no writer would hold the window for good.
-Status openPictureFile(const QString& path, QFile& file)
+Status openPictureFile(const std::string& path, QFile& file)
 {
-    const auto opened = tavolin::openRegularFile(QFile::encodeName(path).toStdString());
+    const auto opened = tavolin::openRegularFile(path);
     if (const NotRegular* what = std::get_if<NotRegular>(&opened))
         return notRegular(*what == NotRegular::Folder ? "a folder" : "a pipe, socket or device");
     if (const Failure* f = std::get_if<Failure>(&opened))
@@ -162,6 +162,11 @@ Result<MosaicPicture> readPicture(QIODevice& device)
 } // namespace
 
 Result<MosaicPicture> readMosaicImage(const QString& path)
+{
+    return readMosaicFile(QFile::encodeName(path).toStdString());
+}
+
+Result<MosaicPicture> readMosaicFile(const std::string& path)
 {
     QFile file;
     if (const Status opened = openPictureFile(path, file); failed(opened))

@@ -1,6 +1,5 @@
 #include "ui/frmmain.h"
 
-#include "gridfile/gridfile.h"
 #include "ui/custom_emoji.h"
 #include "ui/clipboard.h"
 #include "ui/control_descriptions.h"
@@ -35,8 +34,7 @@ void place(QWidget* w, float left, float top, float width, float height)
 
 frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialogs)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_palette(std::move(palette))
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmMAIN"));
     if (!warnings) {
@@ -49,18 +47,19 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
     }
     m_warnings = warnings;
     m_dialogs = dialogs;
-    m_editor = std::make_unique<Editor>(m_palette, *m_warnings);
+    m_session = std::make_unique<Session>(std::move(palette), *m_warnings);
+    m_editor = &m_session->editor();
     m_customEmoji = new CustomEmojiFolders(
-        this, *m_editor, m_emojiPictures, *m_warnings,
+        this, *m_editor, m_session->emojiPictures(), *m_warnings,
         [this](std::string_view literal, const std::function<void()>& work) { command(literal, work); });
     m_editor->setCodePictures(&m_customEmoji->pictures());
-    m_history = std::make_unique<History>(*m_editor);
+    m_history = &m_session->history();
     m_gestures = std::make_unique<DrawingGestures>(*m_editor, static_cast<GestureView&>(*this));
     m_emoji = std::make_unique<EmojiChoice>(
-        this, *m_editor, m_emojiPictures, *m_customEmoji,
+        this, *m_editor, m_session->emojiPictures(), *m_customEmoji,
         [this](std::string_view literal, const std::function<void()>& work) { command(literal, work); });
     m_pictures = std::make_unique<PictureCommands>(
-        this, *m_editor, m_emojiPictures, *m_customEmoji, *m_warnings, *m_dialogs,
+        this, *m_session, *m_customEmoji, *m_dialogs,
         [this](std::uint32_t background) { m_grid->showChatBackground(chatBackgroundColour(background)); });
 
     setWindowTitle(QStringLiteral("Tavolin-- by Vennaby"));
@@ -89,14 +88,13 @@ frmMAIN::~frmMAIN()
 {
     m_kept.reset(); // the grid kept one last time
     m_gestures.reset();
-    m_history.reset();
     m_editor->removeObserver(this);
 }
 
 void frmMAIN::buildControls(const QFont& outputFont)
 {
     for (int k = 0; k < kPaletteSize; ++k) {
-        const PaletteEntry& e = m_palette.entry(k);
+        const PaletteEntry& e = m_session->palette().entry(k);
         auto* box = new PictureBox(k, QAccessible::Button, this);
         box->setObjectName(QStringLiteral("picICON(%1)").arg(k));
         place(box, 120.0f + 360.0f * static_cast<float>(e.column), 120.0f + 360.0f * static_cast<float>(e.row),
@@ -150,11 +148,11 @@ void frmMAIN::buildControls(const QFont& outputFont)
     connect(cmdTOGGLE, &QPushButton::clicked, this, asCommand(literals::kToggleClick, [this] { m_editor->toggle(); }));
     connect(cmdCOPY, &QPushButton::clicked, this, asCommand(literals::kCopyClick, [this] { copyToClipboard(); }));
     connect(cmdLOAD, &QPushButton::clicked, this, asCommand(literals::kLoadFile, [this] {
-        if (LoadCommand(*m_editor, *m_warnings, *m_dialogs, this))
+        if (LoadCommand(*m_session, *m_dialogs, this))
             m_kept->gridSaved();
     }));
     connect(cmdSAVE, &QPushButton::clicked, this, asCommand(literals::kSaveFile, [this] {
-        if (SaveCommand(*m_editor, *m_warnings, *m_dialogs, this))
+        if (SaveCommand(*m_session, *m_dialogs, this))
             m_kept->gridSaved();
     }));
 
@@ -275,7 +273,7 @@ void frmMAIN::loadFile(const QString& path)
 
 void frmMAIN::loadFile(const std::string& path)
 {
-    if (LoadFile(*m_editor, path, *m_warnings) && m_kept)
+    if (m_session->load(FileSource::named(path)) && m_kept)
         m_kept->gridSaved();
 }
 
@@ -322,9 +320,7 @@ bool frmMAIN::focusNextPrevChild(bool next)
 void frmMAIN::load()
 {
     // One handler: the boxes are brought up to date once, at its end.
-    Editor::Edit event(*m_editor, "load event");
-    m_editor->clearAll();
-    m_editor->SetGridSize(0);
+    m_session->startFresh();
 }
 
 QString frmMAIN::outputBoxText() const

@@ -7,6 +7,7 @@
 #include "editor/history.h"
 #include "picture/emoji_pictures.h"
 #include "picture/pictures.h"
+#include "session/session.h"
 #include "ui/emoji_choice.h"
 #include "ui/file_commands.h"
 #include "ui/grid_menu.h"
@@ -39,9 +40,10 @@ class EmojiPicker;
 class PictureBox;
 struct BoxAction;
 
-// The main window. Owns the palette and the editor model and mirrors them:
-// clicks become editor operations, and what the editor reports changed is
-// redrawn. The boxes never hold the truth.
+// The main window. Owns the session (the palette, the editor model, its
+// history, the emoji pictures, the mosaics) and mirrors it: clicks become
+// editor operations or the session's commands, and what the editor reports
+// changed is redrawn. The boxes never hold the truth.
 class frmMAIN : public QWidget, private EditorObserver, private GestureView {
     Q_OBJECT
 public:
@@ -113,7 +115,8 @@ public:
     // Makes emoji `index` of the table the current selection: the palette
     // entry whose picture it is, or else its text and picture.
     void chooseEmoji(int index) { m_emoji->chooseEmoji(index); }
-    EmojiPictures& emojiPictures() { return m_emojiPictures; }
+    EmojiPictures& emojiPictures() { return m_session->emojiPictures(); }
+    Session& session() { return *m_session; }
 
     // The grid's context menu (Shift+right click on a grid box, the menu key
     // or Shift+F10).
@@ -200,15 +203,14 @@ private:
     void outputTextChanged() override;
     void selectionChanged() override;
 
-    Palette m_palette;
-    EmojiPictures m_emojiPictures;
+    std::unique_ptr<Session> m_session;
     std::unique_ptr<EmojiChoice> m_emoji; // the picker and its glue
     std::unique_ptr<QtWarningBox> m_ownWarnings;
     std::unique_ptr<QtFileDialogBackend> m_ownDialogs;
     WarningBox* m_warnings;
     FileDialogBackend* m_dialogs;
-    std::unique_ptr<Editor> m_editor;
-    std::unique_ptr<History> m_history;
+    Editor* m_editor = nullptr;   // the session's
+    History* m_history = nullptr; // the session's
     std::unique_ptr<DrawingGestures> m_gestures;
     std::unique_ptr<PictureCommands> m_pictures;
     std::unique_ptr<GridView> m_grid; // draws the grid

@@ -48,7 +48,7 @@ void frmMAIN::buildMenus()
 
 void frmMAIN::copyAsEmoji()
 {
-    setClipboardText(QString::fromStdString(toEmojiText(outputBoxText().toStdString(), m_palette)));
+    setClipboardText(QString::fromStdString(toEmojiText(outputBoxText().toStdString(), m_session->palette())));
 }
 
 void frmMAIN::copyForLastTarget()

@@ -10,6 +10,7 @@
 #include "picture/emoji_pictures.h"
 #include "picture/mosaic_maker.h"
 #include "picture/picture_reading.h"
+#include "session/session.h"
 #include "ui/file_commands.h"
 #include "ui/mosaic_preview.h"
 #include "ui/warning_box.h"
@@ -34,8 +35,7 @@ class PictureCommands {
 public:
     // `window` is the dialogs' parent; `backgroundChosen` is told the
     // chat's background when a mosaic's choices change it.
-    PictureCommands(QWidget* window, Editor& editor, EmojiPictures& emojiPictures, CustomEmojiFolders& customEmoji,
-                    WarningBox& warnings, FileDialogBackend& dialogs,
+    PictureCommands(QWidget* window, Session& session, CustomEmojiFolders& customEmoji, FileDialogBackend& dialogs,
                     std::function<void(std::uint32_t background)> backgroundChosen);
     ~PictureCommands();
 
@@ -61,27 +61,24 @@ public:
     void pasteIntoGrid();
 
 private:
-    // Opens the preview of the mosaic of `image`, whose OK puts it on the
-    // current grid as one edit named `label`.
-    void makeMosaicOf(QImage image, std::string_view label);
+    // Reads the picture of `source` and opens the preview of its mosaic,
+    // whose OK puts it on the current grid as one edit named `label`: a
+    // failure to read it is shown with `literal` and changes nothing; a
+    // damaged picture is told once the preview of what could be read shows.
+    void makeMosaicOf(const PictureSource& source, std::string_view label, std::string_view literal);
     void previewAccepted(MosaicPreview& preview, std::string_view label);
-    // The same for a picture read for a mosaic: a failure is shown with
-    // `literal` and changes nothing; a damaged picture is told after the
-    // mosaic of what could be read is made.
-    void makeMosaicOf(Result<MosaicPicture> picture, std::string_view label, std::string_view literal);
     // A picture on the clipboard made into a mosaic; one that gives no
     // image is reported.
     void pastePicture(const QMimeData& mime);
 
     QWidget* m_window;
+    Session* m_session;
     Editor* m_editor;
     const Palette& m_palette;
-    EmojiPictures& m_emojiPictures;
     CustomEmojiFolders* m_customEmoji;
     WarningBox* m_warnings;
     FileDialogBackend* m_dialogs;
     std::function<void(std::uint32_t)> m_backgroundChosen;
-    std::optional<MosaicMaker> m_mosaics; // made on first use
     QPointer<MosaicPreview> m_preview;
     // Each picture dialog starts where it was last confirmed.
     SessionFolder m_savePictureFolder;

@@ -233,8 +233,8 @@ private slots:
     void commandsAskAsTheyShould()
     {
         ScriptedDialogs s; // cancels
-        LoadCommand(w->editor(), warnings, s, w.get());
-        SaveCommand(w->editor(), warnings, s, w.get());
+        LoadCommand(w->session(), s, w.get());
+        SaveCommand(w->session(), s, w.get());
         QCOMPARE(s.requests.size(), size_t(2));
         const FileDialogRequest& open = s.requests[0];
         const FileDialogRequest& save = s.requests[1];
