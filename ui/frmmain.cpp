@@ -6,6 +6,7 @@
 #include "ui/emoji_text.h"
 #include "ui/file_commands.h"
 #include "ui/file_drops.h"
+#include "ui/mosaic_choices.h"
 #include "ui/focus_moves.h"
 #include "ui/text_box_keys.h"
 #include "ui/picture_box.h"
@@ -34,7 +35,7 @@ void place(QWidget* w, float left, float top, float width, float height)
 
 frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialogs)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+                           Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmMAIN"));
     if (!warnings) {
@@ -60,7 +61,7 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
         [this](std::string_view literal, const std::function<void()>& work) { command(literal, work); });
     m_pictures = std::make_unique<PictureCommands>(
         this, *m_session, *m_customEmoji, *m_dialogs,
-        [this](std::uint32_t background) { m_grid->showChatBackground(chatBackgroundColour(background)); });
+        [this](std::uint32_t background) { picVAL->setBackground(chatBackgroundColour(background)); });
 
     setWindowTitle(QStringLiteral("Tavolin-- by Vennaby"));
     setWindowIcon(loadWindowIcon());
@@ -156,27 +157,24 @@ void frmMAIN::buildControls(const QFont& outputFont)
             m_kept->gridSaved();
     }));
 
-    const GridLayout& layout = m_editor->layout();
-    for (int i = 0; i < kCellCount; ++i) {
-        auto* box = new PictureBox(i, QAccessible::Cell, this);
-        box->setObjectName(QStringLiteral("picVAL(%1)").arg(i));
-        const RectF& r = layout.cells[static_cast<size_t>(i)];
-        place(box, r.left, r.top, r.width, r.height);
-        connect(box, &PictureBox::acted, this, [this](const BoxAction& action) {
-            command(action.kind == BoxAction::Paste ? literals::kPaste : literals::kGridClick,
-                    [&] { gridBoxActed(action); });
-        });
-        picVAL[static_cast<size_t>(i)] = box;
-    }
+    // The grid: one widget painting its cells, in an area that scrolls and
+    // zooms it; placed with the output box once the Load event lays it out.
+    picVAL = new GridWidget(*m_editor);
+    picVAL->setBackground(chatBackgroundColour(keptChatBackground())); // the chat's, as mosaics were made for
+    gridArea = new GridArea(picVAL, this);
+    connect(picVAL, &GridWidget::acted, this, [this](const BoxAction& action) {
+        command(action.kind == BoxAction::Paste ? literals::kPaste : literals::kGridClick,
+                [&] { gridBoxActed(action); });
+    });
 
     txtOUT = new OutputBox(outputFont, this);
     txtOUT->setObjectName(QStringLiteral("txtOUT"));
     // It has no label on screen; screen readers name it.
     txtOUT->setAccessibleName(QStringLiteral("Output text"));
-    const RectF& out = layout.outputBox;
+    const RectF& out = m_editor->layout().outputBox;
     place(txtOUT, out.left, out.top, out.width, out.height);
 
-    describeControls(*this); // the grid boxes are named as the Load event lays them out
+    describeControls(*this);
     selectionChanged();
 }
 
@@ -187,8 +185,7 @@ void frmMAIN::setTabOrder()
                                    cmdCOPY, cmdSAVE,    cmdLOAD,  cmdTOGGLE};
     for (int k = 0; k < kBlankEntry; ++k)
         order.push_back(picICON[static_cast<size_t>(k)]);
-    for (PictureBox* box : picVAL)
-        order.push_back(box);
+    order.push_back(picVAL);
     order.push_back(picCURRENT);
     order.push_back(picICON[kBlankEntry]);
     for (size_t i = 1; i < order.size(); ++i)
@@ -252,7 +249,7 @@ void frmMAIN::gridBoxActed(const BoxAction& action)
     case BoxAction::LeftPress:
         m_gestures->press(action.index, action.modifiers & Qt::ShiftModifier, action.modifiers & Qt::ControlModifier);
         break;
-    case BoxAction::Drag: m_gestures->dragTo(gridCellAt(action.globalPosition)); break;
+    case BoxAction::Drag: m_gestures->dragTo(action.index); break;
     case BoxAction::LeftRelease: m_gestures->release(); break;
     case BoxAction::RightPress: m_editor->pickFromCell(action.index); break;
     case BoxAction::Activate: m_gestures->paint(action.index); break;
@@ -335,22 +332,53 @@ void frmMAIN::copyToClipboard()
 
 void frmMAIN::cellsChanged(const CellSet& cells)
 {
-    m_grid->showCells(cells);
-    describeCells(*this, cells);
+    picVAL->showCells(cells);
+}
+
+QSize frmMAIN::naturalSize() const
+{
+    return QSize(twipsToPixels(m_editor->layout().windowWidth - kFrameTwips), twipsToPixels(kClientHeightTwips));
 }
 
 void frmMAIN::layoutChanged()
 {
-    const GridLayout& layout = m_editor->layout();
-    for (int i = 0; i < kCellCount; ++i) {
-        const RectF& r = layout.cells[static_cast<size_t>(i)];
-        place(picVAL[static_cast<size_t>(i)], r.left, r.top, r.width, r.height);
-    }
-    const RectF& out = layout.outputBox;
-    place(txtOUT, out.left, out.top, out.width, out.height);
-    describeCells(*this, CellSet().set()); // rows and columns are renumbered
+    picVAL->shapeChanged();
+    // A window the user has not resized takes the size made for its grid.
+    const QSize natural = naturalSize();
+    const QSize least(twipsToPixels(m_editor->layout().outputBox.left) + 8 + 6 * kActualCellSide, natural.height());
+    setMinimumSize(least.boundedTo(natural));
+    if (m_naturalSize.isEmpty() || (size() == m_naturalSize && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))))
+        resize(natural);
+    m_naturalSize = natural;
+    placeGridAndOutput();
     placeMirrorAxis();
-    setFixedSize(twipsToPixels(layout.windowWidth - kFrameTwips), twipsToPixels(kClientHeightTwips));
+}
+
+void frmMAIN::placeGridAndOutput()
+{
+    // At the size made for the grid, everything stands where the layout
+    // puts it. A larger window gives the room to the grid's area and widens
+    // the output box, which keeps its height and its distance from the
+    // window's bottom; the grid scrolls in whatever room it has.
+    const GridLayout& layout = m_editor->layout();
+    const QSize natural = naturalSize();
+    const int dw = width() - natural.width();
+    const int dh = height() - natural.height();
+    const QRect out(twipsToPixels(layout.outputBox.left), twipsToPixels(layout.outputBox.top),
+                    twipsToPixels(layout.outputBox.width), twipsToPixels(layout.outputBox.height));
+    const QRect placedOut(out.left(), out.top() + dh, std::max(out.width() + dw, 1), out.height());
+    txtOUT->setGeometry(placedOut);
+    const QPoint gridTop(twipsToPixels(layout.cells[0].left), twipsToPixels(layout.cells[0].top));
+    constexpr int kGapAboveOutput = 6;
+    gridArea->setGeometry(gridTop.x(), gridTop.y(), placedOut.width(),
+                          std::max(placedOut.top() - kGapAboveOutput - gridTop.y(), 1));
+}
+
+void frmMAIN::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_naturalSize.isEmpty())
+        placeGridAndOutput();
 }
 
 void frmMAIN::outputTextChanged()

@@ -11,7 +11,7 @@
 #include "ui/emoji_choice.h"
 #include "ui/file_commands.h"
 #include "ui/grid_menu.h"
-#include "ui/grid_view.h"
+#include "ui/grid_widget.h"
 #include "ui/kept_grid.h"
 #include "ui/output_box.h"
 #include "ui/picture_commands.h"
@@ -64,7 +64,8 @@ public:
 
     // The controls, by their names.
     std::array<PictureBox*, kPaletteSize> picICON{};
-    std::array<PictureBox*, kCellCount> picVAL{};
+    GridWidget* picVAL = nullptr; // the grid, in the area it scrolls and zooms in
+    GridArea* gridArea = nullptr;
     PictureBox* picCURRENT = nullptr;
     QLabel* lblLABEL = nullptr;
     QLineEdit* txtCURRENT = nullptr;
@@ -139,12 +140,23 @@ public:
     void setMirrorPainting(bool on);
     // The line over the grid that shows the mirror axis (hidden while
     // mirror painting is off).
-    QWidget* mirrorAxis() const { return m_grid->mirrorAxis(); }
+    QWidget* mirrorAxis() const { return picVAL->mirrorAxis(); }
+
+    // The zoom of the grid: Ctrl+plus, Ctrl+minus, Ctrl+wheel over the grid,
+    // Ctrl+0 for the actual size, and Fit to the window, each in the grid menu.
+    void zoomIn() { gridArea->zoomBy(1); }
+    void zoomOut() { gridArea->zoomBy(-1); }
+    void zoomToActualSize() { gridArea->actualSize(); }
+    void zoomToFit() { gridArea->fit(); }
+    // The window's size at the grid's present size and actual zoom: the
+    // specified geometry at the two specified sizes.
+    QSize naturalSize() const;
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     // Tab and Shift+Tab, from any control: the Current: box reached that way
     // has its text selected, so that typing replaces it. Qt's line edit does
     // so only when the focus arrives while the window is active; a Tab taken
@@ -187,14 +199,15 @@ private:
     // DrawingGestures', which the grid boxes' presses, drags and releases
     // drive; the window shows their previews.
     void setUpDrawing();
-    int gridCellAt(const QPoint& globalPosition) const; // -1 off the grid
     // GestureView
     void previewChanged(const CellSet& changed, const CellSet& shown) override;
     void shapeUnderway(bool underway) override;
     void placeMirrorAxis();
 
     void buildMenus();
-    bool overGrid(const QPoint& position) const { return m_grid->cellAt(position) >= 0; }
+    bool overGrid(const QPoint& position) const { return picVAL->cellAtGlobal(mapToGlobal(position)) >= 0; }
+    // The grid's area and the output box, placed for the window's size.
+    void placeGridAndOutput();
     void historyStep(bool redo); // the grid's undo or redo
 
     // EditorObserver
@@ -213,7 +226,7 @@ private:
     History* m_history = nullptr; // the session's
     std::unique_ptr<DrawingGestures> m_gestures;
     std::unique_ptr<PictureCommands> m_pictures;
-    std::unique_ptr<GridView> m_grid; // draws the grid
+    QSize m_naturalSize; // the size the window was last given for its grid, empty before
     std::unique_ptr<GridMenu> m_gridMenu;
     QAction* m_actSavePicture = nullptr;
     QAction* m_actCopyAsPicture = nullptr;
@@ -225,6 +238,7 @@ private:
     std::unique_ptr<KeptGrid> m_kept; // the grid kept in the state folder
     QShortcut* m_cancelShape = nullptr;
     std::array<QAction*, 6> m_moveActions{}; // the flips and shifts
+    QList<QAction*> m_zoomActions;           // zoom in and out, actual size, fit
 };
 
 } // namespace tavolin

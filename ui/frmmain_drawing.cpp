@@ -5,7 +5,6 @@
 // previews of the gestures (editor/gestures.h) that the grid boxes drive.
 
 #include "editor/drawing.h"
-#include "ui/mosaic_choices.h"
 #include "ui/settings.h"
 
 #include <QAction>
@@ -24,8 +23,6 @@ const QString kMirrorSetting = QStringLiteral("drawing/mirror");
 
 void frmMAIN::setUpDrawing()
 {
-    m_grid = std::make_unique<GridView>(this, picVAL, *m_editor);
-    m_grid->showChatBackground(chatBackgroundColour(keptChatBackground()));
     m_gestures->setMirror(setting(kMirrorSetting, false).toBool());
     placeMirrorAxis();
 
@@ -50,13 +47,7 @@ void frmMAIN::setMirrorPainting(bool on)
 
 void frmMAIN::placeMirrorAxis()
 {
-    if (m_grid)
-        m_grid->placeMirrorAxis(m_gestures->mirror());
-}
-
-int frmMAIN::gridCellAt(const QPoint& globalPosition) const
-{
-    return m_grid->cellAt(mapFromGlobal(globalPosition));
+    picVAL->showMirrorAxis(m_gestures->mirror());
 }
 
 void frmMAIN::shapeUnderway(bool underway)
@@ -66,7 +57,7 @@ void frmMAIN::shapeUnderway(bool underway)
 
 void frmMAIN::previewChanged(const CellSet& changed, const CellSet& shown)
 {
-    m_grid->showPreview(changed, shown);
+    picVAL->showPreview(changed, shown);
 }
 
 } // namespace tavolin

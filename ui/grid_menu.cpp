@@ -17,9 +17,11 @@ const QString kSmoothGradientsKey = QStringLiteral("mosaic/smooth");
 } // namespace
 
 GridMenu::GridMenu(Window window, QList<QAction*> pictureActions, const std::array<QAction*, 6>& moveActions,
-                   EmojiChoice& emoji, QAction* moreEmoji, CustomEmojiFolders& customEmoji, ChatCopy& chatCopy)
+                   EmojiChoice& emoji, QAction* moreEmoji, CustomEmojiFolders& customEmoji, ChatCopy& chatCopy,
+                   QList<QAction*> zoomActions)
     : m_window(std::move(window)), m_pictureActions(std::move(pictureActions)), m_moveActions(moveActions),
-      m_emoji(emoji), m_moreEmoji(moreEmoji), m_customEmoji(customEmoji), m_chatCopy(chatCopy)
+      m_emoji(emoji), m_moreEmoji(moreEmoji), m_customEmoji(customEmoji), m_chatCopy(chatCopy),
+      m_zoomActions(std::move(zoomActions))
 {
 }
 
@@ -31,6 +33,7 @@ QMenu* GridMenu::menu()
     m_gridMenu->setObjectName(QStringLiteral("gridMenu"));
     addEditEntries(m_gridMenu);
     addDrawingEntries(m_gridMenu);
+    addViewEntries(m_gridMenu);
     m_gridMenu->addActions(m_pictureActions);
     m_gridMenu->addSeparator();
     m_diffusion = m_gridMenu->addAction(QStringLiteral("Smooth gradients (error diffusion)"));
@@ -105,6 +108,13 @@ void GridMenu::addDrawingEntries(QMenu* menu)
     menu->addSeparator();
     for (QAction* a : m_moveActions)
         menu->addAction(a);
+    menu->addSeparator();
+}
+
+void GridMenu::addViewEntries(QMenu* menu)
+{
+    // The grid's size and how large it shows.
+    menu->addActions(m_zoomActions);
     menu->addSeparator();
 }
 

@@ -66,7 +66,7 @@ QAccessibleInterface* pictureBoxAccessible(const QString& className, QObject* ob
 } // namespace
 
 PictureBox::PictureBox(int index, QAccessible::Role role, QWidget* parent)
-    : QWidget(parent), m_index(index), m_role(role), m_background(QColor::fromRgb(kPictureBackground))
+    : QWidget(parent), m_index(index), m_role(role)
 {
     static const bool factoryInstalled = (QAccessible::installFactory(pictureBoxAccessible), true);
     (void)factoryInstalled;
@@ -101,40 +101,44 @@ void PictureBox::setValue(int value)
     QAccessible::updateAccessibility(&event);
 }
 
-void PictureBox::setBackground(const QColor& background)
+QColor boxBorder(const QColor& text, const QColor& background)
 {
-    if (background == m_background)
-        return;
-    m_background = background;
-    update();
+    // The window-text colour, unless that is too close to the box's
+    // background to see (a dark theme's over a light box, a dark chat's
+    // background under dark text).
+    return std::abs(text.lightness() - background.lightness()) >= 128 ? text : QColor(0x80, 0x80, 0x80);
 }
 
-void PictureBox::paintEvent(QPaintEvent*)
+void paintBox(QPainter& painter, const QRect& box, const QColor& background, const QColor& border,
+              const QPixmap& picture, const QColor& ring)
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), m_background);
-    // The border in the window-text colour, unless that is too close to the
-    // box's background to see (a dark theme's over a light box).
-    const QColor text = palette().color(foregroundRole());
-    painter.setPen(std::abs(text.lightness() - m_background.lightness()) >= 128 ? text : QColor(0x80, 0x80, 0x80));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    const QRect inside = contentsRect();
-    if (!m_pixmap.isNull()) {
-        const auto* image = dynamic_cast<const QtImage*>(m_picture.get());
-        const QPixmap& shown = image ? image->pixmapFor(devicePixelRatioF()) : m_pixmap;
+    painter.fillRect(box, background);
+    painter.setPen(border);
+    painter.drawRect(box.adjusted(0, 0, -1, -1));
+    const QRect inside = box.adjusted(1, 1, -1, -1);
+    if (!picture.isNull()) {
         painter.setClipRect(inside);
-        painter.drawPixmap(inside.topLeft(), shown);
+        painter.drawPixmap(inside.topLeft(), picture);
         painter.setClipping(false);
     }
-    if (hasFocus()) {
+    if (ring.isValid()) {
         // A ring two pixels wide just inside the border.
-        const QColor ring = palette().color(QPalette::Highlight);
         const int l = inside.left(), t = inside.top(), w = inside.width(), h = inside.height();
         painter.fillRect(l, t, w, 2, ring);
         painter.fillRect(l, t + h - 2, w, 2, ring);
         painter.fillRect(l, t + 2, 2, h - 4, ring);
         painter.fillRect(l + w - 2, t + 2, 2, h - 4, ring);
     }
+}
+
+void PictureBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const auto* image = dynamic_cast<const QtImage*>(m_picture.get());
+    const QPixmap& shown = image && !m_pixmap.isNull() ? image->pixmapFor(devicePixelRatioF()) : m_pixmap;
+    paintBox(painter, rect(), QColor::fromRgb(kPictureBackground),
+             boxBorder(palette().color(foregroundRole()), QColor::fromRgb(kPictureBackground)), shown,
+             hasFocus() ? palette().color(QPalette::Highlight) : QColor());
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event)

@@ -383,7 +383,7 @@ private slots:
         w->editor().SetGridSize(1);
         const GridState before = w->editor().state();
         const QString text = w->outputBoxText();
-        const QRect box = w->picVAL[20]->geometry();
+        const QRect box = cellGeometry(20);
         QString title;
         test::whenModal([&](QWidget* m) {
             title = m->windowTitle();
@@ -395,7 +395,7 @@ private slots:
         QVERIFY(w->editor().state() == before);
         QCOMPARE(w->editor().SizeMode(), 1);
         QCOMPARE(w->outputBoxText(), text);
-        QCOMPARE(w->picVAL[20]->geometry(), box);
+        QCOMPARE(cellGeometry(20), box);
         QVERIFY(warnings.texts.empty());
     }
 

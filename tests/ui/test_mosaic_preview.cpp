@@ -10,7 +10,7 @@
 #include "ui/crop_view.h"
 #include "ui/frmmain.h"
 #include "ui/mosaic_preview.h"
-#include "ui/picture_box.h"
+#include "ui/grid_widget.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -256,10 +256,11 @@ private slots:
 
         // The chat's background on the grid, in Save picture and Copy as picture.
         const QColor dark = QColor::fromRgb(kDarkBackground);
-        QCOMPARE(w->picVAL[0]->background(), dark);
-        QCOMPARE(w->picVAL[119]->background(), dark);
-        QCOMPARE(w->picICON[0]->background(), QColor(Qt::white)); // the palette stays as it is
+        QCOMPARE(w->picVAL->background(), dark);
         w->editor().clearAll();
+        // Painted so: the middle of a blank cell.
+        const QImage grid = w->picVAL->grab().toImage();
+        QCOMPARE(grid.pixelColor(grid.width() / 24, grid.height() / 20), dark);
         dialogs.path = dir.filePath("dark.png").toStdString();
         w->savePicture();
         const QImage saved(dir.filePath("dark.png"));
@@ -272,7 +273,7 @@ private slots:
         // Kept for the next session: the grid and the next preview show them.
         QVERIFY(MosaicChoices::kept() == chosen);
         QVERIFY(openWindow(&dialogs, false));
-        QCOMPARE(w->picVAL[0]->background(), dark);
+        QCOMPARE(w->picVAL->background(), dark);
         preview = open();
         QVERIFY(preview && preview->choices() == chosen);
         QVERIFY(warnings.texts.empty());
@@ -296,7 +297,7 @@ private slots:
         QVERIFY(w->editor().state() == before);
         QVERIFY(!w->history().canUndo());
         QVERIFY(MosaicChoices::kept() == MosaicChoices{});
-        QCOMPARE(w->picVAL[0]->background(), QColor(Qt::white));
+        QCOMPARE(w->picVAL->background(), QColor(Qt::white));
         QVERIFY(warnings.texts.empty());
     }
 

@@ -184,8 +184,8 @@ private slots:
         paint(42, 0);
         w->editor().setCurrentCode("(odd)");
         w->editor().paintCell(1);
-        w->picVAL[5]->setFocus();
-        QTest::keyClick(w->picVAL[5], Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        w->picVAL->focusCell(5);
+        QTest::keyClick(w->picVAL, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
         const QString copied = QGuiApplication::clipboard()->text();
         QVERIFY(copied.startsWith(QString::fromUtf8("\xF0\x9F\x91\x8D(odd)\xF0\x9F\x99\x82")));
         QCOMPARE(copied.count(QStringLiteral("\r\n")), 10);
@@ -236,7 +236,7 @@ private slots:
         w->editor().paintCell(2);   // a typed code without a picture
         dialogs.path = dir.filePath("grid.png").toStdString();
         dialogs.filterIndex = filterIndex;
-        QTest::keyClick(w->picVAL[0], Qt::Key_E, Qt::ControlModifier);
+        QTest::keyClick(w->picVAL, Qt::Key_E, Qt::ControlModifier);
         QVERIFY(warnings.texts.empty());
         QCOMPARE(dialogs.requests.size(), size_t(1));
         QVERIFY(dialogs.requests[0].save && dialogs.requests[0].defaultExt == "png");
@@ -291,9 +291,9 @@ private slots:
         if (way == QLatin1String("Copy")) {
             QTest::mouseClick(w->cmdCOPY, Qt::LeftButton);
         } else if (way == QLatin1String("Copy as emoji")) {
-            QTest::keyClick(w->picVAL[3], Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+            QTest::keyClick(w->picVAL, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
         } else if (way == QLatin1String("Copy as picture")) {
-            QTest::keyClick(w->picVAL[3], Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+            QTest::keyClick(w->picVAL, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
         } else {
             dialogs.path = dir.filePath("round.png").toStdString();
             dialogs.filterIndex = way.endsWith(QLatin1String("4x")) ? 3 : way.endsWith(QLatin1String("2x")) ? 2 : 1;
@@ -377,7 +377,7 @@ private slots:
         QTest::keyClicks(w->txtCURRENT, QStringLiteral(":)"));
         QTest::sendKeyEvent(QTest::Click, w->txtCURRENT, Qt::Key_unknown, QString(QChar(0x0301)), Qt::NoModifier);
         QCOMPARE(QString::fromStdString(w->editor().currentCode()), accented);
-        QTest::mouseClick(w->picVAL[1], Qt::LeftButton);
+        clickCell(1, Qt::LeftButton);
         QTest::mouseClick(w->cmdCOPY, Qt::LeftButton);
         w->editor().clearAll();
         w->cmdFILL->setFocus();
@@ -506,7 +506,7 @@ private slots:
         // Clearly red, though the white around the picture pales its cell.
         const OkLab red = swatchOf(swatches, e->index).colour;
         QVERIFY2(red.a > 0.05f && red.a > std::abs(red.b), code.c_str());
-        QCOMPARE(w->picVAL[60]->picture().cacheKey(), w->picICON[size_t(e->index)]->picture().cacheKey());
+        QCOMPARE(cellPicture(60), w->picICON[size_t(e->index)]->picture().cacheKey());
         QCOMPARE(w->history().undoSteps(), size_t(1));
     }
 
@@ -870,7 +870,7 @@ private slots:
         const QString path = save(solid(120, 100, QColor(220, 20, 30)), "drop.png");
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(path)});
-        const QPoint onGrid = w->picVAL[30]->geometry().center();
+        const QPoint onGrid = cellGeometry(30).center();
         const QPoint onButtons = w->cmdFILL->geometry().center();
         QDragEnterEvent enter(onGrid, Qt::CopyAction, &mime, Qt::LeftButton, {});
         QApplication::sendEvent(w.get(), &enter);
@@ -945,11 +945,7 @@ private slots:
 
     void gridMenuOpensOnAShiftRightClick()
     {
-        QTest::mouseClick(w->picVAL[8], Qt::RightButton, Qt::ShiftModifier, QPoint(10, 10));
-        // The platform follows a right press with a context-menu event.
-        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(10, 10), w->picVAL[8]->mapToGlobal(QPoint(10, 10)),
-                               Qt::ShiftModifier);
-        QApplication::sendEvent(w->picVAL[8], &menu);
+        clickCell(8, Qt::RightButton, Qt::ShiftModifier); // with the platform's context-menu event
         QTRY_VERIFY(w->gridMenu()->isVisible());
         QStringList texts;
         for (QAction* a : w->gridMenu()->actions())
