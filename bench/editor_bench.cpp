@@ -21,7 +21,7 @@ struct Listener : EditorObserver {
     size_t seen = 0;
     void cellsChanged(const CellSet& c) override { seen += c.count(); }
     void outputTextChanged() override { ++seen; }
-    void gridEdited(const GridState&, std::string_view) override { ++seen; }
+    void gridEdited(const GridChange&, std::string_view) override { ++seen; }
 };
 
 struct Setup {
