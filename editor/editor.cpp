@@ -85,7 +85,7 @@ Editor::Editor(const Palette& palette, WarningBox& warnings)
 {
     m_text = IndexedOutputText(m_state.cells, m_state.size);
     // Sets of cells that never allocate once made (see CellSet::clear).
-    for (CellSet* set : {&m_changedCells, &m_beforeHas, &m_textDirty}) {
+    for (CellSet* set : {&m_changedCells, &m_toldCells, &m_beforeHas, &m_textDirty}) {
         set->reserve(static_cast<size_t>(kMaxGridSide) * kMaxGridSide);
         set->clear(m_state.cells.size());
     }
@@ -250,13 +250,26 @@ void Editor::putTextBack(bool whole) noexcept
 
 void Editor::tellViews()
 {
-    // Copy and reset first: an observer may start a new edit.
-    const CellSet changed = m_changedCells;
+    // Taken out and reset first: an observer may start a new edit. The
+    // cells go to a set of the same room (no copy), or while another telling
+    // is under way, to a copy.
+    std::optional<CellSet> copy;
+    if (m_telling)
+        copy.emplace(m_changedCells);
+    else
+        std::swap(m_toldCells, m_changedCells);
+    const CellSet& changed = copy ? *copy : m_toldCells;
     const bool layout = m_layoutChanged;
     const bool text = m_textRebuilt;
     const bool selection = m_selectionChanged;
-    m_changedCells.reset();
+    m_changedCells.clear(m_state.cells.size());
     m_layoutChanged = m_textRebuilt = m_selectionChanged = false;
+    struct Telling {
+        bool& flag;
+        bool was;
+        explicit Telling(bool& f) : flag(f), was(f) { flag = true; }
+        ~Telling() { flag = was; }
+    } telling(m_telling);
     for (EditorObserver* o : m_observers) {
         // The layout first: after a size change the cells are the new size's.
         if (layout)

@@ -8,6 +8,7 @@
 #include "editor/palette.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -271,6 +272,8 @@ private:
     bool m_textKept = false;
     bool m_textPatched = false;
     CellSet m_changedCells;
+    CellSet m_toldCells; // the cells being told of
+    bool m_telling = false;
     bool m_layoutChanged = false;
     bool m_textRebuilt = false;
     bool m_selectionChanged = false;
