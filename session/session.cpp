@@ -90,7 +90,7 @@ MosaicMaker& Session::mosaics()
 void Session::startFresh()
 {
     // One handler: observers are brought up to date once, at its end.
-    Editor::Edit event(m_editor, "load event");
+    Editor::Edit loadEvent(m_editor, "load event");
     m_editor.clearAll();
     m_editor.SetGridSize(0);
 }
@@ -159,14 +159,14 @@ bool Session::load(const FileSource& from)
     OpenedSource file;
     // One byte over the reader's limit, so that it refuses a larger input.
     if (const Status opened = file.open(from, qint64(kMaxGridFileBytes) + 1); failed(opened))
-        return shown(opened, literals::kLoadFile);
-    return shown(loadGridFile(m_editor, file.path()), literals::kLoadFile);
+        return done(opened, literals::kLoadFile);
+    return done(loadGridFile(m_editor, file.path()), literals::kLoadFile);
 }
 
 bool Session::save(const OutputTarget& to)
 {
     if (!to.commandLine)
-        return shown(saveGridFile(m_editor, to.path), literals::kSaveFile);
+        return done(saveGridFile(m_editor, to.path), literals::kSaveFile);
     return write(to, writeGridFile(m_editor.state()), literals::kSaveFile);
 }
 
@@ -212,10 +212,10 @@ bool Session::write(const OutputTarget& to, std::string_view bytes, std::string_
     const Status status = !to.commandLine ? writeFileAtomically(to.path, bytes)
                           : to.path == "-" ? writeToDescriptor(STDOUT_FILENO, bytes)
                                            : writeOutputFile(to.path, bytes);
-    return shown(status, literal);
+    return done(status, literal);
 }
 
-bool Session::shown(const Status& status, std::string_view literal)
+bool Session::done(const Status& status, std::string_view literal)
 {
     if (failed(status))
         m_warnings->show(failureOf(status), literal);
