@@ -144,8 +144,7 @@ void mosaic(const CommandLine& line, StandardErrorWarnings& warnings)
     BatchSession session(warnings, DrawsWith::Pictures);
     if (!opened(session, warnings))
         return;
-    if (line.columns == 15)
-        session->editor().SetGridSize(1);
+    session->editor().setGridSize(line.size, "grid size");
     Result<MosaicPicture> picture = session->readPicture(sourceOf(line.input));
     MosaicMaker& maker = session->mosaics();
     maker.setEveryEmoji(line.everyEmoji);
