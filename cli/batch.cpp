@@ -297,6 +297,9 @@ CommandOutput mosaic(const CommandLine& line, StandardErrorWarnings& warnings)
         return std::nullopt;
     if (line.columns == 15)
         editor->SetGridSize(1);
+    // Only the codes are written: the cells need no pictures of emoji (which
+    // would unpack the sheets that hold them).
+    editor->setCodePictures(nullptr);
     InputFile file;
     // Standard input is copied only up to one byte over the limit of picture
     // files, which the mosaic's reader then refuses.
