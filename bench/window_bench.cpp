@@ -1,6 +1,6 @@
 // Times painting through the real window on a real display (run it under
-// Xvfb): a click on a grid box, a 12-box drag stroke, a region fill of the
-// whole grid or a flip of it, each step followed by
+// Xvfb): a click on a grid cell, a 12-cell drag stroke, a region fill of the
+// whole grid or a flip of it, a zoom step of the whole grid, each step followed by
 // the event processing that redraws the box and the output text, against the
 // same window processing events with nothing to do. The "full rebuild"
 // variants mark the output box as edited first, so that every change
@@ -77,9 +77,8 @@ void BM_PaintCell(benchmark::State& state)
     for (auto _ : state) {
         if (cell == 0)
             nextEmoticon(state, sweep);
-        PictureBox* box = window->picVAL[size_t(cell)];
         forceFullRebuild(full);
-        QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+        QTest::mouseClick(window->picVAL, Qt::LeftButton, {}, window->picVAL->cellRect(cell).center());
         settle();
         cell = (cell + 1) % kCellCount;
     }
@@ -92,7 +91,7 @@ void BM_Stroke12(benchmark::State& state)
 {
     const bool full = state.range(0) != 0;
     QWindow* handle = window->windowHandle();
-    auto centre = [](int cell) { return window->picVAL[size_t(cell)]->geometry().center(); };
+    auto centre = [](int cell) { return window->picVAL->cellGeometry(cell).center(); };
     int row = 0, sweep = 0;
     for (auto _ : state) {
         if (row == 0)
@@ -118,7 +117,7 @@ BENCHMARK(BM_Stroke12)->ArgName("full_rebuild")->Arg(0)->Arg(1)->Iterations(40)-
 void BM_FillRegionWholeGrid(benchmark::State& state)
 {
     QWindow* handle = window->windowHandle();
-    const QPoint centre = window->picVAL[54]->geometry().center();
+    const QPoint centre = window->picVAL->cellGeometry(54).center();
     int sweep = 0;
     window->editor().clearAll();
     settle();
@@ -141,16 +140,49 @@ void BM_FlipLeftToRight(benchmark::State& state)
     for (int i = 0; i < kCellCount; ++i)
         left.set(size_t(i), i % 12 < 6);
     window->editor().paintCells(left, "left half");
-    window->picVAL[0]->setFocus();
+    window->picVAL->focusCell(0);
     settle();
     for (auto _ : state) {
-        QTest::keyClick(window->picVAL[0], Qt::Key_H, Qt::AltModifier | Qt::ShiftModifier);
+        QTest::keyClick(window->picVAL, Qt::Key_H, Qt::AltModifier | Qt::ShiftModifier);
         settle();
     }
     window->editor().clearAll();
     settle();
 }
 BENCHMARK(BM_FlipLeftToRight)->Iterations(240)->Unit(benchmark::kMicrosecond);
+
+// One zoom step and the redraw of every cell it shows, back and forth
+// between two cell sides, in a window large enough to show the whole grid
+// at both; every cell holds a picture, a palette's or an emoji's, so that
+// each step makes each picture anew for its size.
+void BM_Zoom(benchmark::State& state)
+{
+    const int sides[2] = {int(state.range(0)), int(state.range(1))};
+    Editor& editor = window->editor();
+    const GridShape shape = window->picVAL->shape();
+    const char* emoji[] = {"🦄", "🌲", "☕", "🍎", "🐱", "🌊", "🔥", "🌸"};
+    for (int i = 0; i < shape.cells(); ++i) {
+        if (i % 3 == 2)
+            editor.chooseCode(emoji[i % 8], window->emojiPictures().pictureOf(emoji[i % 8]));
+        else
+            editor.choosePaletteEntry(i % kBlankEntry);
+        editor.paintCell(i);
+    }
+    const QSize before = window->size();
+    window->resize(QSize(240 + shape.columns * sides[1], 180 + shape.rows * sides[1]));
+    settle();
+    int step = 0;
+    for (auto _ : state) {
+        window->gridArea->setCellSide(sides[step++ % 2]);
+        settle();
+    }
+    state.counters["cells"] = shape.cells();
+    window->gridArea->actualSize();
+    window->resize(before);
+    editor.clearAll();
+    settle();
+}
+BENCHMARK(BM_Zoom)->ArgNames({"from", "to"})->Args({21, 26})->Args({40, 50})->Iterations(100)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -167,8 +199,7 @@ int main(int argc, char** argv)
         return 1;
     QApplication::setActiveWindow(&w);
     w.txtOUT->viewport()->installEventFilter(&counter);
-    for (PictureBox* box : w.picVAL)
-        box->installEventFilter(&counter);
+    w.picVAL->installEventFilter(&counter);
     settle();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

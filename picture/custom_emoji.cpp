@@ -150,7 +150,7 @@ void CustomEmojiPictures::add(const std::vector<CustomEmoji>& emoji)
         m_byCode.emplace(e.code, m_emoji.size());
         m_emoji.push_back(e);
         const QImage hiDpi = e.picture2x;
-        m_pictures.push_back(std::make_shared<const QtImage>(QPixmap::fromImage(e.picture), [hiDpi] { return hiDpi; }));
+        m_pictures.push_back(std::make_shared<const QtImage>(QPixmap::fromImage(e.picture), [hiDpi](int) { return hiDpi; }));
     }
 }
 

@@ -42,7 +42,7 @@ Picture EmojiPictures::keep(int index, const QImage& image) const
     const std::string_view text = emojiAt(index).text;
     // Pixmaps belong to the thread of the application: made here.
     return m_pictures[static_cast<size_t>(index)] = std::make_shared<const QtImage>(
-               QPixmap::fromImage(image), [text] { return drawEmoji(text, 2 * kEmojiPictureSide); });
+               QPixmap::fromImage(image), [text](int side) { return drawEmoji(text, side); });
 }
 
 void EmojiPictures::prepare(const std::vector<int>& indices) const

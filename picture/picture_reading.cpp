@@ -18,19 +18,23 @@ namespace tavolin {
 namespace {
 
 // A JPEG read at an eighth of its size by the editor's own decoder, turned
-// as its Exif orientation says; nothing when that decoder does not read it.
-std::optional<QImage> readJpegEighth(QIODevice& device, QImageIOHandler::Transformations transformation)
+// as its Exif orientation says; the failure that says why that decoder does
+// not read it.
+Result<QImage> readJpegEighth(QIODevice& device, QImageIOHandler::Transformations transformation)
 {
-    if (device.size() > kMaxJpegBytes || !device.seek(0))
-        return std::nullopt;
+    if (device.size() > kMaxJpegBytes)
+        return pictureFileTooLarge();
+    if (!device.seek(0))
+        return Failure::of(kErrIoError);
     const QByteArray bytes = device.readAll();
-    std::optional<EighthImage> eighth =
+    Result<EighthImage> decoded =
         decodeJpegEighth(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()));
-    if (!eighth)
-        return std::nullopt;
+    if (failed(decoded))
+        return failureOf(decoded);
+    const EighthImage* eighth = &std::get<EighthImage>(decoded);
     QImage image(eighth->width, eighth->height, QImage::Format_RGB32);
     if (image.isNull())
-        return std::nullopt;
+        return Failure::of(kErrOutOfMemory);
     const auto rowBytes = static_cast<size_t>(eighth->width) * 4;
     for (int y = 0; y < eighth->height; ++y)
         std::memcpy(image.scanLine(y), eighth->pixels.data() + static_cast<size_t>(y) * eighth->width, rowBytes);
@@ -51,9 +55,9 @@ Failure notRegular(const std::string& what)
 // Opens `path` for reading only if it is a regular file. Anything else (a
 // folder, a named pipe, a device) is refused before any blocking open: a pipe
 // with no writer would hold the window for good.
-Status openPictureFile(const QString& path, QFile& file)
+Status openPictureFile(const std::string& path, QFile& file)
 {
-    const auto opened = tavolin::openRegularFile(QFile::encodeName(path).toStdString());
+    const auto opened = tavolin::openRegularFile(path);
     if (const NotRegular* what = std::get_if<NotRegular>(&opened))
         return notRegular(*what == NotRegular::Folder ? "a folder" : "a pipe, socket or device");
     if (const Failure* f = std::get_if<Failure>(&opened))
@@ -127,10 +131,11 @@ Result<MosaicPicture> readPicture(QIODevice& device)
         }
     }
     if (scale == 8) {
-        // The quick reader gives no image of a damaged file.
-        if (std::optional<QImage> image = readJpegEighth(device, reader.transformation()))
-            return MosaicPicture{std::move(*image), false, 8};
-        // What the quick reader leaves, Qt's decoder reads from the start.
+        // The quick reader gives no image of a damaged file, nor of kinds it
+        // does not take: what it leaves, for whatever reason, Qt's decoder
+        // reads from the start, and tells what is wrong.
+        if (Result<QImage> image = readJpegEighth(device, reader.transformation()); !failed(image))
+            return MosaicPicture{std::get<QImage>(std::move(image)), false, 8};
         device.seek(0);
         reader.setDevice(&device);
     }
@@ -162,6 +167,11 @@ Result<MosaicPicture> readPicture(QIODevice& device)
 } // namespace
 
 Result<MosaicPicture> readMosaicImage(const QString& path)
+{
+    return readMosaicFile(QFile::encodeName(path).toStdString());
+}
+
+Result<MosaicPicture> readMosaicFile(const std::string& path)
 {
     QFile file;
     if (const Status opened = openPictureFile(path, file); failed(opened))

@@ -10,6 +10,8 @@
 #include <QSize>
 #include <QString>
 
+#include <string>
+
 namespace tavolin {
 
 // A JPEG is decoded at the smallest of half, a quarter or an eighth of its
@@ -50,6 +52,8 @@ Failure damagedPicture();
 // kMaxPictureBytes; no image Qt can read; over 100 megapixels, as its header
 // says, before anything is decoded).
 Result<MosaicPicture> readMosaicImage(const QString& path);
+// The same for a file named by its bytes, whatever their encoding.
+Result<MosaicPicture> readMosaicFile(const std::string& path);
 // The same for the encoded picture in `bytes` (a picture on the clipboard).
 Result<MosaicPicture> readMosaicImage(const QByteArray& bytes);
 

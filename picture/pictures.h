@@ -16,25 +16,31 @@ namespace tavolin {
 
 // Pictures: an image decoded once, shared by every box that shows it. It may
 // name a resource holding the same picture at twice the size, for screens of
-// high density, or a function that draws it; that one is decoded or drawn
-// when first asked for.
+// high density, or a function that draws it at any size (given as the side
+// in pixels of what is one picture's side at its own size); that one is
+// decoded or drawn when first asked for.
 class QtImage : public Image {
 public:
     explicit QtImage(QPixmap pixmap, QString hiDpiPath = {})
         : m_pixmap(std::move(pixmap)), m_hiDpiPath(std::move(hiDpiPath)) {}
-    QtImage(QPixmap pixmap, std::function<QImage()> drawHiDpi)
-        : m_pixmap(std::move(pixmap)), m_drawHiDpi(std::move(drawHiDpi)) {}
+    QtImage(QPixmap pixmap, std::function<QImage(int side)> draw)
+        : m_pixmap(std::move(pixmap)), m_draw(std::move(draw)) {}
     // The picture at its own size, as the palette's formats give it.
     const QPixmap& pixmap() const { return m_pixmap; }
     // The picture to draw on a screen of `ratio` device pixels to a pixel: at
     // 1.5 and above the double-size one (marked as such, so it takes the same
     // room), when there is one; else pixmap().
     const QPixmap& pixmapFor(qreal ratio) const;
+    // The picture at `factor` times its own size (a zoomed view), made from
+    // the closest picture made at that size or above: the drawing at that
+    // size, or the double-size picture, or the picture itself, scaled
+    // smoothly where it is not already that size.
+    QPixmap pixmapAt(qreal factor) const;
 
 private:
     QPixmap m_pixmap;
     QString m_hiDpiPath;
-    std::function<QImage()> m_drawHiDpi;
+    std::function<QImage(int side)> m_draw;
     mutable std::optional<QPixmap> m_hiDpi;
 };
 

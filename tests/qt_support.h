@@ -8,8 +8,12 @@
 #include "ui/frmmain.h"
 #include "ui/warning_box.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -59,6 +63,20 @@ inline QAction* actionIn(QMenu* menu, const QString& objectName)
     return nullptr;
 }
 
+// Presses OK in the mosaic preview `window` has open (after Make from
+// picture, or a picture pasted or dropped on the grid); false when none is.
+inline bool acceptMosaicPreview(frmMAIN& window)
+{
+    MosaicPreview* preview = window.mosaicPreview();
+    if (!preview)
+        return false;
+    auto* buttons = preview->findChild<QDialogButtonBox*>();
+    if (!buttons || !buttons->button(QDialogButtonBox::Ok)->isEnabled())
+        return false;
+    buttons->button(QDialogButtonBox::Ok)->click();
+    return true;
+}
+
 // The palette with the program's own pictures, as the window loads it.
 inline Palette realPalette()
 {
@@ -88,6 +106,32 @@ protected:
         return QTest::qWaitForWindowExposed(w.get());
     }
     void closeWindow() { w.reset(); }
+
+    // The grid's cells as a test reaches them: a point inside cell `i` of
+    // the grid widget (where a picture box took its clicks), the cell's place
+    // in the window, a click on it, the picture it shows, and which cell has
+    // the keyboard focus (-1 when the grid has not).
+    QPoint inCell(int i) const { return w->picVAL->cellRect(i).topLeft() + QPoint(10, 10); }
+    QRect cellGeometry(int i) const { return w->picVAL->cellGeometry(i); }
+    void clickCell(int i, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::mouseClick(w->picVAL, button, modifiers, inCell(i));
+        if (button == Qt::RightButton) {
+            // The platform follows a right press with a context-menu event.
+            QContextMenuEvent menu(QContextMenuEvent::Mouse, inCell(i), w->picVAL->mapToGlobal(inCell(i)), modifiers);
+            QApplication::sendEvent(w->picVAL, &menu);
+        }
+    }
+    qint64 cellPicture(int i) const { return w->picVAL->cellPicture(i).cacheKey(); }
+    int focusedCell() const
+    {
+        return QApplication::focusWidget() == w->picVAL ? w->picVAL->focusedCell() : -1;
+    }
+    // What screen readers see of cell `i`.
+    QAccessibleInterface* cellAccess(int i) const
+    {
+        return QAccessible::queryAccessibleInterface(w->picVAL)->child(i);
+    }
 };
 
 } // namespace tavolin::test

@@ -26,12 +26,13 @@ BELOW = {
     "chat": {"base", "editor", "emoji"},
     "assets": set(),
     "picture": {"base", "files", "editor", "gridfile", "mosaic", "emoji", "chat", "assets"},
+    "session": {"base", "files", "editor", "gridfile", "mosaic", "emoji", "chat", "assets", "picture"},
     "dialogs": set(),
-    "ui": {"base", "files", "editor", "gridfile", "mosaic", "emoji", "chat", "assets", "picture", "dialogs"},
-    "cli": {"base", "files", "editor", "gridfile", "mosaic", "emoji", "chat", "assets", "picture"},
+    "ui": {"base", "files", "editor", "gridfile", "mosaic", "emoji", "chat", "assets", "picture", "session", "dialogs"},
+    "cli": {"base", "files", "editor", "gridfile", "mosaic", "emoji", "chat", "assets", "picture", "session"},
 }
 PURE = {"base", "files", "editor", "gridfile", "mosaic", "emoji", "chat"}  # no Qt at all
-NO_WIDGETS = {"picture", "cli"}  # Qt Gui, never Qt Widgets
+NO_WIDGETS = {"picture", "session", "cli"}  # Qt Gui, never Qt Widgets
 # Qt Widgets' headers a file of a layer without widgets might reach for.
 WIDGET_HEADERS = re.compile(
     r"^(QtWidgets/.*|QApplication|QWidget|QMessageBox|QMenu|QDialog|QFileDialog|QLabel|QLineEdit|"
@@ -101,6 +102,10 @@ def self_check():
     assert link_faults("picture", "CMakeLists.txt", "target_link_libraries(tavolin_picture PUBLIC tavolin_ui)")
     assert link_faults("cli", "CMakeLists.txt", "target_link_libraries(tavolin_cli PUBLIC Qt6::Widgets)")
     assert not link_faults("cli", "CMakeLists.txt", "target_link_libraries(tavolin_cli PUBLIC tavolin_picture)")
+    assert include_faults("session", "x.cpp", '#include "ui/frmmain.h"\n')
+    assert include_faults("picture", "x.cpp", '#include "session/session.h"\n')
+    assert include_faults("session", "x.cpp", "#include <QWidget>\n")
+    assert not include_faults("cli", "x.cpp", '#include "session/session.h"\n')
 
 
 def main():

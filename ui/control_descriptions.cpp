@@ -3,7 +3,7 @@
 #include "ui/frmmain.h"
 
 // What the window tells those who cannot see it or do not know it yet: the
-// accessible names of the picture boxes, and the tooltips of the grid boxes
+// accessible names of the picture boxes, and the tooltips of the grid cells
 // and the buttons, with the keys and gestures that reach each feature.
 
 #include "emoji/emoji_table.h"
@@ -58,22 +58,10 @@ void describeControls(frmMAIN& form)
     tip(form.cmdCOPY, "Copies the output text to the clipboard (Ctrl+Shift+C copies it as emoji, or for the chat last chosen in Copy for)");
 }
 
-void describeCells(frmMAIN& form, const CellSet& cells)
+QString gridCellToolTip(const Palette& palette, const std::string& code)
 {
-    const Palette& palette = form.editor().palette();
-    const Editor& editor = form.editor();
-    const int columns = GridLayout::columnsFor(editor.SizeMode());
-    for (int i = 0; i < kCellCount; ++i) {
-        if (!cells.test(static_cast<size_t>(i)))
-            continue;
-        PictureBox* box = form.picVAL[static_cast<size_t>(i)];
-        const std::string& code = editor.cell(i).code;
-        const QString holds = describeCode(palette, code);
-        box->setName(QStringLiteral("row %1, column %2: %3").arg(i / columns + 1).arg(i % columns + 1).arg(holds));
-        const PaletteEntry* entry = palette.find(code);
-        box->setValue(entry ? entry->index : -1);
-        box->setToolTip(holds.left(1).toUpper() + holds.mid(1) + QLatin1Char('\n') + gridBoxHints());
-    }
+    const QString holds = describeCode(palette, code);
+    return holds.left(1).toUpper() + holds.mid(1) + QLatin1Char('\n') + gridBoxHints();
 }
 
 void describeCurrent(frmMAIN& form)

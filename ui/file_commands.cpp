@@ -1,7 +1,5 @@
 #include "ui/file_commands.h"
 
-#include "gridfile/gridfile.h"
-
 #include <QDir>
 #include <QFileInfo>
 
@@ -39,22 +37,22 @@ FileAnswer askForFile(FileDialogBackend& dialogs, OwnerWindow owner, const FileQ
     return answer;
 }
 
-bool LoadCommand(Editor& editor, WarningBox& warnings, FileDialogBackend& dialogs, OwnerWindow owner)
+bool LoadCommand(Session& session, FileDialogBackend& dialogs, OwnerWindow owner)
 {
     // The size mode is left alone until a file is really loaded, so that a
     // cancelled dialog changes nothing and view and flag stay in step.
     const FileAnswer file = askForFile(
         dialogs, owner, {.title = "Load Macro", .filter = kGridFileFilter, .extension = kGridFileExtension,
                          .startFolder = currentDirectory()});
-    return file.name != "" && LoadFile(editor, file.name, warnings);
+    return file.name != "" && session.load(FileSource::named(file.name));
 }
 
-bool SaveCommand(const Editor& editor, WarningBox& warnings, FileDialogBackend& dialogs, OwnerWindow owner)
+bool SaveCommand(Session& session, FileDialogBackend& dialogs, OwnerWindow owner)
 {
     const FileAnswer file = askForFile(dialogs, owner,
                                        {.save = true, .title = "Save Macro", .filter = kGridFileFilter,
                                         .extension = kGridFileExtension, .startFolder = currentDirectory()});
-    return file.name != "" && SaveFile(editor, file.name, warnings);
+    return file.name != "" && session.save(OutputTarget::file(file.name));
 }
 
 } // namespace tavolin

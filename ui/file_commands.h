@@ -3,6 +3,7 @@
 #include "dialogs/cdlg.h"
 #include "base/failure.h"
 #include "editor/editor.h"
+#include "session/session.h"
 
 namespace tavolin {
 
@@ -54,11 +55,11 @@ FileAnswer askForFile(FileDialogBackend& dialogs, OwnerWindow owner, const FileQ
 // starting in the current directory, and loads the chosen one. A cancelled
 // dialog changes nothing. Failures of the dialog step are passed over; those
 // of loading show in the warning box. True when a file was loaded.
-bool LoadCommand(Editor& editor, WarningBox& warnings, FileDialogBackend& dialogs, OwnerWindow owner);
+bool LoadCommand(Session& session, FileDialogBackend& dialogs, OwnerWindow owner);
 
 // The Save command: asks for a file name in the "Save Macro" save dialog
 // (which asks before replacing a file) and saves the grid there. True when
 // it was saved.
-bool SaveCommand(const Editor& editor, WarningBox& warnings, FileDialogBackend& dialogs, OwnerWindow owner);
+bool SaveCommand(Session& session, FileDialogBackend& dialogs, OwnerWindow owner);
 
 } // namespace tavolin

@@ -1,6 +1,7 @@
 #include "ui/focus_moves.h"
 
 #include "ui/frmmain.h"
+#include "ui/grid_widget.h"
 #include "ui/picture_box.h"
 
 namespace tavolin {
@@ -18,17 +19,18 @@ void movePaletteFocus(frmMAIN& form, int index, int dx, int dy)
     // The grid lies to the right of the palette: Right from the palette's
     // last column goes on to the first cell of the same row.
     if (dx > 0 && from.column == kPaletteColumns - 1) {
-        const int columns = GridLayout::columnsFor(form.editor().SizeMode());
-        form.picVAL[static_cast<size_t>(from.row * columns)]->setFocus(Qt::OtherFocusReason);
+        const GridShape shape = form.picVAL->shape();
+        if (from.row < shape.rows)
+            form.picVAL->focusCell(from.row * shape.columns);
     }
 }
 
 void moveGridFocus(frmMAIN& form, int cell, int dx, int dy)
 {
     const Palette& palette = form.editor().palette();
-    const int columns = GridLayout::columnsFor(form.editor().SizeMode());
-    const int column = cell % columns + dx;
-    const int row = cell / columns + dy;
+    const GridShape shape = form.picVAL->shape();
+    const int column = cell % shape.columns + dx;
+    const int row = cell / shape.columns + dy;
     if (column < 0 && row < kPaletteRows) {
         // Left from the first column goes back to the palette's last column.
         for (const PaletteEntry& e : palette.entries()) {
@@ -37,9 +39,9 @@ void moveGridFocus(frmMAIN& form, int cell, int dx, int dy)
         }
         return;
     }
-    if (column < 0 || column >= columns || row < 0 || row >= kCellCount / columns)
+    if (column < 0 || column >= shape.columns || row < 0 || row >= shape.rows)
         return;
-    form.picVAL[static_cast<size_t>(row * columns + column)]->setFocus(Qt::OtherFocusReason);
+    form.picVAL->focusCell(row * shape.columns + column);
 }
 
 } // namespace tavolin

@@ -1,12 +1,12 @@
 #include "ui/frmmain.h"
 
-#include "gridfile/gridfile.h"
 #include "ui/custom_emoji.h"
 #include "ui/clipboard.h"
 #include "ui/control_descriptions.h"
 #include "ui/emoji_text.h"
 #include "ui/file_commands.h"
 #include "ui/file_drops.h"
+#include "ui/mosaic_choices.h"
 #include "ui/focus_moves.h"
 #include "ui/text_box_keys.h"
 #include "ui/picture_box.h"
@@ -35,8 +35,7 @@ void place(QWidget* w, float left, float top, float width, float height)
 
 frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialogs)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_palette(std::move(palette))
+                           Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmMAIN"));
     if (!warnings) {
@@ -49,19 +48,20 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
     }
     m_warnings = warnings;
     m_dialogs = dialogs;
-    m_editor = std::make_unique<Editor>(m_palette, *m_warnings);
+    m_session = std::make_unique<Session>(std::move(palette), *m_warnings);
+    m_editor = &m_session->editor();
     m_customEmoji = new CustomEmojiFolders(
-        this, *m_editor, m_emojiPictures, *m_warnings,
+        this, *m_editor, m_session->emojiPictures(), *m_warnings,
         [this](std::string_view literal, const std::function<void()>& work) { command(literal, work); });
     m_editor->setCodePictures(&m_customEmoji->pictures());
-    m_history = std::make_unique<History>(*m_editor);
+    m_history = &m_session->history();
     m_gestures = std::make_unique<DrawingGestures>(*m_editor, static_cast<GestureView&>(*this));
     m_emoji = std::make_unique<EmojiChoice>(
-        this, *m_editor, m_emojiPictures, *m_customEmoji,
+        this, *m_editor, m_session->emojiPictures(), *m_customEmoji,
         [this](std::string_view literal, const std::function<void()>& work) { command(literal, work); });
     m_pictures = std::make_unique<PictureCommands>(
-        this, *m_editor, m_emojiPictures, *m_customEmoji, *m_warnings, *m_dialogs, [this] { return errorDiffusion(); },
-        [this] { return everyEmoji(); });
+        this, *m_session, *m_customEmoji, *m_dialogs,
+        [this](std::uint32_t background) { picVAL->setBackground(chatBackgroundColour(background)); });
 
     setWindowTitle(QStringLiteral("Tavolin-- by Vennaby"));
     setWindowIcon(loadWindowIcon());
@@ -89,14 +89,13 @@ frmMAIN::~frmMAIN()
 {
     m_kept.reset(); // the grid kept one last time
     m_gestures.reset();
-    m_history.reset();
     m_editor->removeObserver(this);
 }
 
 void frmMAIN::buildControls(const QFont& outputFont)
 {
     for (int k = 0; k < kPaletteSize; ++k) {
-        const PaletteEntry& e = m_palette.entry(k);
+        const PaletteEntry& e = m_session->palette().entry(k);
         auto* box = new PictureBox(k, QAccessible::Button, this);
         box->setObjectName(QStringLiteral("picICON(%1)").arg(k));
         place(box, 120.0f + 360.0f * static_cast<float>(e.column), 120.0f + 360.0f * static_cast<float>(e.row),
@@ -150,35 +149,32 @@ void frmMAIN::buildControls(const QFont& outputFont)
     connect(cmdTOGGLE, &QPushButton::clicked, this, asCommand(literals::kToggleClick, [this] { m_editor->toggle(); }));
     connect(cmdCOPY, &QPushButton::clicked, this, asCommand(literals::kCopyClick, [this] { copyToClipboard(); }));
     connect(cmdLOAD, &QPushButton::clicked, this, asCommand(literals::kLoadFile, [this] {
-        if (LoadCommand(*m_editor, *m_warnings, *m_dialogs, this))
+        if (LoadCommand(*m_session, *m_dialogs, this))
             m_kept->gridSaved();
     }));
     connect(cmdSAVE, &QPushButton::clicked, this, asCommand(literals::kSaveFile, [this] {
-        if (SaveCommand(*m_editor, *m_warnings, *m_dialogs, this))
+        if (SaveCommand(*m_session, *m_dialogs, this))
             m_kept->gridSaved();
     }));
 
-    const GridLayout& layout = m_editor->layout();
-    for (int i = 0; i < kCellCount; ++i) {
-        auto* box = new PictureBox(i, QAccessible::Cell, this);
-        box->setObjectName(QStringLiteral("picVAL(%1)").arg(i));
-        const RectF& r = layout.cells[static_cast<size_t>(i)];
-        place(box, r.left, r.top, r.width, r.height);
-        connect(box, &PictureBox::acted, this, [this](const BoxAction& action) {
-            command(action.kind == BoxAction::Paste ? literals::kPaste : literals::kGridClick,
-                    [&] { gridBoxActed(action); });
-        });
-        picVAL[static_cast<size_t>(i)] = box;
-    }
+    // The grid: one widget painting its cells, in an area that scrolls and
+    // zooms it; placed with the output box once the Load event lays it out.
+    picVAL = new GridWidget(*m_editor);
+    picVAL->setBackground(chatBackgroundColour(keptChatBackground())); // the chat's, as mosaics were made for
+    gridArea = new GridArea(picVAL, this);
+    connect(picVAL, &GridWidget::acted, this, [this](const BoxAction& action) {
+        command(action.kind == BoxAction::Paste ? literals::kPaste : literals::kGridClick,
+                [&] { gridBoxActed(action); });
+    });
 
     txtOUT = new OutputBox(outputFont, this);
     txtOUT->setObjectName(QStringLiteral("txtOUT"));
     // It has no label on screen; screen readers name it.
     txtOUT->setAccessibleName(QStringLiteral("Output text"));
-    const RectF& out = layout.outputBox;
+    const RectF& out = m_editor->layout().outputBox;
     place(txtOUT, out.left, out.top, out.width, out.height);
 
-    describeControls(*this); // the grid boxes are named as the Load event lays them out
+    describeControls(*this);
     selectionChanged();
 }
 
@@ -189,8 +185,7 @@ void frmMAIN::setTabOrder()
                                    cmdCOPY, cmdSAVE,    cmdLOAD,  cmdTOGGLE};
     for (int k = 0; k < kBlankEntry; ++k)
         order.push_back(picICON[static_cast<size_t>(k)]);
-    for (PictureBox* box : picVAL)
-        order.push_back(box);
+    order.push_back(picVAL);
     order.push_back(picCURRENT);
     order.push_back(picICON[kBlankEntry]);
     for (size_t i = 1; i < order.size(); ++i)
@@ -254,7 +249,7 @@ void frmMAIN::gridBoxActed(const BoxAction& action)
     case BoxAction::LeftPress:
         m_gestures->press(action.index, action.modifiers & Qt::ShiftModifier, action.modifiers & Qt::ControlModifier);
         break;
-    case BoxAction::Drag: m_gestures->dragTo(gridCellAt(action.globalPosition)); break;
+    case BoxAction::Drag: m_gestures->dragTo(action.index); break;
     case BoxAction::LeftRelease: m_gestures->release(); break;
     case BoxAction::RightPress: m_editor->pickFromCell(action.index); break;
     case BoxAction::Activate: m_gestures->paint(action.index); break;
@@ -275,7 +270,7 @@ void frmMAIN::loadFile(const QString& path)
 
 void frmMAIN::loadFile(const std::string& path)
 {
-    if (LoadFile(*m_editor, path, *m_warnings) && m_kept)
+    if (m_session->load(FileSource::named(path)) && m_kept)
         m_kept->gridSaved();
 }
 
@@ -322,9 +317,7 @@ bool frmMAIN::focusNextPrevChild(bool next)
 void frmMAIN::load()
 {
     // One handler: the boxes are brought up to date once, at its end.
-    Editor::Edit event(*m_editor, "load event");
-    m_editor->clearAll();
-    m_editor->SetGridSize(0);
+    m_session->startFresh();
 }
 
 QString frmMAIN::outputBoxText() const
@@ -339,22 +332,53 @@ void frmMAIN::copyToClipboard()
 
 void frmMAIN::cellsChanged(const CellSet& cells)
 {
-    m_grid->showCells(cells);
-    describeCells(*this, cells);
+    picVAL->showCells(cells);
+}
+
+QSize frmMAIN::naturalSize() const
+{
+    return QSize(twipsToPixels(m_editor->layout().windowWidth - kFrameTwips), twipsToPixels(kClientHeightTwips));
 }
 
 void frmMAIN::layoutChanged()
 {
-    const GridLayout& layout = m_editor->layout();
-    for (int i = 0; i < kCellCount; ++i) {
-        const RectF& r = layout.cells[static_cast<size_t>(i)];
-        place(picVAL[static_cast<size_t>(i)], r.left, r.top, r.width, r.height);
-    }
-    const RectF& out = layout.outputBox;
-    place(txtOUT, out.left, out.top, out.width, out.height);
-    describeCells(*this, CellSet().set()); // rows and columns are renumbered
+    picVAL->shapeChanged();
+    // A window the user has not resized takes the size made for its grid.
+    const QSize natural = naturalSize();
+    const QSize least(twipsToPixels(m_editor->layout().outputBox.left) + 8 + 6 * kActualCellSide, natural.height());
+    setMinimumSize(least.boundedTo(natural));
+    if (m_naturalSize.isEmpty() || (size() == m_naturalSize && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))))
+        resize(natural);
+    m_naturalSize = natural;
+    placeGridAndOutput();
     placeMirrorAxis();
-    setFixedSize(twipsToPixels(layout.windowWidth - kFrameTwips), twipsToPixels(kClientHeightTwips));
+}
+
+void frmMAIN::placeGridAndOutput()
+{
+    // At the size made for the grid, everything stands where the layout
+    // puts it. A larger window gives the room to the grid's area and widens
+    // the output box, which keeps its height and its distance from the
+    // window's bottom; the grid scrolls in whatever room it has.
+    const GridLayout& layout = m_editor->layout();
+    const QSize natural = naturalSize();
+    const int dw = width() - natural.width();
+    const int dh = height() - natural.height();
+    const QRect out(twipsToPixels(layout.outputBox.left), twipsToPixels(layout.outputBox.top),
+                    twipsToPixels(layout.outputBox.width), twipsToPixels(layout.outputBox.height));
+    const QRect placedOut(out.left(), out.top() + dh, std::max(out.width() + dw, 1), out.height());
+    txtOUT->setGeometry(placedOut);
+    const QPoint gridTop(twipsToPixels(layout.cells[0].left), twipsToPixels(layout.cells[0].top));
+    constexpr int kGapAboveOutput = 6;
+    gridArea->setGeometry(gridTop.x(), gridTop.y(), placedOut.width(),
+                          std::max(placedOut.top() - kGapAboveOutput - gridTop.y(), 1));
+}
+
+void frmMAIN::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_naturalSize.isEmpty())
+        placeGridAndOutput();
 }
 
 void frmMAIN::outputTextChanged()

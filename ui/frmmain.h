@@ -7,10 +7,11 @@
 #include "editor/history.h"
 #include "picture/emoji_pictures.h"
 #include "picture/pictures.h"
+#include "session/session.h"
 #include "ui/emoji_choice.h"
 #include "ui/file_commands.h"
 #include "ui/grid_menu.h"
-#include "ui/grid_view.h"
+#include "ui/grid_widget.h"
 #include "ui/kept_grid.h"
 #include "ui/output_box.h"
 #include "ui/picture_commands.h"
@@ -39,9 +40,10 @@ class EmojiPicker;
 class PictureBox;
 struct BoxAction;
 
-// The main window. Owns the palette and the editor model and mirrors them:
-// clicks become editor operations, and what the editor reports changed is
-// redrawn. The boxes never hold the truth.
+// The main window. Owns the session (the palette, the editor model, its
+// history, the emoji pictures, the mosaics) and mirrors it: clicks become
+// editor operations or the session's commands, and what the editor reports
+// changed is redrawn. The boxes never hold the truth.
 class frmMAIN : public QWidget, private EditorObserver, private GestureView {
     Q_OBJECT
 public:
@@ -62,7 +64,8 @@ public:
 
     // The controls, by their names.
     std::array<PictureBox*, kPaletteSize> picICON{};
-    std::array<PictureBox*, kCellCount> picVAL{};
+    GridWidget* picVAL = nullptr; // the grid, in the area it scrolls and zooms in
+    GridArea* gridArea = nullptr;
     PictureBox* picCURRENT = nullptr;
     QLabel* lblLABEL = nullptr;
     QLineEdit* txtCURRENT = nullptr;
@@ -98,6 +101,13 @@ public:
     void makeFromPicture() { m_pictures->makeFromPicture(); }
     void makeMosaicFrom(const QString& path) { m_pictures->makeMosaicFrom(path); }
     void pasteIntoGrid() { m_pictures->pasteIntoGrid(); }
+    // The mosaic preview while it is open (Make from picture, a picture
+    // pasted or dropped on the grid), else null.
+    MosaicPreview* mosaicPreview() const
+    {
+        MosaicPreview* preview = m_pictures->preview();
+        return preview && preview->isVisible() ? preview : nullptr;
+    }
 
     // Every emoji beside the palette: the picker (Ctrl+., "More emoji..."
     // in the grid menu), made when first opened, and the emoji's pictures.
@@ -106,7 +116,8 @@ public:
     // Makes emoji `index` of the table the current selection: the palette
     // entry whose picture it is, or else its text and picture.
     void chooseEmoji(int index) { m_emoji->chooseEmoji(index); }
-    EmojiPictures& emojiPictures() { return m_emojiPictures; }
+    EmojiPictures& emojiPictures() { return m_session->emojiPictures(); }
+    Session& session() { return *m_session; }
 
     // The grid's context menu (Shift+right click on a grid box, the menu key
     // or Shift+F10).
@@ -129,12 +140,23 @@ public:
     void setMirrorPainting(bool on);
     // The line over the grid that shows the mirror axis (hidden while
     // mirror painting is off).
-    QWidget* mirrorAxis() const { return m_grid->mirrorAxis(); }
+    QWidget* mirrorAxis() const { return picVAL->mirrorAxis(); }
+
+    // The zoom of the grid: Ctrl+plus, Ctrl+minus, Ctrl+wheel over the grid,
+    // Ctrl+0 for the actual size, and Fit to the window, each in the grid menu.
+    void zoomIn() { gridArea->zoomBy(1); }
+    void zoomOut() { gridArea->zoomBy(-1); }
+    void zoomToActualSize() { gridArea->actualSize(); }
+    void zoomToFit() { gridArea->fit(); }
+    // The window's size at the grid's present size and actual zoom: the
+    // specified geometry at the two specified sizes.
+    QSize naturalSize() const;
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     // Tab and Shift+Tab, from any control: the Current: box reached that way
     // has its text selected, so that typing replaces it. Qt's line edit does
     // so only when the focus arrives while the window is active; a Tab taken
@@ -177,14 +199,15 @@ private:
     // DrawingGestures', which the grid boxes' presses, drags and releases
     // drive; the window shows their previews.
     void setUpDrawing();
-    int gridCellAt(const QPoint& globalPosition) const; // -1 off the grid
     // GestureView
     void previewChanged(const CellSet& changed, const CellSet& shown) override;
     void shapeUnderway(bool underway) override;
     void placeMirrorAxis();
 
     void buildMenus();
-    bool overGrid(const QPoint& position) const { return m_grid->cellAt(position) >= 0; }
+    bool overGrid(const QPoint& position) const { return picVAL->cellAtGlobal(mapToGlobal(position)) >= 0; }
+    // The grid's area and the output box, placed for the window's size.
+    void placeGridAndOutput();
     void historyStep(bool redo); // the grid's undo or redo
 
     // EditorObserver
@@ -193,18 +216,17 @@ private:
     void outputTextChanged() override;
     void selectionChanged() override;
 
-    Palette m_palette;
-    EmojiPictures m_emojiPictures;
+    std::unique_ptr<Session> m_session;
     std::unique_ptr<EmojiChoice> m_emoji; // the picker and its glue
     std::unique_ptr<QtWarningBox> m_ownWarnings;
     std::unique_ptr<QtFileDialogBackend> m_ownDialogs;
     WarningBox* m_warnings;
     FileDialogBackend* m_dialogs;
-    std::unique_ptr<Editor> m_editor;
-    std::unique_ptr<History> m_history;
+    Editor* m_editor = nullptr;   // the session's
+    History* m_history = nullptr; // the session's
     std::unique_ptr<DrawingGestures> m_gestures;
     std::unique_ptr<PictureCommands> m_pictures;
-    std::unique_ptr<GridView> m_grid; // draws the grid
+    QSize m_naturalSize; // the size the window was last given for its grid, empty before
     std::unique_ptr<GridMenu> m_gridMenu;
     QAction* m_actSavePicture = nullptr;
     QAction* m_actCopyAsPicture = nullptr;
@@ -216,6 +238,7 @@ private:
     std::unique_ptr<KeptGrid> m_kept; // the grid kept in the state folder
     QShortcut* m_cancelShape = nullptr;
     std::array<QAction*, 6> m_moveActions{}; // the flips and shifts
+    QList<QAction*> m_zoomActions;           // zoom in and out, actual size, fit
 };
 
 } // namespace tavolin

@@ -22,6 +22,7 @@ void frmMAIN::buildCommands()
         void (*run)(frmMAIN& window);
         QAction* frmMAIN::*kept; // where the window keeps it, or none
         bool move = false;       // a flip or shift, which the grid menu shows together
+        bool zoom = false;       // a zoom of the grid, which the grid menu shows together
     };
     // The flips and shifts hold Alt+Shift, which no text box and no other
     // command of the window takes.
@@ -50,21 +51,36 @@ void frmMAIN::buildCommands()
          [](frmMAIN& w) { rearrange(*w.m_editor, R::ShiftUp); }, nullptr, true},
         {"actShiftDown", move(R::ShiftDown), QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Down), literals::kRearrange,
          [](frmMAIN& w) { rearrange(*w.m_editor, R::ShiftDown); }, nullptr, true},
+        {"actZoomIn", "Zoom in", QKeySequence(QKeySequence::ZoomIn), literals::kZoom, [](frmMAIN& w) { w.zoomIn(); },
+         nullptr, false, true},
+        {"actZoomOut", "Zoom out", QKeySequence(QKeySequence::ZoomOut), literals::kZoom,
+         [](frmMAIN& w) { w.zoomOut(); }, nullptr, false, true},
+        {"actActualSize", "Actual size", QKeySequence(Qt::CTRL | Qt::Key_0), literals::kZoom,
+         [](frmMAIN& w) { w.zoomToActualSize(); }, nullptr, false, true},
+        {"actFitToWindow", "Fit to window", QKeySequence(), literals::kZoom,
+         [](frmMAIN& w) { w.zoomToFit(); }, nullptr, false, true},
     };
     size_t moves = 0;
     for (const Command& c : commands) {
         const QString text = QString::fromUtf8(c.text.data(), qsizetype(c.text.size()));
         auto* action = new QAction(text, this);
         action->setObjectName(QString::fromLatin1(c.objectName));
-        action->setShortcut(c.keys);
-        action->setToolTip(QString(text).remove(QStringLiteral("...")) + QStringLiteral(" (") +
-                           c.keys.toString(QKeySequence::NativeText) + QLatin1Char(')'));
+        if (c.keys == QKeySequence(QKeySequence::ZoomIn))
+            // Ctrl and the key that holds plus, with or without the Shift it needs on many keyboards.
+            action->setShortcuts({c.keys, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+        else
+            action->setShortcut(c.keys);
+        action->setToolTip(c.keys.isEmpty() ? QString(text)
+                                            : QString(text).remove(QStringLiteral("...")) + QStringLiteral(" (") +
+                                                  c.keys.toString(QKeySequence::NativeText) + QLatin1Char(')'));
         addAction(action);
         connect(action, &QAction::triggered, this, asCommand(c.literal, [this, run = c.run] { run(*this); }));
         if (c.kept)
             this->*c.kept = action;
         if (c.move)
             m_moveActions[moves++] = action;
+        if (c.zoom)
+            m_zoomActions.push_back(action);
     }
 }
 

@@ -23,7 +23,6 @@ const QString kMirrorSetting = QStringLiteral("drawing/mirror");
 
 void frmMAIN::setUpDrawing()
 {
-    m_grid = std::make_unique<GridView>(this, picVAL, *m_editor);
     m_gestures->setMirror(setting(kMirrorSetting, false).toBool());
     placeMirrorAxis();
 
@@ -48,13 +47,7 @@ void frmMAIN::setMirrorPainting(bool on)
 
 void frmMAIN::placeMirrorAxis()
 {
-    if (m_grid)
-        m_grid->placeMirrorAxis(m_gestures->mirror());
-}
-
-int frmMAIN::gridCellAt(const QPoint& globalPosition) const
-{
-    return m_grid->cellAt(mapFromGlobal(globalPosition));
+    picVAL->showMirrorAxis(m_gestures->mirror());
 }
 
 void frmMAIN::shapeUnderway(bool underway)
@@ -64,7 +57,7 @@ void frmMAIN::shapeUnderway(bool underway)
 
 void frmMAIN::previewChanged(const CellSet& changed, const CellSet& shown)
 {
-    m_grid->showPreview(changed, shown);
+    picVAL->showPreview(changed, shown);
 }
 
 } // namespace tavolin

@@ -37,18 +37,19 @@ void frmMAIN::buildMenus()
                          .kept = [this] { return m_kept.get(); },
                          .warnings = m_warnings},
         QList<QAction*>{m_actSavePicture, m_actCopyAsPicture, m_actMakeFromPicture}, m_moveActions, *m_emoji,
-        m_actMoreEmoji, *m_customEmoji, *m_chatCopy);
+        m_actMoreEmoji, *m_customEmoji, *m_chatCopy, m_zoomActions);
 
     // The menus themselves are made when first asked for, not at start-up;
     // a grid box asks for its menu through its action signal.
     txtOUT->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(txtOUT, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& position) { txtOUT->showMenuWith(m_actCopyAsEmoji, position); });
+    connect(txtOUT, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        command(literals::kOutputMenu, [&] { txtOUT->showMenuWith(m_actCopyAsEmoji, position); });
+    });
 }
 
 void frmMAIN::copyAsEmoji()
 {
-    setClipboardText(QString::fromStdString(toEmojiText(outputBoxText().toStdString(), m_palette)));
+    setClipboardText(QString::fromStdString(toEmojiText(outputBoxText().toStdString(), m_session->palette())));
 }
 
 void frmMAIN::copyForLastTarget()

@@ -4,6 +4,7 @@
 #include "ui/chat_copy.h"
 #include "ui/custom_emoji.h"
 #include "ui/emoji_choice.h"
+#include "ui/settings.h"
 #include "ui/window_literals.h"
 
 #include <QAction>
@@ -11,10 +12,16 @@
 
 namespace tavolin {
 
+namespace {
+const QString kSmoothGradientsKey = QStringLiteral("mosaic/smooth");
+} // namespace
+
 GridMenu::GridMenu(Window window, QList<QAction*> pictureActions, const std::array<QAction*, 6>& moveActions,
-                   EmojiChoice& emoji, QAction* moreEmoji, CustomEmojiFolders& customEmoji, ChatCopy& chatCopy)
+                   EmojiChoice& emoji, QAction* moreEmoji, CustomEmojiFolders& customEmoji, ChatCopy& chatCopy,
+                   QList<QAction*> zoomActions)
     : m_window(std::move(window)), m_pictureActions(std::move(pictureActions)), m_moveActions(moveActions),
-      m_emoji(emoji), m_moreEmoji(moreEmoji), m_customEmoji(customEmoji), m_chatCopy(chatCopy)
+      m_emoji(emoji), m_moreEmoji(moreEmoji), m_customEmoji(customEmoji), m_chatCopy(chatCopy),
+      m_zoomActions(std::move(zoomActions))
 {
 }
 
@@ -26,11 +33,17 @@ QMenu* GridMenu::menu()
     m_gridMenu->setObjectName(QStringLiteral("gridMenu"));
     addEditEntries(m_gridMenu);
     addDrawingEntries(m_gridMenu);
+    addViewEntries(m_gridMenu);
     m_gridMenu->addActions(m_pictureActions);
     m_gridMenu->addSeparator();
     m_diffusion = m_gridMenu->addAction(QStringLiteral("Smooth gradients (error diffusion)"));
     m_diffusion->setObjectName(QStringLiteral("actErrorDiffusion"));
     m_diffusion->setCheckable(true);
+    m_diffusion->setChecked(errorDiffusion());
+    // Kept between sessions, and by the mosaic preview under the same key.
+    QObject::connect(m_diffusion, &QAction::toggled, m_window.window,
+                     [](bool on) { keepSetting(kSmoothGradientsKey, on); });
+    QObject::connect(m_gridMenu, &QMenu::aboutToShow, m_diffusion, [this] { m_diffusion->setChecked(errorDiffusion()); });
     m_emoji.addEmojiEntries(m_gridMenu, m_moreEmoji);
     m_customEmoji.addEntries(m_gridMenu);
     m_chatCopy.addEntries(m_gridMenu);
@@ -46,7 +59,7 @@ void GridMenu::popup(int cell, const QPoint& globalPosition)
 
 bool GridMenu::errorDiffusion() const
 {
-    return m_diffusion && m_diffusion->isChecked();
+    return setting(kSmoothGradientsKey, false).toBool();
 }
 
 void GridMenu::showMirror(bool on)
@@ -73,10 +86,10 @@ void GridMenu::addEditEntries(QMenu* menu)
     menu->addSeparator();
     for (QAction* a : {undo, redo, paste})
         a->setShortcutContext(Qt::WidgetShortcut); // the keys belong to the window and the boxes
-    QObject::connect(menu, &QMenu::aboutToShow, m_window.window, [this, undo, redo] {
+    QObject::connect(menu, &QMenu::aboutToShow, m_window.window, asCommand(literals::kGridMenu, [this, undo, redo] {
         undo->setEnabled(m_window.canStep(false));
         redo->setEnabled(m_window.canStep(true));
-    });
+    }));
 }
 
 void GridMenu::addDrawingEntries(QMenu* menu)
@@ -91,10 +104,19 @@ void GridMenu::addDrawingEntries(QMenu* menu)
     m_mirrorAction->setObjectName(QStringLiteral("actMirrorPainting"));
     m_mirrorAction->setCheckable(true);
     m_mirrorAction->setChecked(m_window.mirror());
-    QObject::connect(m_mirrorAction, &QAction::toggled, m_window.window, m_window.setMirror);
+    QObject::connect(m_mirrorAction, &QAction::toggled, m_window.window, [this](bool on) {
+        m_window.run(literals::kMirrorPainting, [&] { m_window.setMirror(on); });
+    });
     menu->addSeparator();
     for (QAction* a : m_moveActions)
         menu->addAction(a);
+    menu->addSeparator();
+}
+
+void GridMenu::addViewEntries(QMenu* menu)
+{
+    // The grid's size and how large it shows.
+    menu->addActions(m_zoomActions);
     menu->addSeparator();
 }
 
@@ -108,9 +130,9 @@ void GridMenu::addKeptGridEntries(QMenu* menu)
                                        }));
     restore->setObjectName(QStringLiteral("actRestoreUnsaved"));
     restore->setToolTip(QStringLiteral("Brings back the grid the last session had not saved when it ended"));
-    QObject::connect(menu, &QMenu::aboutToShow, restore, [this, restore] {
+    QObject::connect(menu, &QMenu::aboutToShow, restore, asCommand(literals::kGridMenu, [this, restore] {
         restore->setVisible(m_window.kept() && m_window.kept()->canRestore());
-    });
+    }));
     restore->setVisible(m_window.kept() && m_window.kept()->canRestore());
 }
 

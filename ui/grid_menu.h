@@ -4,7 +4,7 @@
 // Shift+F10) and its choices: undo, redo and paste codes with their keys;
 // fill region, mirror painting, the flips and shifts; the picture commands
 // and error diffusion; the emoji, custom emoji and chat copies' entries;
-// "Restore unsaved grid". Made when first asked for.
+// the grid's size and zoom; "Restore unsaved grid". Made when first asked for.
 
 #include "ui/kept_grid.h"
 #include "ui/warning_box.h"
@@ -44,7 +44,8 @@ public:
         WarningBox* warnings;
     };
     GridMenu(Window window, QList<QAction*> pictureActions, const std::array<QAction*, 6>& moveActions,
-             EmojiChoice& emoji, QAction* moreEmoji, CustomEmojiFolders& customEmoji, ChatCopy& chatCopy);
+             EmojiChoice& emoji, QAction* moreEmoji, CustomEmojiFolders& customEmoji, ChatCopy& chatCopy,
+             QList<QAction*> zoomActions = {});
 
     QMenu* menu();
     // Opens the menu on grid box `cell`, which Fill region then fills.
@@ -55,14 +56,18 @@ public:
     void showMirror(bool on);
 
 private:
+    // A slot that runs `work` as a command; the work is held as the
+    // function the command takes, so that running it allocates nothing
+    // outside the command's boundary.
     template<typename Work>
     auto asCommand(std::string_view literal, Work work)
     {
-        return [this, literal, work] { m_window.run(literal, work); };
+        return [this, literal, work = std::function<void()>(std::move(work))] { m_window.run(literal, work); };
     }
     void addEditEntries(QMenu* menu);
     void addDrawingEntries(QMenu* menu);
     void addKeptGridEntries(QMenu* menu);
+    void addViewEntries(QMenu* menu);
 
     Window m_window;
     QList<QAction*> m_pictureActions;
@@ -71,6 +76,7 @@ private:
     QAction* m_moreEmoji;
     CustomEmojiFolders& m_customEmoji;
     ChatCopy& m_chatCopy;
+    QList<QAction*> m_zoomActions;
     QMenu* m_gridMenu = nullptr;
     QAction* m_diffusion = nullptr;
     QAction* m_mirrorAction = nullptr;

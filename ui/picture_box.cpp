@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <cstdlib>
+
 namespace tavolin {
 
 namespace {
@@ -99,32 +101,44 @@ void PictureBox::setValue(int value)
     QAccessible::updateAccessibility(&event);
 }
 
-void PictureBox::paintEvent(QPaintEvent*)
+QColor boxBorder(const QColor& text, const QColor& background)
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor::fromRgb(kPictureBackground));
-    // The border in the window-text colour, unless a dark theme makes that
-    // too light to see against the light box.
-    const QColor text = palette().color(foregroundRole());
-    painter.setPen(text.lightness() < 128 ? text : QColor(0x80, 0x80, 0x80));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    const QRect inside = contentsRect();
-    if (!m_pixmap.isNull()) {
-        const auto* image = dynamic_cast<const QtImage*>(m_picture.get());
-        const QPixmap& shown = image ? image->pixmapFor(devicePixelRatioF()) : m_pixmap;
+    // The window-text colour, unless that is too close to the box's
+    // background to see (a dark theme's over a light box, a dark chat's
+    // background under dark text).
+    return std::abs(text.lightness() - background.lightness()) >= 128 ? text : QColor(0x80, 0x80, 0x80);
+}
+
+void paintBox(QPainter& painter, const QRect& box, const QColor& background, const QColor& border,
+              const QPixmap& picture, const QColor& ring)
+{
+    painter.fillRect(box, background);
+    painter.setPen(border);
+    painter.drawRect(box.adjusted(0, 0, -1, -1));
+    const QRect inside = box.adjusted(1, 1, -1, -1);
+    if (!picture.isNull()) {
         painter.setClipRect(inside);
-        painter.drawPixmap(inside.topLeft(), shown);
+        painter.drawPixmap(inside.topLeft(), picture);
         painter.setClipping(false);
     }
-    if (hasFocus()) {
+    if (ring.isValid()) {
         // A ring two pixels wide just inside the border.
-        const QColor ring = palette().color(QPalette::Highlight);
         const int l = inside.left(), t = inside.top(), w = inside.width(), h = inside.height();
         painter.fillRect(l, t, w, 2, ring);
         painter.fillRect(l, t + h - 2, w, 2, ring);
         painter.fillRect(l, t + 2, 2, h - 4, ring);
         painter.fillRect(l + w - 2, t + 2, 2, h - 4, ring);
     }
+}
+
+void PictureBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const auto* image = dynamic_cast<const QtImage*>(m_picture.get());
+    const QPixmap& shown = image && !m_pixmap.isNull() ? image->pixmapFor(devicePixelRatioF()) : m_pixmap;
+    paintBox(painter, rect(), QColor::fromRgb(kPictureBackground),
+             boxBorder(palette().color(foregroundRole()), QColor::fromRgb(kPictureBackground)), shown,
+             hasFocus() ? palette().color(QPalette::Highlight) : QColor());
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event)

@@ -9,10 +9,13 @@
 
 #include <optional>
 
+class QPainter;
+
 namespace tavolin {
 
-// What the user did to a picture box. A window holds about 170 boxes, so each
-// reports everything through one signal, one connection per box.
+// What the user did to a picture box or a cell of the grid. The palette holds
+// 48 boxes and the grid any number of cells, so each box, and the grid for
+// all its cells, reports everything through one signal.
 struct BoxAction {
     enum Kind {
         Click,        // press and release of the left button over the box
@@ -33,6 +36,15 @@ struct BoxAction {
     int dy = 0;
     Qt::KeyboardModifiers modifiers{}; // LeftPress
 };
+
+// How a picture box looks, for whatever paints one: `box` filled with
+// `background`, a single-line `border`, `picture` drawn unscaled from the
+// top-left corner of the inside and clipped to it, and with a valid `ring`
+// colour the focus ring, two pixels wide inside the border.
+void paintBox(QPainter& painter, const QRect& box, const QColor& background, const QColor& border,
+              const QPixmap& picture, const QColor& ring);
+// The border's colour for a window-text colour `text` over `background`.
+QColor boxBorder(const QColor& text, const QColor& background);
 
 // A picture box: a single-line border, a light background whatever the
 // theme (the pictures are made over white, as a chat shows them), and its

@@ -3,13 +3,14 @@
 #include "editor/paste.h"
 #include "gridfile/grid_format.h"
 #include "picture/paste_text.h"
-#include "files/file_service.h"
-#include "picture/picture_reading.h"
 #include "picture/render.h"
 #include "ui/custom_emoji.h"
 #include "ui/file_commands.h"
+#include "ui/window_command.h"
+#include "mosaic/limits.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
 
@@ -17,12 +18,11 @@
 
 namespace tavolin {
 
-PictureCommands::PictureCommands(QWidget* window, Editor& editor, EmojiPictures& emojiPictures,
-                                 CustomEmojiFolders& customEmoji, WarningBox& warnings, FileDialogBackend& dialogs,
-                                 std::function<bool()> errorDiffusion, std::function<bool()> everyEmoji)
-    : m_window(window), m_editor(&editor), m_palette(editor.palette()), m_emojiPictures(emojiPictures),
-      m_customEmoji(&customEmoji), m_warnings(&warnings), m_dialogs(&dialogs),
-      m_errorDiffusion(std::move(errorDiffusion)), m_everyEmoji(std::move(everyEmoji))
+PictureCommands::PictureCommands(QWidget* window, Session& session, CustomEmojiFolders& customEmoji,
+                                 FileDialogBackend& dialogs, std::function<void(std::uint32_t)> backgroundChosen)
+    : m_window(window), m_session(&session), m_editor(&session.editor()), m_palette(session.palette()),
+      m_customEmoji(&customEmoji), m_warnings(&session.warnings()), m_dialogs(&dialogs),
+      m_backgroundChosen(std::move(backgroundChosen))
 {
 }
 
@@ -44,19 +44,12 @@ void PictureCommands::savePicture()
         return;
     m_savePictureFolder.remember(Filename);
     const int scale = FilterIndex == 3 ? 4 : FilterIndex == 2 ? 2 : 1;
-    const QByteArray png = pngBytes(renderComposition(*m_editor, scale, QColor::fromRgb(kPictureBackground)));
-    if (png.isEmpty()) {
-        m_warnings->show(Failure::of(kErrOutOfMemory), literals::kSavePicture);
-        return;
-    }
-    if (const Status s = writeFileAtomically(Filename, std::string_view(png.constData(), size_t(png.size())));
-        failed(s))
-        m_warnings->show(failureOf(s), literals::kSavePicture);
+    m_session->savePicture(OutputTarget::file(Filename), scale, chatBackgroundColour(keptChatBackground()));
 }
 
 void PictureCommands::copyAsPicture()
 {
-    QGuiApplication::clipboard()->setImage(renderComposition(*m_editor, 2, QColor::fromRgb(kPictureBackground)));
+    QGuiApplication::clipboard()->setImage(m_session->picture(2, chatBackgroundColour(keptChatBackground())));
 }
 
 void PictureCommands::makeFromPicture()
@@ -72,25 +65,13 @@ void PictureCommands::makeFromPicture()
     if (Filename.empty())
         return;
     m_makePictureFolder.remember(Filename);
-    makeMosaicFrom(QString::fromStdString(Filename));
+    // The name as the dialog gave its bytes, as Load takes them.
+    makeMosaicOf(FileSource::named(Filename), "mosaic", literals::kMakeMosaic);
 }
 
 void PictureCommands::makeMosaicFrom(const QString& path)
 {
-    makeMosaicOf(readMosaicImage(path), "mosaic", literals::kMakeMosaic);
-}
-
-void PictureCommands::makeMosaicOf(Result<MosaicPicture> picture, std::string_view label, std::string_view literal)
-{
-    if (failed(picture)) {
-        m_warnings->show(failureOf(picture), literal);
-        return;
-    }
-    MosaicPicture& read = std::get<MosaicPicture>(picture);
-    makeMosaicOf(std::move(read.image), label);
-    // Told once the mosaic stands, so the grid behind the box shows it.
-    if (read.damaged)
-        m_warnings->show(damagedPicture(), literal);
+    makeMosaicOf(FileSource::named(QFile::encodeName(path).toStdString()), "mosaic", literals::kMakeMosaic);
 }
 
 void PictureCommands::pasteIntoGrid()
@@ -118,7 +99,7 @@ void PictureCommands::pasteIntoGrid()
         return;
     }
     const auto codes = pastedCodes(std::string_view(utf8.constData(), size_t(utf8.size())),
-                                   GridLayout::columnsFor(m_editor->SizeMode()), m_palette);
+                                   m_editor->gridSize(), m_palette);
     if (!codes.empty())
         m_editor->pasteCodes(codes);
 }
@@ -141,7 +122,7 @@ void PictureCommands::pastePicture(const QMimeData& mime)
         const QByteArray bytes = mime.data(format);
         if (bytes.isEmpty())
             continue;
-        makeMosaicOf(readMosaicImage(bytes), "paste picture", literals::kPaste);
+        makeMosaicOf(bytes, "paste picture", literals::kPaste);
         return;
     }
     // An image this program put there itself is held decoded already.
@@ -152,19 +133,49 @@ void PictureCommands::pastePicture(const QMimeData& mime)
                          literals::kPaste);
         return;
     }
-    makeMosaicOf(std::move(image), "paste picture");
+    makeMosaicOf(std::move(image), "paste picture", literals::kPaste);
 }
 
-void PictureCommands::makeMosaicOf(QImage image, std::string_view label)
+void PictureCommands::makeMosaicOf(const PictureSource& source, std::string_view label, std::string_view literal)
 {
-    if (image.isNull())
+    Result<MosaicPicture> picture = m_session->readPicture(source);
+    if (failed(picture)) {
+        m_warnings->show(failureOf(picture), literal);
         return;
-    if (!m_mosaics)
-        m_mosaics.emplace(m_palette, &m_emojiPictures);
-    m_mosaics->setEveryEmoji(m_everyEmoji());
-    m_mosaics->setCustomEmoji(m_customEmoji->useInMosaics() ? &m_customEmoji->pictures() : nullptr);
-    if (const Status made = m_mosaics->makeOn(*m_editor, image, m_errorDiffusion(), label); failed(made))
-        m_warnings->show(failureOf(made), literals::kMakeMosaic);
+    }
+    MosaicPicture& read = std::get<MosaicPicture>(picture);
+    if (read.image.isNull())
+        return;
+    if (qint64(read.image.width()) * read.image.height() > kMaxMosaicPixels) {
+        m_warnings->show(mosaicTooLarge(read.image.size()), literals::kMakeMosaic);
+        return;
+    }
+    if (m_preview) // one picture at a time
+        m_preview->reject();
+    auto* preview = new MosaicPreview(m_window, std::move(read.image), *m_editor, m_session->mosaics(),
+                                      &m_customEmoji->pictures(), *m_warnings, MosaicChoices::kept());
+    m_preview = preview;
+    QObject::connect(preview, &QDialog::accepted, preview, [this, preview, label = std::string(label)] {
+        if (const Status ran = runWithinBoundary(*m_editor, [&] { previewAccepted(*preview, label); }); failed(ran))
+            m_warnings->show(failureOf(ran), literals::kMakeMosaic);
+    });
+    QObject::connect(preview, &QDialog::finished, preview, &QObject::deleteLater);
+    preview->open();
+    // Told once the preview shows, so that what shows behind the warning is it.
+    if (read.damaged)
+        m_warnings->note(damagedPicture(), literal);
+}
+
+void PictureCommands::previewAccepted(MosaicPreview& preview, std::string_view label)
+{
+    const std::vector<std::pair<int, std::string>> codes = preview.codes();
+    if (codes.empty())
+        return; // told when it was made
+    const MosaicChoices choices = preview.choices();
+    choices.keep();
+    if (m_backgroundChosen)
+        m_backgroundChosen(choices.background);
+    m_editor->pasteCodes(codes, label); // last: a failure before leaves the grid as it was
 }
 
 } // namespace tavolin

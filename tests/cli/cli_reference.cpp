@@ -9,6 +9,9 @@
 //   print GRID OUT WARNINGS | emoji GRID OUT WARNINGS
 //   render GRID SCALE OUT WARNINGS | mosaic PICTURE COLUMNS DIFFUSE(0|1) OUT WARNINGS
 //   | mosaicall PICTURE COLUMNS DIFFUSE(0|1) OUT WARNINGS (with "Use every emoji")
+//   | makefrom PICTURE OUT WARNINGS (Make from picture..., its dialog answered
+//     with PICTURE's bytes, OK in its preview, then Save this macro. unless a
+//     failure was shown)
 //   picture OUT (the test picture) | jpeg OUT (the same as a JPEG)
 #include "../qt_support.h"
 #include "ui/frmmain.h"
@@ -61,6 +64,16 @@ QImage testPicture()
     painter.setBrush(Qt::yellow);
     painter.drawEllipse(QPoint(150, 100), 60, 60);
     return image;
+}
+
+// Saves the mosaic made (Save this macro.) unless a failure was shown. A
+// damaged picture is told, and its mosaic stands all the same.
+void saveMosaic(frmMAIN& window, const test::RecordingWarnings& warnings)
+{
+    const std::string damaged =
+        warningText(damagedPicture().number, literals::kMakeMosaic, damagedPicture().description);
+    if (warnings.texts.empty() || warnings.texts == std::vector<std::string>{damaged})
+        window.cmdSAVE->click();
 }
 
 } // namespace
@@ -119,15 +132,21 @@ int main(int argc, char* argv[])
             test::actionIn(window.gridMenu(), QStringLiteral("actErrorDiffusion"))
                 ->setChecked(std::strcmp(arg(3), "1") == 0);
             window.makeMosaicFrom(QString::fromLocal8Bit(arg(1)));
+            test::acceptMosaicPreview(window);
             out = arg(4);
             warningsPath = arg(5);
             dialogs.path = out;
-            // A damaged picture is told, and its mosaic stands all the same.
-            const std::string damaged =
-                warningText(damagedPicture().number, literals::kMakeMosaic, damagedPicture().description);
-            if (warnings.texts.empty() || warnings.texts == std::vector<std::string>{damaged})
-                window.cmdSAVE->click();
+            saveMosaic(window, warnings);
             i += 6;
+        } else if (job == "makefrom") {
+            dialogs.path = arg(1);
+            window.makeFromPicture();
+            test::acceptMosaicPreview(window);
+            out = arg(2);
+            warningsPath = arg(3);
+            dialogs.path = out;
+            saveMosaic(window, warnings);
+            i += 4;
         } else {
             qFatal("unknown job %s", job.c_str());
         }

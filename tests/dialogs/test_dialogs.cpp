@@ -233,8 +233,8 @@ private slots:
     void commandsAskAsTheyShould()
     {
         ScriptedDialogs s; // cancels
-        LoadCommand(w->editor(), warnings, s, w.get());
-        SaveCommand(w->editor(), warnings, s, w.get());
+        LoadCommand(w->session(), s, w.get());
+        SaveCommand(w->session(), s, w.get());
         QCOMPARE(s.requests.size(), size_t(2));
         const FileDialogRequest& open = s.requests[0];
         const FileDialogRequest& save = s.requests[1];
@@ -383,7 +383,7 @@ private slots:
         w->editor().SetGridSize(1);
         const GridState before = w->editor().state();
         const QString text = w->outputBoxText();
-        const QRect box = w->picVAL[20]->geometry();
+        const QRect box = cellGeometry(20);
         QString title;
         test::whenModal([&](QWidget* m) {
             title = m->windowTitle();
@@ -395,7 +395,7 @@ private slots:
         QVERIFY(w->editor().state() == before);
         QCOMPARE(w->editor().SizeMode(), 1);
         QCOMPARE(w->outputBoxText(), text);
-        QCOMPARE(w->picVAL[20]->geometry(), box);
+        QCOMPARE(cellGeometry(20), box);
         QVERIFY(warnings.texts.empty());
     }
 
@@ -644,6 +644,7 @@ private slots:
         };
 
         QCOMPARE(startOf(make, dir->filePath("pictures/red.png")), here);
+        QVERIFY(test::acceptMosaicPreview(*w));
         QVERIFY(!w->editor().cell(0).code.empty()); // the mosaic was made
         QCOMPARE(QDir::currentPath(), here);
         QCOMPARE(startOf(save, dir->filePath("made/grid")), here); // its own folder, not the other's

@@ -106,4 +106,32 @@ grid_box 10
 button copy
 python3 -c 'import sys; sys.stdout.write("(Y)" + ":)"*4 + "(Y):)(Y):)QR:)" + "\r\n" + (":)"*12 + "\r\n")*9)' >typed
 expect_clipboard typed
-echo "window: ok (screenshot in $OUT/e2e-window-rows.png)"
+
+# The window made larger and the grid zoomed: the buttons stay, the output
+# box moves down with the window's bottom, Ctrl+plus and Ctrl+wheel over the
+# grid make its cells 26, 31 then 40 pixels, and a click paints the cell it
+# lands on.
+xdotool windowsize "$WIN" 700 560
+for _ in $(seq 1 30); do [ "$(client_width)" = 700 ] && break; sleep 0.1; done
+[ "$(client_width)" = 700 ] || fail "the window could not be made 700 wide"
+sleep 0.3
+button clear
+palette_box 4 5          # "(Y)"
+grid_box 0
+xdotool key --clearmodifiers ctrl+plus ctrl+plus
+sleep 0.3
+click $((208 + 31 * 5 + 15)) $((8 + 31 * 3 + 15))             # cell 41
+xdotool mousemove --window "$WIN" 210 10 keydown ctrl click 4 keyup ctrl   # over the corner: it stays put
+sleep 0.3
+click $((208 + 40 * 9 + 20)) $((8 + 40 * 2 + 20))             # cell 33
+click 300 $((560 - 155 + 60))                                 # the output box, at the bottom now
+button copy
+python3 -c '
+import sys
+rows = [[":)"] * 12 for _ in range(10)]
+for cell in (0, 41, 33):
+    rows[cell // 12][cell % 12] = "(Y)"
+sys.stdout.write("".join("".join(r) + "\r\n" for r in rows))' >zoomed
+expect_clipboard zoomed
+import -window "$WIN" "$OUT/e2e-window-zoomed.png"
+echo "window: ok (screenshots in $OUT/e2e-window-rows.png, $OUT/e2e-window-zoomed.png)"

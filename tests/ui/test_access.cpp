@@ -77,9 +77,9 @@ private slots:
         QCOMPARE(palette->role(), QAccessible::Button);
         QCOMPARE(palette->text(QAccessible::Name), QStringLiteral("(Y) thumbs up"));
         QCOMPARE(name(w->picICON[47]), QStringLiteral("blank"));
-        QCOMPARE(a11y(w->picVAL[17])->role(), QAccessible::Cell);
-        QCOMPARE(name(w->picVAL[17]), QStringLiteral("row 2, column 6: blank"));
-        QVERIFY(a11y(w->picVAL[17])->text(QAccessible::Description).contains("Right click: pick"));
+        QCOMPARE(cellAccess(17)->role(), QAccessible::Cell);
+        QCOMPARE(cellAccess(17)->text(QAccessible::Name), QStringLiteral("row 2, column 6: blank"));
+        QVERIFY(cellAccess(17)->text(QAccessible::Description).contains("Right click: pick"));
         QCOMPARE(a11y(w->picCURRENT)->role(), QAccessible::Graphic);
         QCOMPARE(name(w->picCURRENT), QStringLiteral("Current: :) smiling face"));
         QCOMPARE(name(w->txtCURRENT), QStringLiteral("Current:"));
@@ -94,33 +94,33 @@ private slots:
         // Painting a cell renames it; its value reads the same. (That the
         // change reaches screen readers is shown through AT-SPI, end to end:
         // the offscreen platform has no accessibility bridge to send it to.)
-        a11y(w->picVAL[17])->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        cellAccess(17)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QVERIFY(w->editor().cell(17).code == "(Y)");
-        QCOMPARE(name(w->picVAL[17]), QStringLiteral("row 2, column 6: (Y) thumbs up"));
-        QCOMPARE(a11y(w->picVAL[17])->text(QAccessible::Value), name(w->picVAL[17]));
-        QCOMPARE(a11y(w->picVAL[17])->valueInterface()->currentValue().toInt(), 42); // the entry it holds
-        QCOMPARE(a11y(w->picVAL[16])->valueInterface()->currentValue().toInt(), 47); // blank
+        QCOMPARE(cellAccess(17)->text(QAccessible::Name), QStringLiteral("row 2, column 6: (Y) thumbs up"));
+        QCOMPARE(cellAccess(17)->text(QAccessible::Value), cellAccess(17)->text(QAccessible::Name));
+        QCOMPARE(cellAccess(17)->valueInterface()->currentValue().toInt(), 42); // the entry it holds
+        QCOMPARE(cellAccess(16)->valueInterface()->currentValue().toInt(), 47); // blank
         QVERIFY(!a11y(w->picICON[42])->valueInterface());
 
         // A typed code is read as typed; at 15 columns cell 17 is row 2, column 3.
         w->editor().setCurrentCode("(odd)");
         w->editor().paintCell(18);
-        QCOMPARE(name(w->picVAL[18]), QStringLiteral("row 2, column 7: (odd)"));
+        QCOMPARE(cellAccess(18)->text(QAccessible::Name), QStringLiteral("row 2, column 7: (odd)"));
         QCOMPARE(name(w->picCURRENT), QStringLiteral("Current: (odd)"));
         QTest::mouseClick(w->cmdTOGGLE, Qt::LeftButton);
-        QCOMPARE(name(w->picVAL[17]), QStringLiteral("row 2, column 3: (Y) thumbs up"));
-        QCOMPARE(name(w->picVAL[119]), QStringLiteral("row 8, column 15: blank"));
+        QCOMPARE(cellAccess(17)->text(QAccessible::Name), QStringLiteral("row 2, column 3: (Y) thumbs up"));
+        QCOMPARE(cellAccess(119)->text(QAccessible::Name), QStringLiteral("row 8, column 15: blank"));
     }
 
     void tooltipsTellWhatAndHow()
     {
-        const QString before = w->picVAL[5]->toolTip();
+        const QString before = w->picVAL->cellToolTip(5);
         QVERIFY(before.startsWith(QStringLiteral("Blank\n")));
         for (const char* hint : {"Right click: pick", "Shift+right click", "the menu key", "Shift+F10"})
             QVERIFY2(before.contains(QLatin1String(hint)), hint);
         QTest::mouseClick(w->picICON[22], Qt::LeftButton, {}, QPoint(10, 10)); // "(L)"
-        QTest::mouseClick(w->picVAL[5], Qt::LeftButton, {}, QPoint(10, 10));
-        const QString after = w->picVAL[5]->toolTip();
+        clickCell(5, Qt::LeftButton, {});
+        const QString after = w->picVAL->cellToolTip(5);
         QVERIFY(after.startsWith(QStringLiteral("(L) red heart\n")));
         QCOMPARE(after.mid(after.indexOf('\n')), before.mid(before.indexOf('\n')));
         // Buttons name their keys.
@@ -149,7 +149,7 @@ private slots:
 
         // The entries are enabled as the menu opens, when there is a step to take.
         auto open = [this] {
-            w->gridMenu()->popup(w->picVAL[0]->mapToGlobal(QPoint(10, 10)));
+            w->gridMenu()->popup(w->picVAL->mapToGlobal(inCell(0) - QPoint(10, 10) + QPoint(10, 10)));
             QTRY_VERIFY(w->gridMenu()->isVisible());
             w->gridMenu()->close();
         };
@@ -176,19 +176,19 @@ private slots:
         // The blank slot is column 7 of row 5: Right goes on to row 5 of the grid.
         w->picICON[47]->setFocus();
         QTest::keyClick(w->picICON[47], Qt::Key_Right);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->picVAL[60]));
-        QTest::keyClick(w->picVAL[60], Qt::Key_Space);
+        QCOMPARE(focusedCell(), 60);
+        QTest::keyClick(w->picVAL, Qt::Key_Space);
         QVERIFY(w->editor().cell(60).code == ":)"); // painted with the current emoticon
         QTest::mouseClick(w->cmdTOGGLE, Qt::LeftButton);
         w->picICON[10]->setFocus(); // "(C)", column 7 of row 3
         QTest::keyClick(w->picICON[10], Qt::Key_Right);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->picVAL[45]));
-        QTest::keyClick(w->picVAL[45], Qt::Key_Left);
+        QCOMPARE(focusedCell(), 45);
+        QTest::keyClick(w->picVAL, Qt::Key_Left);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->picICON[10]));
         // Below the palette's rows, the grid's first column is an edge.
-        w->picVAL[90]->setFocus();
-        QTest::keyClick(w->picVAL[90], Qt::Key_Left);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->picVAL[90]));
+        w->picVAL->focusCell(90);
+        QTest::keyClick(w->picVAL, Qt::Key_Left);
+        QCOMPARE(focusedCell(), 90);
     }
 
     void focusRingInsideTheBox()
@@ -245,7 +245,7 @@ private slots:
                     QCOMPARE(grab.pixelColor(x + r, y + r).rgb(), expected.pixelColor(x, y).rgb());
         }
         // Grid boxes and the current picture share the same choice.
-        const QImage cell = w->picVAL[1]->grab().toImage();
+        const QImage cell = w->picVAL->grab(w->picVAL->cellRect(1)).toImage();
         QCOMPARE(cell, w->picICON[21]->grab().toImage());
     }
 
@@ -296,14 +296,14 @@ private slots:
         QCoreApplication::processEvents();
         paint(42, 0);
         paint(33, 13);
-        w->picVAL[13]->setFocus();
+        w->picVAL->focusCell(13);
         const qreal r = w->devicePixelRatioF();
         w->grab().save(screenshotPath("window-dark", r));
         const QRgb white = QColor::fromRgb(kPictureBackground).rgb();
         // A blank box, and the rainbow's box below its 17 rows, are light.
         QCOMPARE(w->picICON[47]->grab().toImage().pixelColor(int(10 * r), int(10 * r)).rgb(), white);
         QCOMPARE(w->picICON[33]->grab().toImage().pixelColor(int(10 * r), int(19 * r)).rgb(), white);
-        QCOMPARE(w->picVAL[13]->palette().color(QPalette::Base), QColor(0x20, 0x20, 0x20));
+        QCOMPARE(w->picVAL->palette().color(QPalette::Base), QColor(0x20, 0x20, 0x20));
         // Its border still shows against it: darker than the light window text.
         QVERIFY(w->picICON[47]->grab().toImage().pixelColor(0, int(10 * r)).lightness() < 160);
 

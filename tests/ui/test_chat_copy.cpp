@@ -74,7 +74,7 @@ private slots:
 
         // Ctrl+Shift+C copies for Discord now, and so in the next session.
         QGuiApplication::clipboard()->clear();
-        QTest::keyClick(w->picVAL[5], Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(w->picVAL, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), expected);
         closeWindow();
         QVERIFY(openWindow());
@@ -86,7 +86,7 @@ private slots:
         // Classic again: Ctrl+Shift+C is Copy as emoji, the Copy button the output text.
         w->chatCopy().copyFor(ChatTarget::Classic);
         QCOMPARE(QGuiApplication::clipboard()->text().toStdString(), w->editor().outputText());
-        QTest::keyClick(w->picVAL[5], Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(w->picVAL, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("🙂🙂")));
     }
 

@@ -47,14 +47,16 @@ class TestDrawing : public QObject, test::WindowFixture {
     Q_OBJECT
 
     QWindow* window() const { return w->windowHandle(); }
-    PictureBox* box(int i) const { return w->picVAL[size_t(i)]; }
-    QPoint at(int i) const { return box(i)->geometry().center(); }
+    // Cell i's place in the window, and the keyboard focus on it.
+    QRect box(int i) const { return cellGeometry(i); }
+    QPoint at(int i) const { return box(i).center(); }
+    void focus(int i) { w->picVAL->focusCell(i); }
     void press(int i, Qt::KeyboardModifiers m = {}) { QTest::mousePress(window(), Qt::LeftButton, m, at(i)); }
     void move(int i) { QTest::mouseMove(window(), at(i)); }
     void release(int i, Qt::KeyboardModifiers m = {}) { QTest::mouseRelease(window(), Qt::LeftButton, m, at(i)); }
-    void undo() { QTest::keyClick(box(0), Qt::Key_Z, Qt::ControlModifier); }
+    void undo() { QTest::keyClick(w->picVAL, Qt::Key_Z, Qt::ControlModifier); }
     void choose(int entry) { QTest::mouseClick(w->picICON[size_t(entry)], Qt::LeftButton, {}, QPoint(10, 10)); }
-    qint64 shown(int i) const { return box(i)->picture().cacheKey(); }
+    qint64 shown(int i) const { return cellPicture(i); }
     qint64 pictureOf(int entry) const { return w->picICON[size_t(entry)]->picture().cacheKey(); }
     QAction* menuAction(const char* name) { return test::actionIn(w->gridMenu(), QString::fromLatin1(name)); }
 
@@ -62,7 +64,7 @@ private slots:
     void init()
     {
         QVERIFY(openWindow());
-        box(0)->setFocus();
+        focus(0);
         w->setMirrorPainting(false);
         choose(22); // "(L)"
     }
@@ -98,13 +100,14 @@ private slots:
 
         // Ctrl+Space on the focused box: the hearts, as one region.
         choose(40); // ":D"
-        box(2)->setFocus();
-        QTest::keyClick(box(2), Qt::Key_Space, Qt::ControlModifier);
+        focus(2);
+        QTest::keyClick(w->picVAL, Qt::Key_Space, Qt::ControlModifier);
         QCOMPARE(cellsHolding(*w, ":D"), rows(12, {".ooo", ".o.o", ".ooo"}));
 
         // The grid menu fills the region of the box it was opened on.
         choose(4);
-        QTest::keyClick(box(119), Qt::Key_F10, Qt::ShiftModifier);
+        focus(119);
+        QTest::keyClick(w->picVAL, Qt::Key_F10, Qt::ShiftModifier);
         QTRY_VERIFY(w->gridMenu()->isVisible());
         w->gridMenu()->close();
         QAction* fill = menuAction("actFillRegion");
@@ -186,8 +189,8 @@ private slots:
         QVERIFY(w->mirrorAxis()->isVisible());
         QCOMPARE(w->size(), size);
         // On the line between columns 6 and 7, over all ten rows.
-        QCOMPARE(w->mirrorAxis()->geometry(),
-                 QRect(box(6)->x() - 1, box(0)->y(), 2, box(119)->geometry().bottom() + 1 - box(0)->y()));
+        const QRect axis(w->mirrorAxis()->mapTo(w.get(), QPoint()), w->mirrorAxis()->size());
+        QCOMPARE(axis, QRect(box(6).x() - 1, box(0).y(), 2, box(119).bottom() + 1 - box(0).y()));
 
         // A stroke across the axis: the line lets the pointer through.
         press(3);
@@ -199,7 +202,7 @@ private slots:
 
         // At 15 columns the axis runs down the middle column, which mirrors onto itself.
         QTest::mouseClick(w->cmdTOGGLE, Qt::LeftButton);
-        QCOMPARE(w->mirrorAxis()->geometry().center().x(), box(7)->geometry().center().x());
+        QCOMPARE(w->mirrorAxis()->mapTo(w.get(), w->mirrorAxis()->rect().center()).x(), box(7).center().x());
         w->editor().clearAll();
         press(7, Qt::ShiftModifier);
         move(37);
@@ -250,7 +253,8 @@ private slots:
         QCOMPARE(entry->shortcut(), keys);
 
         // The key works from the grid, the palette, a button and the text boxes alike.
-        const std::vector<QWidget*> focuses = {box(50), w->picICON[3], w->cmdCOPY, w->txtCURRENT, w->txtOUT};
+        focus(50);
+        const std::vector<QWidget*> focuses = {w->picVAL, w->picICON[3], w->cmdCOPY, w->txtCURRENT, w->txtOUT};
         for (QWidget* focus : focuses) {
             focus->setFocus();
             const QString code = w->txtCURRENT->text();
@@ -258,7 +262,7 @@ private slots:
             QCOMPARE(cellsHolding(*w, "(L)"), after);
             QCOMPARE(w->txtCURRENT->text(), code); // nothing typed into a box
             QCOMPARE(w->outputBoxText(), QString::fromStdString(w->editor().outputText()));
-            box(0)->setFocus(); // Ctrl+Z in a text box would undo its text
+            this->focus(0); // Ctrl+Z in a text box would undo its text
             undo();
             QCOMPARE(cellsHolding(*w, "(L)"), before);
         }

@@ -31,9 +31,9 @@ struct Seen {
     int width;
     explicit Seen(frmMAIN& w) : state(w.editor().state()), text(w.outputBoxText()), width(w.width())
     {
-        for (PictureBox* b : w.picVAL) {
-            boxes.push_back(b->geometry());
-            pictures.push_back(b->picture().cacheKey());
+        for (int i = 0; i < w.picVAL->cellCount(); ++i) {
+            boxes.push_back(w.picVAL->cellGeometry(i));
+            pictures.push_back(w.picVAL->cellPicture(i).cacheKey());
         }
     }
     bool operator==(const Seen&) const = default;
@@ -56,17 +56,17 @@ class TestEditing : public QObject, protected test::WindowFixture {
     // A stroke as a real pointer makes it, through the window, so that Qt
     // routes the moves and the release to the box the press went to.
     QWindow* window() const { return w->windowHandle(); }
-    void pressAt(QWidget* box) { QTest::mousePress(window(), Qt::LeftButton, {}, box->geometry().center()); }
-    void moveTo(QWidget* box) { QTest::mouseMove(window(), box->geometry().center()); }
-    void releaseAt(QWidget* box) { QTest::mouseRelease(window(), Qt::LeftButton, {}, box->geometry().center()); }
-    void undo() { key(w->picVAL[0], QKeySequence(Qt::CTRL | Qt::Key_Z)); }
-    void redo(bool withY) { key(w->picVAL[0], withY ? QKeySequence(Qt::CTRL | Qt::Key_Y) : QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)); }
+    void pressAt(int cell) { QTest::mousePress(window(), Qt::LeftButton, {}, cellGeometry(cell).center()); }
+    void moveTo(int cell) { QTest::mouseMove(window(), cellGeometry(cell).center()); }
+    void releaseAt(int cell) { QTest::mouseRelease(window(), Qt::LeftButton, {}, cellGeometry(cell).center()); }
+    void undo() { key(w->picVAL, QKeySequence(Qt::CTRL | Qt::Key_Z)); }
+    void redo(bool withY) { key(w->picVAL, withY ? QKeySequence(Qt::CTRL | Qt::Key_Y) : QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)); }
 
 private slots:
     void init()
     {
         QVERIFY(openWindow());
-        w->picVAL[0]->setFocus();
+        w->picVAL->focusCell(0);
     }
     void cleanup() { closeWindow(); }
 
@@ -77,21 +77,68 @@ private slots:
             QTest::newRow(e) << e;
     }
 
+    // Every size through the window's keys and buttons: a size change, painting
+    // the last cell, the arrows, a flip, a shift, Fill blanks, and Toggle to
+    // 12 by 10, each one undo step.
+    void otherSizesThroughTheKeys_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("1 by 1") << 1 << 1;
+        QTest::newRow("1 by 100") << 1 << 100;
+        QTest::newRow("30 by 30") << 30 << 30;
+        QTest::newRow("100 by 100") << 100 << 100;
+    }
+    void otherSizesThroughTheKeys()
+    {
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        const Seen designed(*w);
+        w->editor().setGridSize({columns, rows});
+        const int last = columns * rows - 1;
+        QCOMPARE(w->picVAL->cellCount(), last + 1);
+        click(w->picICON[42]);
+        w->picVAL->focusCell(last);
+        QTest::keyClick(w->picVAL, Qt::Key_Space);
+        QCOMPARE(w->editor().cell(last).code, std::string("(Y)"));
+        QCOMPARE(w->outputBoxText().toStdString(), w->editor().outputText());
+        for (int k : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up})
+            QTest::keyClick(w->picVAL, Qt::Key(k));
+        key(w->picVAL, QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_H));
+        QCOMPARE(w->editor().cell(last - (columns - 1)).code, std::string("(Y)"));
+        key(w->picVAL, QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Down));
+        QTest::mouseClick(w->cmdFILL, Qt::LeftButton);
+        QCOMPARE(w->outputBoxText().toStdString(), w->editor().outputText());
+        QTest::mouseClick(w->cmdTOGGLE, Qt::LeftButton);
+        QCOMPARE(w->editor().gridSize(), kDesignedSize);
+        QCOMPARE(w->picVAL->cellCount(), 120);
+        // A flip of one column and a shift of one row change nothing: no step.
+        const int steps = 4 + (columns > 1 ? 1 : 0) + (rows > 1 ? 1 : 0);
+        for (int i = 0; i < steps; ++i)
+            undo();
+        // The grid as it was, every picture shown and the text (the window's
+        // own geometry is its own to choose).
+        const Seen now(*w);
+        QVERIFY(now.state == designed.state);
+        QCOMPARE(now.pictures, designed.pictures);
+        QCOMPARE(now.text, designed.text);
+    }
+
     void undoRedoEveryKindOfEdit()
     {
         QFETCH(QString, edit);
         click(w->picICON[42]);
-        click(w->picVAL[0]);
+        clickCell(0);
         click(w->picICON[40]);
-        click(w->picVAL[13]);
+        clickCell(13);
         const Seen before(*w);
         if (edit == "paint") {
-            click(w->picVAL[7]);
+            clickCell(7);
         } else if (edit == "stroke") {
-            pressAt(w->picVAL[1]);
+            pressAt(1);
             for (int i : {2, 3, 4})
-                moveTo(w->picVAL[size_t(i)]);
-            releaseAt(w->picVAL[4]);
+                moveTo(i);
+            releaseAt(4);
         } else if (edit == "fill") {
             QTest::mouseClick(w->cmdFILL, Qt::LeftButton);
         } else if (edit == "clearmatch") {
@@ -108,12 +155,12 @@ private slots:
             w->loadFile(f.fileName());
         } else if (edit == "paste") {
             QGuiApplication::clipboard()->setText(QStringLiteral("(Y)(Y)\r\n:(\r\n"));
-            w->picVAL[0]->setFocus();
-            key(w->picVAL[0], QKeySequence::Paste);
+            w->picVAL->focusCell(0);
+            key(w->picVAL, QKeySequence::Paste);
         }
         const Seen after(*w);
         QVERIFY(!(after == before));
-        w->picVAL[0]->setFocus();
+        w->picVAL->focusCell(0);
         undo();
         QVERIFY(Seen(*w) == before);
         redo(false);
@@ -127,13 +174,13 @@ private slots:
     void strokeIsOneStepAndShowsAsItGoes()
     {
         click(w->picICON[22]);
-        pressAt(w->picVAL[10]);
-        moveTo(w->picVAL[11]);
+        pressAt(10);
+        moveTo(11);
         // The boxes follow the stroke before it ends.
-        QCOMPARE(w->picVAL[11]->picture().cacheKey(), w->picICON[22]->picture().cacheKey());
+        QCOMPARE(cellPicture(11), w->picICON[22]->picture().cacheKey());
         QVERIFY(w->outputBoxText().contains("(L)(L)"));
-        moveTo(w->picVAL[23]);
-        releaseAt(w->picVAL[23]);
+        moveTo(23);
+        releaseAt(23);
         for (int i : {10, 11, 23})
             QVERIFY(w->editor().cell(i).code == "(L)");
         QCOMPARE(w->history().undoSteps(), size_t(1));
@@ -145,9 +192,9 @@ private slots:
     void rightClickPicksFromTheGrid()
     {
         click(w->picICON[45]);
-        click(w->picVAL[50]);
+        clickCell(50);
         click(w->picICON[1]);
-        click(w->picVAL[50], Qt::RightButton);
+        clickCell(50, Qt::RightButton);
         QCOMPARE(w->txtCURRENT->text(), QStringLiteral("(W)"));
         QCOMPARE(w->picCURRENT->picture().cacheKey(), w->picICON[45]->picture().cacheKey());
         QVERIFY(w->editor().cell(50).code == "(W)"); // the cell is not changed
@@ -167,24 +214,24 @@ private slots:
         QCOMPARE(w->txtCURRENT->text(), QStringLiteral("(A)"));
         // Grid: down one row is twelve cells on, and edges stop the focus;
         // the palette's last column and the grid's first lead to each other.
-        w->picVAL[0]->setFocus();
-        QTest::keyClick(w->picVAL[0], Qt::Key_Up);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->picVAL[0]));
-        QTest::keyClick(w->picVAL[0], Qt::Key_Left);
+        w->picVAL->focusCell(0);
+        QTest::keyClick(w->picVAL, Qt::Key_Up);
+        QCOMPARE(focusedCell(), 0);
+        QTest::keyClick(w->picVAL, Qt::Key_Left);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->picICON[11])); // ":S", column 7 of row 0
         QTest::keyClick(w->picICON[11], Qt::Key_Right);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->picVAL[0]));
-        QTest::keyClick(w->picVAL[0], Qt::Key_Down);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->picVAL[12]));
-        QTest::keyClick(w->picVAL[12], Qt::Key_Return);
+        QCOMPARE(focusedCell(), 0);
+        QTest::keyClick(w->picVAL, Qt::Key_Down);
+        QCOMPARE(focusedCell(), 12);
+        QTest::keyClick(w->picVAL, Qt::Key_Return);
         QVERIFY(w->editor().cell(12).code == "(A)");
         QTest::mouseClick(w->cmdTOGGLE, Qt::LeftButton);
-        w->picVAL[12]->setFocus();
-        QTest::keyClick(w->picVAL[12], Qt::Key_Down);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->picVAL[27]));
+        w->picVAL->focusCell(12);
+        QTest::keyClick(w->picVAL, Qt::Key_Down);
+        QCOMPARE(focusedCell(), 27);
         // The focused box shows a focus mark.
-        const QImage marked = w->picVAL[27]->grab().toImage();
-        const QColor mark = w->picVAL[27]->palette().color(QPalette::Highlight);
+        const QImage marked = w->picVAL->grab(w->picVAL->cellRect(27)).toImage();
+        const QColor mark = w->picVAL->palette().color(QPalette::Highlight);
         bool seen = false;
         for (int x = 0; x < marked.width(); ++x)
             seen = seen || marked.pixelColor(x, 1) == mark;
@@ -202,20 +249,20 @@ private slots:
     {
         for (int i = 0; i < 120; i += 7) {
             click(w->picICON[size_t(i % 47)]);
-            click(w->picVAL[size_t(i)]);
+            clickCell(i);
         }
         QTest::mouseClick(w->cmdCOPY, Qt::LeftButton);
         const QString copied = QGuiApplication::clipboard()->text();
         QTest::mouseClick(w->cmdCLEAR, Qt::LeftButton);
-        w->picVAL[3]->setFocus();
-        key(w->picVAL[3], QKeySequence::Paste);
+        w->picVAL->focusCell(3);
+        key(w->picVAL, QKeySequence::Paste);
         QCOMPARE(w->outputBoxText(), copied);
-        QCOMPARE(w->picVAL[7]->picture().cacheKey(), w->picICON[7]->picture().cacheKey());
+        QCOMPARE(cellPicture(7), w->picICON[7]->picture().cacheKey());
     }
 
     void textBoxesKeepTheirOwnUndo()
     {
-        click(w->picVAL[0]);
+        clickCell(0);
         const GridState painted = w->editor().state();
         w->txtOUT->setFocus();
         w->txtOUT->moveCursor(QTextCursor::End);
@@ -252,7 +299,7 @@ private slots:
         QTest::keyClick(w->txtCURRENT, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(w->editor().currentCode().size(), kMaxCodeBytes);
         QCOMPARE(w->txtCURRENT->text().size(), qsizetype(kMaxCodeBytes));
-        click(w->picVAL[5]);
+        clickCell(5);
         QCOMPARE(w->editor().cell(5).code.size(), kMaxCodeBytes);
     }
 

@@ -101,8 +101,8 @@ private slots:
         QCOMPARE(e.cell(5).picture, emoji("👍🏽"));
         QCOMPARE(e.cell(6).picture, palettePicture("(Y)")); // text with an emoji: kept
         QVERIFY(e.cell(0).picture);
-        QCOMPARE(w->picVAL[0]->picture().cacheKey(), pixmapOf(emoji("🦄")).cacheKey());
-        QCOMPARE(w->picVAL[0]->accessibleName(), QStringLiteral("row 1, column 1: 🦄 unicorn"));
+        QCOMPARE(w->picVAL->cellPicture(0).cacheKey(), pixmapOf(emoji("🦄")).cacheKey());
+        QCOMPARE(w->picVAL->cellName(0), QStringLiteral("row 1, column 1: 🦄 unicorn"));
     }
 
     void savedPictureDrawsTheEmoji()
@@ -172,10 +172,12 @@ private slots:
             every->setChecked(false);
             w->editor().clearAll();
             w->makeMosaicFrom(png);
+            QVERIFY(test::acceptMosaicPreview(*w));
             QVERIFY(seen() != loaded);
             every->setChecked(true);
             w->editor().clearAll();
             w->makeMosaicFrom(png);
+            QVERIFY(test::acceptMosaicPreview(*w));
             QVERIFY2(seen() == loaded, qPrintable(QString::fromStdString(w->editor().outputText()).left(60)));
         }
         QVERIFY(warnings.texts.empty());

@@ -42,7 +42,7 @@ class TestEmojiPicker : public QObject {
     {
         if (!test::showActive(w.get()))
             qWarning("the window is not active");
-        QTest::keyClick(w->picVAL[0], Qt::Key_Period, Qt::ControlModifier);
+        QTest::keyClick(w->picVAL, Qt::Key_Period, Qt::ControlModifier);
         EmojiPicker* picker = w->emojiPicker();
         if (picker && !QTest::qWaitForWindowExposed(picker))
             qWarning("the picker was not shown");
@@ -60,7 +60,7 @@ private slots:
         QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Vennaby"), QStringLiteral("Tavolin")).clear();
         w = std::make_unique<frmMAIN>(test::realPalette(), &warnings);
         QVERIFY(test::showActive(w.get()));
-        w->picVAL[0]->setFocus();
+        w->picVAL->focusCell(0);
     }
     void cleanup() { w.reset(); }
 
@@ -84,11 +84,11 @@ private slots:
         QCOMPARE(w->editor().currentPicture(), unicorn);
         QCOMPARE(w->picCURRENT->picture().cacheKey(), pixmapOf(unicorn).cacheKey());
 
-        QTest::mouseClick(w->picVAL[5], Qt::LeftButton);
+        QTest::mouseClick(w->picVAL, Qt::LeftButton, {}, w->picVAL->cellRect(5).center());
         QCOMPARE(w->editor().cell(5).code, std::string("🦄"));
         QVERIFY(w->outputBoxText().startsWith(QStringLiteral(":):):):):)🦄:)")));
-        QCOMPARE(w->picVAL[5]->picture().cacheKey(), pixmapOf(unicorn).cacheKey());
-        QCOMPARE(w->picVAL[5]->accessibleName(), QStringLiteral("row 1, column 6: 🦄 unicorn"));
+        QCOMPARE(w->picVAL->cellPicture(5).cacheKey(), pixmapOf(unicorn).cacheKey());
+        QCOMPARE(w->picVAL->cellName(5), QStringLiteral("row 1, column 6: 🦄 unicorn"));
     }
 
     void paletteEmojiChoosesItsEntry_data()

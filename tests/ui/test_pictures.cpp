@@ -25,6 +25,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -171,6 +172,9 @@ private slots:
     void init()
     {
         dialogs = {};
+        // Each test from fresh settings: the mosaics' choices are kept.
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Vennaby"), QStringLiteral("Tavolin"))
+            .clear();
         QVERIFY(openWindow(&dialogs));
     }
     void cleanup() { closeWindow(); }
@@ -180,8 +184,8 @@ private slots:
         paint(42, 0);
         w->editor().setCurrentCode("(odd)");
         w->editor().paintCell(1);
-        w->picVAL[5]->setFocus();
-        QTest::keyClick(w->picVAL[5], Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        w->picVAL->focusCell(5);
+        QTest::keyClick(w->picVAL, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
         const QString copied = QGuiApplication::clipboard()->text();
         QVERIFY(copied.startsWith(QString::fromUtf8("\xF0\x9F\x91\x8D(odd)\xF0\x9F\x99\x82")));
         QCOMPARE(copied.count(QStringLiteral("\r\n")), 10);
@@ -232,7 +236,7 @@ private slots:
         w->editor().paintCell(2);   // a typed code without a picture
         dialogs.path = dir.filePath("grid.png").toStdString();
         dialogs.filterIndex = filterIndex;
-        QTest::keyClick(w->picVAL[0], Qt::Key_E, Qt::ControlModifier);
+        QTest::keyClick(w->picVAL, Qt::Key_E, Qt::ControlModifier);
         QVERIFY(warnings.texts.empty());
         QCOMPARE(dialogs.requests.size(), size_t(1));
         QVERIFY(dialogs.requests[0].save && dialogs.requests[0].defaultExt == "png");
@@ -287,9 +291,9 @@ private slots:
         if (way == QLatin1String("Copy")) {
             QTest::mouseClick(w->cmdCOPY, Qt::LeftButton);
         } else if (way == QLatin1String("Copy as emoji")) {
-            QTest::keyClick(w->picVAL[3], Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+            QTest::keyClick(w->picVAL, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
         } else if (way == QLatin1String("Copy as picture")) {
-            QTest::keyClick(w->picVAL[3], Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+            QTest::keyClick(w->picVAL, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
         } else {
             dialogs.path = dir.filePath("round.png").toStdString();
             dialogs.filterIndex = way.endsWith(QLatin1String("4x")) ? 3 : way.endsWith(QLatin1String("2x")) ? 2 : 1;
@@ -309,6 +313,8 @@ private slots:
                 w->cmdFILL->setFocus();
                 QTest::keyClick(w->cmdFILL, Qt::Key_V, Qt::ControlModifier);
             }
+            // A picture opens the mosaic preview; text pastes at once.
+            QCOMPARE(test::acceptMosaicPreview(*w), saved || way == QLatin1String("Copy as picture"));
             QVERIFY(warnings.texts.empty());
             QCOMPARE(w->editor().outputText(), before);
             w->history().undo();
@@ -371,7 +377,7 @@ private slots:
         QTest::keyClicks(w->txtCURRENT, QStringLiteral(":)"));
         QTest::sendKeyEvent(QTest::Click, w->txtCURRENT, Qt::Key_unknown, QString(QChar(0x0301)), Qt::NoModifier);
         QCOMPARE(QString::fromStdString(w->editor().currentCode()), accented);
-        QTest::mouseClick(w->picVAL[1], Qt::LeftButton);
+        clickCell(1, Qt::LeftButton);
         QTest::mouseClick(w->cmdCOPY, Qt::LeftButton);
         w->editor().clearAll();
         w->cmdFILL->setFocus();
@@ -462,7 +468,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, cells);
         const QByteArray utf8 = text.toUtf8();
-        const auto codes = pastedCodes(utf8.toStdString(), columns, w->editor().palette());
+        const auto codes = pastedCodes(utf8.toStdString(), {columns, kCellCount / columns}, w->editor().palette());
         QCOMPARE(codes.size(), size_t(kCellCount));
         for (int i = 0; i < kCellCount; ++i) {
             QCOMPARE(codes[size_t(i)].first, i);
@@ -489,6 +495,7 @@ private slots:
     void solidRedPicksARedEmoticonEverywhere()
     {
         w->makeMosaicFrom(save(solid(300, 250, QColor(220, 20, 30)), "red.png"));
+        QVERIFY(test::acceptMosaicPreview(*w));
         QVERIFY(warnings.texts.empty());
         const std::string code = w->editor().cell(0).code;
         const PaletteEntry* e = w->editor().palette().find(code);
@@ -499,7 +506,7 @@ private slots:
         // Clearly red, though the white around the picture pales its cell.
         const OkLab red = swatchOf(swatches, e->index).colour;
         QVERIFY2(red.a > 0.05f && red.a > std::abs(red.b), code.c_str());
-        QCOMPARE(w->picVAL[60]->picture().cacheKey(), w->picICON[size_t(e->index)]->picture().cacheKey());
+        QCOMPARE(cellPicture(60), w->picICON[size_t(e->index)]->picture().cacheKey());
         QCOMPARE(w->history().undoSteps(), size_t(1));
     }
 
@@ -578,6 +585,7 @@ private slots:
                 g.setPixel(x, y, qRgb(v, v, v));
         }
         w->makeMosaicFrom(save(g, "gradient.png"));
+        QVERIFY(test::acceptMosaicPreview(*w));
         const auto swatches = paletteSwatches(w->editor().palette(), QColor::fromRgb(kPictureBackground));
         std::vector<double> columns(12, 0);
         for (int i = 0; i < kCellCount; ++i) {
@@ -615,9 +623,11 @@ private slots:
         const std::vector<int> smooth = makeMosaic(pixelView(image), 12, 10, swatches, true, 0xFFFFFF);
         QVERIFY(plain != smooth);
         w->makeMosaicFrom(path);
+        QVERIFY(test::acceptMosaicPreview(*w));
         QVERIFY(grid() == plain);
         diffusion->setChecked(true);
         w->makeMosaicFrom(path);
+        QVERIFY(test::acceptMosaicPreview(*w));
         QVERIFY(grid() == smooth);
     }
 
@@ -709,6 +719,7 @@ private slots:
         file.write(bytes);
         file.close();
         w->makeMosaicFrom(file.fileName());
+        QVERIFY(test::acceptMosaicPreview(*w));
         const std::vector<std::string> told = {
             "481:Error in MakeMosaic.  Error Message: the picture is damaged; the mosaic shows the part that "
             "could be read"};
@@ -722,6 +733,7 @@ private slots:
     {
         const QString path = save(solid(6000, 6000, QColor(220, 20, 30)), "big.png");
         w->makeMosaicFrom(path);
+        QVERIFY(test::acceptMosaicPreview(*w));
         QVERIFY2(warnings.texts.empty(), warnings.texts.empty() ? "" : warnings.texts[0].c_str());
         QVERIFY(w->editor().palette().find(w->editor().cell(0).code));
     }
@@ -768,6 +780,7 @@ private slots:
         mime->setData(format, bytes);
         QGuiApplication::clipboard()->setMimeData(mime);
         w->pasteIntoGrid();
+        QCOMPARE(test::acceptMosaicPreview(*w), made);
         QCOMPARE(warnings.texts.size(), size_t(message.isEmpty() ? 0 : 1));
         if (!message.isEmpty())
             QVERIFY2(QString::fromStdString(warnings.texts[0]).startsWith(message), warnings.texts[0].c_str());
@@ -802,8 +815,8 @@ private slots:
         static const char exif[] = "\xFF\xE1\x00\x22"
                                    "Exif\0\0MM\0\x2A\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0\0\0\0\0";
         bytes.insert(2, QByteArray(exif, sizeof exif - 1));
-        QCOMPARE(bool(decodeJpegEighth(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                       static_cast<size_t>(bytes.size()))),
+        QCOMPARE(!failed(decodeJpegEighth(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                          static_cast<size_t>(bytes.size()))),
                  !progressive);
         const QString path = dir.filePath(QStringLiteral("photo.jpg"));
         QFile file(path);
@@ -835,6 +848,7 @@ private slots:
 
         // And the window makes its mosaic from it.
         w->makeMosaicFrom(path);
+        QVERIFY(test::acceptMosaicPreview(*w));
         QVERIFY2(warnings.texts.empty(), warnings.texts.empty() ? "" : warnings.texts[0].c_str());
         for (int i = 0; i < kCellCount; ++i)
             QVERIFY(w->editor().palette().find(w->editor().cell(i).code));
@@ -846,6 +860,7 @@ private slots:
         test::actionIn(w->gridMenu(), QStringLiteral("actMakeFromPicture"))->trigger();
         QCOMPARE(dialogs.requests.size(), size_t(1));
         QVERIFY(!dialogs.requests[0].save && dialogs.requests[0].title == "Make from Picture");
+        QVERIFY(test::acceptMosaicPreview(*w));
         QVERIFY(w->editor().palette().find(w->editor().cell(0).code));
         QVERIFY(!w->editor().cell(0).code.empty());
     }
@@ -855,7 +870,7 @@ private slots:
         const QString path = save(solid(120, 100, QColor(220, 20, 30)), "drop.png");
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(path)});
-        const QPoint onGrid = w->picVAL[30]->geometry().center();
+        const QPoint onGrid = cellGeometry(30).center();
         const QPoint onButtons = w->cmdFILL->geometry().center();
         QDragEnterEvent enter(onGrid, Qt::CopyAction, &mime, Qt::LeftButton, {});
         QApplication::sendEvent(w.get(), &enter);
@@ -868,6 +883,7 @@ private slots:
         QVERIFY(back.isAccepted());
         QDropEvent drop(onGrid, Qt::CopyAction, &mime, Qt::LeftButton, {});
         QApplication::sendEvent(w.get(), &drop);
+        QVERIFY(test::acceptMosaicPreview(*w));
         QVERIFY(!w->editor().cell(0).code.empty());
     }
 
@@ -929,11 +945,7 @@ private slots:
 
     void gridMenuOpensOnAShiftRightClick()
     {
-        QTest::mouseClick(w->picVAL[8], Qt::RightButton, Qt::ShiftModifier, QPoint(10, 10));
-        // The platform follows a right press with a context-menu event.
-        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(10, 10), w->picVAL[8]->mapToGlobal(QPoint(10, 10)),
-                               Qt::ShiftModifier);
-        QApplication::sendEvent(w->picVAL[8], &menu);
+        clickCell(8, Qt::RightButton, Qt::ShiftModifier); // with the platform's context-menu event
         QTRY_VERIFY(w->gridMenu()->isVisible());
         QStringList texts;
         for (QAction* a : w->gridMenu()->actions())

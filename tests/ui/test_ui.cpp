@@ -51,16 +51,16 @@ private slots:
         QCOMPARE(out().toStdString(), uniform(12));
         QCOMPARE(w->editor().SizeMode(), 0);
         QCOMPARE(w->size(), QSize(468, 379));
-        QCOMPARE(w->minimumSize(), w->maximumSize()); // fixed size
-        QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(w->minimumSize() != w->maximumSize()); // the window may be resized, and maximized
+        QVERIFY(w->windowFlags() & Qt::WindowMaximizeButtonHint);
         QVERIFY(w->windowFlags() & Qt::WindowMinimizeButtonHint);
         QVERIFY(!w->windowIcon().isNull());
         QCOMPARE(w->txtCURRENT->text(), QStringLiteral(":)"));
         QVERIFY(!w->picCURRENT->picture().isNull());
         QCOMPARE(w->picCURRENT->picture().cacheKey(), w->picICON[34]->picture().cacheKey());
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->txtOUT));
-        for (PictureBox* box : w->picVAL)
-            QVERIFY(box->picture().isNull());
+        for (int i = 0; i < kCellCount; ++i)
+            QVERIFY(w->picVAL->cellPicture(i).isNull());
         QVERIFY(w->picICON[47]->picture().isNull());
     }
 
@@ -92,6 +92,11 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, caption);
         QFETCH(QRect, geometry);
+        if (name == QLatin1String("picVAL(0)")) {
+            // A cell of the grid, which paints its cells itself.
+            QCOMPARE(cellGeometry(0), geometry);
+            return;
+        }
         auto* c = w->findChild<QWidget*>(name);
         QVERIFY2(c, qPrintable(name));
         QCOMPARE(c->geometry(), geometry);
@@ -117,7 +122,7 @@ private slots:
             w->editor().SetGridSize(mode);
             const int n = mode ? 15 : 12;
             for (int i = 0; i < kCellCount; ++i)
-                QCOMPARE(w->picVAL[size_t(i)]->geometry(), QRect(208 + 21 * (i % n), 8 + 21 * (i / n), 21, 21));
+                QCOMPARE(cellGeometry(i), QRect(208 + 21 * (i % n), 8 + 21 * (i / n), 21, 21));
             for (const PaletteEntry& e : w->editor().palette().entries())
                 QCOMPARE(w->picICON[size_t(e.index)]->geometry(), QRect(8 + 24 * e.column, 8 + 24 * e.row, 21, 21));
             QCOMPARE(w->txtOUT->geometry(), QRect(208, 224, mode ? 315 : 252, 145));
@@ -128,10 +133,10 @@ private slots:
     void toggleTwiceRestoresEverything()
     {
         click(w->picICON[40]);
-        click(w->picVAL[13]);
+        clickCell(13);
         std::vector<QRect> boxes;
-        for (PictureBox* b : w->picVAL)
-            boxes.push_back(b->geometry());
+        for (int i = 0; i < kCellCount; ++i)
+            boxes.push_back(cellGeometry(i));
         const QString text = out();
         const QRect outBox = w->txtOUT->geometry();
         QTest::mouseClick(w->cmdTOGGLE, Qt::LeftButton);
@@ -140,7 +145,7 @@ private slots:
         QTest::mouseClick(w->cmdTOGGLE, Qt::LeftButton);
         QCOMPARE(w->editor().SizeMode(), 0);
         for (int i = 0; i < kCellCount; ++i)
-            QCOMPARE(w->picVAL[size_t(i)]->geometry(), boxes[size_t(i)]);
+            QCOMPARE(cellGeometry(i), boxes[size_t(i)]);
         QCOMPARE(w->txtOUT->geometry(), outBox);
         QCOMPARE(w->width(), 468);
         QCOMPARE(out(), text);
@@ -152,8 +157,8 @@ private slots:
         QCOMPARE(w->txtCURRENT->text(), QStringLiteral(":D"));
         QCOMPARE(w->picCURRENT->picture().cacheKey(), w->picICON[40]->picture().cacheKey());
         QCOMPARE(out().toStdString(), uniform(12)); // choosing does not rebuild
-        click(w->picVAL[5]);
-        QCOMPARE(w->picVAL[5]->picture().cacheKey(), w->picICON[40]->picture().cacheKey());
+        clickCell(5);
+        QCOMPARE(cellPicture(5), w->picICON[40]->picture().cacheKey());
         std::string expected = uniform(12);
         expected.replace(10, 2, ":D");
         QCOMPARE(out().toStdString(), expected);
@@ -161,10 +166,10 @@ private slots:
         QTest::mouseClick(w->cmdFILL, Qt::LeftButton);
         QVERIFY(w->editor().cell(0).code == ":D");
         click(w->picICON[42]);
-        click(w->picVAL[0]);
+        clickCell(0);
         QTest::mouseClick(w->cmdCLEARMATCH, Qt::LeftButton);
         QVERIFY(w->editor().cell(0).code.empty());
-        QVERIFY(w->picVAL[0]->picture().isNull());
+        QVERIFY(w->picVAL->cellPicture(0).isNull());
         QVERIFY(w->editor().cell(1).code == ":D");
         QTest::mouseClick(w->cmdCLEAR, Qt::LeftButton);
         QCOMPARE(out().toStdString(), uniform(12));
@@ -176,9 +181,9 @@ private slots:
         w->txtCURRENT->selectAll();
         QTest::keyClicks(w->txtCURRENT, "(zz)");
         QVERIFY(w->editor().currentCode() == "(zz)");
-        click(w->picVAL[0]);
+        clickCell(0);
         QVERIFY(out().startsWith("(zz):)"));
-        QCOMPARE(w->picVAL[0]->picture().cacheKey(), w->picICON[40]->picture().cacheKey());
+        QCOMPARE(cellPicture(0), w->picICON[40]->picture().cacheKey());
         // And the box follows the model when a palette entry is chosen.
         click(w->picICON[47]);
         QCOMPARE(w->txtCURRENT->text(), QString());
@@ -207,7 +212,7 @@ private slots:
         const std::string copied = QGuiApplication::clipboard()->text().toStdString();
         QCOMPARE(copied, "hi" + uniform(12));
         // The next rebuild discards the edits.
-        click(w->picVAL[0]);
+        clickCell(0);
         QCOMPARE(out().toStdString(), uniform(12));
     }
 
@@ -227,14 +232,14 @@ private slots:
                                           w->cmdCOPY, w->cmdSAVE,    w->cmdLOAD,  w->cmdTOGGLE};
         for (int k = 0; k < 47; ++k)
             expected.push_back(w->picICON[size_t(k)]);
-        for (PictureBox* b : w->picVAL)
-            expected.push_back(b);
+        expected.push_back(w->picVAL);
         expected.push_back(w->picCURRENT);
         expected.push_back(w->picICON[47]);
         QWidget* c = w->txtOUT;
         for (size_t i = 1; i < expected.size(); ++i) {
             c = c->nextInFocusChain();
-            while (c->focusPolicy() == Qt::NoFocus || !c->isVisibleTo(w.get()) || c->parentWidget() != w.get())
+            while (c->focusPolicy() == Qt::NoFocus || !c->isVisibleTo(w.get()) ||
+                   (c->parentWidget() != w.get() && c != w->picVAL))
                 c = c->nextInFocusChain();
             QCOMPARE(c->objectName(), expected[i]->objectName());
         }

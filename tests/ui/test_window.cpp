@@ -53,7 +53,7 @@ class TestWindow : public QObject, protected test::WindowFixture {
     void paint(int entry, int cell)
     {
         click(w->picICON[size_t(entry)]);
-        click(w->picVAL[size_t(cell)]);
+        clickCell(cell);
     }
     // The box matches a full rebuild of the editor's text, with no undo
     // history of its own and no edit of the user's.
@@ -108,12 +108,12 @@ private slots:
     {
         paint(45, 50); // "(W)"
         click(w->picICON[1]);
-        click(w->picVAL[50], Qt::RightButton);
+        clickCell(50, Qt::RightButton);
         QVERIFY(!QApplication::activePopupWidget()); // no menu in the way
         QCOMPARE(w->txtCURRENT->text(), QStringLiteral("(W)"));
-        click(w->picVAL[51]);
+        clickCell(51);
         QVERIFY(w->editor().cell(51).code == "(W)");
-        QCOMPARE(w->picVAL[51]->picture().cacheKey(), w->picICON[45]->picture().cacheKey());
+        QCOMPARE(cellPicture(51), w->picICON[45]->picture().cacheKey());
     }
 
     void gridMenuGestures_data()
@@ -134,16 +134,15 @@ private slots:
         paint(45, 8);
         click(w->picICON[1]);
         const std::string current = w->editor().currentCode();
-        PictureBox* box = w->picVAL[8];
-        box->setFocus();
+        w->picVAL->focusCell(8);
         switch (gesture) {
-        case 0: click(box, Qt::RightButton); break;
-        case 1: click(box, Qt::RightButton, Qt::ShiftModifier); break;
-        case 2: QTest::keyClick(box, Qt::Key_F10, Qt::ShiftModifier); break;
+        case 0: clickCell(8, Qt::RightButton); break;
+        case 1: clickCell(8, Qt::RightButton, Qt::ShiftModifier); break;
+        case 2: QTest::keyClick(w->picVAL, Qt::Key_F10, Qt::ShiftModifier); break;
         case 3: {
             // What the platform sends for the menu key.
             QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(), QCursor::pos());
-            QApplication::sendEvent(box, &key);
+            QApplication::sendEvent(w->picVAL, &key);
             break;
         }
         }
@@ -153,7 +152,7 @@ private slots:
             QVERIFY(!w->gridMenu()->isVisible());
         QCOMPARE(w->editor().currentCode(), picks ? std::string("(W)") : current);
         if (opens && gesture != 1) // from the keyboard, the menu opens at the box
-            QCOMPARE(w->gridMenu()->pos(), box->mapToGlobal(box->rect().center()));
+            QCOMPARE(w->gridMenu()->pos(), w->picVAL->mapToGlobal(w->picVAL->cellRect(8).center()));
         w->gridMenu()->close();
     }
 
@@ -161,7 +160,7 @@ private slots:
     {
         // A code holding a no-break space, painted, and one typed into the box.
         w->txtCURRENT->setText(QString(kNoBreakSpace) + QStringLiteral(":)"));
-        click(w->picVAL[0]);
+        clickCell(0);
         w->txtOUT->setFocus();
         w->txtOUT->moveCursor(QTextCursor::End);
         QTest::keyClicks(w->txtOUT, QString(kNoBreakSpace));
@@ -215,7 +214,7 @@ private slots:
                                  "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x81", "(Y)"}) {
             w->txtCURRENT->setText(QString::fromUtf8(code));
             for (int cell : {30, 35}) { // within a row, and at its end
-                click(w->picVAL[size_t(cell)]);
+                clickCell(cell);
                 expectRebuilt();
             }
         }

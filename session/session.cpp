@@ -1,0 +1,258 @@
+#include "session/session.h"
+
+#include "chat/targets.h"
+#include "editor/paste.h"
+#include "files/file_service.h"
+#include "gridfile/grid_format.h"
+#include "gridfile/gridfile.h"
+#include "picture/render.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace tavolin {
+
+namespace {
+
+// Standard input copied into a temporary file that has no name from the
+// start (so nothing of it stays, however the command ends), read through its
+// descriptor's name as any named file is. At most `limit` bytes are copied:
+// enough for the reader to see that a larger input is too large.
+Status spoolStandardInput(int& spool, qint64 limit)
+{
+    const QByteArray folder = QFile::encodeName(QDir::tempPath());
+    spool = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (spool < 0) {
+        // A file system without unnamed files: a name, taken away at once.
+        QByteArray name = folder + "/tavolin-stdin-XXXXXX";
+        spool = ::mkostemp(name.data(), O_CLOEXEC);
+        if (spool < 0)
+            return Failure::of(errorNumberForErrno(errno, true));
+        if (::unlink(name.constData()) != 0)
+            return Failure::of(errorNumberForErrno(errno, true));
+    }
+    char buffer[65536];
+    qint64 copied = 0;
+    while (copied < limit) {
+        const ssize_t n = ::read(STDIN_FILENO, buffer, size_t(std::min<qint64>(sizeof buffer, limit - copied)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return Failure::of(errorNumberForErrno(errno, false));
+        if (n == 0)
+            break;
+        if (const Status written = writeToDescriptor(spool, std::string_view(buffer, size_t(n))); failed(written))
+            return written;
+        copied += n;
+    }
+    return Done{};
+}
+
+// A file to read by its name as bytes: a named file as it is, standard input
+// through a copy of at most `limit` bytes, read by its descriptor's name.
+class OpenedSource {
+public:
+    // The failure when standard input cannot be copied.
+    Status open(const FileSource& source, qint64 limit)
+    {
+        m_path = source.path;
+        if (!source.standardInput)
+            return Done{};
+        if (Status spooled = spoolStandardInput(m_spool, limit); failed(spooled))
+            return spooled;
+        m_path = "/proc/self/fd/" + std::to_string(m_spool);
+        return Done{};
+    }
+    const std::string& path() const { return m_path; }
+
+    OpenedSource() = default;
+    OpenedSource(const OpenedSource&) = delete;
+    OpenedSource& operator=(const OpenedSource&) = delete;
+    ~OpenedSource()
+    {
+        if (m_spool >= 0)
+            ::close(m_spool);
+    }
+
+private:
+    int m_spool = -1; // standard input's copy
+    std::string m_path;
+};
+
+// A crop in a picture's pixels as the image read of it takes it (a large
+// JPEG is read smaller); the failure when it lies outside the picture.
+Status cropIn(std::optional<Crop>& crop, const MosaicPicture& read)
+{
+    if (!crop)
+        return Done{};
+    const int width = read.image.width() * read.reduced, height = read.image.height() * read.reduced;
+    if (crop->x >= width || crop->y >= height)
+        return Failure{kErrInvalidProcedureCall, "Invalid procedure call or argument: the crop lies outside the "
+                                                 "picture, which is " +
+                                                     std::to_string(width) + " by " + std::to_string(height) +
+                                                     " pixels"};
+    const int k = read.reduced;
+    *crop = Crop{crop->x / k, crop->y / k, std::max(1, crop->width / k), std::max(1, crop->height / k)};
+    return Done{};
+}
+
+} // namespace
+
+Session::Session(Palette palette, WarningBox& warnings, Drawing drawing)
+    : m_palette(std::move(palette)), m_warnings(&warnings),
+      m_emojiPictures(drawing == Drawing::Pictures ? std::make_optional<EmojiPictures>() : std::nullopt),
+      m_editor(m_palette, warnings), m_history(m_editor)
+{
+    if (m_emojiPictures)
+        m_editor.setCodePictures(&*m_emojiPictures);
+}
+
+Session::~Session() = default;
+
+MosaicMaker& Session::mosaics()
+{
+    if (!m_mosaics)
+        m_mosaics.emplace(m_palette, m_emojiPictures ? &*m_emojiPictures : nullptr);
+    return *m_mosaics;
+}
+
+void Session::startFresh()
+{
+    // One handler: observers are brought up to date once, at its end.
+    Editor::Edit event(m_editor, "load event");
+    m_editor.clearAll();
+    m_editor.SetGridSize(0);
+}
+
+Result<MosaicPicture> Session::readPicture(const PictureSource& source)
+{
+    if (const QImage* image = std::get_if<QImage>(&source))
+        return MosaicPicture{*image};
+    if (const QByteArray* bytes = std::get_if<QByteArray>(&source))
+        return readMosaicImage(*bytes);
+    OpenedSource file;
+    // One byte over the limit of picture files, so that the reader refuses a larger input.
+    if (const Status opened = file.open(std::get<FileSource>(source), kMaxPictureBytes + 1); failed(opened))
+        return failureOf(opened);
+    return readMosaicFile(file.path());
+}
+
+bool Session::makeMosaic(Result<MosaicPicture> picture, const MosaicOptions& options, std::string_view label,
+                         std::string_view literal)
+{
+    if (failed(picture)) {
+        m_warnings->show(failureOf(picture), literal);
+        return false;
+    }
+    MosaicPicture& read = std::get<MosaicPicture>(picture);
+    if (read.image.isNull())
+        return false;
+    MosaicOptions chosen = options;
+    if (const Status crop = cropIn(chosen.crop, read); failed(crop)) {
+        m_warnings->show(failureOf(crop), literal);
+        return false;
+    }
+    if (const Status made = mosaics().makeOn(m_editor, read.image, chosen, label); failed(made)) {
+        m_warnings->show(failureOf(made), literals::kMakeMosaic);
+        return false;
+    }
+    // Told once the mosaic stands, so that what shows behind the warning is it.
+    if (read.damaged)
+        m_warnings->note(damagedPicture(), literal);
+    return true;
+}
+
+QImage Session::picture(int scale, const QColor& background) const
+{
+    return renderComposition(m_editor, scale, background);
+}
+
+std::optional<QByteArray> Session::pictureBytes(int scale, const QColor& background)
+{
+    QByteArray png = pngBytes(picture(scale, background));
+    if (png.isEmpty()) {
+        m_warnings->show(Failure::of(kErrOutOfMemory), literals::kSavePicture);
+        return std::nullopt;
+    }
+    return png;
+}
+
+bool Session::savePicture(const OutputTarget& to, int scale, const QColor& background)
+{
+    const std::optional<QByteArray> png = pictureBytes(scale, background);
+    return png && write(to, std::string_view(png->constData(), size_t(png->size())), literals::kSavePicture);
+}
+
+bool Session::load(const FileSource& from)
+{
+    OpenedSource file;
+    // One byte over the reader's limit, so that it refuses a larger input.
+    if (const Status opened = file.open(from, qint64(kMaxAnyGridFileBytes) + 1); failed(opened))
+        return shown(opened, literals::kLoadFile);
+    return shown(loadGridFile(m_editor, file.path()), literals::kLoadFile);
+}
+
+bool Session::save(const OutputTarget& to)
+{
+    if (!to.commandLine)
+        return shown(saveGridFile(m_editor, to.path), literals::kSaveFile);
+    return write(to, writeGridFile(m_editor.state()), literals::kSaveFile);
+}
+
+std::optional<Printed> Session::print(const PrintChoices& choices)
+{
+    if (choices.target.empty())
+        return Printed{choices.emoji ? toEmojiText(m_editor.outputText(), m_palette) : m_editor.outputText(), {}};
+    // For a chat: every part, one empty line between them, or only the part
+    // asked for; the notes tell how many parts there are, and of a row too
+    // long for one message.
+    const ChatTarget target = *chatTargetNamed(choices.target);
+    const std::string title(chatTargetInfo(target).title);
+    const ChatParts parts =
+        writeForChat(m_editor.cells(), m_editor.gridSize(), target, m_palette,
+                     choices.background.empty() ? kWhiteBackground : std::string_view(choices.background));
+    const size_t count = parts.parts.size();
+    if (choices.part > 0 && size_t(choices.part) > count) {
+        m_warnings->show(kErrSubscriptOutOfRange, kPrintLiteral,
+                         "The text for " + title + " has " +
+                             (count == 1 ? "1 part" : std::to_string(count) + " parts") + "; there is no part " +
+                             std::to_string(choices.part));
+        return std::nullopt;
+    }
+    Printed printed;
+    if (parts.rowTooLong >= 0)
+        printed.notes.push_back("row " + std::to_string(parts.rowTooLong + 1) + " is too long for one " + title +
+                                " message (" + groupedNumber(parts.rowTooLongCount) + " of " +
+                                groupedNumber(chatTargetInfo(target).limit) + "); it is a part of its own, uncut.");
+    if (choices.part > 0) {
+        printed.text = parts.parts[size_t(choices.part) - 1];
+        return printed;
+    }
+    if (count > 1)
+        printed.notes.push_back("the text for " + title + " needs " + std::to_string(count) +
+                                " messages; they are printed in order, one empty line between them.");
+    for (size_t p = 0; p < count; ++p)
+        printed.text += (p == 0 ? "" : "\n") + parts.parts[p];
+    return printed;
+}
+
+bool Session::write(const OutputTarget& to, std::string_view bytes, std::string_view literal)
+{
+    const Status status = !to.commandLine ? writeFileAtomically(to.path, bytes)
+                          : to.path == "-" ? writeToDescriptor(STDOUT_FILENO, bytes)
+                                           : writeOutputFile(to.path, bytes);
+    return shown(status, literal);
+}
+
+bool Session::shown(const Status& status, std::string_view literal)
+{
+    if (failed(status))
+        m_warnings->show(failureOf(status), literal);
+    return !failed(status);
+}
+
+} // namespace tavolin

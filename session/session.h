@@ -1,0 +1,157 @@
+#pragma once
+
+// One session of the program: the palette, the editor, its history, the
+// emoji pictures and the mosaic maker, and the commands the window and the
+// command line both run on them (make a mosaic, render a picture, load,
+// save, print). Each command shows its failures itself, once, in the warning
+// box, with the literal of the procedure it stands for, and tells its caller
+// only whether it did its work.
+
+#include "base/failure.h"
+#include "editor/editor.h"
+#include "editor/history.h"
+#include "editor/palette.h"
+#include "mosaic/mosaic.h"
+#include "picture/emoji_pictures.h"
+#include "picture/mosaic_maker.h"
+#include "picture/picture_reading.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace tavolin {
+
+// A file a command reads: one named by its bytes, as the system names it
+// (whatever their encoding), or standard input.
+struct FileSource {
+    std::string path;
+    bool standardInput = false;
+
+    static FileSource named(std::string path) { return {std::move(path), false}; }
+    static FileSource input() { return {{}, true}; }
+};
+
+// Where a mosaic's picture comes from: a file (or standard input), a
+// picture's encoded bytes (the clipboard's), or an image already decoded.
+using PictureSource = std::variant<FileSource, QByteArray, QImage>;
+
+// Where a command writes. A file the window's dialogs chose is replaced
+// atomically; an output named on the command line may also be standard
+// output ("-"), a stream the process was started with, a pipe or a device,
+// each written directly (files/file_service.h, writeOutputFile).
+struct OutputTarget {
+    std::string path;
+    bool commandLine = false;
+
+    static OutputTarget file(std::string path) { return {std::move(path), false}; }
+    static OutputTarget named(std::string path) { return {std::move(path), true}; }
+};
+
+// What --print and the window's copies write: the output text, as emoji, or
+// for a chat (a target's name; "" for none).
+struct PrintChoices {
+    bool emoji = false;
+    std::string target;
+    int part = 0;           // for a chat: that part only (1 on); 0 for every part
+    std::string background; // for a chat: a blank cell's code ("" for the default)
+};
+
+// The text printed, and what the caller tells beside it (one line each): a
+// row too long for one message, how many messages the text needs.
+struct Printed {
+    std::string text;
+    std::vector<std::string> notes;
+};
+
+class Session {
+public:
+    // Whether the session draws: with the palette's and the emoji's
+    // pictures (needs a running Qt application), or codes only (a palette
+    // without pictures, no emoji pictures, no mosaics).
+    enum class Drawing { Pictures, CodesOnly };
+
+    // A session over `palette`; the editor and the commands report through
+    // `warnings`. Cells whose code is an emoji show its picture (Drawing::
+    // Pictures); startFresh() lays the grid out as the Load event does.
+    Session(Palette palette, WarningBox& warnings, Drawing drawing = Drawing::Pictures);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    const Palette& palette() const { return m_palette; }
+    Editor& editor() { return m_editor; }
+    const Editor& editor() const { return m_editor; }
+    History& history() { return m_history; }
+    WarningBox& warnings() { return *m_warnings; }
+    // Only with Drawing::Pictures.
+    EmojiPictures& emojiPictures() { return *m_emojiPictures; }
+    // The mosaic maker, with the emoji pictures; made on first use. Its
+    // choices (every emoji, custom emoji, the background) are the caller's.
+    MosaicMaker& mosaics();
+
+    // The window's Load event: a cleared grid at 12 columns, one edit.
+    void startFresh();
+
+    // Reads the picture of `source` for a mosaic (standard input copied up
+    // to one byte over the limit of picture files, which the reader then
+    // refuses); the failure, shown by makeMosaic.
+    Result<MosaicPicture> readPicture(const PictureSource& source);
+    // Makes a mosaic of `picture` on the grid at its width, one edit named
+    // `label`, with the mosaic maker's choices and `options` (a crop in the
+    // picture's own pixels). A failure to read the picture, or a crop
+    // outside it, is shown with `literal`; a picture over kMaxMosaicPixels
+    // with MakeMosaic's; either changes nothing. A damaged picture is told
+    // (WarningBox::note) once the mosaic of what could be read stands.
+    bool makeMosaic(Result<MosaicPicture> picture, const MosaicOptions& options, std::string_view label,
+                    std::string_view literal);
+    bool makeMosaic(const PictureSource& source, const MosaicOptions& options, std::string_view label,
+                    std::string_view literal)
+    {
+        return makeMosaic(readPicture(source), options, label, literal);
+    }
+
+    // The composition as a chat shows it (render.h), at `scale`, on
+    // `background`.
+    QImage picture(int scale, const QColor& background) const;
+    // The same as PNG bytes; memory that runs short is shown with
+    // SavePicture's literal (nullopt).
+    std::optional<QByteArray> pictureBytes(int scale, const QColor& background);
+    // Writes the PNG of the composition to `to` (SavePicture).
+    bool savePicture(const OutputTarget& to, int scale, const QColor& background);
+
+    // Loads the grid file `from` (LoadFile); standard input is copied up to
+    // one byte over the grid files' limit, which the reader then refuses.
+    bool load(const FileSource& from);
+    // Saves the grid to `to` (SaveFile).
+    bool save(const OutputTarget& to);
+    // The text of the grid as `choices` ask; a part past the last is shown
+    // as the failure of Print.
+    std::optional<Printed> print(const PrintChoices& choices);
+
+    // Writes `bytes` to `to`; a failure is shown with `literal`.
+    bool write(const OutputTarget& to, std::string_view bytes, std::string_view literal);
+
+private:
+    // Shows the failure `status` holds, if any, with `literal`; true when there is none.
+    bool shown(const Status& status, std::string_view literal);
+
+    Palette m_palette;
+    WarningBox* m_warnings;
+    std::optional<EmojiPictures> m_emojiPictures; // for cells whose code is an emoji
+    Editor m_editor;
+    History m_history;
+    std::optional<MosaicMaker> m_mosaics;
+};
+
+// The part of a warning that names the work when the output text of --print
+// cannot be written, or asks for a part there is not.
+inline constexpr std::string_view kPrintLiteral = ":Error in Print.  Error Message: ";
+
+} // namespace tavolin
