@@ -10,12 +10,16 @@
 namespace tavolin {
 
 // How failures travel, in one rule:
-// - The procedures that report their own failures (LoadFile, SaveFile, the
-//   window's and the batch commands, SetText and FillPicsFromTags) show each
-//   one once, through the WarningBox, as its number, their own literal and
-//   the description. Nothing else shows anything.
+// - The procedures that report their own failures (the session's commands,
+//   session/session.h, which the window and the command line both run; the
+//   window's own commands; LoadFile and SaveFile; SetText and
+//   FillPicsFromTags) show each one once, through the WarningBox, as its
+//   number, their own literal and the description, and tell their caller
+//   only whether they did their work. Nothing else shows anything.
 // - Below them, every step that can fail gives back a Result<T> or a Status
-//   holding the Failure that stopped it; a step does not report and go on.
+//   holding the Failure that stopped it (the reason too where the caller
+//   goes on another way, as the quick JPEG reader's); a step does not report
+//   and go on, nor give back a bare "it failed".
 // - errno, and the system's own error codes, stay inside the file service
 //   (files/), which turns them into failure numbers.
 // - Exceptions are only for what no step can give back: memory that runs

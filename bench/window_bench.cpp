@@ -1,6 +1,6 @@
 // Times painting through the real window on a real display (run it under
 // Xvfb): a click on a grid cell, a 12-cell drag stroke, a region fill of the
-// whole grid or a flip of it, each step followed by
+// whole grid or a flip of it, a zoom step of the whole grid, each step followed by
 // the event processing that redraws the box and the output text, against the
 // same window processing events with nothing to do. The "full rebuild"
 // variants mark the output box as edited first, so that every change
@@ -150,6 +150,39 @@ void BM_FlipLeftToRight(benchmark::State& state)
     settle();
 }
 BENCHMARK(BM_FlipLeftToRight)->Iterations(240)->Unit(benchmark::kMicrosecond);
+
+// One zoom step and the redraw of every cell it shows, back and forth
+// between two cell sides, in a window large enough to show the whole grid
+// at both; every cell holds a picture, a palette's or an emoji's, so that
+// each step makes each picture anew for its size.
+void BM_Zoom(benchmark::State& state)
+{
+    const int sides[2] = {int(state.range(0)), int(state.range(1))};
+    Editor& editor = window->editor();
+    const GridShape shape = window->picVAL->shape();
+    const char* emoji[] = {"🦄", "🌲", "☕", "🍎", "🐱", "🌊", "🔥", "🌸"};
+    for (int i = 0; i < shape.cells(); ++i) {
+        if (i % 3 == 2)
+            editor.chooseCode(emoji[i % 8], window->emojiPictures().pictureOf(emoji[i % 8]));
+        else
+            editor.choosePaletteEntry(i % kBlankEntry);
+        editor.paintCell(i);
+    }
+    const QSize before = window->size();
+    window->resize(QSize(240 + shape.columns * sides[1], 180 + shape.rows * sides[1]));
+    settle();
+    int step = 0;
+    for (auto _ : state) {
+        window->gridArea->setCellSide(sides[step++ % 2]);
+        settle();
+    }
+    state.counters["cells"] = shape.cells();
+    window->gridArea->actualSize();
+    window->resize(before);
+    editor.clearAll();
+    settle();
+}
+BENCHMARK(BM_Zoom)->ArgNames({"from", "to"})->Args({21, 26})->Args({40, 50})->Iterations(100)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -78,8 +78,8 @@ enum class DrawsWith {
 
 // The session of one batch command, with the grid as the window's Load event
 // leaves it: the palette's pictures on an application that never asks for a
-// display (unless DrawsWith::None). When the pictures cannot be decoded, the
-// failure is reported and there is no session.
+// display (unless DrawsWith::None). When the pictures cannot be decoded,
+// there is no session but the failure (`opened`), which Main reports.
 class BatchSession {
 public:
     BatchSession(WarningBox& warnings, DrawsWith drawing)
@@ -88,21 +88,22 @@ public:
             m_session.emplace(Palette(), warnings, Session::Drawing::CodesOnly);
         } else {
             m_app.emplace(drawing == DrawsWith::Text ? "offscreen" : "minimal");
-            auto palette = loadPalette();
-            if (const Failure* f = std::get_if<Failure>(&palette)) {
-                warnings.show(*f, literals::kMain);
+            Result<Palette> palette = loadPalette();
+            if (failed(palette)) {
+                m_opened = failureOf(palette);
                 return;
             }
             m_session.emplace(std::get<Palette>(std::move(palette)), warnings);
         }
         m_session->startFresh();
     }
+    const Status& opened() const { return m_opened; }
     Session* operator->() { return &*m_session; }
-    explicit operator bool() const { return m_session.has_value(); }
 
 private:
     std::optional<HeadlessApplication> m_app; // outlives the pictures
     std::optional<Session> m_session;
+    Status m_opened = Done{};
 };
 
 // "-" is standard input; any other name a file, by its bytes.
@@ -111,21 +112,28 @@ FileSource sourceOf(const std::string& name)
     return name == "-" ? FileSource::input() : FileSource::named(name);
 }
 
-// Reads the custom emoji of --palette FOLDER into `custom`; what was skipped
-// is noted on standard error, a folder that cannot be read reported (false).
-bool readCustomFolder(const std::string& name, CustomEmojiPictures& custom, WarningBox& warnings)
+// Reads the custom emoji of --palette FOLDER into `custom`, noting on
+// standard error what was skipped; the failure when the folder cannot be read
+// (AddCustomEmoji's).
+Status readCustomFolder(const std::string& name, CustomEmojiPictures& custom)
 {
     // A folder named by bytes that are no UTF-8 reaches Qt as its local encoding.
     const QString folder = QFile::decodeName(QByteArray::fromStdString(name));
     Result<CustomFolder> read = readCustomEmojiFolder(folder);
-    if (failed(read)) {
-        warnings.show(failureOf(read), kAddCustomEmojiLiteral);
-        return false;
-    }
+    if (failed(read))
+        return failureOf(read);
     if (const std::string told = describeCustomFolder(std::get<CustomFolder>(read), folder); !told.empty())
         writeText(STDERR_FILENO, "tavolin: " + told + "\n");
     custom.add(std::get<CustomFolder>(read).emoji);
-    return true;
+    return Done{};
+}
+
+// Whether the session of a command stands; its failure shown, as Main's, when not.
+bool opened(const BatchSession& session, WarningBox& warnings)
+{
+    if (failed(session.opened()))
+        warnings.show(failureOf(session.opened()), literals::kMain);
+    return !failed(session.opened());
 }
 
 // Each command writes its output only when nothing was reported on the way
@@ -134,7 +142,7 @@ void mosaic(const CommandLine& line, StandardErrorWarnings& warnings)
 {
     // Emoji pictures come from the sheets and swatches compiled in: no font is needed.
     BatchSession session(warnings, DrawsWith::Pictures);
-    if (!session)
+    if (!opened(session, warnings))
         return;
     if (line.columns == 15)
         session->editor().SetGridSize(1);
@@ -144,8 +152,10 @@ void mosaic(const CommandLine& line, StandardErrorWarnings& warnings)
     maker.setBackground(line.chatBackground);
     CustomEmojiPictures custom;
     if (!failed(picture) && !line.customFolder.empty()) {
-        if (!readCustomFolder(line.customFolder, custom, warnings))
+        if (const Status read = readCustomFolder(line.customFolder, custom); failed(read)) {
+            warnings.show(failureOf(read), kAddCustomEmojiLiteral);
             return;
+        }
         maker.setCustomEmoji(&custom);
     }
     MosaicOptions options = line.mosaic;
@@ -158,14 +168,16 @@ void render(const CommandLine& line, StandardErrorWarnings& warnings)
 {
     // Typed codes without a picture are drawn as text.
     BatchSession session(warnings, DrawsWith::Text);
-    if (!session)
+    if (!opened(session, warnings))
         return;
     // With --palette FOLDER, a cell whose code is one of its custom emoji
     // shows that picture, as in the window where the folder is registered.
     CustomEmojiPictures custom(&session->emojiPictures());
     if (!line.customFolder.empty()) {
-        if (!readCustomFolder(line.customFolder, custom, warnings))
+        if (const Status read = readCustomFolder(line.customFolder, custom); failed(read)) {
+            warnings.show(failureOf(read), kAddCustomEmojiLiteral);
             return;
+        }
         session->editor().setCodePictures(&custom);
     }
     if (session->load(sourceOf(line.input)) && !warnings.shown())

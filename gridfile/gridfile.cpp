@@ -5,33 +5,40 @@
 
 namespace tavolin {
 
+Status saveGridFile(const Editor& editor, const std::string& path)
+{
+    if (Status status = unsavableCell(editor.state()); failed(status))
+        return status;
+    return writeFileAtomically(path, writeGridFile(editor.state()));
+}
+
+Status loadGridFile(Editor& editor, const std::string& path)
+{
+    const Result<std::string> bytes = readTextFile(path, kMaxGridFileBytes);
+    if (failed(bytes))
+        return failureOf(bytes);
+    const auto content = readGridFile(std::get<std::string>(bytes));
+    if (failed(content))
+        return failureOf(content);
+    const GridFileContent& grid = std::get<GridFileContent>(content);
+    editor.applyGridFile(grid.codes, grid.sizeMode.value_or(0));
+    return Done{};
+}
+
 bool SaveFile(const Editor& editor, const std::string& path, WarningBox& warnings)
 {
-    Status status = unsavableCell(editor.state());
-    if (!failed(status))
-        status = writeFileAtomically(path, writeGridFile(editor.state()));
-    if (failed(status)) {
-        warnings.show(failureOf(status), literals::kSaveFile);
-        return false;
-    }
-    return true;
+    const Status saved = saveGridFile(editor, path);
+    if (failed(saved))
+        warnings.show(failureOf(saved), literals::kSaveFile);
+    return !failed(saved);
 }
 
 bool LoadFile(Editor& editor, const std::string& path, WarningBox& warnings)
 {
-    const Result<std::string> bytes = readTextFile(path, kMaxGridFileBytes);
-    if (failed(bytes)) {
-        warnings.show(failureOf(bytes), literals::kLoadFile);
-        return false;
-    }
-    const auto content = readGridFile(std::get<std::string>(bytes));
-    if (failed(content)) {
-        warnings.show(failureOf(content), literals::kLoadFile);
-        return false;
-    }
-    const GridFileContent& grid = std::get<GridFileContent>(content);
-    editor.applyGridFile(grid.codes, grid.sizeMode.value_or(0));
-    return true;
+    const Status loaded = loadGridFile(editor, path);
+    if (failed(loaded))
+        warnings.show(failureOf(loaded), literals::kLoadFile);
+    return !failed(loaded);
 }
 
 } // namespace tavolin

@@ -9,17 +9,20 @@ namespace tavolin {
 
 // Saves the grid to `path`, creating the file or replacing it atomically. A
 // grid that would not load back the same (a cell holding "0" or "1") is
-// refused before anything is written.
-// A failure is shown in the warning box (":Error in SaveFile.  Error Message: ")
-// and leaves any earlier file at that path as it was. Returns true on success.
-bool SaveFile(const Editor& editor, const std::string& path, WarningBox& warnings);
+// refused before anything is written. A failure leaves any earlier file at
+// that path as it was.
+Status saveGridFile(const Editor& editor, const std::string& path);
 
 // Loads the grid file at `path` into the editor: the whole file is read and
 // checked first, then applied in one edit (size, codes, pictures from codes,
 // output text). A file without a size line is laid out at 12 columns. Cells
-// past the file's last code keep theirs. A failure is shown in the warning box
-// (":Error in LoadFile.  Error Message: ") and changes nothing. Returns true
-// on success.
+// past the file's last code keep theirs. A failure changes nothing.
+Status loadGridFile(Editor& editor, const std::string& path);
+
+// The procedures that report their own failures: the same, a failure shown
+// in the warning box (":Error in SaveFile.  Error Message: ", ":Error in
+// LoadFile.  Error Message: "). True on success.
+bool SaveFile(const Editor& editor, const std::string& path, WarningBox& warnings);
 bool LoadFile(Editor& editor, const std::string& path, WarningBox& warnings);
 
 } // namespace tavolin

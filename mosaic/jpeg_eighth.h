@@ -1,8 +1,9 @@
 #pragma once
 
+#include "base/failure.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 namespace tavolin {
@@ -34,9 +35,20 @@ struct EighthImage {
 // restart markers, `chunks` groups of whole intervals are decoded instead. A
 // `chunks` of 0 takes one piece a processor for large files.
 //
-// Any other file, or a damaged one, gives no image: the caller decodes it the
-// usual way, which reports what is wrong.
-std::optional<EighthImage> decodeJpegEighth(const std::uint8_t* data, std::size_t size, int chunks = 0,
-                                            bool threads = true);
+// Any other file, or a damaged one, gives no image but the failure that says
+// which (481 Invalid picture and why): the caller decodes it the usual way,
+// which reports what is wrong to the user. Memory that runs short is thrown
+// as std::bad_alloc, to the command's boundary.
+Result<EighthImage> decodeJpegEighth(const std::uint8_t* data, std::size_t size, int chunks = 0,
+                                     bool threads = true);
+
+// The reasons decodeJpegEighth gives.
+namespace jpeg_reasons {
+inline constexpr std::string_view kNotTaken = "not a JPEG the quick reader takes";
+inline constexpr std::string_view kLayout = "its size or sampling is not one the quick reader takes";
+inline constexpr std::string_view kRestarts = "its restart markers are out of order";
+inline constexpr std::string_view kTooLong = "its scan is longer than the quick reader takes";
+inline constexpr std::string_view kDamaged = "its coded data is damaged or cut short";
+} // namespace jpeg_reasons
 
 } // namespace tavolin

@@ -23,40 +23,35 @@ struct Piece {
     std::vector<QuarterTerms> quarters;
     std::uint64_t stopBit = 0;
     int stopBlock = 0;
-    bool failed = false; // out of memory
 };
 
 void decodePiece(const Decoder& d, Piece& piece, std::size_t cap)
 {
-    try {
-        piece.records.reserve(std::min<std::size_t>(cap, 1 << 16));
-        if (d.f.quarters)
-            piece.quarters.reserve(std::min<std::size_t>(cap, 1 << 16) / 3);
-        std::uint64_t bit = piece.begin;
-        int block = 0;
-        while (bit < piece.end && bit < d.dataBits && piece.records.size() < cap) {
-            std::uint64_t next = bit;
-            std::int16_t diff = 0;
-            const bool withQuarters = readsQuarters(d.f, block);
+    piece.records.reserve(std::min<std::size_t>(cap, 1 << 16));
+    if (d.f.quarters)
+        piece.quarters.reserve(std::min<std::size_t>(cap, 1 << 16) / 3);
+    std::uint64_t bit = piece.begin;
+    int block = 0;
+    while (bit < piece.end && bit < d.dataBits && piece.records.size() < cap) {
+        std::uint64_t next = bit;
+        std::int16_t diff = 0;
+        const bool withQuarters = readsQuarters(d.f, block);
+        if (withQuarters)
+            piece.quarters.emplace_back();
+        if (!d.block(next, block, diff, withQuarters ? &piece.quarters.back() : nullptr)) {
             if (withQuarters)
-                piece.quarters.emplace_back();
-            if (!d.block(next, block, diff, withQuarters ? &piece.quarters.back() : nullptr)) {
-                if (withQuarters)
-                    piece.quarters.pop_back();
-                piece.records.push_back({static_cast<std::uint32_t>(bit), kNoBlock, 0});
-                ++bit;
-                block = 0;
-                continue;
-            }
-            piece.records.push_back({static_cast<std::uint32_t>(bit), static_cast<std::uint8_t>(block), diff});
-            bit = next;
-            block = nextBlock(d.f, block);
+                piece.quarters.pop_back();
+            piece.records.push_back({static_cast<std::uint32_t>(bit), kNoBlock, 0});
+            ++bit;
+            block = 0;
+            continue;
         }
-        piece.stopBit = bit;
-        piece.stopBlock = block;
-    } catch (const std::bad_alloc&) {
-        piece.failed = true;
+        piece.records.push_back({static_cast<std::uint32_t>(bit), static_cast<std::uint8_t>(block), diff});
+        bit = next;
+        block = nextBlock(d.f, block);
     }
+    piece.stopBit = bit;
+    piece.stopBlock = block;
 }
 
 // Gathers the DC differences of every block in order, from the pieces: the
@@ -87,8 +82,6 @@ bool gatherDiffs(const Decoder& d, const std::vector<Piece>& pieces, Coefficient
         return true;
     };
     for (const Piece& piece : pieces) {
-        if (piece.failed)
-            return false;
         const std::vector<Record>& records = piece.records;
         std::size_t j = 0, quarters = 0; // the piece's next record and coefficients
         bool inStep = false;

@@ -18,19 +18,23 @@ namespace tavolin {
 namespace {
 
 // A JPEG read at an eighth of its size by the editor's own decoder, turned
-// as its Exif orientation says; nothing when that decoder does not read it.
-std::optional<QImage> readJpegEighth(QIODevice& device, QImageIOHandler::Transformations transformation)
+// as its Exif orientation says; the failure that says why that decoder does
+// not read it.
+Result<QImage> readJpegEighth(QIODevice& device, QImageIOHandler::Transformations transformation)
 {
-    if (device.size() > kMaxJpegBytes || !device.seek(0))
-        return std::nullopt;
+    if (device.size() > kMaxJpegBytes)
+        return pictureFileTooLarge();
+    if (!device.seek(0))
+        return Failure::of(kErrIoError);
     const QByteArray bytes = device.readAll();
-    std::optional<EighthImage> eighth =
+    Result<EighthImage> decoded =
         decodeJpegEighth(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()));
-    if (!eighth)
-        return std::nullopt;
+    if (failed(decoded))
+        return failureOf(decoded);
+    const EighthImage* eighth = &std::get<EighthImage>(decoded);
     QImage image(eighth->width, eighth->height, QImage::Format_RGB32);
     if (image.isNull())
-        return std::nullopt;
+        return Failure::of(kErrOutOfMemory);
     const auto rowBytes = static_cast<size_t>(eighth->width) * 4;
     for (int y = 0; y < eighth->height; ++y)
         std::memcpy(image.scanLine(y), eighth->pixels.data() + static_cast<size_t>(y) * eighth->width, rowBytes);
@@ -127,10 +131,11 @@ Result<MosaicPicture> readPicture(QIODevice& device)
         }
     }
     if (scale == 8) {
-        // The quick reader gives no image of a damaged file.
-        if (std::optional<QImage> image = readJpegEighth(device, reader.transformation()))
-            return MosaicPicture{std::move(*image), false, 8};
-        // What the quick reader leaves, Qt's decoder reads from the start.
+        // The quick reader gives no image of a damaged file, nor of kinds it
+        // does not take: what it leaves, for whatever reason, Qt's decoder
+        // reads from the start, and tells what is wrong.
+        if (Result<QImage> image = readJpegEighth(device, reader.transformation()); !failed(image))
+            return MosaicPicture{std::get<QImage>(std::move(image)), false, 8};
         device.seek(0);
         reader.setDevice(&device);
     }

@@ -191,17 +191,15 @@ bool Session::load(const FileSource& from)
 {
     OpenedSource file;
     // One byte over the reader's limit, so that it refuses a larger input.
-    if (const Status opened = file.open(from, qint64(kMaxGridFileBytes) + 1); failed(opened)) {
-        m_warnings->show(failureOf(opened), literals::kLoadFile);
-        return false;
-    }
-    return LoadFile(m_editor, file.path(), *m_warnings);
+    if (const Status opened = file.open(from, qint64(kMaxGridFileBytes) + 1); failed(opened))
+        return shown(opened, literals::kLoadFile);
+    return shown(loadGridFile(m_editor, file.path()), literals::kLoadFile);
 }
 
 bool Session::save(const OutputTarget& to)
 {
     if (!to.commandLine)
-        return SaveFile(m_editor, to.path, *m_warnings);
+        return shown(saveGridFile(m_editor, to.path), literals::kSaveFile);
     return write(to, writeGridFile(m_editor.state()), literals::kSaveFile);
 }
 
@@ -247,11 +245,14 @@ bool Session::write(const OutputTarget& to, std::string_view bytes, std::string_
     const Status status = !to.commandLine ? writeFileAtomically(to.path, bytes)
                           : to.path == "-" ? writeToDescriptor(STDOUT_FILENO, bytes)
                                            : writeOutputFile(to.path, bytes);
-    if (failed(status)) {
+    return shown(status, literal);
+}
+
+bool Session::shown(const Status& status, std::string_view literal)
+{
+    if (failed(status))
         m_warnings->show(failureOf(status), literal);
-        return false;
-    }
-    return true;
+    return !failed(status);
 }
 
 } // namespace tavolin

@@ -139,6 +139,9 @@ public:
     bool write(const OutputTarget& to, std::string_view bytes, std::string_view literal);
 
 private:
+    // Shows the failure `status` holds, if any, with `literal`; true when there is none.
+    bool shown(const Status& status, std::string_view literal);
+
     Palette m_palette;
     WarningBox* m_warnings;
     std::optional<EmojiPictures> m_emojiPictures; // for cells whose code is an emoji

@@ -4,6 +4,7 @@
 #include "picture/pictures.h"
 #include "ui/emoji_picker.h"
 #include "ui/settings.h"
+#include "ui/window_literals.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -90,7 +91,8 @@ void CustomEmojiFolders::addEntries(QMenu* menu)
     m_use->setToolTip(QStringLiteral("Mosaics choose among the custom emoji too"));
     m_use->setCheckable(true);
     m_use->setChecked(setting(kUseKey, false).toBool());
-    connect(m_use, &QAction::toggled, this, [](bool on) { keepSetting(kUseKey, on); });
+    connect(m_use, &QAction::toggled, this,
+            [this](bool on) { m_run(literals::kUseCustomEmoji, [&] { keepSetting(kUseKey, on); }); });
     // The mosaic preview keeps the same choice.
     connect(menu, &QMenu::aboutToShow, m_use, [this] { m_use->setChecked(useInMosaics()); });
 }

@@ -72,8 +72,9 @@ void EmojiChoice::addEmojiEntries(QMenu* menu, QAction* moreEmoji)
     m_everyEmoji->setToolTip(QStringLiteral("Mosaics choose among every emoji, not only the palette's pictures"));
     m_everyEmoji->setCheckable(true);
     m_everyEmoji->setChecked(setting(QStringLiteral("mosaic/everyEmoji"), false).toBool());
-    QObject::connect(m_everyEmoji, &QAction::toggled, m_window,
-            [](bool on) { keepSetting(QStringLiteral("mosaic/everyEmoji"), on); });
+    QObject::connect(m_everyEmoji, &QAction::toggled, m_window, [this](bool on) {
+        m_run(literals::kEveryEmoji, [&] { keepSetting(QStringLiteral("mosaic/everyEmoji"), on); });
+    });
     // The mosaic preview keeps the same choice.
     QObject::connect(menu, &QMenu::aboutToShow, m_everyEmoji, [this] { m_everyEmoji->setChecked(everyEmoji()); });
 }

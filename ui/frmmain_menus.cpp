@@ -42,8 +42,9 @@ void frmMAIN::buildMenus()
     // The menus themselves are made when first asked for, not at start-up;
     // a grid box asks for its menu through its action signal.
     txtOUT->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(txtOUT, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& position) { txtOUT->showMenuWith(m_actCopyAsEmoji, position); });
+    connect(txtOUT, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        command(literals::kOutputMenu, [&] { txtOUT->showMenuWith(m_actCopyAsEmoji, position); });
+    });
 }
 
 void frmMAIN::copyAsEmoji()

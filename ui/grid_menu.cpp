@@ -41,8 +41,9 @@ QMenu* GridMenu::menu()
     m_diffusion->setCheckable(true);
     m_diffusion->setChecked(errorDiffusion());
     // Kept between sessions, and by the mosaic preview under the same key.
-    QObject::connect(m_diffusion, &QAction::toggled, m_window.window,
-                     [](bool on) { keepSetting(kSmoothGradientsKey, on); });
+    QObject::connect(m_diffusion, &QAction::toggled, m_window.window, [this](bool on) {
+        m_window.run(literals::kSmoothGradients, [&] { keepSetting(kSmoothGradientsKey, on); });
+    });
     QObject::connect(m_gridMenu, &QMenu::aboutToShow, m_diffusion, [this] { m_diffusion->setChecked(errorDiffusion()); });
     m_emoji.addEmojiEntries(m_gridMenu, m_moreEmoji);
     m_customEmoji.addEntries(m_gridMenu);
@@ -86,10 +87,10 @@ void GridMenu::addEditEntries(QMenu* menu)
     menu->addSeparator();
     for (QAction* a : {undo, redo, paste})
         a->setShortcutContext(Qt::WidgetShortcut); // the keys belong to the window and the boxes
-    QObject::connect(menu, &QMenu::aboutToShow, m_window.window, [this, undo, redo] {
+    QObject::connect(menu, &QMenu::aboutToShow, m_window.window, asCommand(literals::kGridMenu, [this, undo, redo] {
         undo->setEnabled(m_window.canStep(false));
         redo->setEnabled(m_window.canStep(true));
-    });
+    }));
 }
 
 void GridMenu::addDrawingEntries(QMenu* menu)
@@ -104,7 +105,9 @@ void GridMenu::addDrawingEntries(QMenu* menu)
     m_mirrorAction->setObjectName(QStringLiteral("actMirrorPainting"));
     m_mirrorAction->setCheckable(true);
     m_mirrorAction->setChecked(m_window.mirror());
-    QObject::connect(m_mirrorAction, &QAction::toggled, m_window.window, m_window.setMirror);
+    QObject::connect(m_mirrorAction, &QAction::toggled, m_window.window, [this](bool on) {
+        m_window.run(literals::kMirrorPainting, [&] { m_window.setMirror(on); });
+    });
     menu->addSeparator();
     for (QAction* a : m_moveActions)
         menu->addAction(a);
@@ -128,9 +131,9 @@ void GridMenu::addKeptGridEntries(QMenu* menu)
                                        }));
     restore->setObjectName(QStringLiteral("actRestoreUnsaved"));
     restore->setToolTip(QStringLiteral("Brings back the grid the last session had not saved when it ended"));
-    QObject::connect(menu, &QMenu::aboutToShow, restore, [this, restore] {
+    QObject::connect(menu, &QMenu::aboutToShow, restore, asCommand(literals::kGridMenu, [this, restore] {
         restore->setVisible(m_window.kept() && m_window.kept()->canRestore());
-    });
+    }));
     restore->setVisible(m_window.kept() && m_window.kept()->canRestore());
 }
 

@@ -56,10 +56,13 @@ public:
     void showMirror(bool on);
 
 private:
+    // A slot that runs `work` as a command; the work is held as the
+    // function the command takes, so that running it allocates nothing
+    // outside the command's boundary.
     template<typename Work>
     auto asCommand(std::string_view literal, Work work)
     {
-        return [this, literal, work] { m_window.run(literal, work); };
+        return [this, literal, work = std::function<void()>(std::move(work))] { m_window.run(literal, work); };
     }
     void addEditEntries(QMenu* menu);
     void addDrawingEntries(QMenu* menu);

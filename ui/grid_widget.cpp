@@ -263,12 +263,18 @@ void GridWidget::show(int cell, const Picture& picture)
 
 void GridWidget::showCells(const CellSet& cells)
 {
+    // Screen readers hear of each cell changed; of a change of very many
+    // at once (a load, a mosaic of a large grid), once, as the table's.
+    const bool each = QAccessible::isActive() && cells.count() <= kAnnouncedCells;
     for (int i = 0; i < cellCount(); ++i) {
         if (cells.test(static_cast<size_t>(i))) {
             show(i, m_editor->cell(i).picture);
-            announce(i);
+            if (each)
+                announce(i);
         }
     }
+    if (QAccessible::isActive() && !each)
+        announceTable();
 }
 
 void GridWidget::showPreview(const CellSet& changed, const CellSet& shown)
@@ -292,9 +298,19 @@ void GridWidget::shapeChanged()
     if (QAccessible::isActive()) {
         accessibleOf(this)->forgetFrom(cellCount());
         // Rows and columns are renumbered.
-        for (int i = 0; i < cellCount(); ++i)
-            announce(i);
+        if (static_cast<size_t>(cellCount()) <= kAnnouncedCells) {
+            for (int i = 0; i < cellCount(); ++i)
+                announce(i);
+        } else {
+            announceTable();
+        }
     }
+}
+
+void GridWidget::announceTable() const
+{
+    QAccessibleTableModelChangeEvent event(const_cast<GridWidget*>(this), QAccessibleTableModelChangeEvent::ModelReset);
+    QAccessible::updateAccessibility(&event);
 }
 
 void GridWidget::showMirrorAxis(bool shown)

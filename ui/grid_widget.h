@@ -122,6 +122,9 @@ private:
     void show(int cell, const Picture& picture);
     void placeMirrorAxis();
     void announce(int cell, bool focus = false) const;
+    void announceTable() const;
+    // The most cells whose changes are told one by one.
+    static constexpr size_t kAnnouncedCells = 256;
     // `picture` drawn for the cells' present side on this screen.
     const QPixmap& pictureForSide(const Picture& picture);
 

@@ -111,22 +111,12 @@ bool KeptGrid::restore(WarningBox& warnings)
 {
     if (!m_pastThere)
         return false;
-    // Tells the failure on, and remembers whether it was memory that ran short.
-    struct Told : WarningBox {
-        explicit Told(WarningBox& next) : next(next) {}
-        void show(int number, std::string_view literal, std::string_view description) override
-        {
-            shortOfMemory = shortOfMemory || number == kErrOutOfMemory;
-            next.show(number, literal, description);
-        }
-        WarningBox& next;
-        bool shortOfMemory = false;
-    } told(warnings);
-    if (!LoadFile(m_editor, pastPath(), told)) {
+    if (const Status loaded = loadGridFile(m_editor, pastPath()); failed(loaded)) {
+        warnings.show(failureOf(loaded), literals::kLoadFile);
         // A grid refused once is refused again: it is offered no more, and its
         // file goes aside under a name that says so, kept for the user. Short
         // of memory, it stays on offer.
-        if (!told.shortOfMemory)
+        if (failureOf(loaded).number != kErrOutOfMemory)
             setPastAside();
         return false;
     }

@@ -10,9 +10,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto whole = tavolin::decodeJpegEighth(data, size, 1, false);
     for (int chunks : {2, 7, 64}) {
         const auto cut = tavolin::decodeJpegEighth(data, size, chunks, false);
-        if (bool(cut) != bool(whole))
+        if (tavolin::failed(cut) != tavolin::failed(whole))
             std::abort();
-        if (cut && (cut->width != whole->width || cut->height != whole->height || cut->pixels != whole->pixels))
+        if (tavolin::failed(cut))
+            continue;
+        const auto& a = std::get<tavolin::EighthImage>(cut);
+        const auto& b = std::get<tavolin::EighthImage>(whole);
+        if (a.width != b.width || a.height != b.height || a.pixels != b.pixels)
             std::abort();
     }
     return 0;

@@ -131,9 +131,13 @@ EighthImage reference(const std::vector<unsigned char>& bytes, bool fancy = true
     return image;
 }
 
+// The image, or nothing when the quick reader does not read the file.
 std::optional<EighthImage> decode(const std::vector<unsigned char>& bytes, int chunks = 0, bool threads = true)
 {
-    return decodeJpegEighth(bytes.data(), bytes.size(), chunks, threads);
+    Result<EighthImage> read = decodeJpegEighth(bytes.data(), bytes.size(), chunks, threads);
+    if (failed(read))
+        return std::nullopt;
+    return std::get<EighthImage>(std::move(read));
 }
 
 // The largest difference in any channel, and the mean over all channels.
@@ -228,6 +232,49 @@ TEST(JpegEighth, AnyCutOfTheDataGivesTheSameImage)
                 EXPECT_EQ(cut->pixels, whole->pixels) << chunks << (threads ? " on threads" : "");
             }
         }
+    }
+}
+
+// What it does not read, it says why: a kind it does not take, or data
+// that ends or breaks off where the picture goes on.
+TEST(JpegEighth, TellsWhyItDoesNotRead)
+{
+    const std::vector<unsigned char> good = encode({Kind::Yuv420, 320, 240});
+    std::vector<unsigned char> ended = good;
+    // Two bytes in the middle of the coded data, turned into the marker that ends it.
+    ended[good.size() / 2] = 0xFF;
+    ended[good.size() / 2 + 1] = 0xD9;
+    // A frame header that claims 65535 by 65535 pixels.
+    std::vector<unsigned char> huge = good;
+    const unsigned char frame[] = {0xFF, 0xC0};
+    const auto sof = std::search(huge.begin(), huge.end(), std::begin(frame), std::end(frame));
+    ASSERT_NE(sof, huge.end());
+    std::fill(sof + 5, sof + 9, 0xFF);
+    std::vector<unsigned char> swapped = encode({Kind::Restarts, 320, 240});
+    const unsigned char first[] = {0xFF, 0xD0};
+    const auto rst = std::search(swapped.begin() + 2, swapped.end(), std::begin(first), std::end(first));
+    ASSERT_NE(rst, swapped.end());
+    rst[1] = 0xD3;
+    const struct {
+        const char* name;
+        std::vector<unsigned char> bytes;
+        std::string_view reason;
+    } cases[] = {
+        {"progressive", encode({Kind::Progressive, 320, 240}), jpeg_reasons::kNotTaken},
+        {"arithmetic", encode({Kind::Arithmetic, 320, 240}), jpeg_reasons::kNotTaken},
+        {"CMYK", encode({Kind::Cmyk, 320, 240}), jpeg_reasons::kNotTaken},
+        {"text", {'h', 'e', 'l', 'l', 'o'}, jpeg_reasons::kNotTaken},
+        {"over the pixel limit", huge, jpeg_reasons::kLayout},
+        {"restart markers out of order", swapped, jpeg_reasons::kRestarts},
+        {"cut in its data", {good.begin(), good.begin() + static_cast<long>(good.size() / 2)},
+         jpeg_reasons::kDamaged},
+        {"ended in its data", ended, jpeg_reasons::kDamaged},
+    };
+    for (const auto& c : cases) {
+        const Result<EighthImage> read = decodeJpegEighth(c.bytes.data(), c.bytes.size());
+        ASSERT_TRUE(failed(read)) << c.name;
+        EXPECT_EQ(failureOf(read).number, kErrInvalidPicture) << c.name;
+        EXPECT_EQ(failureOf(read).description, "Invalid picture: " + std::string(c.reason)) << c.name;
     }
 }
 

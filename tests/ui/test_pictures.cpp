@@ -815,8 +815,8 @@ private slots:
         static const char exif[] = "\xFF\xE1\x00\x22"
                                    "Exif\0\0MM\0\x2A\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0\0\0\0\0";
         bytes.insert(2, QByteArray(exif, sizeof exif - 1));
-        QCOMPARE(bool(decodeJpegEighth(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                       static_cast<size_t>(bytes.size()))),
+        QCOMPARE(!failed(decodeJpegEighth(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                          static_cast<size_t>(bytes.size()))),
                  !progressive);
         const QString path = dir.filePath(QStringLiteral("photo.jpg"));
         QFile file(path);

@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -28,7 +29,9 @@ namespace {
 // allocations of at least kFailingSize bytes count: those made from this
 // executable's code, into which the program's libraries are linked. Qt's own
 // are left alone, since Qt is not written to unwind from a failed one.
+// A test may count smaller ones too (g_failingSize).
 constexpr std::size_t kFailingSize = 64;
+std::atomic<std::size_t> g_failingSize{kFailingSize};
 const std::string kSetTextShort = "7:Error in SetText.  Error Message: Out of memory";
 const std::string kFillPicsShort = "7:Error in FillPicsFromTags.  Error Message: Out of memory";
 std::atomic<long> g_failAt{-1};
@@ -51,7 +54,7 @@ namespace {
 
 void* allocate(std::size_t size, const void* caller)
 {
-    if (size >= kFailingSize && g_failAt.load() >= 0 && ours(caller) && g_counted.fetch_add(1) == g_failAt.load())
+    if (size >= g_failingSize.load() && g_failAt.load() >= 0 && ours(caller) && g_counted.fetch_add(1) == g_failAt.load())
         throw std::bad_alloc();
     if (void* p = std::malloc(size ? size : 1))
         return p;
@@ -280,6 +283,49 @@ private slots:
             }
             QCOMPARE(picker->isFavourite(e), add);
         }
+    }
+
+    // The menus' check items and the menus opening, short of memory: each
+    // allocation of the program's own, however small, failed in turn. None
+    // escapes its entry's boundary (one made on the way to it, a slot's work
+    // copied into a std::function, once did); the window goes on, telling at
+    // most the one warning of the entry that ran short; the grid never
+    // changes.
+    void checkItemsAndMenus()
+    {
+        QMenu* menu = w->gridMenu();
+        const struct {
+            const char* literal;
+            std::function<void()> act;
+        } cases[] = {
+            {"MirrorPainting_Click", [this] { test::actionIn(w->gridMenu(), QStringLiteral("actMirrorPainting"))->toggle(); }},
+            {"UseEveryEmoji_Click", [this] { test::actionIn(w->gridMenu(), QStringLiteral("actEveryEmoji"))->toggle(); }},
+            {"UseCustomEmoji_Click",
+             [this] { test::actionIn(w->gridMenu(), QStringLiteral("actUseCustomEmoji"))->toggle(); }},
+            {"GridMenu_Show", [menu] { emit menu->aboutToShow(); }},
+            {"txtOUT_ContextMenu", [this] {
+                 emit w->txtOUT->customContextMenuRequested(QPoint(5, 5));
+                 for (QMenu* shown : w->txtOUT->findChildren<QMenu*>())
+                     shown->close();
+             }},
+        };
+        w->editor().pasteCodes({{0, "(Y)"}, {119, "hello"}});
+        const GridState before = w->editor().state();
+        // Their work is small: every allocation of the program's own counts.
+        g_failingSize = 1;
+        for (const auto& c : cases) {
+            const std::string shortText = std::string("7:Error in ") + c.literal + ".  Error Message: Out of memory";
+            for (long n = 0;; ++n) {
+                warnings.texts.clear();
+                const long made = failing(n, c.act);
+                QVERIFY(w->editor().state() == before);
+                if (!warnings.texts.empty())
+                    QCOMPARE(warnings.texts, std::vector<std::string>{shortText});
+                if (made <= n)
+                    break;
+            }
+        }
+        g_failingSize = kFailingSize;
     }
 
     // Closing the window with something unsaved, short of memory: each
