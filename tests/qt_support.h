@@ -12,6 +12,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -59,6 +61,20 @@ inline QAction* actionIn(QMenu* menu, const QString& objectName)
         if (action->objectName() == objectName)
             return action;
     return nullptr;
+}
+
+// Presses OK in the mosaic preview `window` has open (after Make from
+// picture, or a picture pasted or dropped on the grid); false when none is.
+inline bool acceptMosaicPreview(frmMAIN& window)
+{
+    MosaicPreview* preview = window.mosaicPreview();
+    if (!preview)
+        return false;
+    auto* buttons = preview->findChild<QDialogButtonBox*>();
+    if (!buttons || !buttons->button(QDialogButtonBox::Ok)->isEnabled())
+        return false;
+    buttons->button(QDialogButtonBox::Ok)->click();
+    return true;
 }
 
 // The palette with the program's own pictures, as the window loads it.

@@ -93,11 +93,13 @@ void CustomEmojiFolders::addEntries(QMenu* menu)
     m_use->setChecked(setting(kUseKey, false).toBool());
     connect(m_use, &QAction::toggled, this,
             [this](bool on) { m_run(literals::kUseCustomEmoji, [&] { keepSetting(kUseKey, on); }); });
+    // The mosaic preview keeps the same choice.
+    connect(menu, &QMenu::aboutToShow, m_use, [this] { m_use->setChecked(useInMosaics()); });
 }
 
 bool CustomEmojiFolders::useInMosaics() const
 {
-    return m_use ? m_use->isChecked() : setting(kUseKey, false).toBool();
+    return setting(kUseKey, false).toBool();
 }
 
 void CustomEmojiFolders::askForFolder()

@@ -75,11 +75,13 @@ void EmojiChoice::addEmojiEntries(QMenu* menu, QAction* moreEmoji)
     QObject::connect(m_everyEmoji, &QAction::toggled, m_window, [this](bool on) {
         m_run(literals::kEveryEmoji, [&] { keepSetting(QStringLiteral("mosaic/everyEmoji"), on); });
     });
+    // The mosaic preview keeps the same choice.
+    QObject::connect(menu, &QMenu::aboutToShow, m_everyEmoji, [this] { m_everyEmoji->setChecked(everyEmoji()); });
 }
 
 bool EmojiChoice::everyEmoji() const
 {
-    return m_everyEmoji && m_everyEmoji->isChecked();
+    return m_everyEmoji && setting(QStringLiteral("mosaic/everyEmoji"), false).toBool();
 }
 
 } // namespace tavolin

@@ -6,6 +6,7 @@
 #include "ui/emoji_text.h"
 #include "ui/file_commands.h"
 #include "ui/file_drops.h"
+#include "ui/mosaic_choices.h"
 #include "ui/focus_moves.h"
 #include "ui/text_box_keys.h"
 #include "ui/picture_box.h"
@@ -60,8 +61,8 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
         this, *m_editor, m_session->emojiPictures(), *m_customEmoji,
         [this](std::string_view literal, const std::function<void()>& work) { command(literal, work); });
     m_pictures = std::make_unique<PictureCommands>(
-        this, *m_session, *m_customEmoji, *m_dialogs, [this] { return errorDiffusion(); },
-        [this] { return everyEmoji(); });
+        this, *m_session, *m_customEmoji, *m_dialogs,
+        [this](std::uint32_t background) { picVAL->setBackground(chatBackgroundColour(background)); });
 
     setWindowTitle(QStringLiteral("Tavolin-- by Vennaby"));
     setWindowIcon(loadWindowIcon());
@@ -160,6 +161,7 @@ void frmMAIN::buildControls(const QFont& outputFont)
     // The grid: one widget painting its cells, in an area that scrolls and
     // zooms it; placed with the output box once the Load event lays it out.
     picVAL = new GridWidget(*m_editor);
+    picVAL->setBackground(chatBackgroundColour(keptChatBackground())); // the chat's, as mosaics were made for
     gridArea = new GridArea(picVAL, this);
     connect(picVAL, &GridWidget::acted, this, [this](const BoxAction& action) {
         command(action.kind == BoxAction::Paste ? literals::kPaste : literals::kGridClick,

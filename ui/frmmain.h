@@ -101,6 +101,13 @@ public:
     void makeFromPicture() { m_pictures->makeFromPicture(); }
     void makeMosaicFrom(const QString& path) { m_pictures->makeMosaicFrom(path); }
     void pasteIntoGrid() { m_pictures->pasteIntoGrid(); }
+    // The mosaic preview while it is open (Make from picture, a picture
+    // pasted or dropped on the grid), else null.
+    MosaicPreview* mosaicPreview() const
+    {
+        MosaicPreview* preview = m_pictures->preview();
+        return preview && preview->isVisible() ? preview : nullptr;
+    }
 
     // Every emoji beside the palette: the picker (Ctrl+., "More emoji..."
     // in the grid menu), made when first opened, and the emoji's pictures.

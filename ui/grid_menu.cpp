@@ -4,12 +4,17 @@
 #include "ui/chat_copy.h"
 #include "ui/custom_emoji.h"
 #include "ui/emoji_choice.h"
+#include "ui/settings.h"
 #include "ui/window_literals.h"
 
 #include <QAction>
 #include <QMenu>
 
 namespace tavolin {
+
+namespace {
+const QString kSmoothGradientsKey = QStringLiteral("mosaic/smooth");
+} // namespace
 
 GridMenu::GridMenu(Window window, QList<QAction*> pictureActions, const std::array<QAction*, 6>& moveActions,
                    EmojiChoice& emoji, QAction* moreEmoji, CustomEmojiFolders& customEmoji, ChatCopy& chatCopy,
@@ -34,6 +39,11 @@ QMenu* GridMenu::menu()
     m_diffusion = m_gridMenu->addAction(QStringLiteral("Smooth gradients (error diffusion)"));
     m_diffusion->setObjectName(QStringLiteral("actErrorDiffusion"));
     m_diffusion->setCheckable(true);
+    m_diffusion->setChecked(errorDiffusion());
+    // Kept between sessions, and by the mosaic preview under the same key.
+    QObject::connect(m_diffusion, &QAction::toggled, m_window.window,
+                     [](bool on) { keepSetting(kSmoothGradientsKey, on); });
+    QObject::connect(m_gridMenu, &QMenu::aboutToShow, m_diffusion, [this] { m_diffusion->setChecked(errorDiffusion()); });
     m_emoji.addEmojiEntries(m_gridMenu, m_moreEmoji);
     m_customEmoji.addEntries(m_gridMenu);
     m_chatCopy.addEntries(m_gridMenu);
@@ -49,7 +59,7 @@ void GridMenu::popup(int cell, const QPoint& globalPosition)
 
 bool GridMenu::errorDiffusion() const
 {
-    return m_diffusion && m_diffusion->isChecked();
+    return setting(kSmoothGradientsKey, false).toBool();
 }
 
 void GridMenu::showMirror(bool on)

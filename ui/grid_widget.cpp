@@ -428,7 +428,7 @@ void GridWidget::paintEvent(QPaintEvent* event)
     const QRect area = event->rect() & rect();
     if (area.isEmpty())
         return;
-    const QColor border = boxBorder(palette().color(foregroundRole()));
+    const QColor border = boxBorder(palette().color(foregroundRole()), m_background);
     const QColor ring = palette().color(QPalette::Highlight);
     const int firstColumn = area.left() / m_side;
     const int lastColumn = std::min(area.right() / m_side, m_shape.columns - 1);

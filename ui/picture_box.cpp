@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <cstdlib>
+
 namespace tavolin {
 
 namespace {
@@ -99,11 +101,12 @@ void PictureBox::setValue(int value)
     QAccessible::updateAccessibility(&event);
 }
 
-QColor boxBorder(const QColor& text)
+QColor boxBorder(const QColor& text, const QColor& background)
 {
-    // The window-text colour, unless a dark theme makes that too light to
-    // see against the light box.
-    return text.lightness() < 128 ? text : QColor(0x80, 0x80, 0x80);
+    // The window-text colour, unless that is too close to the box's
+    // background to see (a dark theme's over a light box, a dark chat's
+    // background under dark text).
+    return std::abs(text.lightness() - background.lightness()) >= 128 ? text : QColor(0x80, 0x80, 0x80);
 }
 
 void paintBox(QPainter& painter, const QRect& box, const QColor& background, const QColor& border,
@@ -133,7 +136,8 @@ void PictureBox::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const auto* image = dynamic_cast<const QtImage*>(m_picture.get());
     const QPixmap& shown = image && !m_pixmap.isNull() ? image->pixmapFor(devicePixelRatioF()) : m_pixmap;
-    paintBox(painter, rect(), QColor::fromRgb(kPictureBackground), boxBorder(palette().color(foregroundRole())), shown,
+    paintBox(painter, rect(), QColor::fromRgb(kPictureBackground),
+             boxBorder(palette().color(foregroundRole()), QColor::fromRgb(kPictureBackground)), shown,
              hasFocus() ? palette().color(QPalette::Highlight) : QColor());
 }
 

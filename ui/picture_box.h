@@ -43,8 +43,8 @@ struct BoxAction {
 // colour the focus ring, two pixels wide inside the border.
 void paintBox(QPainter& painter, const QRect& box, const QColor& background, const QColor& border,
               const QPixmap& picture, const QColor& ring);
-// The border's colour for a window-text colour `text`.
-QColor boxBorder(const QColor& text);
+// The border's colour for a window-text colour `text` over `background`.
+QColor boxBorder(const QColor& text, const QColor& background);
 
 // A picture box: a single-line border, a light background whatever the
 // theme (the pictures are made over white, as a chat shows them), and its

@@ -6,6 +6,8 @@
 #include "picture/render.h"
 #include "ui/custom_emoji.h"
 #include "ui/file_commands.h"
+#include "ui/window_command.h"
+#include "mosaic/limits.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -17,11 +19,10 @@
 namespace tavolin {
 
 PictureCommands::PictureCommands(QWidget* window, Session& session, CustomEmojiFolders& customEmoji,
-                                 FileDialogBackend& dialogs, std::function<bool()> errorDiffusion,
-                                 std::function<bool()> everyEmoji)
+                                 FileDialogBackend& dialogs, std::function<void(std::uint32_t)> backgroundChosen)
     : m_window(window), m_session(&session), m_editor(&session.editor()), m_palette(session.palette()),
       m_customEmoji(&customEmoji), m_warnings(&session.warnings()), m_dialogs(&dialogs),
-      m_errorDiffusion(std::move(errorDiffusion)), m_everyEmoji(std::move(everyEmoji))
+      m_backgroundChosen(std::move(backgroundChosen))
 {
 }
 
@@ -43,12 +44,12 @@ void PictureCommands::savePicture()
         return;
     m_savePictureFolder.remember(Filename);
     const int scale = FilterIndex == 3 ? 4 : FilterIndex == 2 ? 2 : 1;
-    m_session->savePicture(OutputTarget::file(Filename), scale, QColor::fromRgb(kPictureBackground));
+    m_session->savePicture(OutputTarget::file(Filename), scale, chatBackgroundColour(keptChatBackground()));
 }
 
 void PictureCommands::copyAsPicture()
 {
-    QGuiApplication::clipboard()->setImage(m_session->picture(2, QColor::fromRgb(kPictureBackground)));
+    QGuiApplication::clipboard()->setImage(m_session->picture(2, chatBackgroundColour(keptChatBackground())));
 }
 
 void PictureCommands::makeFromPicture()
@@ -137,12 +138,44 @@ void PictureCommands::pastePicture(const QMimeData& mime)
 
 void PictureCommands::makeMosaicOf(const PictureSource& source, std::string_view label, std::string_view literal)
 {
-    MosaicMaker& mosaics = m_session->mosaics();
-    mosaics.setEveryEmoji(m_everyEmoji());
-    mosaics.setCustomEmoji(m_customEmoji->useInMosaics() ? &m_customEmoji->pictures() : nullptr);
-    MosaicOptions options;
-    options.diffuse = m_errorDiffusion();
-    m_session->makeMosaic(source, options, label, literal);
+    Result<MosaicPicture> picture = m_session->readPicture(source);
+    if (failed(picture)) {
+        m_warnings->show(failureOf(picture), literal);
+        return;
+    }
+    MosaicPicture& read = std::get<MosaicPicture>(picture);
+    if (read.image.isNull())
+        return;
+    if (qint64(read.image.width()) * read.image.height() > kMaxMosaicPixels) {
+        m_warnings->show(mosaicTooLarge(read.image.size()), literals::kMakeMosaic);
+        return;
+    }
+    if (m_preview) // one picture at a time
+        m_preview->reject();
+    auto* preview = new MosaicPreview(m_window, std::move(read.image), *m_editor, m_session->mosaics(),
+                                      &m_customEmoji->pictures(), *m_warnings, MosaicChoices::kept());
+    m_preview = preview;
+    QObject::connect(preview, &QDialog::accepted, preview, [this, preview, label = std::string(label)] {
+        if (const Status ran = runWithinBoundary(*m_editor, [&] { previewAccepted(*preview, label); }); failed(ran))
+            m_warnings->show(failureOf(ran), literals::kMakeMosaic);
+    });
+    QObject::connect(preview, &QDialog::finished, preview, &QObject::deleteLater);
+    preview->open();
+    // Told once the preview shows, so that what shows behind the warning is it.
+    if (read.damaged)
+        m_warnings->note(damagedPicture(), literal);
+}
+
+void PictureCommands::previewAccepted(MosaicPreview& preview, std::string_view label)
+{
+    const std::vector<std::pair<int, std::string>> codes = preview.codes();
+    if (codes.empty())
+        return; // told when it was made
+    const MosaicChoices choices = preview.choices();
+    choices.keep();
+    if (m_backgroundChosen)
+        m_backgroundChosen(choices.background);
+    m_editor->pasteCodes(codes, label); // last: a failure before leaves the grid as it was
 }
 
 } // namespace tavolin

@@ -10,7 +10,8 @@
 //   render GRID SCALE OUT WARNINGS | mosaic PICTURE COLUMNS DIFFUSE(0|1) OUT WARNINGS
 //   | mosaicall PICTURE COLUMNS DIFFUSE(0|1) OUT WARNINGS (with "Use every emoji")
 //   | makefrom PICTURE OUT WARNINGS (Make from picture..., its dialog answered
-//     with PICTURE's bytes, then Save this macro. unless a failure was shown)
+//     with PICTURE's bytes, OK in its preview, then Save this macro. unless a
+//     failure was shown)
 //   picture OUT (the test picture) | jpeg OUT (the same as a JPEG)
 #include "../qt_support.h"
 #include "ui/frmmain.h"
@@ -131,6 +132,7 @@ int main(int argc, char* argv[])
             test::actionIn(window.gridMenu(), QStringLiteral("actErrorDiffusion"))
                 ->setChecked(std::strcmp(arg(3), "1") == 0);
             window.makeMosaicFrom(QString::fromLocal8Bit(arg(1)));
+            test::acceptMosaicPreview(window);
             out = arg(4);
             warningsPath = arg(5);
             dialogs.path = out;
@@ -139,6 +141,7 @@ int main(int argc, char* argv[])
         } else if (job == "makefrom") {
             dialogs.path = arg(1);
             window.makeFromPicture();
+            test::acceptMosaicPreview(window);
             out = arg(2);
             warningsPath = arg(3);
             dialogs.path = out;

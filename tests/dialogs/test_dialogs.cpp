@@ -644,6 +644,7 @@ private slots:
         };
 
         QCOMPARE(startOf(make, dir->filePath("pictures/red.png")), here);
+        QVERIFY(test::acceptMosaicPreview(*w));
         QVERIFY(!w->editor().cell(0).code.empty()); // the mosaic was made
         QCOMPARE(QDir::currentPath(), here);
         QCOMPARE(startOf(save, dir->filePath("made/grid")), here); // its own folder, not the other's

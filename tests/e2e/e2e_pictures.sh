@@ -51,6 +51,11 @@ for copy in picture emoji text; do
   esac
   button clear                      # the focus on a button: Ctrl+V still reaches the grid
   xdotool key --clearmodifiers ctrl+v
+  if [ "$copy" = picture ]; then    # a picture opens the mosaic preview
+    dialog_ready "Mosaic Preview"
+    xdotool key Return
+    wait_gone "Mosaic Preview"
+  fi
   sleep 0.5
   button copy
   expect_clipboard rows
@@ -65,6 +70,9 @@ dialog_ready "Make from Picture"
 xdotool type --delay 20 "$WORK/red.jpg"
 xdotool key Return
 wait_gone "Make from Picture"
+dialog_ready "Mosaic Preview"       # OK as it opens
+xdotool key Return
+wait_gone "Mosaic Preview"
 sleep 0.5
 button copy
 clipboard >"$WORK/clip" || fail "clipboard unreadable"
@@ -83,6 +91,9 @@ PY
 xclip -selection clipboard -t image/png -i "$WORK/blue.png"
 button clear
 xdotool key --clearmodifiers ctrl+v
+dialog_ready "Mosaic Preview"
+xdotool key Return
+wait_gone "Mosaic Preview"
 sleep 0.5
 button copy
 clipboard >"$WORK/clip" || fail "clipboard unreadable"

@@ -359,9 +359,11 @@ private slots:
         // Without the custom emoji no cell takes it; with them every one does.
         write(m_dir.path() + "/blue.png", encoded(picture, "PNG"));
         w->makeMosaicFrom(m_dir.path() + "/blue.png");
+        QVERIFY(test::acceptMosaicPreview(*w));
         QVERIFY(w->editor().cells()[0].code != ":party-parrot+1:");
         use->setChecked(true);
         w->makeMosaicFrom(m_dir.path() + "/blue.png");
+        QVERIFY(test::acceptMosaicPreview(*w));
         for (const GridCell& c : w->editor().cells())
             QCOMPARE(c.code, ":party-parrot+1:");
         QVERIFY(setting(QStringLiteral("mosaic/customEmoji"), false).toBool());

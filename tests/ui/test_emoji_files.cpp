@@ -172,10 +172,12 @@ private slots:
             every->setChecked(false);
             w->editor().clearAll();
             w->makeMosaicFrom(png);
+            QVERIFY(test::acceptMosaicPreview(*w));
             QVERIFY(seen() != loaded);
             every->setChecked(true);
             w->editor().clearAll();
             w->makeMosaicFrom(png);
+            QVERIFY(test::acceptMosaicPreview(*w));
             QVERIFY2(seen() == loaded, qPrintable(QString::fromStdString(w->editor().outputText()).left(60)));
         }
         QVERIFY(warnings.texts.empty());

@@ -25,6 +25,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -171,6 +172,9 @@ private slots:
     void init()
     {
         dialogs = {};
+        // Each test from fresh settings: the mosaics' choices are kept.
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Vennaby"), QStringLiteral("Tavolin"))
+            .clear();
         QVERIFY(openWindow(&dialogs));
     }
     void cleanup() { closeWindow(); }
@@ -309,6 +313,8 @@ private slots:
                 w->cmdFILL->setFocus();
                 QTest::keyClick(w->cmdFILL, Qt::Key_V, Qt::ControlModifier);
             }
+            // A picture opens the mosaic preview; text pastes at once.
+            QCOMPARE(test::acceptMosaicPreview(*w), saved || way == QLatin1String("Copy as picture"));
             QVERIFY(warnings.texts.empty());
             QCOMPARE(w->editor().outputText(), before);
             w->history().undo();
@@ -489,6 +495,7 @@ private slots:
     void solidRedPicksARedEmoticonEverywhere()
     {
         w->makeMosaicFrom(save(solid(300, 250, QColor(220, 20, 30)), "red.png"));
+        QVERIFY(test::acceptMosaicPreview(*w));
         QVERIFY(warnings.texts.empty());
         const std::string code = w->editor().cell(0).code;
         const PaletteEntry* e = w->editor().palette().find(code);
@@ -578,6 +585,7 @@ private slots:
                 g.setPixel(x, y, qRgb(v, v, v));
         }
         w->makeMosaicFrom(save(g, "gradient.png"));
+        QVERIFY(test::acceptMosaicPreview(*w));
         const auto swatches = paletteSwatches(w->editor().palette(), QColor::fromRgb(kPictureBackground));
         std::vector<double> columns(12, 0);
         for (int i = 0; i < kCellCount; ++i) {
@@ -615,9 +623,11 @@ private slots:
         const std::vector<int> smooth = makeMosaic(pixelView(image), 12, 10, swatches, true, 0xFFFFFF);
         QVERIFY(plain != smooth);
         w->makeMosaicFrom(path);
+        QVERIFY(test::acceptMosaicPreview(*w));
         QVERIFY(grid() == plain);
         diffusion->setChecked(true);
         w->makeMosaicFrom(path);
+        QVERIFY(test::acceptMosaicPreview(*w));
         QVERIFY(grid() == smooth);
     }
 
@@ -709,6 +719,7 @@ private slots:
         file.write(bytes);
         file.close();
         w->makeMosaicFrom(file.fileName());
+        QVERIFY(test::acceptMosaicPreview(*w));
         const std::vector<std::string> told = {
             "481:Error in MakeMosaic.  Error Message: the picture is damaged; the mosaic shows the part that "
             "could be read"};
@@ -722,6 +733,7 @@ private slots:
     {
         const QString path = save(solid(6000, 6000, QColor(220, 20, 30)), "big.png");
         w->makeMosaicFrom(path);
+        QVERIFY(test::acceptMosaicPreview(*w));
         QVERIFY2(warnings.texts.empty(), warnings.texts.empty() ? "" : warnings.texts[0].c_str());
         QVERIFY(w->editor().palette().find(w->editor().cell(0).code));
     }
@@ -768,6 +780,7 @@ private slots:
         mime->setData(format, bytes);
         QGuiApplication::clipboard()->setMimeData(mime);
         w->pasteIntoGrid();
+        QCOMPARE(test::acceptMosaicPreview(*w), made);
         QCOMPARE(warnings.texts.size(), size_t(message.isEmpty() ? 0 : 1));
         if (!message.isEmpty())
             QVERIFY2(QString::fromStdString(warnings.texts[0]).startsWith(message), warnings.texts[0].c_str());
@@ -835,6 +848,7 @@ private slots:
 
         // And the window makes its mosaic from it.
         w->makeMosaicFrom(path);
+        QVERIFY(test::acceptMosaicPreview(*w));
         QVERIFY2(warnings.texts.empty(), warnings.texts.empty() ? "" : warnings.texts[0].c_str());
         for (int i = 0; i < kCellCount; ++i)
             QVERIFY(w->editor().palette().find(w->editor().cell(i).code));
@@ -846,6 +860,7 @@ private slots:
         test::actionIn(w->gridMenu(), QStringLiteral("actMakeFromPicture"))->trigger();
         QCOMPARE(dialogs.requests.size(), size_t(1));
         QVERIFY(!dialogs.requests[0].save && dialogs.requests[0].title == "Make from Picture");
+        QVERIFY(test::acceptMosaicPreview(*w));
         QVERIFY(w->editor().palette().find(w->editor().cell(0).code));
         QVERIFY(!w->editor().cell(0).code.empty());
     }
@@ -868,6 +883,7 @@ private slots:
         QVERIFY(back.isAccepted());
         QDropEvent drop(onGrid, Qt::CopyAction, &mime, Qt::LeftButton, {});
         QApplication::sendEvent(w.get(), &drop);
+        QVERIFY(test::acceptMosaicPreview(*w));
         QVERIFY(!w->editor().cell(0).code.empty());
     }
 

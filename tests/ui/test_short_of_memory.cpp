@@ -205,7 +205,13 @@ private slots:
         QVERIFY(image.save(QString::fromStdString(dialogs.path)));
         QAction* make = w->findChild<QAction*>(QStringLiteral("actMakeFromPicture"));
         QVERIFY(make);
-        eachAllocationFailed("MakeMosaic", [make] { make->trigger(); });
+        // The preview's window made, its mosaic and OK, each allocation
+        // failing in turn.
+        eachAllocationFailed("MakeMosaic", [this, make] {
+            make->trigger();
+            test::acceptMosaicPreview(*w);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        });
     }
 
     void pasteCodes()
