@@ -393,8 +393,22 @@ void frmMAIN::layoutChanged()
     const QSize natural = naturalSize();
     const QSize least(plan().gridTop.x() + 6 * kActualCellSide + plan().rightMargin, twipsToPixels(kClientHeightTwips));
     setMinimumSize(least.boundedTo(natural));
-    if (m_naturalSize.isEmpty() || (size() == m_naturalSize && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))))
+    if (m_naturalSize.isEmpty() || (size() == m_naturalSize && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))) {
+        const QSize frame = frameGeometry().size() - size();
         resize(natural);
+        // A window grown for a larger grid moves as far as it must to stay on its screen.
+        if (isVisible() && screen()) {
+            const QRect room = screen()->availableGeometry();
+            QRect placed(frameGeometry().topLeft(), natural + frame);
+            if (placed.right() > room.right())
+                placed.moveRight(room.right());
+            if (placed.bottom() > room.bottom())
+                placed.moveBottom(room.bottom());
+            placed.moveTopLeft(QPoint(std::max(placed.left(), room.left()), std::max(placed.top(), room.top())));
+            if (placed.topLeft() != frameGeometry().topLeft())
+                move(placed.topLeft());
+        }
+    }
     m_naturalSize = natural;
     placeGridAndOutput();
     placeMirrorAxis();
