@@ -110,23 +110,25 @@ void GridWidget::showCells(const CellSet& cells)
     // Screen readers hear of each cell changed; of a change of very many
     // at once (a load, a mosaic of a large grid), once, as the table's.
     const bool each = QAccessible::isActive() && cells.count() <= kAnnouncedCells;
-    for (int i = 0; i < cellCount(); ++i) {
-        if (cells.test(static_cast<size_t>(i))) {
-            show(i, m_editor->cell(i).picture);
-            if (each)
-                announce(i);
-        }
-    }
+    cells.forEach([&](size_t at) {
+        const int i = static_cast<int>(at);
+        if (i >= cellCount())
+            return;
+        show(i, m_editor->cell(i).picture);
+        if (each)
+            announce(i);
+    });
     if (QAccessible::isActive() && !each)
         announceTable();
 }
 
 void GridWidget::showPreview(const CellSet& changed, const CellSet& shown)
 {
-    for (int i = 0; i < cellCount(); ++i) {
-        if (changed.test(static_cast<size_t>(i)))
-            show(i, shown.test(static_cast<size_t>(i)) ? m_editor->currentPicture() : m_editor->cell(i).picture);
-    }
+    changed.forEach([&](size_t at) {
+        const int i = static_cast<int>(at);
+        if (i < cellCount())
+            show(i, shown.test(at) ? m_editor->currentPicture() : m_editor->cell(i).picture);
+    });
 }
 
 void GridWidget::shapeChanged()
@@ -268,24 +270,48 @@ const QPixmap& GridWidget::pictureForSide(const Picture& picture)
 
 void GridWidget::paintEvent(QPaintEvent* event)
 {
+    // Every cell as a picture box paints itself (paintBox), in passes over
+    // the cells shown, so that a redraw of ten thousand cells costs a few
+    // strokes: the background at once, the borders as lines, then the
+    // pictures, each cut to its cell's inside.
     QPainter painter(this);
     const QRect area = event->rect() & rect();
     if (area.isEmpty())
         return;
-    const QColor border = boxBorder(palette().color(foregroundRole()), m_background);
-    const QColor ring = palette().color(QPalette::Highlight);
     const int firstColumn = area.left() / m_side;
     const int lastColumn = std::min(area.right() / m_side, m_shape.columns - 1);
     const int firstRow = area.top() / m_side;
     const int lastRow = std::min(area.bottom() / m_side, m_shape.rows - 1);
-    const int focused = hasFocus() ? m_focused : -1;
+    const QRect cells(firstColumn * m_side, firstRow * m_side, (lastColumn - firstColumn + 1) * m_side,
+                      (lastRow - firstRow + 1) * m_side);
+    painter.fillRect(cells, m_background);
+    painter.setPen(boxBorder(palette().color(foregroundRole()), m_background));
+    QVector<QLine> lines;
+    lines.reserve(2 * (lastColumn - firstColumn + lastRow - firstRow + 2));
+    for (int column = firstColumn; column <= lastColumn; ++column) {
+        const int left = column * m_side;
+        lines << QLine(left, cells.top(), left, cells.bottom()) << QLine(left + m_side - 1, cells.top(), left + m_side - 1, cells.bottom());
+    }
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const int top = row * m_side;
+        lines << QLine(cells.left(), top, cells.right(), top) << QLine(cells.left(), top + m_side - 1, cells.right(), top + m_side - 1);
+    }
+    painter.drawLines(lines);
+    const int inside = m_side - 2;
     for (int row = firstRow; row <= lastRow; ++row) {
         for (int column = firstColumn; column <= lastColumn; ++column) {
-            const int cell = row * m_shape.columns + column;
-            paintBox(painter, QRect(column * m_side, row * m_side, m_side, m_side), m_background, border,
-                     pictureForSide(m_shown[static_cast<size_t>(cell)]), cell == focused ? ring : QColor());
+            const QPixmap& shown = pictureForSide(m_shown[static_cast<size_t>(row * m_shape.columns + column)]);
+            if (shown.isNull())
+                continue;
+            // The part of the picture the inside holds, in the picture's own pixels.
+            const int room = static_cast<int>(inside * shown.devicePixelRatio() + 0.5);
+            const QRect part(0, 0, std::min(shown.width(), room), std::min(shown.height(), room));
+            painter.drawPixmap(QPoint(column * m_side + 1, row * m_side + 1), shown, part);
         }
     }
+    if (hasFocus() && cellRect(m_focused).intersects(area))
+        paintBox(painter, cellRect(m_focused), m_background, boxBorder(palette().color(foregroundRole()), m_background),
+                 pictureForSide(m_shown[static_cast<size_t>(m_focused)]), palette().color(QPalette::Highlight));
 }
 
 bool GridWidget::event(QEvent* event)
