@@ -55,10 +55,10 @@ MosaicPreview::MosaicPreview(QWidget* parent, QImage photo, const Editor& editor
 {
     setObjectName(QStringLiteral("MosaicPreview"));
     setWindowTitle(QStringLiteral("Mosaic Preview"));
-    m_columns = GridLayout::columnsFor(editor.SizeMode());
-    m_rows = kCellCount / m_columns;
+    m_columns = editor.columns();
+    m_rows = editor.rows();
     m_shown.setCodePictures(editor.codePictures());
-    m_shown.SetGridSize(editor.SizeMode());
+    m_shown.setGridSize(editor.gridSize()); // any size, the two designed ones as they are
     m_update = new QTimer(this);
     m_update->setSingleShot(true);
     m_update->setInterval(kUpdateDelayMs);
@@ -273,7 +273,7 @@ void MosaicPreview::remake()
         m_maker.setBackground(c.background);
         MosaicOptions options = c.options();
         options.crop = crop();
-        std::vector<std::pair<int, std::string>> codes = m_maker.codesOf(m_maker.fromImage(m_photo, m_columns, options));
+        std::vector<std::pair<int, std::string>> codes = m_maker.codesOf(m_maker.fromImage(m_photo, GridSize{m_columns, m_rows}, options));
         m_shown.pasteCodes(codes, "preview");
         m_picture = renderComposition(m_shown, 1, chatBackgroundColour(c.background));
         m_codes = std::move(codes);
