@@ -88,8 +88,8 @@ for index, name in ((0, "row 1, column 1: (Y) thumbs up"), (20 * 30 + 25, "row 2
 print("named cells of a 30 by 30 grid")
 PY
 # A mosaic of a photograph at 30 by 30 ("Make from picture...", OK in its
-# preview), shown at actual size in the window made for the grid: 30 rows of
-# 30 codes copied, and the README's screenshot of it.
+# preview), shown at actual size in the window made for the grid: the text
+# copied is the one of `--mosaic --size 30x30`, and the README's screenshot.
 xdotool windowsize "$WIN" $((208 + 30 * 21 + 8)) $((8 + 30 * 21 + 161))
 sleep 0.3
 grid_box 0 30
@@ -106,11 +106,10 @@ xdotool mousemove --window "$WIN" 100 10   # the pointer off the grid
 sleep 0.5
 button copy
 clipboard >mosaic.txt
-cmp -s mosaic.txt two && fail "the grid did not change"
-python3 - mosaic.txt <<'PY' || fail "the mosaic is not 30 rows"
-import sys
-rows = open(sys.argv[1], "rb").read().decode().split("\r\n")
-sys.exit(0 if rows[-1] == "" and len(rows) == 31 and len(set(rows)) > 3 else 1)
-PY
+# The same mosaic as the command line makes at that size.
+"$APP" --mosaic "$HERE/../../docs/mosaic-photo.jpg" --size 30x30 -o cli.tvl || fail "--mosaic --size 30x30 failed"
+"$APP" --print cli.tvl >cli.txt
+cmp mosaic.txt cli.txt || fail "the window's mosaic differs from --mosaic --size 30x30"
+[ "$(wc -l <mosaic.txt)" = 30 ] || fail "the mosaic is not 30 rows"
 import -window "$WIN" "$OUT/e2e-large-grid-mosaic.png"
 echo "large grid: ok (screenshots in $OUT/e2e-large-grid.png, $OUT/e2e-large-grid-mosaic.png)"
