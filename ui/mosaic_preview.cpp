@@ -59,8 +59,7 @@ MosaicPreview::MosaicPreview(QWidget* parent, QImage photo, const Editor& editor
     m_columns = editor.columns();
     m_rows = editor.rows();
     m_shown.setCodePictures(editor.codePictures());
-    m_shown.SetGridSize(editor.SizeMode());
-    m_shown.setGridSize(editor.gridSize());
+    m_shown.setGridSize(editor.gridSize()); // any size, the two designed ones as they are
     m_update = new QTimer(this);
     m_update->setSingleShot(true);
     m_update->setInterval(kUpdateDelayMs);
