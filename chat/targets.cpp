@@ -110,15 +110,21 @@ size_t chatCount(std::string_view text, ChatTarget target, bool animated)
 ChatParts writeForChat(const Cells& cells, int sizeMode, ChatTarget target, const Palette& palette,
                        std::string_view background, const AnimatedCodes& animated)
 {
+    return writeForChat(cells, sizeMode != 0 ? kWideSize : kDesignedSize, target, palette, background, animated);
+}
+
+ChatParts writeForChat(const Cells& cells, GridSize size, ChatTarget target, const Palette& palette,
+                       std::string_view background, const AnimatedCodes& animated)
+{
     ChatParts out;
     if (target == ChatTarget::Classic) {
-        out.parts.push_back(buildOutputText(cells, sizeMode));
+        out.parts.push_back(buildOutputText(cells, size));
         out.total = countIn(out.parts.back(), ChatUnit::CodePoints);
         out.counts.push_back(out.total);
         return out;
     }
     const ChatTargetInfo& info = chatTargetInfo(target);
-    const size_t columns = sizeMode != 0 ? 15 : 12;
+    const size_t columns = static_cast<size_t>(size.columns > 0 ? size.columns : 1);
     // The background is written as any cell is.
     const std::string blank = chatCellText(background, target, palette);
     const size_t blankCount = chatCount(blank, target, animated && animated(background));

@@ -74,6 +74,9 @@ struct ChatParts {
     int rowTooLong = -1;            // the first row (0 on) over the limit alone
     size_t rowTooLongCount = 0;
 };
+ChatParts writeForChat(const Cells& cells, GridSize size, ChatTarget target, const Palette& palette,
+                       std::string_view background = kWhiteBackground, const AnimatedCodes& animated = {});
+// The same at a designed size (size mode 1: 15 by 8, else 12 by 10).
 ChatParts writeForChat(const Cells& cells, int sizeMode, ChatTarget target, const Palette& palette,
                        std::string_view background = kWhiteBackground, const AnimatedCodes& animated = {});
 

@@ -9,14 +9,9 @@ namespace tavolin {
 
 namespace {
 
-bool inGrid(int cell)
+bool inGrid(int cell, GridSize size)
 {
-    return cell >= 0 && cell < kCellCount;
-}
-
-bool validWidth(int columns)
-{
-    return columns > 0 && kCellCount % columns == 0;
+    return size.valid() && cell >= 0 && cell < size.cellCount();
 }
 
 void add(CellSet& cells, int column, int row, int columns)
@@ -24,18 +19,19 @@ void add(CellSet& cells, int column, int row, int columns)
     cells.set(static_cast<size_t>(row * columns + column));
 }
 
-int editorColumns(const Editor& editor)
+CellSet cellsOf(GridSize size)
 {
-    return GridLayout::columnsFor(editor.SizeMode());
+    return CellSet(size.valid() ? static_cast<size_t>(size.cellCount()) : 0);
 }
 
 } // namespace
 
-CellSet lineCells(int from, int to, int columns)
+CellSet lineCells(int from, int to, GridSize size)
 {
-    CellSet cells;
-    if (!validWidth(columns) || !inGrid(from) || !inGrid(to))
+    CellSet cells = cellsOf(size);
+    if (!inGrid(from, size) || !inGrid(to, size))
         return cells;
+    const int columns = size.columns;
     // Drawn from the lower index, so that a line and its reverse are the same cells.
     if (from > to)
         std::swap(from, to);
@@ -57,11 +53,12 @@ CellSet lineCells(int from, int to, int columns)
     return cells;
 }
 
-CellSet rectangleCells(int corner, int opposite, int columns)
+CellSet rectangleCells(int corner, int opposite, GridSize size)
 {
-    CellSet cells;
-    if (!validWidth(columns) || !inGrid(corner) || !inGrid(opposite))
+    CellSet cells = cellsOf(size);
+    if (!inGrid(corner, size) || !inGrid(opposite, size))
         return cells;
+    const int columns = size.columns;
     const int left = std::min(corner % columns, opposite % columns);
     const int right = std::max(corner % columns, opposite % columns);
     const int top = std::min(corner / columns, opposite / columns);
@@ -77,19 +74,20 @@ CellSet rectangleCells(int corner, int opposite, int columns)
     return cells;
 }
 
-CellSet regionCells(const Cells& grid, int start, int columns)
+CellSet regionCells(const Cells& grid, int start, GridSize size)
 {
-    CellSet region;
-    if (!validWidth(columns) || !inGrid(start))
+    CellSet region = cellsOf(size);
+    if (!inGrid(start, size) || grid.size() != static_cast<size_t>(size.cellCount()))
         return region;
     const std::string& code = grid[static_cast<size_t>(start)].code;
-    const int rows = rowsFor(columns);
-    std::array<int, kCellCount> pending{};
-    int count = 0;
+    const int columns = size.columns, rows = size.rows;
+    std::vector<int> pending;
+    pending.reserve(grid.size()); // each cell is pushed once
     region.set(static_cast<size_t>(start));
-    pending[count++] = start;
-    while (count > 0) {
-        const int cell = pending[--count];
+    pending.push_back(start);
+    while (!pending.empty()) {
+        const int cell = pending.back();
+        pending.pop_back();
         const int c = cell % columns, r = cell / columns;
         const int neighbours[4][2] = {{c - 1, r}, {c + 1, r}, {c, r - 1}, {c, r + 1}};
         for (const auto& [nc, nr] : neighbours) {
@@ -99,27 +97,29 @@ CellSet regionCells(const Cells& grid, int start, int columns)
             if (region.test(static_cast<size_t>(next)) || grid[static_cast<size_t>(next)].code != code)
                 continue;
             region.set(static_cast<size_t>(next));
-            pending[count++] = next; // each cell is pushed once, so 120 places suffice
+            pending.push_back(next);
         }
     }
     return region;
 }
 
-int mirrorCell(int cell, int columns)
+int mirrorCell(int cell, GridSize size)
 {
-    if (!validWidth(columns) || !inGrid(cell))
+    if (!inGrid(cell, size))
         return cell;
+    const int columns = size.columns;
     const int c = cell % columns, r = cell / columns;
     return r * columns + (columns - 1 - c);
 }
 
-CellSet withMirror(const CellSet& cells, int columns)
+CellSet withMirror(const CellSet& cells, GridSize size)
 {
     CellSet both = cells;
-    for (int i = 0; i < kCellCount; ++i) {
-        if (cells.test(static_cast<size_t>(i)))
-            both.set(static_cast<size_t>(mirrorCell(i, columns)));
-    }
+    cells.forEach([&](size_t i) {
+        const int cell = static_cast<int>(i);
+        if (inGrid(cell, size))
+            both.set(static_cast<size_t>(mirrorCell(cell, size)));
+    });
     return both;
 }
 
@@ -136,13 +136,13 @@ std::string_view rearrangementName(Rearrangement r)
     return {};
 }
 
-std::array<int, kCellCount> rearrangementSources(Rearrangement r, int columns)
+std::vector<int> rearrangementSources(Rearrangement r, GridSize size)
 {
-    std::array<int, kCellCount> from{};
-    const int rows = validWidth(columns) ? rowsFor(columns) : 1;
-    if (!validWidth(columns))
-        columns = kCellCount;
-    for (int i = 0; i < kCellCount; ++i) {
+    if (!size.valid())
+        return {};
+    const int columns = size.columns, rows = size.rows;
+    std::vector<int> from(static_cast<size_t>(size.cellCount()));
+    for (int i = 0; i < size.cellCount(); ++i) {
         int c = i % columns, r0 = i / columns;
         switch (r) {
         case Rearrangement::FlipLeftRight: c = columns - 1 - c; break;
@@ -163,7 +163,7 @@ namespace {
 void paintShape(Editor& editor, CellSet cells, bool mirror, std::string_view label)
 {
     if (mirror)
-        cells = withMirror(cells, editorColumns(editor));
+        cells = withMirror(cells, editor.gridSize());
     editor.paintCells(cells, label);
 }
 
@@ -171,22 +171,22 @@ void paintShape(Editor& editor, CellSet cells, bool mirror, std::string_view lab
 
 void paintLine(Editor& editor, int from, int to, bool mirror, std::string_view label)
 {
-    paintShape(editor, lineCells(from, to, editorColumns(editor)), mirror, label);
+    paintShape(editor, lineCells(from, to, editor.gridSize()), mirror, label);
 }
 
 void paintRectangle(Editor& editor, int corner, int opposite, bool mirror)
 {
-    paintShape(editor, rectangleCells(corner, opposite, editorColumns(editor)), mirror, "rectangle");
+    paintShape(editor, rectangleCells(corner, opposite, editor.gridSize()), mirror, "rectangle");
 }
 
 void fillRegion(Editor& editor, int cell, bool mirror)
 {
-    paintShape(editor, regionCells(editor.cells(), cell, editorColumns(editor)), mirror, "fill region");
+    paintShape(editor, regionCells(editor.cells(), cell, editor.gridSize()), mirror, "fill region");
 }
 
 void rearrange(Editor& editor, Rearrangement r)
 {
-    editor.moveCells(rearrangementSources(r, editorColumns(editor)), rearrangementName(r));
+    editor.moveCells(rearrangementSources(r, editor.gridSize()), rearrangementName(r));
 }
 
 } // namespace tavolin

@@ -2,19 +2,19 @@
 
 #include "editor/cell.h"
 
-#include <array>
 #include <string_view>
+#include <vector>
 
 namespace tavolin {
 
 class Editor;
 
-// The drawing tools of grid painters, over the 120 cells laid out in rows of
-// `columns` (12 or 15; any width that divides 120 works). Cells are named by
-// index in reading order. The shapes are pure; the operations at the end
-// paint them through the editor, each as one edit with one text rebuild.
+// The drawing tools of grid painters, over a grid of `size.columns` by
+// `size.rows` cells. Cells are named by index in reading order. The shapes
+// are pure; the operations at the end paint them through the editor, each as
+// one edit with one text rebuild. A size that is no grid's gives no cells.
 
-// The grid's rows at a width.
+// The rows of 120 cells at a width (12 or 15; any width that divides 120).
 inline int rowsFor(int columns)
 {
     return kCellCount / columns;
@@ -24,24 +24,24 @@ inline int rowsFor(int columns)
 // included: one cell in each column (a flat line) or each row (a steep one),
 // the one nearest the line between the two cells' centres, as painters draw
 // a line with no gaps. A cell outside the grid gives no cells.
-CellSet lineCells(int from, int to, int columns);
+CellSet lineCells(int from, int to, GridSize size);
 
 // The outline of the rectangle whose opposite corners are cells `corner`
 // and `opposite`: its first and last rows and columns. A rectangle one cell
 // high or wide is that row or column.
-CellSet rectangleCells(int corner, int opposite, int columns);
+CellSet rectangleCells(int corner, int opposite, GridSize size);
 
 // The cells reached from `start` through edge neighbours (left, right, up,
 // down; no wrapping across row ends) that hold exactly the code `start`
 // holds, `start` included. A blank region is a region like any other.
-CellSet regionCells(const Cells& cells, int start, int columns);
+CellSet regionCells(const Cells& cells, int start, GridSize size);
 
 // The cell across the grid's vertical centre line from `cell`: same row,
 // column counted from the other side. At an odd width the middle column is
 // its own mirror.
-int mirrorCell(int cell, int columns);
+int mirrorCell(int cell, GridSize size);
 // `cells` together with their mirror images.
-CellSet withMirror(const CellSet& cells, int columns);
+CellSet withMirror(const CellSet& cells, GridSize size);
 
 // The commands that move the whole picture. A shift moves every cell one
 // place; the cells pushed out at one side come in at the other.
@@ -51,7 +51,7 @@ enum class Rearrangement { FlipLeftRight, FlipTopBottom, ShiftLeft, ShiftRight, 
 std::string_view rearrangementName(Rearrangement r);
 
 // For each cell, the cell whose content it takes.
-std::array<int, kCellCount> rearrangementSources(Rearrangement r, int columns);
+std::vector<int> rearrangementSources(Rearrangement r, GridSize size);
 
 // The operations, at the editor's current width. `mirror` also paints the
 // mirror image of what is painted (see withMirror). Cells outside the grid

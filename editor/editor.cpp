@@ -83,7 +83,9 @@ Editor::Editor(const Palette& palette, WarningBox& warnings)
       m_currentCode(palette.entry(kStartEntry).code),
       m_currentPicture(palette.entry(kStartEntry).picture)
 {
-    m_outputText = buildOutputText(m_state.cells, m_state.sizeMode);
+    m_outputText = buildOutputText(m_state.cells, m_state.size);
+    m_changedCells.reserve(static_cast<size_t>(kMaxGridSide) * kMaxGridSide);
+    m_changedCells.clear(m_state.cells.size());
 }
 
 void Editor::addObserver(EditorObserver* observer)
@@ -130,7 +132,7 @@ void Editor::beginEdit(std::string_view label, Mode mode)
     m_gridTouched = false;
     m_abandoned = false;
     m_textKept = false;
-    m_changedCells.reset();
+    m_changedCells.clear(m_state.cells.size());
     m_layoutChanged = false;
     m_textRebuilt = false;
     m_selectionChanged = false;
@@ -139,14 +141,19 @@ void Editor::beginEdit(std::string_view label, Mode mode)
 void Editor::putBack() noexcept
 {
     if (m_gridTouched) {
-        for (int i = 0; i < kCellCount; ++i)
-            if (!(m_before.cells[static_cast<size_t>(i)] == m_state.cells[static_cast<size_t>(i)]))
-                m_changedCells.set(static_cast<size_t>(i));
+        if (m_before.size != m_state.size) {
+            m_changedCells.clear(m_before.cells.size()); // within the room reserved for the largest grid
+            m_changedCells.set();
+        } else {
+            for (size_t i = 0; i < m_state.cells.size(); ++i)
+                if (!(m_before.cells[i] == m_state.cells[i]))
+                    m_changedCells.set(i);
+        }
         m_state = std::move(m_before);
         m_gridTouched = false;
     }
     if (m_layoutChanged)
-        m_layout.arrange(m_state.sizeMode);
+        m_layout.arrange(m_state.size);
     if (m_textKept) {
         m_outputText = std::move(m_textBefore);
         m_textKept = false;
@@ -164,10 +171,11 @@ void Editor::tellViews()
     m_changedCells.reset();
     m_layoutChanged = m_textRebuilt = m_selectionChanged = false;
     for (EditorObserver* o : m_observers) {
-        if (changed.any())
-            o->cellsChanged(changed);
+        // The layout first: after a size change the cells are the new size's.
         if (layout)
             o->layoutChanged();
+        if (changed.any())
+            o->cellsChanged(changed);
         if (text)
             o->outputTextChanged();
         if (selection)
@@ -290,20 +298,22 @@ void Editor::paintCell(int i)
 void Editor::paintCells(const CellSet& cells, std::string_view label)
 {
     Edit edit(*this, label);
-    for (int i = 0; i < kCellCount; ++i) {
-        if (cells.test(static_cast<size_t>(i))) {
-            setCellPicture(i, m_currentPicture);
-            setCellCode(i, m_currentCode);
-        }
-    }
+    const size_t n = m_state.cells.size();
+    cells.forEach([&](size_t i) {
+        if (i >= n)
+            return;
+        setCellPicture(static_cast<int>(i), m_currentPicture);
+        setCellCode(static_cast<int>(i), m_currentCode);
+    });
     SetText();
 }
 
-void Editor::moveCells(const std::array<int, kCellCount>& from, std::string_view label)
+void Editor::moveCells(const std::vector<int>& from, std::string_view label)
 {
     Edit edit(*this, label);
     const Cells was = m_state.cells;
-    for (int i = 0; i < kCellCount; ++i) {
+    const int n = std::min(cellCount(), static_cast<int>(from.size()));
+    for (int i = 0; i < n; ++i) {
         const int source = from[static_cast<size_t>(i)];
         if (!validCell(source))
             continue;
@@ -317,7 +327,7 @@ void Editor::moveCells(const std::array<int, kCellCount>& from, std::string_view
 void Editor::fillBlanks()
 {
     Edit edit(*this, "fill blanks");
-    for (int i = 0; i < kCellCount; ++i) {
+    for (int i = 0; i < cellCount(); ++i) {
         if (m_state.cells[static_cast<size_t>(i)].code.empty()) {
             setCellCode(i, m_currentCode);
             setCellPicture(i, m_currentPicture);
@@ -331,7 +341,7 @@ void Editor::clearMatching()
     Edit edit(*this, "clear matching");
     // Read once: the current code does not change during the walk.
     const std::string match = m_currentCode;
-    for (int i = 0; i < kCellCount; ++i) {
+    for (int i = 0; i < cellCount(); ++i) {
         if (m_state.cells[static_cast<size_t>(i)].code == match) {
             setCellCode(i, std::string());
             setCellPicture(i, nullptr);
@@ -343,7 +353,7 @@ void Editor::clearMatching()
 void Editor::clearAll()
 {
     Edit edit(*this, "clear all");
-    for (int i = 0; i < kCellCount; ++i) {
+    for (int i = 0; i < cellCount(); ++i) {
         setCellPicture(i, nullptr);
         setCellCode(i, std::string());
     }
@@ -361,7 +371,7 @@ void Editor::FillPicsFromTags()
                     codes.push_back(c.code);
             m_codePictures->prepareCodes(codes);
         }
-        for (int i = 0; i < kCellCount; ++i) {
+        for (int i = 0; i < cellCount(); ++i) {
             const std::string& code = m_state.cells[static_cast<size_t>(i)].code;
             if (const PaletteEntry* e = m_palette.find(code)) {
                 setCellPicture(i, e->picture);
@@ -380,7 +390,7 @@ void Editor::SetText()
 {
     Edit edit(*this, "text");
     try {
-        std::string text = buildOutputText(m_state.cells, m_state.sizeMode);
+        std::string text = buildOutputText(m_state.cells, m_state.size);
         if (!m_textKept) { // the text the edit began with, put back if it fails
             m_textBefore = std::move(m_outputText);
             m_textKept = true;
@@ -395,11 +405,16 @@ void Editor::SetText()
 void Editor::SetGridSize(int n)
 {
     Edit edit(*this, "grid size");
+    const GridSize size = GridLayout::sizeFor(n);
+    if (!m_state.designedSize()) {
+        resizeGrid(size);
+        return;
+    }
+    // The same 120 cells in rows of the other width.
     m_layout.arrange(n);
-    const int mode = n == 1 ? 1 : 0;
-    if (m_state.sizeMode != mode) {
+    if (m_state.size != size) {
         noteGridChange();
-        m_state.sizeMode = mode;
+        m_state.size = size;
     }
     m_layoutChanged = true;
     SetText();
@@ -408,14 +423,61 @@ void Editor::SetGridSize(int n)
 void Editor::toggle()
 {
     Edit edit(*this, "toggle");
-    SetGridSize(m_state.sizeMode == 1 ? 0 : 1);
+    if (m_state.designedSize())
+        SetGridSize(m_state.sizeMode() == 1 ? 0 : 1);
+    else
+        resizeGrid(kDesignedSize);
+}
+
+void Editor::setGridSize(GridSize size, std::string_view label)
+{
+    if (!size.valid())
+        return;
+    Edit edit(*this, label);
+    resizeGrid(size);
+}
+
+void Editor::resizeGrid(GridSize size)
+{
+    if (size != m_state.size) {
+        noteGridChange();
+        // Made whole before anything changes: short of memory, nothing has.
+        Cells next(static_cast<size_t>(size.cellCount()));
+        const int columns = std::min(size.columns, m_state.size.columns);
+        const int rows = std::min(size.rows, m_state.size.rows);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c)
+                next[static_cast<size_t>(r * size.columns + c)] =
+                    std::move(m_state.cells[static_cast<size_t>(r * m_state.size.columns + c)]);
+        m_state.cells = std::move(next);
+        m_state.size = size;
+        m_changedCells.clear(m_state.cells.size());
+        m_changedCells.set();
+    }
+    m_layout.arrange(size);
+    m_layoutChanged = true;
+    SetText();
 }
 
 void Editor::applyGridFile(const std::vector<std::string>& codes, int sizeMode)
 {
     Edit edit(*this, "load");
     SetGridSize(sizeMode);
-    const size_t n = std::min(codes.size(), static_cast<size_t>(kCellCount));
+    applyCodes(codes);
+}
+
+void Editor::applyGridFile(const std::vector<std::string>& codes, GridSize size)
+{
+    if (!size.valid())
+        return;
+    Edit edit(*this, "load");
+    resizeGrid(size);
+    applyCodes(codes);
+}
+
+void Editor::applyCodes(const std::vector<std::string>& codes)
+{
+    const size_t n = std::min(codes.size(), m_state.cells.size());
     for (size_t i = 0; i < n; ++i)
         setCellCode(static_cast<int>(i), allowedCode(codes[i]));
     FillPicsFromTags();
@@ -447,8 +509,12 @@ void Editor::pasteCodes(const std::vector<std::pair<int, std::string>>& codes, s
 void Editor::restore(const GridState& state, std::string_view label)
 {
     Edit edit(*this, label);
-    SetGridSize(state.sizeMode);
-    for (int i = 0; i < kCellCount; ++i) {
+    if (state.designedSize() && m_state.designedSize())
+        SetGridSize(state.sizeMode());
+    else if (state.size.valid() && state.cells.size() == static_cast<size_t>(state.size.cellCount()))
+        resizeGrid(state.size);
+    const int n = std::min(cellCount(), static_cast<int>(state.cells.size()));
+    for (int i = 0; i < n; ++i) {
         const GridCell& c = state.cells[static_cast<size_t>(i)];
         setCellCode(i, c.code);
         setCellPicture(i, c.picture);

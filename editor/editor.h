@@ -32,10 +32,15 @@ bool isAllowedCode(std::string_view code);
 std::string codeFromText(std::string_view text);
 
 // Everything an edit of the grid can change: what undo needs to bring back.
-// The layout is not part of it: it always follows the size mode.
+// The layout is not part of it: it always follows the size.
 struct GridState {
-    Cells cells;
-    int sizeMode = 0;
+    Cells cells = Cells(kCellCount); // size.cellCount() of them
+    GridSize size = kDesignedSize;
+
+    // The designed size mode: 1 at 15 by 8, 0 at 12 by 10 and every other size.
+    int sizeMode() const { return size == kWideSize ? 1 : 0; }
+    // At 12 by 10 or 15 by 8, where the size mode says everything.
+    bool designedSize() const { return size == kDesignedSize || size == kWideSize; }
 
     bool operator==(const GridState&) const = default;
 };
@@ -45,21 +50,24 @@ struct GridState {
 class EditorObserver {
 public:
     virtual ~EditorObserver() = default;
+    // The size mode or the grid's size and the boxes' layout were set
+    // (SetGridSize or setGridSize ran). Told before the cells: after a size
+    // change every cell of the new size is reported changed too.
+    virtual void layoutChanged() {}
     // Cells whose code or picture changed.
     virtual void cellsChanged(const CellSet& /*cells*/) {}
-    // The size mode and the boxes' layout were set (SetGridSize ran).
-    virtual void layoutChanged() {}
     // The output text was rebuilt. Sent for every rebuild, also when the text
     // is the same, since a rebuild replaces what the user typed into the box.
     virtual void outputTextChanged() {}
     // The current code or the current picture changed.
     virtual void selectionChanged() {}
-    // An edit that changed the grid (cells or size mode) has finished;
+    // An edit that changed the grid (cells or size) has finished;
     // `before` is the grid as it was when the edit began.
     virtual void gridEdited(const GridState& /*before*/, std::string_view /*label*/) {}
 };
 
-// The picture being composed: 120 cells, the current selection, the size mode,
+// The picture being composed: columns by rows of cells (12 by 10 at first),
+// the current selection, the size,
 // the layout and the output text, with the editing operations. Owned by the
 // main window; pure C++, no window needed.
 //
@@ -82,7 +90,11 @@ public:
     const CodePictures* codePictures() const { return m_codePictures; }
     const Cells& cells() const { return m_state.cells; }
     const GridCell& cell(int index) const { return m_state.cells.at(static_cast<size_t>(index)); }
-    int SizeMode() const { return m_state.sizeMode; }
+    int SizeMode() const { return m_state.sizeMode(); }
+    GridSize gridSize() const { return m_state.size; }
+    int columns() const { return m_state.size.columns; }
+    int rows() const { return m_state.size.rows; }
+    int cellCount() const { return static_cast<int>(m_state.cells.size()); }
     const GridLayout& layout() const { return m_layout; }
     const std::string& outputText() const { return m_outputText; }
     const GridState& state() const { return m_state; }
@@ -110,7 +122,7 @@ public:
     // Each cell i takes the code and picture that cell from[i] held before
     // (a flip or a shift of the whole picture); an index outside the grid
     // leaves cell i as it is. The text is rebuilt once. One edit.
-    void moveCells(const std::array<int, kCellCount>& from, std::string_view label);
+    void moveCells(const std::vector<int>& from, std::string_view label);
     // Every cell whose code is "" takes the current code and picture.
     void fillBlanks();
     // Every cell whose code equals the current code exactly becomes blank with no picture.
@@ -126,16 +138,29 @@ public:
     // keeps the previous text.
     void SetText();
     // 15 columns by 8 rows for n == 1, 12 by 10 for anything else: re-lays out
-    // the boxes, sets the size mode and the widths, rebuilds the text.
+    // the boxes, sets the size mode and the widths, rebuilds the text. At
+    // either designed size the same 120 codes flow into the new rows; from
+    // any other size the grid changes size as setGridSize does.
     void SetGridSize(int n);
-    // Switches to the other size.
+    // Switches between the designed sizes; from any other size, goes to 12 by
+    // 10 as setGridSize does. One edit.
     void toggle();
+    // The grid becomes `size` (each side 1..kMaxGridSide; any other size
+    // changes nothing): every cell keeps its row and column, anchored at the
+    // top left; cells past the new edges are cut off, new ones are blank with
+    // no picture. Lays the boxes out and rebuilds the text. One edit, named
+    // `label`.
+    void setGridSize(GridSize size, std::string_view label = "grid size");
 
-    // Applies a grid file that has been read and checked: codes for cells
-    // 0..codes.size()-1 (at most 120; later cells keep theirs), the size mode
-    // its size lines chose, then pictures from codes and the text. One edit.
-    // A code that breaks the code rule enters as codeFromText makes it.
+    // Applies a grid file that has been read and checked: the size mode its
+    // size lines chose, codes for cells 0..codes.size()-1 (at most the
+    // grid's cells; later cells keep theirs), then pictures from codes and
+    // the text. One edit. A code that breaks the code rule enters as
+    // codeFromText makes it.
     void applyGridFile(const std::vector<std::string>& codes, int sizeMode);
+    // The same for a file of any size: the grid becomes `size` as
+    // setGridSize makes it, then the codes.
+    void applyGridFile(const std::vector<std::string>& codes, GridSize size);
     // Brings the grid back to a state (undo and redo). One edit.
     void restore(const GridState& state, std::string_view label = "restore");
 
@@ -184,7 +209,9 @@ private:
     void noteGridChange(); // before the first change of an edit
     void setCellCode(int i, std::string code);
     void setCellPicture(int i, Picture picture);
-    static bool validCell(int i) { return i >= 0 && i < kCellCount; }
+    void applyCodes(const std::vector<std::string>& codes); // a grid file's, from cell 0
+    void resizeGrid(GridSize size); // the cells anchored at the top left, the layout, the text
+    bool validCell(int i) const { return i >= 0 && i < cellCount(); }
 
     const Palette& m_palette;
     WarningBox& m_warnings;

@@ -90,10 +90,10 @@ void DrawingGestures::fillRegion(int cell)
 
 CellSet DrawingGestures::shapeCells() const
 {
-    const int columns = GridLayout::columnsFor(m_editor.SizeMode());
+    const GridSize size = m_editor.gridSize();
     const CellSet cells =
-        m_drag == Drag::Rectangle ? rectangleCells(m_from, m_cell, columns) : lineCells(m_from, m_cell, columns);
-    return m_mirror ? withMirror(cells, columns) : cells;
+        m_drag == Drag::Rectangle ? rectangleCells(m_from, m_cell, size) : lineCells(m_from, m_cell, size);
+    return m_mirror ? withMirror(cells, size) : cells;
 }
 
 void DrawingGestures::preview(const CellSet& cells)

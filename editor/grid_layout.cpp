@@ -5,6 +5,7 @@ namespace tavolin {
 GridLayout GridLayout::design()
 {
     GridLayout g;
+    g.cells.resize(kCellCount);
     for (int i = 0; i < kCellCount; ++i) {
         g.cells[static_cast<size_t>(i)] = {3120.0f + 360.0f * static_cast<float>(i % 12),
                                            120.0f + 360.0f * static_cast<float>(i / 12), kCellTwips,
@@ -15,11 +16,12 @@ GridLayout GridLayout::design()
     return g;
 }
 
-void GridLayout::arrange(int n)
+void GridLayout::arrange(GridSize size)
 {
-    const int columns = columnsFor(n);
-    const RectF& first = cells[0];
-    for (int i = 1; i < kCellCount; ++i) {
+    const int columns = size.columns;
+    const RectF first = cells.empty() ? RectF{3120.0f, 120.0f, kCellTwips, kCellTwips} : cells[0];
+    cells.resize(static_cast<size_t>(size.cellCount()));
+    for (int i = 1; i < size.cellCount(); ++i) {
         const RectF& prev = cells[static_cast<size_t>(i - 1)];
         RectF& box = cells[static_cast<size_t>(i)];
         if (i % columns != 0)

@@ -2,7 +2,7 @@
 
 #include "editor/cell.h"
 
-#include <array>
+#include <vector>
 
 namespace tavolin {
 
@@ -22,21 +22,26 @@ inline constexpr float kOutputBoxGap = 240; // right margin added to the window'
 
 // Where the cell boxes, the output box and the window stand.
 struct GridLayout {
-    std::array<RectF, kCellCount> cells;
+    std::vector<RectF> cells; // one per cell, in reading order
     RectF outputBox;
     float windowWidth = 0; // outer width of the window
 
     // As the window is designed, before the first arrangement: 12 columns of
-    // boxes 360 twips apart, the output box 4335 wide.
+    // 120 boxes 360 twips apart, the output box 4335 wide.
     static GridLayout design();
 
     // Columns for a size request: 15 for 1, 12 for any other value.
     static int columnsFor(int n) { return n == 1 ? 15 : 12; }
+    // The designed size for a size request: 15 by 8 for 1, 12 by 10 for any other.
+    static GridSize sizeFor(int n) { return n == 1 ? kWideSize : kDesignedSize; }
 
     // Re-lays out the boxes for a size request, cell 0 staying where it is:
     // each box follows the one before it, rows of `columnsFor(n)`, touching;
     // then the output box's and the window's width follow.
-    void arrange(int n);
+    void arrange(int n) { arrange(sizeFor(n)); }
+    // The same for a grid of any size: `size.cellCount()` boxes in rows of
+    // `size.columns`.
+    void arrange(GridSize size);
 
     bool operator==(const GridLayout&) const = default;
 };

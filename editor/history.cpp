@@ -16,9 +16,31 @@ History::~History()
 size_t History::sizeOf(const Step& step)
 {
     size_t n = sizeof(Step) + step.label.capacity() + step.cells.capacity() * sizeof(CellChange);
-    for (const CellChange& c : step.cells)
-        n += c.before.code.capacity() + c.after.code.capacity();
+    for (const auto* changes : {&step.cells, &step.wholeBefore, &step.wholeAfter}) {
+        if (changes != &step.cells)
+            n += changes->capacity() * sizeof(CellChange);
+        for (const CellChange& c : *changes)
+            n += c.before.code.capacity() + c.after.code.capacity();
+    }
     return n;
+}
+
+std::vector<History::CellChange> History::whole(const Cells& cells)
+{
+    std::vector<CellChange> kept;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (!(cells[i] == GridCell{}))
+            kept.push_back({static_cast<int>(i), cells[i], GridCell{}});
+    }
+    return kept;
+}
+
+Cells History::cellsOf(const std::vector<CellChange>& whole, GridSize size)
+{
+    Cells cells(static_cast<size_t>(size.cellCount()));
+    for (const CellChange& c : whole)
+        cells[static_cast<size_t>(c.index)] = c.before;
+    return cells;
 }
 
 void History::gridEdited(const GridState& before, std::string_view label)
@@ -27,14 +49,19 @@ void History::gridEdited(const GridState& before, std::string_view label)
         return;
     Step step;
     step.label = label;
-    step.sizeBefore = before.sizeMode;
-    step.sizeAfter = m_editor.SizeMode();
+    step.sizeBefore = before.size;
+    step.sizeAfter = m_editor.gridSize();
     const Cells& now = m_editor.cells();
-    for (int i = 0; i < kCellCount; ++i) {
-        const GridCell& was = before.cells[static_cast<size_t>(i)];
-        const GridCell& is = now[static_cast<size_t>(i)];
-        if (!(was == is))
-            step.cells.push_back({i, was, is});
+    if (before.cells.size() != now.size()) {
+        step.wholeBefore = whole(before.cells);
+        step.wholeAfter = whole(now);
+    } else {
+        for (size_t i = 0; i < now.size(); ++i) {
+            const GridCell& was = before.cells[i];
+            const GridCell& is = now[i];
+            if (!(was == is))
+                step.cells.push_back({static_cast<int>(i), was, is});
+        }
     }
     step.bytes = sizeOf(step);
     m_bytes += step.bytes;
@@ -56,7 +83,9 @@ void History::trim()
 void History::apply(const Step& step, bool forward)
 {
     GridState target = m_editor.state();
-    target.sizeMode = forward ? step.sizeAfter : step.sizeBefore;
+    target.size = forward ? step.sizeAfter : step.sizeBefore;
+    if (target.size.cellCount() != static_cast<int>(target.cells.size()))
+        target.cells = cellsOf(forward ? step.wholeAfter : step.wholeBefore, target.size);
     for (const CellChange& c : step.cells)
         target.cells[static_cast<size_t>(c.index)] = forward ? c.after : c.before;
     // What the restore reports is this step itself, not a new one.

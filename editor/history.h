@@ -9,10 +9,11 @@
 
 namespace tavolin {
 
-// Undo and redo for every edit of the grid (cells and size mode). Listens to
+// Undo and redo for every edit of the grid (cells and size). Listens to
 // the editor: each finished edit becomes one step, stored as the cells it
-// changed (before and after) and the size mode before and after, so a step
-// costs what it changed, not a whole grid. Keeps at most `maxSteps` steps and
+// changed (before and after) and the size before and after, so a step
+// costs what it changed, not a whole grid; a step that changed the size
+// keeps both whole grids (the cells cut off come back with it). Keeps at most `maxSteps` steps and
 // about `maxBytes` of codes; the oldest go first.
 class History : private EditorObserver {
 public:
@@ -42,8 +43,12 @@ private:
     struct Step {
         std::string label;
         std::vector<CellChange> cells;
-        int sizeBefore = 0;
-        int sizeAfter = 0;
+        GridSize sizeBefore;
+        GridSize sizeAfter;
+        // When the size changed: every cell that is not blank without a
+        // picture, before and after (`before` of each, by its own index).
+        std::vector<CellChange> wholeBefore;
+        std::vector<CellChange> wholeAfter;
         size_t bytes = 0;
     };
 
@@ -51,6 +56,8 @@ private:
     void apply(const Step& step, bool forward);
     void trim();
     static size_t sizeOf(const Step& step);
+    static std::vector<CellChange> whole(const Cells& cells);
+    static Cells cellsOf(const std::vector<CellChange>& whole, GridSize size);
 
     Editor& m_editor;
     size_t m_maxSteps;

@@ -100,17 +100,18 @@ ClusterEnds codePointEnds(std::string_view line)
     return ends;
 }
 
-std::vector<std::pair<int, std::string>> codesFromText(std::string_view text, int columns, const Palette& palette,
+std::vector<std::pair<int, std::string>> codesFromText(std::string_view text, GridSize size, const Palette& palette,
                                                        const ClusterSplitter& split)
 {
     std::vector<std::pair<int, std::string>> cells;
-    if (columns <= 0 || columns > kCellCount)
+    if (!size.valid())
         return cells;
+    const int columns = size.columns;
     const EmojiIndex emoji(palette);
-    std::vector<std::string> codes(static_cast<size_t>(kCellCount));
+    std::vector<std::string> codes(static_cast<size_t>(size.cellCount()));
     bool any = false;
     const std::vector<std::string_view> lines = splitLines(text);
-    const int rows = std::min(kCellCount / columns, static_cast<int>(lines.size()));
+    const int rows = std::min(size.rows, static_cast<int>(lines.size()));
     for (int row = 0; row < rows; ++row) {
         const std::string_view line = lines[static_cast<size_t>(row)];
         const ClusterEnds ends = split(line);

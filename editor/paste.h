@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/cell.h"
 #include "editor/palette.h"
 
 #include <cstddef>
@@ -23,7 +24,7 @@ ClusterEnds codePointEnds(std::string_view line);
 
 // Reads pasted text back into cell codes, the reverse of the output text and
 // of "Copy as emoji". Each line (ended by CR LF, LF or CR) is the next row of
-// `columns` cells from cell 0. Within a line, taken character by character
+// `size.columns` cells from cell 0, of at most `size.rows` rows. Within a line, taken character by character
 // (as `split` cuts it): the longest palette code that starts there; else a
 // palette picture's emoji, with or without its variation selector; else an
 // emoji or other pictograph, a typed code of its own; else the character
@@ -36,7 +37,7 @@ ClusterEnds codePointEnds(std::string_view line);
 // The pasted block replaces the grid: the result has every cell in order,
 // those the text does not reach blank (""). Text with no code at all gives
 // nothing, and changes nothing.
-std::vector<std::pair<int, std::string>> codesFromText(std::string_view text, int columns, const Palette& palette,
+std::vector<std::pair<int, std::string>> codesFromText(std::string_view text, GridSize size, const Palette& palette,
                                                        const ClusterSplitter& split = codePointEnds);
 
 // The text with every palette code in it (the longest that matches, left to

@@ -2,6 +2,9 @@
 
 #include "editor/utf8.h"
 #include "editor/palette.h"
+#include "files/file_service.h"
+
+#include <algorithm>
 
 namespace tavolin {
 
@@ -9,12 +12,31 @@ namespace tavolin {
 // longest code, each line with its CR LF. It must load back.
 static_assert(3 + kCellCount * (kMaxCodeBytes + 2) <= kMaxGridFileBytes,
               "a grid of the longest codes must save to a file the reader accepts");
+namespace {
+constexpr size_t kLongestSizeLine = 9; // "100x100" and its CR LF
+
+constexpr size_t longestFile(size_t cells, size_t sizeLine)
+{
+    return sizeLine + cells * (kMaxCodeBytes + 2);
+}
+} // namespace
+static_assert(longestFile(size_t{kMaxGridSide} * kMaxGridSide, kLongestSizeLine) <= kMaxAnyGridFileBytes,
+              "a grid of the largest size and the longest codes must save to a file the reader accepts");
+
+size_t maxGridFileBytes(GridSize size)
+{
+    const size_t cells = static_cast<size_t>(size.valid() ? size.cellCount() : 0);
+    return std::max(kMaxGridFileBytes, longestFile(cells, kLongestSizeLine));
+}
 
 std::string writeGridFile(const GridState& grid)
 {
     std::string out;
-    out.reserve(kCellCount * 6 + 3);
-    out += grid.sizeMode != 0 ? "1" : "0";
+    out.reserve(grid.cells.size() * 6 + kLongestSizeLine);
+    if (grid.designedSize())
+        out += grid.sizeMode() != 0 ? "1" : "0";
+    else
+        out += std::to_string(grid.size.columns) + "x" + std::to_string(grid.size.rows);
     out += "\r\n";
     for (const GridCell& c : grid.cells) {
         out += c.code.empty() ? kBlankCellCode : std::string_view(c.code);
@@ -57,10 +79,12 @@ std::string toUtf8(std::string_view bytes)
 
 Status unsavableCell(const GridState& grid)
 {
-    const int columns = GridLayout::columnsFor(grid.sizeMode);
-    for (int i = 0; i < kCellCount; ++i) {
+    const int columns = grid.size.columns > 0 ? grid.size.columns : 1;
+    // Inside a "CxR" file only the first line is a size line.
+    const bool designed = grid.designedSize();
+    for (int i = 0; i < static_cast<int>(grid.cells.size()); ++i) {
         const std::string& code = grid.cells[static_cast<size_t>(i)].code;
-        if (code == "0" || code == "1") {
+        if (designed && (code == "0" || code == "1")) {
             return Failure{kErrInvalidProcedureCall,
                            "The code \"" + code + "\" in row " + std::to_string(i / columns + 1) + ", column " +
                                std::to_string(i % columns + 1) +
@@ -77,17 +101,32 @@ std::variant<GridFileContent, Failure> readGridFile(std::string_view bytes)
     // A byte-order mark, as some editors write, is no part of the first line.
     if (bytes.starts_with("\xEF\xBB\xBF"))
         bytes.remove_prefix(3);
+    GridFileContent content;
+    // A size line is plain ASCII: read before anything else, it sets the limits.
+    const std::string_view firstLine = bytes.substr(0, bytes.find_first_of("\r\n"));
+    if (const std::optional<GridSize> size = sizeLine(firstLine)) {
+        if (!size->valid())
+            return Failure::of(kErrInvalidFileFormat);
+        content.size = *size;
+    }
+    const size_t limit = maxGridFileBytes(content.size.value_or(kDesignedSize));
+    if (bytes.size() > limit)
+        return fileTooLarge(limit);
     for (const char ch : bytes) {
         if (isControlByte(static_cast<unsigned char>(ch)))
             return Failure::of(kErrInvalidFileFormat);
     }
     const std::string text = toUtf8(bytes);
-    GridFileContent content;
-    for (const std::string_view line : splitLines(text)) {
-        if (line == "0" || line == "1") {
+    const std::vector<std::string_view> lines = splitLines(text);
+    const size_t cells = content.size ? static_cast<size_t>(content.size->cellCount()) : size_t{kCellCount};
+    content.codes.reserve(std::min(cells, lines.size()));
+    for (size_t k = content.size ? 1 : 0; k < lines.size(); ++k) {
+        const std::string_view line = lines[k];
+        // Inside a "CxR" file only the first line is a size line.
+        if (!content.size && (line == "0" || line == "1")) {
             content.sizeMode = line == "1" ? 1 : 0;
         } else {
-            if (content.codes.size() == static_cast<size_t>(kCellCount))
+            if (content.codes.size() == cells)
                 return Failure::of(kErrSubscriptOutOfRange);
             // A code the editor could not hold is not from a grid file.
             if (!isAllowedCode(line))
@@ -96,6 +135,29 @@ std::variant<GridFileContent, Failure> readGridFile(std::string_view bytes)
         }
     }
     return content;
+}
+
+std::optional<GridSize> sizeLine(std::string_view line)
+{
+    const size_t x = line.find_first_of("xX");
+    if (x == std::string_view::npos)
+        return std::nullopt;
+    auto number = [](std::string_view digits) -> std::optional<int> {
+        if (digits.empty() || digits.size() > 9)
+            return std::nullopt;
+        int n = 0;
+        for (const char c : digits) {
+            if (c < '0' || c > '9')
+                return std::nullopt;
+            n = n * 10 + (c - '0');
+        }
+        return n;
+    };
+    const std::optional<int> columns = number(line.substr(0, x));
+    const std::optional<int> rows = number(line.substr(x + 1));
+    if (!columns || !rows)
+        return std::nullopt;
+    return GridSize{*columns, *rows};
 }
 
 } // namespace tavolin

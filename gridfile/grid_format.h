@@ -11,36 +11,55 @@
 
 namespace tavolin {
 
-// Grid files larger than this are refused unread; a real one is under 2 KiB.
+// Grid files of the designed sizes larger than this are refused; a real one
+// is under 2 KiB. Pasted text is held to the same limit.
 inline constexpr size_t kMaxGridFileBytes = 1024 * 1024;
+// The longest file a grid of `size` can make, its code lines all at the
+// longest code (never less than kMaxGridFileBytes).
+size_t maxGridFileBytes(GridSize size);
+// The longest file of any grid: what a reader reads before it knows the size.
+inline constexpr size_t kMaxAnyGridFileBytes = 80u * 1024 * 1024;
 
-// The bytes of a grid file for a grid: the size line ("1" if the size mode is
-// not 0, else "0"), then the code of every cell in index order with a blank
-// cell as ":)"; every line ends with CR LF. UTF-8, no byte-order mark.
+// The bytes of a grid file for a grid: the size line, then the code of every
+// cell in index order with a blank cell as ":)"; every line ends with CR LF.
+// UTF-8, no byte-order mark. At the designed sizes the size line is "1" at 15
+// by 8 and "0" at 12 by 10; at any other size it is "CxR" ("30x30": columns,
+// then rows).
 std::string writeGridFile(const GridState& grid);
 
 // Why the grid cannot be saved so that it loads back the same, if it cannot:
-// a cell holding "0" or "1", which the reader takes as a size line (the
-// failure names its row and column), or a code that breaks the code rule
-// (which the editor never lets in).
+// at a designed size, a cell holding "0" or "1", which the reader takes as a
+// size line (the failure names its row and column); or a code that breaks
+// the code rule (which the editor never lets in).
 Status unsavableCell(const GridState& grid);
 
-// What a grid file says: the codes in order (at most 120) and the size mode
-// its last size line chose, if it has any.
+// What a grid file says: the codes in order and either the size mode its
+// last size line chose, if it has any, or the size its "CxR" line gives.
 struct GridFileContent {
     std::vector<std::string> codes;
     std::optional<int> sizeMode;
+    std::optional<GridSize> size;
 };
 
 // Reads the bytes of a grid file. A UTF-8 byte-order mark at the very start
-// is skipped. A line that is exactly "0" or "1" is a size
-// line wherever it stands; every other line, the empty one included, is the
-// next cell's code. CR LF, LF and CR each end a line, and a last line without
-// an end still counts. UTF-8 is read as such; other bytes are taken as
-// Windows-1252. Fails with "Invalid file format" for NUL or other control
-// bytes (not a text file) or for a code line the code rule refuses (too long,
-// other control characters), "Subscript out of range" for a 121st code line.
+// is skipped. A first line "CxR" (digits, "x" or "X", digits) gives the
+// grid's size, each side 1 to kMaxGridSide; then every later line, "0" and
+// "1" and the empty one included, is the next cell's code. Otherwise a line
+// that is exactly "0" or "1" is a size line wherever it stands, and every
+// other line, the empty one included, is the next cell's code. CR LF, LF and
+// CR each end a line, and a last line without an end still counts. UTF-8 is
+// read as such; other bytes are taken as Windows-1252. Fails with "Invalid
+// file format" for NUL or other control bytes (not a text file), for a code
+// line the code rule refuses (too long, other control characters), for a
+// size outside 1..kMaxGridSide, and for more bytes than a grid of its size
+// can make (see maxGridFileBytes; without a "CxR" line, the designed
+// sizes'); "Subscript out of range" for more code lines than the size holds
+// (a 121st without a "CxR" line).
 std::variant<GridFileContent, Failure> readGridFile(std::string_view bytes);
+
+// The size a "CxR" line gives, if the line is one (its sides may be out of
+// range: see GridSize::valid).
+std::optional<GridSize> sizeLine(std::string_view line);
 
 // The text as UTF-8: returned unchanged when it is valid UTF-8, otherwise
 // decoded byte by byte as Windows-1252.

@@ -14,14 +14,17 @@ Status saveGridFile(const Editor& editor, const std::string& path)
 
 Status loadGridFile(Editor& editor, const std::string& path)
 {
-    const Result<std::string> bytes = readTextFile(path, kMaxGridFileBytes);
+    const Result<std::string> bytes = readTextFile(path, kMaxAnyGridFileBytes);
     if (failed(bytes))
         return failureOf(bytes);
     const auto content = readGridFile(std::get<std::string>(bytes));
     if (failed(content))
         return failureOf(content);
     const GridFileContent& grid = std::get<GridFileContent>(content);
-    editor.applyGridFile(grid.codes, grid.sizeMode.value_or(0));
+    if (grid.size)
+        editor.applyGridFile(grid.codes, *grid.size);
+    else
+        editor.applyGridFile(grid.codes, grid.sizeMode.value_or(0));
     return Done{};
 }
 

@@ -15,8 +15,9 @@ Status saveGridFile(const Editor& editor, const std::string& path);
 
 // Loads the grid file at `path` into the editor: the whole file is read and
 // checked first, then applied in one edit (size, codes, pictures from codes,
-// output text). A file without a size line is laid out at 12 columns. Cells
-// past the file's last code keep theirs. A failure changes nothing.
+// output text). A file without a size line is laid out at 12 columns; a
+// "CxR" file changes the grid's size as Editor::setGridSize does. Cells past
+// the file's last code keep theirs. A failure changes nothing.
 Status loadGridFile(Editor& editor, const std::string& path);
 
 // The procedures that report their own failures: the same, a failure shown

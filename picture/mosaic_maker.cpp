@@ -52,7 +52,12 @@ std::vector<int> MosaicMaker::fromImage(QImage& image, int columns, bool diffuse
 
 std::vector<int> MosaicMaker::fromImage(QImage& image, int columns, const MosaicOptions& options)
 {
-    return makeMosaic(pixelView(image), columns, kCellCount / columns, swatches(), options, m_background).entries;
+    return fromImage(image, GridLayout::sizeFor(columns == 15 ? 1 : 0), options);
+}
+
+std::vector<int> MosaicMaker::fromImage(QImage& image, GridSize size, const MosaicOptions& options)
+{
+    return makeMosaic(pixelView(image), size.columns, size.rows, swatches(), options, m_background).entries;
 }
 
 Result<std::vector<int>> MosaicMaker::fromFile(const QString& path, int columns, bool diffuse)
@@ -89,8 +94,7 @@ Status MosaicMaker::makeOn(Editor& editor, QImage& image, const MosaicOptions& o
 {
     if (qint64(image.width()) * image.height() > kMaxMosaicPixels)
         return mosaicTooLarge(image.size());
-    const int columns = GridLayout::columnsFor(editor.SizeMode());
-    editor.pasteCodes(codesOf(fromImage(image, columns, options)), label);
+    editor.pasteCodes(codesOf(fromImage(image, editor.gridSize(), options)), label);
     return Done{};
 }
 

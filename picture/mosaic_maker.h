@@ -51,6 +51,8 @@ public:
     std::vector<int> fromImage(QImage& image, int columns, bool diffuse);
     // The same with all the mosaic's choices (a crop in the image's pixels).
     std::vector<int> fromImage(QImage& image, int columns, const MosaicOptions& options);
+    // The same for a grid of any size.
+    std::vector<int> fromImage(QImage& image, GridSize size, const MosaicOptions& options);
     // Reads the picture at `path` first; the failure when it cannot be read.
     Result<std::vector<int>> fromFile(const QString& path, int columns, bool diffuse);
     // The entries as (cell, code) pairs, as Editor::pasteCodes takes them.

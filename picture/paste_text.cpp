@@ -42,9 +42,9 @@ ClusterEnds graphemeEnds(std::string_view line)
     return ends;
 }
 
-std::vector<std::pair<int, std::string>> pastedCodes(std::string_view text, int columns, const Palette& palette)
+std::vector<std::pair<int, std::string>> pastedCodes(std::string_view text, GridSize size, const Palette& palette)
 {
-    return codesFromText(text, columns, palette, graphemeEnds);
+    return codesFromText(text, size, palette, graphemeEnds);
 }
 
 } // namespace tavolin

@@ -13,6 +13,6 @@ ClusterEnds graphemeEnds(std::string_view line);
 
 // Pasted text as cell codes (see codesFromText), cut into user-perceived
 // characters.
-std::vector<std::pair<int, std::string>> pastedCodes(std::string_view text, int columns, const Palette& palette);
+std::vector<std::pair<int, std::string>> pastedCodes(std::string_view text, GridSize size, const Palette& palette);
 
 } // namespace tavolin

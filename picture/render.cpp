@@ -75,8 +75,8 @@ QString shownPart(const std::string& code, const QFontMetricsF& metrics, qreal w
 
 QImage renderComposition(const Editor& editor, int scale, const QColor& background)
 {
-    const int columns = GridLayout::columnsFor(editor.SizeMode());
-    const int rows = kCellCount / columns;
+    const int columns = editor.columns();
+    const int rows = editor.rows();
     QImage image(columns * kPictureCell, rows * kPictureCell, QImage::Format_RGB32);
     image.fill(background);
     QPainter painter(&image);
@@ -86,7 +86,7 @@ QImage renderComposition(const Editor& editor, int scale, const QColor& backgrou
     painter.setPen(Qt::black);
     const QFontMetricsF metrics(font, &image);
     const QPixmap blank = pixmapOf(editor.palette().entry(kStartEntry).picture);
-    for (int i = 0; i < kCellCount; ++i) {
+    for (int i = 0; i < editor.cellCount(); ++i) {
         const GridCell& cell = editor.cell(i);
         const QRect box((i % columns) * kPictureCell, (i / columns) * kPictureCell, kPictureCell, kPictureCell);
         QPixmap pixmap = pixmapOf(cell.picture);

@@ -191,7 +191,7 @@ bool Session::load(const FileSource& from)
 {
     OpenedSource file;
     // One byte over the reader's limit, so that it refuses a larger input.
-    if (const Status opened = file.open(from, qint64(kMaxGridFileBytes) + 1); failed(opened))
+    if (const Status opened = file.open(from, qint64(kMaxAnyGridFileBytes) + 1); failed(opened))
         return shown(opened, literals::kLoadFile);
     return shown(loadGridFile(m_editor, file.path()), literals::kLoadFile);
 }
@@ -213,7 +213,7 @@ std::optional<Printed> Session::print(const PrintChoices& choices)
     const ChatTarget target = *chatTargetNamed(choices.target);
     const std::string title(chatTargetInfo(target).title);
     const ChatParts parts =
-        writeForChat(m_editor.cells(), m_editor.SizeMode(), target, m_palette,
+        writeForChat(m_editor.cells(), m_editor.gridSize(), target, m_palette,
                      choices.background.empty() ? kWhiteBackground : std::string_view(choices.background));
     const size_t count = parts.parts.size();
     if (choices.part > 0 && size_t(choices.part) > count) {

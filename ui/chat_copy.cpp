@@ -93,7 +93,7 @@ void ChatCopy::chooseBackground(const QString& which)
 ChatParts ChatCopy::partsFor(ChatTarget target) const
 {
     const CodePictures* pictures = m_editor.codePictures();
-    return writeForChat(m_editor.cells(), m_editor.SizeMode(), target, m_editor.palette(), m_background,
+    return writeForChat(m_editor.cells(), m_editor.gridSize(), target, m_editor.palette(), m_background,
                         [pictures](std::string_view code) { return pictures && pictures->animated(code); });
 }
 

@@ -25,8 +25,7 @@ namespace tavolin {
 
 GridShape gridShapeOf(const Editor& editor)
 {
-    const int columns = GridLayout::columnsFor(editor.SizeMode());
-    return {columns, kCellCount / columns};
+    return {editor.columns(), editor.rows()};
 }
 
 namespace {

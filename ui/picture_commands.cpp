@@ -99,7 +99,7 @@ void PictureCommands::pasteIntoGrid()
         return;
     }
     const auto codes = pastedCodes(std::string_view(utf8.constData(), size_t(utf8.size())),
-                                   GridLayout::columnsFor(m_editor->SizeMode()), m_palette);
+                                   m_editor->gridSize(), m_palette);
     if (!codes.empty())
         m_editor->pasteCodes(codes);
 }

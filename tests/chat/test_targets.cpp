@@ -18,7 +18,7 @@ namespace {
 
 Cells cellsOf(const std::vector<std::string>& codes)
 {
-    Cells cells;
+    Cells cells(kCellCount);
     for (size_t i = 0; i < codes.size(); ++i)
         cells[i].code = codes[i];
     return cells;
@@ -98,7 +98,7 @@ TEST(Written, ClassicIsTheOutputText)
 TEST(Written, BackgroundAndFifteenColumns)
 {
     const Palette palette;
-    Cells cells;
+    Cells cells(kCellCount);
     cells[14].code = "(Y)";
     // The background is written as a cell is: a palette code as its emoji,
     // a shortcode for GitHub.
@@ -161,7 +161,7 @@ size_t platformCount(const std::string& text, ChatUnit unit)
 // included), made of `filler`, which counts `weight` in the target's unit.
 Cells gridOfRows(const std::vector<size_t>& rows, std::string_view filler, size_t weight)
 {
-    Cells cells;
+    Cells cells(kCellCount);
     for (size_t r = 0; r < rows.size(); ++r) {
         const size_t fillers = (rows[r] - 1) / weight;
         for (size_t k = 0; k < 12; ++k)
@@ -246,7 +246,7 @@ TEST(Split, CustomEmojiCountAsSent)
 {
     // 120 ":abc:" is 610 characters, but Discord sends 120 times 26.
     const Palette palette;
-    Cells cells;
+    Cells cells(kCellCount);
     for (GridCell& c : cells)
         c.code = ":abc:";
     const ChatParts discord = writeForChat(cells, 0, ChatTarget::Discord, palette);
@@ -258,7 +258,7 @@ TEST(Split, CustomEmojiCountAsSent)
     // an animated one counts so too. Other targets count the text alone.
     const AnimatedCodes animated = [](std::string_view code) { return code == ":abc:"; };
     EXPECT_EQ(writeForChat(cells, 0, ChatTarget::Discord, palette, kWhiteBackground, animated).total, 120u * 27 + 10);
-    EXPECT_EQ(writeForChat(Cells{}, 0, ChatTarget::Discord, palette, ":abc:", animated).total, 120u * 27 + 10);
+    EXPECT_EQ(writeForChat(Cells(kCellCount), 0, ChatTarget::Discord, palette, ":abc:", animated).total, 120u * 27 + 10);
     EXPECT_EQ(writeForChat(cells, 0, ChatTarget::Slack, palette, kWhiteBackground, animated).total, 610u);
 }
 
@@ -281,7 +281,7 @@ TEST(Describe, WhatTheMenuSays)
     const Cells small = cellsOf({"(Y)"});
     EXPECT_EQ(describeChatParts(writeForChat(small, 0, ChatTarget::Discord, palette), ChatTarget::Discord),
               "Discord: 1 message, 130 of 2,000");
-    Cells big;
+    Cells big(kCellCount);
     for (GridCell& c : big)
         c.code = ":abc:";
     EXPECT_EQ(describeChatParts(writeForChat(big, 0, ChatTarget::Discord, palette), ChatTarget::Discord),

@@ -63,6 +63,12 @@ Art artOf(const CellSet& cells, int columns)
     return art;
 }
 
+// The designed grid of that width.
+GridSize sized(int columns)
+{
+    return {columns, kCellCount / columns};
+}
+
 int at(int column, int row, int columns)
 {
     return row * columns + column;
@@ -163,8 +169,8 @@ TEST_P(Line, CellsAndTheSameBackwards)
 {
     const ShapeCase& c = GetParam();
     const int from = at(c.fromColumn, c.fromRow, c.columns), to = at(c.toColumn, c.toRow, c.columns);
-    EXPECT_EQ(artOf(lineCells(from, to, c.columns), c.columns), full(c.columns, c.cells));
-    EXPECT_EQ(lineCells(to, from, c.columns), lineCells(from, to, c.columns));
+    EXPECT_EQ(artOf(lineCells(from, to, sized(c.columns)), c.columns), full(c.columns, c.cells));
+    EXPECT_EQ(lineCells(to, from, sized(c.columns)), lineCells(from, to, sized(c.columns)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -186,11 +192,11 @@ TEST_P(Rectangle, OutlineFromEitherCorner)
 {
     const ShapeCase& c = GetParam();
     const int a = at(c.fromColumn, c.fromRow, c.columns), b = at(c.toColumn, c.toRow, c.columns);
-    EXPECT_EQ(artOf(rectangleCells(a, b, c.columns), c.columns), full(c.columns, c.cells));
-    EXPECT_EQ(rectangleCells(b, a, c.columns), rectangleCells(a, b, c.columns));
+    EXPECT_EQ(artOf(rectangleCells(a, b, sized(c.columns)), c.columns), full(c.columns, c.cells));
+    EXPECT_EQ(rectangleCells(b, a, sized(c.columns)), rectangleCells(a, b, sized(c.columns)));
     // The other two corners span the same rectangle.
-    EXPECT_EQ(rectangleCells(at(c.fromColumn, c.toRow, c.columns), at(c.toColumn, c.fromRow, c.columns), c.columns),
-              rectangleCells(a, b, c.columns));
+    EXPECT_EQ(rectangleCells(at(c.fromColumn, c.toRow, c.columns), at(c.toColumn, c.fromRow, c.columns), sized(c.columns)),
+              rectangleCells(a, b, sized(c.columns)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -221,9 +227,9 @@ TEST_F(Drawing, MirrorPaintsAcrossTheVerticalCentreLine)
     paintLine(editor, at(7, 0, 15), at(7, 1, 15), true);
     paintRectangle(editor, at(0, 3, 15), at(1, 4, 15), true);
     EXPECT_EQ(artOf(editor), full(15, {".......o", ".......o", "", "oo...........oo", "oo...........oo"}));
-    EXPECT_EQ(mirrorCell(at(7, 5, 15), 15), at(7, 5, 15));
-    EXPECT_EQ(mirrorCell(at(0, 5, 15), 15), at(14, 5, 15));
-    EXPECT_EQ(mirrorCell(at(6, 3, 12), 12), at(5, 3, 12));
+    EXPECT_EQ(mirrorCell(at(7, 5, 15), sized(15)), at(7, 5, 15));
+    EXPECT_EQ(mirrorCell(at(0, 5, 15), sized(15)), at(14, 5, 15));
+    EXPECT_EQ(mirrorCell(at(6, 3, 12), sized(12)), at(5, 3, 12));
 }
 
 TEST_F(Drawing, MirroredFillPaintsTheMirrorImageOfTheRegion)

@@ -256,7 +256,7 @@ TEST_F(Grid, ObserversHearOfEachEditOnce)
     EXPECT_EQ(seen.layout, 1);
     EXPECT_EQ(seen.text, 3);
     EXPECT_EQ(seen.edits, 2);
-    EXPECT_EQ(seen.lastBefore.sizeMode, 0);
+    EXPECT_EQ(seen.lastBefore.sizeMode(), 0);
 }
 
 TEST_F(Grid, AnEditGroupsAStroke)

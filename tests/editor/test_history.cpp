@@ -9,18 +9,10 @@
 #include <set>
 
 using namespace tavolin;
+using test::Snapshot;
 using test::uniformText;
 
 namespace {
-
-// Everything undo must bring back: cells, size mode, layout and text.
-struct Snapshot {
-    GridState state;
-    GridLayout layout;
-    std::string text;
-    explicit Snapshot(const Editor& e) : state(e.state()), layout(e.layout()), text(e.outputText()) {}
-    bool operator==(const Snapshot&) const = default;
-};
 
 struct EditCase {
     const char* name;
@@ -80,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EditCase{"Toggle", [](Editor& e) { e.toggle(); }},
                       EditCase{"Load", [](Editor& e) { e.applyGridFile({"(L)", "(K)"}, 1); }},
                       EditCase{"Paste",
-                               [](Editor& e) { e.pasteCodes(codesFromText(":D:D\r\n(Y)", 12, e.palette())); }},
+                               [](Editor& e) { e.pasteCodes(codesFromText(":D:D\r\n(Y)", kDesignedSize, e.palette())); }},
                       EditCase{"FillRegion", [](Editor& e) { fillRegion(e, 30, true); }},
                       EditCase{"Line", [](Editor& e) { paintLine(e, 0, 119, true, "line"); }},
                       EditCase{"Rectangle", [](Editor& e) { paintRectangle(e, 13, 58, false); }},

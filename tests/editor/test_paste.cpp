@@ -30,7 +30,7 @@ TEST_P(Paste, Codes)
         for (const auto& [i, code] : GetParam().cells)
             want[static_cast<size_t>(i)].second = code;
     }
-    EXPECT_EQ(codesFromText(GetParam().text, GetParam().columns, palette), want);
+    EXPECT_EQ(codesFromText(GetParam().text, {GetParam().columns, kCellCount / GetParam().columns}, palette), want);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -61,7 +61,7 @@ TEST(PasteRoundTrip, CopyThenPasteAfterClearAllGivesTheSameCodes)
         }
         const std::string text = f.editor.outputText();
         f.editor.clearAll();
-        f.editor.pasteCodes(codesFromText(text, mode ? 15 : 12, f.palette));
+        f.editor.pasteCodes(codesFromText(text, mode ? kWideSize : kDesignedSize, f.palette));
         EXPECT_EQ(f.editor.outputText(), text);
         EXPECT_EQ(f.editor.cell(3).picture, f.pictureOf(3));
     }
@@ -72,7 +72,7 @@ TEST(EmojiMapping, PasteOverAFullGridLeavesNothingOfIt)
     test::EditorFixture f;
     f.editor.choosePaletteEntry(40);
     f.editor.fillBlanks();
-    f.editor.pasteCodes(codesFromText("(Y)(Y)\r\n(L)", 12, f.palette));
+    f.editor.pasteCodes(codesFromText("(Y)(Y)\r\n(L)", kDesignedSize, f.palette));
     EXPECT_EQ(f.editor.cell(0).code, "(Y)");
     EXPECT_EQ(f.editor.cell(12).code, "(L)");
     for (int i : {2, 11, 13, 119})

@@ -40,6 +40,15 @@ struct EditorFixture {
     const Picture& pictureOf(int entry) const { return palette.entry(entry).picture; }
 };
 
+// Everything undo must bring back: cells, size, layout and text.
+struct Snapshot {
+    GridState state;
+    GridLayout layout;
+    std::string text;
+    explicit Snapshot(const Editor& e) : state(e.state()), layout(e.layout()), text(e.outputText()) {}
+    bool operator==(const Snapshot&) const = default;
+};
+
 // The output text of a grid whose every cell prints as `code`.
 inline std::string uniformText(const std::string& code, int columns)
 {

@@ -14,13 +14,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     auto result = tavolin::readGridFile(bytes);
     if (auto* content = std::get_if<tavolin::GridFileContent>(&result)) {
-        if (content->codes.size() > 120)
+        // A "CxR" file holds at most its size's codes; any other at most 120.
+        const size_t most = content->size ? size_t(content->size->cellCount()) : 120;
+        if (content->codes.size() > most || (content->size && content->sizeMode))
             std::abort();
-        editor.applyGridFile(content->codes, content->sizeMode.value_or(0));
-        // What was read must write back and read again to the same codes.
-        auto again = tavolin::readGridFile(tavolin::writeGridFile(editor.state()));
-        if (!std::holds_alternative<tavolin::GridFileContent>(again))
+        if (content->size)
+            editor.applyGridFile(content->codes, *content->size);
+        else
+            editor.applyGridFile(content->codes, content->sizeMode.value_or(0));
+        // What was read must write back and read again to the same grid.
+        const tavolin::GridState& grid = editor.state();
+        if (failed(tavolin::unsavableCell(grid)))
+            return 0; // a "0" or "1" cell at a designed size, which Save refuses
+        auto again = tavolin::readGridFile(tavolin::writeGridFile(grid));
+        auto* back = std::get_if<tavolin::GridFileContent>(&again);
+        if (!back || back->codes.size() != grid.cells.size())
             std::abort();
+        if (back->size.value_or(tavolin::GridLayout::sizeFor(back->sizeMode.value_or(0))) != grid.size)
+            std::abort();
+        for (size_t i = 0; i < grid.cells.size(); ++i)
+            if (back->codes[i] != (grid.cells[i].code.empty() ? ":)" : grid.cells[i].code))
+                std::abort();
     }
     return 0;
 }

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
 
     for (int columns : {12, 15}) {
-        const auto codes = tavolin::pastedCodes(text, columns, palette);
+        const auto codes = tavolin::pastedCodes(text, {columns, tavolin::kCellCount / columns}, palette);
         // Nothing, or every cell in order; no code holds a line end.
         if (!codes.empty() && codes.size() != 120)
             std::abort();

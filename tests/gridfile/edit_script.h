@@ -68,7 +68,7 @@ private:
         case 7: m_editor.pickFromCell(cellIndex()); break;
         case 8: { // pasted into the grid, through the paste parser
             const std::string t = text() + "\r\n" + text();
-            m_editor.pasteCodes(codesFromText(t, GridLayout::columnsFor(m_editor.SizeMode()), m_editor.palette()));
+            m_editor.pasteCodes(codesFromText(t, m_editor.gridSize(), m_editor.palette()));
             break;
         }
         case 9: { // codes handed straight to pasteCodes, as a mosaic does

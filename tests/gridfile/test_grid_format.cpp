@@ -81,11 +81,113 @@ TEST(Encoding, Utf8StaysAndOtherBytesAreWindows1252)
 TEST(WriteFormat, SizeLineThenCodes)
 {
     GridState g;
-    g.sizeMode = 1;
+    g.size = kWideSize;
     g.cells[0].code = "(Y)";
     g.cells[119].code = "Größe";
     const std::string s = writeGridFile(g);
     EXPECT_EQ(s.substr(0, 10), "1\r\n(Y)\r\n:)");
     EXPECT_EQ(s.substr(s.size() - 9), "Größe\r\n");
     EXPECT_EQ(s.substr(0, 3), "1\r\n");
+}
+
+// Grids of any other size: the "CxR" size line, then the codes.
+struct SizedCase {
+    const char* name;
+    std::string bytes;
+    GridSize size;
+    std::vector<std::string> codes;
+};
+
+class ReadSizedFormat : public ::testing::TestWithParam<SizedCase> {};
+
+TEST_P(ReadSizedFormat, FirstLineIsTheOnlySizeLine)
+{
+    auto r = readGridFile(GetParam().bytes);
+    ASSERT_TRUE(std::holds_alternative<GridFileContent>(r));
+    const auto& c = std::get<GridFileContent>(r);
+    ASSERT_TRUE(c.size.has_value());
+    EXPECT_EQ(*c.size, GetParam().size);
+    EXPECT_EQ(c.sizeMode, std::nullopt);
+    EXPECT_EQ(c.codes, GetParam().codes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadSizedFormat,
+    ::testing::Values(SizedCase{"ZeroAndOneAreCodes", "2x2\r\n0\r\n1\r\n(Y)\r\n:)\r\n", {2, 2}, {"0", "1", "(Y)", ":)"}},
+                      SizedCase{"AnotherSizeLineIsACode", "3x1\r\n3x1\r\n", {3, 1}, {"3x1"}},
+                      SizedCase{"FewerCodes", "30x30\nq", {30, 30}, {"q"}},
+                      SizedCase{"UpperCaseAndLf", "1X100\n", {1, 100}, {}},
+                      SizedCase{"ByteOrderMark", "\xEF\xBB\xBF" "100x1\r\n", {100, 1}, {}},
+                      SizedCase{"DesignedSizeWritten", "12x10\r\na\r\n", {12, 10}, {"a"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadSizedFormat, NotASizeLineIsACode)
+{
+    for (const char* line : {"x30", "30x", "30x30x1", " 30x30", "30 x 30", "3.0x3", "30×30"}) {
+        auto r = readGridFile(std::string(line) + "\r\n");
+        ASSERT_TRUE(std::holds_alternative<GridFileContent>(r)) << line;
+        EXPECT_FALSE(std::get<GridFileContent>(r).size.has_value()) << line;
+        EXPECT_EQ(std::get<GridFileContent>(r).codes, std::vector<std::string>{line});
+    }
+}
+
+TEST(ReadSizedFormat, RefusedAsTheDesignedFormRefuses)
+{
+    // More code lines than the size holds, as a 121st line is refused.
+    std::string over = "2x3\r\n";
+    for (int i = 0; i < 7; ++i)
+        over += "x\r\n";
+    auto r = readGridFile(over);
+    ASSERT_TRUE(std::holds_alternative<Failure>(r));
+    EXPECT_EQ(std::get<Failure>(r).number, 9);
+    // Exactly full is fine, at the largest size too.
+    std::string full = "100x100\r\n";
+    for (int i = 0; i < 100 * 100; ++i)
+        full += ":)\r\n";
+    r = readGridFile(full);
+    ASSERT_TRUE(std::holds_alternative<GridFileContent>(r));
+    EXPECT_EQ(std::get<GridFileContent>(r).codes.size(), 10000u);
+    r = readGridFile(full + ":)");
+    ASSERT_TRUE(std::holds_alternative<Failure>(r));
+    EXPECT_EQ(std::get<Failure>(r).number, 9);
+    // A side outside 1..100, and a control byte in a code.
+    for (const std::string bad : {"0x5\r\n", "5x0\r\n", "101x1\r\n", "1x101\r\n", "999999999x1\r\n", "2x2\r\na\x01\r\n"}) {
+        r = readGridFile(bad);
+        ASSERT_TRUE(std::holds_alternative<Failure>(r)) << bad;
+        EXPECT_EQ(std::get<Failure>(r).number, 321) << bad;
+    }
+}
+
+TEST(ReadSizedFormat, TheSizeSetsTheLimitOfBytes)
+{
+    // Long codes beyond the designed sizes' limit load at a size that holds them...
+    const std::string code(kMaxCodeBytes, 'x');
+    std::string big = "20x20\r\n";
+    for (int i = 0; i < 200; ++i)
+        big += code + "\r\n";
+    ASSERT_GT(big.size(), kMaxGridFileBytes);
+    EXPECT_TRUE(std::holds_alternative<GridFileContent>(readGridFile(big)));
+    // ...and not without a size line, nor past what the size can hold.
+    auto r = readGridFile(big.substr(7));
+    ASSERT_TRUE(std::holds_alternative<Failure>(r));
+    EXPECT_EQ(std::get<Failure>(r).description, "File is larger than 1 MiB and cannot be a grid file");
+    EXPECT_EQ(maxGridFileBytes({2, 2}), kMaxGridFileBytes);
+    EXPECT_GE(maxGridFileBytes({100, 100}), 9 + 10000 * (kMaxCodeBytes + 2));
+    EXPECT_LE(maxGridFileBytes({100, 100}), kMaxAnyGridFileBytes);
+}
+
+TEST(WriteFormat, OtherSizesWriteTheirSize)
+{
+    GridState g;
+    g.size = {3, 2};
+    g.cells.resize(6);
+    g.cells[0].code = "0"; // a code like any other inside a sized file
+    g.cells[5].code = "(Y)";
+    EXPECT_EQ(writeGridFile(g), "3x2\r\n0\r\n:)\r\n:)\r\n:)\r\n:)\r\n(Y)\r\n");
+    EXPECT_FALSE(failed(unsavableCell(g)));
+    // At the designed sizes such a cell cannot be saved, as ever.
+    GridState designed;
+    designed.cells[13].code = "1";
+    ASSERT_TRUE(failed(unsavableCell(designed)));
+    EXPECT_NE(failureOf(unsavableCell(designed)).description.find("row 2, column 2"), std::string::npos);
 }

@@ -129,6 +129,58 @@ TEST_F(GridFiles, RoundTripOfEveryCodeInBothSizes)
     }
 }
 
+// Every other size saves as "CxR" and its codes, and loads back the same,
+// whatever size the grid had before.
+TEST_F(GridFiles, RoundTripAtAnySize)
+{
+    for (const GridSize size : {GridSize{1, 1}, GridSize{1, 100}, GridSize{100, 1}, GridSize{30, 30}, GridSize{100, 100}}) {
+        const std::string name = std::to_string(size.columns) + "x" + std::to_string(size.rows);
+        editor.clearAll();
+        editor.setGridSize(size);
+        const int last = size.cellCount() - 1;
+        editor.choosePaletteEntry(42);
+        editor.paintCell(last);
+        editor.setCurrentCode("0"); // a code of its own in a sized file
+        editor.paintCell(0);
+        const std::string path = (dir / (name + ".tvl")).string();
+        ASSERT_TRUE(SaveFile(editor, path, warnings)) << name;
+
+        std::string expected = name + "\r\n0\r\n";
+        for (int i = 1; i < last; ++i)
+            expected += ":)\r\n";
+        if (last > 0)
+            expected += "(Y)\r\n";
+        EXPECT_EQ(readBytes(path), expected) << name;
+
+        test::EditorFixture other;
+        other.editor.SetGridSize(1);
+        ASSERT_TRUE(LoadFile(other.editor, path, other.warnings)) << name;
+        EXPECT_EQ(other.editor.gridSize(), size) << name;
+        EXPECT_EQ(other.editor.cell(0).code, "0");
+        EXPECT_EQ(other.editor.cell(last).picture, last > 0 ? other.pictureOf(42) : nullptr);
+        EXPECT_EQ(other.editor.outputText(), editor.outputText()) << name;
+        EXPECT_EQ(other.editor.layout(), editor.layout()) << name;
+        // And saved again, the same bytes.
+        ASSERT_TRUE(SaveFile(other.editor, path, other.warnings));
+        EXPECT_EQ(readBytes(path), expected) << name;
+    }
+    EXPECT_TRUE(warnings.texts.empty());
+}
+
+TEST_F(GridFiles, SizedFileWithMoreCodesThanItsSizeIsRefused)
+{
+    compose();
+    const GridState before = editor.state();
+    const std::string text = editor.outputText();
+    const fs::path path = dir / "over.tvl";
+    writeBytes(path, "2x2\r\na\r\nb\r\nc\r\nd\r\ne\r\n");
+    EXPECT_FALSE(LoadFile(editor, path.string(), warnings));
+    ASSERT_EQ(warnings.texts.size(), 1u);
+    EXPECT_EQ(warnings.texts[0], warningText(9, literals::kLoadFile, "Subscript out of range"));
+    EXPECT_TRUE(editor.state() == before);
+    EXPECT_EQ(editor.outputText(), text);
+}
+
 TEST_F(GridFiles, CodeThatLooksLikeASizeLineIsNotSavedButReadAsOne)
 {
     // A cell holding "1" would come back as a size line, so Save refuses the

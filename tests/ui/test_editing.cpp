@@ -77,6 +77,53 @@ private slots:
             QTest::newRow(e) << e;
     }
 
+    // Every size through the window's keys and buttons: a size change, painting
+    // the last cell, the arrows, a flip, a shift, Fill blanks, and Toggle to
+    // 12 by 10, each one undo step.
+    void otherSizesThroughTheKeys_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("1 by 1") << 1 << 1;
+        QTest::newRow("1 by 100") << 1 << 100;
+        QTest::newRow("30 by 30") << 30 << 30;
+        QTest::newRow("100 by 100") << 100 << 100;
+    }
+    void otherSizesThroughTheKeys()
+    {
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        const Seen designed(*w);
+        w->editor().setGridSize({columns, rows});
+        const int last = columns * rows - 1;
+        QCOMPARE(w->picVAL->cellCount(), last + 1);
+        click(w->picICON[42]);
+        w->picVAL->focusCell(last);
+        QTest::keyClick(w->picVAL, Qt::Key_Space);
+        QCOMPARE(w->editor().cell(last).code, std::string("(Y)"));
+        QCOMPARE(w->outputBoxText().toStdString(), w->editor().outputText());
+        for (int k : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up})
+            QTest::keyClick(w->picVAL, Qt::Key(k));
+        key(w->picVAL, QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_H));
+        QCOMPARE(w->editor().cell(last - (columns - 1)).code, std::string("(Y)"));
+        key(w->picVAL, QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Down));
+        QTest::mouseClick(w->cmdFILL, Qt::LeftButton);
+        QCOMPARE(w->outputBoxText().toStdString(), w->editor().outputText());
+        QTest::mouseClick(w->cmdTOGGLE, Qt::LeftButton);
+        QCOMPARE(w->editor().gridSize(), kDesignedSize);
+        QCOMPARE(w->picVAL->cellCount(), 120);
+        // A flip of one column and a shift of one row change nothing: no step.
+        const int steps = 4 + (columns > 1 ? 1 : 0) + (rows > 1 ? 1 : 0);
+        for (int i = 0; i < steps; ++i)
+            undo();
+        // The grid as it was, every picture shown and the text (the window's
+        // own geometry is its own to choose).
+        const Seen now(*w);
+        QVERIFY(now.state == designed.state);
+        QCOMPARE(now.pictures, designed.pictures);
+        QCOMPARE(now.text, designed.text);
+    }
+
     void undoRedoEveryKindOfEdit()
     {
         QFETCH(QString, edit);

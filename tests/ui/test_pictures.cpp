@@ -468,7 +468,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, cells);
         const QByteArray utf8 = text.toUtf8();
-        const auto codes = pastedCodes(utf8.toStdString(), columns, w->editor().palette());
+        const auto codes = pastedCodes(utf8.toStdString(), {columns, kCellCount / columns}, w->editor().palette());
         QCOMPARE(codes.size(), size_t(kCellCount));
         for (int i = 0; i < kCellCount; ++i) {
             QCOMPARE(codes[size_t(i)].first, i);

@@ -173,7 +173,7 @@ class TestShortOfMemory : public QObject, protected test::WindowFixture {
                                                warnings.texts[0] == kFillPicsShort)) {
                 // The text's rebuild, or the pictures' search, reported its
                 // own failure and the command went on: its codes stand.
-                QCOMPARE(after.sizeMode, done.sizeMode);
+                QCOMPARE(after.sizeMode(), done.sizeMode());
                 for (int i = 0; i < kCellCount; ++i)
                     QCOMPARE(after.cells[size_t(i)].code, done.cells[size_t(i)].code);
                 continue;
