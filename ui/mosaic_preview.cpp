@@ -16,11 +16,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tavolin {
 
@@ -55,17 +58,16 @@ MosaicPreview::MosaicPreview(QWidget* parent, QImage photo, const Editor& editor
 {
     setObjectName(QStringLiteral("MosaicPreview"));
     setWindowTitle(QStringLiteral("Mosaic Preview"));
-    m_columns = GridLayout::columnsFor(editor.SizeMode());
-    m_rows = kCellCount / m_columns;
+    m_size = editor.gridSize();
     m_shown.setCodePictures(editor.codePictures());
-    m_shown.SetGridSize(editor.SizeMode());
+    m_shown.setGridSize(m_size);
     m_update = new QTimer(this);
     m_update->setSingleShot(true);
     m_update->setInterval(kUpdateDelayMs);
     connect(m_update, &QTimer::timeout, this, [this] { remake(); });
     buildControls();
     setChoices(choices);
-    m_crop->setShape(m_columns, m_rows);
+    m_crop->setShape(m_size.columns, m_size.rows);
     m_stale = true;
     m_update->start(0); // the first mosaic as soon as the window is up
 }
@@ -101,8 +103,29 @@ void MosaicPreview::buildControls()
     pictures->addWidget(m_customEmoji);
     pictures->addStretch();
 
-    auto* size = new QLabel(QStringLiteral("%1 by %2").arg(m_columns).arg(m_rows), this);
-    size->setObjectName(QStringLiteral("lblGRIDSIZE"));
+    m_columns = new QSpinBox(this);
+    m_columns->setObjectName(QStringLiteral("spnCOLUMNS"));
+    m_columns->setAccessibleName(QStringLiteral("Columns"));
+    m_rows = new QSpinBox(this);
+    m_rows->setObjectName(QStringLiteral("spnROWS"));
+    m_rows->setAccessibleName(QStringLiteral("Rows"));
+    for (QSpinBox* side : {m_columns, m_rows}) {
+        side->setRange(1, kMaxGridSide);
+        side->setValue(side == m_columns ? m_size.columns : m_size.rows);
+        connect(side, &QSpinBox::valueChanged, this,
+                [this] { setGridSize(GridSize{m_columns->value(), m_rows->value()}); });
+    }
+    auto* shape = new QPushButton(QStringLiteral("Photograph's s&hape"), this);
+    shape->setObjectName(QStringLiteral("cmdPHOTOSHAPE"));
+    shape->setAutoDefault(false);
+    shape->setToolTip(QStringLiteral("As many rows as the photograph's shape gives the columns"));
+    connect(shape, &QPushButton::clicked, this, [this] { setGridSize(photographShape(m_size.columns)); });
+    auto* size = new QHBoxLayout;
+    size->addWidget(m_columns);
+    size->addWidget(new QLabel(QStringLiteral("by"), this));
+    size->addWidget(m_rows);
+    size->addWidget(shape);
+    size->addStretch();
 
     m_smooth = new QCheckBox(QStringLiteral("Smooth gradients (error diffusion)"), this);
     m_smooth->setObjectName(QStringLiteral("chkSMOOTH"));
@@ -152,9 +175,7 @@ void MosaicPreview::buildControls()
         field ? form->addRow(label, field) : form->addRow(label, control);
     };
     row(QStringLiteral("&Pictures:"), m_pictures, pictures);
-    auto* sizeLabel = new QLabel(QStringLiteral("Grid size:"), this);
-    size->setAccessibleName(QStringLiteral("Grid size"));
-    form->addRow(sizeLabel, size);
+    row(QStringLiteral("&Grid size:"), m_columns, size);
     form->addRow(QString(), m_smooth);
     form->addRow(QString(), m_solid);
     form->addRow(QStringLiteral("Leave out:"), without);
@@ -235,6 +256,26 @@ void MosaicPreview::setChoices(const MosaicChoices& c)
                                                                     : kColourItem);
 }
 
+void MosaicPreview::setGridSize(GridSize size)
+{
+    if (!size.valid() || size == m_size)
+        return;
+    m_size = size;
+    for (QSpinBox* side : {m_columns, m_rows}) {
+        const QSignalBlocker quiet(side);
+        side->setValue(side == m_columns ? size.columns : size.rows);
+    }
+    m_shown.setGridSize(size);
+    m_crop->setShape(size.columns, size.rows); // the frame fitted to the new shape
+    changed();
+}
+
+GridSize MosaicPreview::photographShape(int columns) const
+{
+    const int rows = int(std::lround(double(columns) * m_photo.height() / std::max(1, m_photo.width())));
+    return {columns, std::clamp(rows, 1, kMaxGridSide)};
+}
+
 std::optional<Crop> MosaicPreview::crop() const
 {
     if (m_crop->fitted())
@@ -273,7 +314,7 @@ void MosaicPreview::remake()
         m_maker.setBackground(c.background);
         MosaicOptions options = c.options();
         options.crop = crop();
-        std::vector<std::pair<int, std::string>> codes = m_maker.codesOf(m_maker.fromImage(m_photo, m_columns, options));
+        std::vector<std::pair<int, std::string>> codes = m_maker.codesOf(m_maker.fromImage(m_photo, m_size, options));
         m_shown.pasteCodes(codes, "preview");
         m_picture = renderComposition(m_shown, 1, chatBackgroundColour(c.background));
         m_codes = std::move(codes);
@@ -303,7 +344,7 @@ void MosaicPreview::showMosaic()
                        : m_picture.scaled(QSize(kMosaicWidth, kMosaicHeight), Qt::KeepAspectRatio,
                                           Qt::SmoothTransformation);
     m_mosaic->setPixmap(QPixmap::fromImage(shown));
-    m_mosaic->setAccessibleDescription(QStringLiteral("%1 by %2 cells").arg(m_columns).arg(m_rows));
+    m_mosaic->setAccessibleDescription(QStringLiteral("%1 by %2 cells").arg(m_size.columns).arg(m_size.rows));
 }
 
 std::vector<std::pair<int, std::string>> MosaicPreview::codes()

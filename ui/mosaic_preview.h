@@ -27,6 +27,7 @@ class QDialogButtonBox;
 class QLabel;
 class QPushButton;
 class QSlider;
+class QSpinBox;
 class QTimer;
 
 namespace tavolin {
@@ -51,8 +52,12 @@ public:
     // The crop the mosaic is made of: none while the frame is the fitted one
     // (the photograph's middle, as a mosaic without a crop takes it).
     std::optional<Crop> crop() const;
-    int columns() const { return m_columns; }
-    int rows() const { return m_rows; }
+    // The grid's size the mosaic is made for (at first the grid's own); OK
+    // gives the grid that size, in the same undo step as the mosaic.
+    GridSize gridSize() const { return m_size; }
+    void setGridSize(GridSize size);
+    // The size of as many columns with rows of the photograph's shape.
+    GridSize photographShape(int columns) const;
 
     // The mosaic's codes for the choices and crop as they stand (made now
     // if a change is still waiting), as Editor::pasteCodes takes them, with
@@ -78,7 +83,7 @@ private:
     MosaicMaker& m_maker;
     const CustomEmojiPictures* m_custom;
     WarningBox& m_warnings;
-    int m_columns = 12, m_rows = 10;
+    GridSize m_size;
     Editor m_shown; // the mosaic as a grid, to draw it as Save picture does
     std::vector<std::pair<int, std::string>> m_codes;
     QImage m_picture;
@@ -94,6 +99,8 @@ private:
     QCheckBox* m_smooth = nullptr;
     QCheckBox* m_solid = nullptr;
     std::vector<std::pair<QCheckBox*, std::uint32_t>> m_without;
+    QSpinBox* m_columns = nullptr;
+    QSpinBox* m_rows = nullptr;
     QSlider* m_brightness = nullptr;
     QSlider* m_contrast = nullptr;
     QComboBox* m_background = nullptr;
