@@ -4,7 +4,7 @@
 // it the mosaic maker's search alone for the same photograph and choices (the
 // update's floor). Photographs: a 12-megapixel JPEG (read at an eighth, as
 // "Make from picture..." reads it) and a 1600 by 1200 PNG; the palette's 47
-// pictures or every emoji. Each update changes the brightness between two
+// pictures or every emoji; the grid at 12 by 10 and at 30 by 30. Each update changes the brightness between two
 // values, so that every one makes a new mosaic.
 //
 // Run with --benchmark_enable_random_interleaving=true and repetitions, and
@@ -64,7 +64,7 @@ QString photoFile(bool jpeg)
     return path;
 }
 
-MosaicPreview* openPreview(bool jpeg, bool everyEmoji)
+MosaicPreview* openPreview(bool jpeg, bool everyEmoji, GridSize size)
 {
     if (MosaicPreview* open = window->mosaicPreview())
         open->reject();
@@ -74,6 +74,7 @@ MosaicPreview* openPreview(bool jpeg, bool everyEmoji)
     MosaicChoices choices;
     choices.everyEmoji = everyEmoji;
     preview->setChoices(choices);
+    preview->setGridSize(size);
     preview->codes(); // the swatches made, the first mosaic shown
     return preview;
 }
@@ -81,7 +82,8 @@ MosaicPreview* openPreview(bool jpeg, bool everyEmoji)
 void BM_PreviewUpdate(benchmark::State& state)
 {
     const bool jpeg = state.range(0) != 0, every = state.range(1) != 0;
-    MosaicPreview* preview = openPreview(jpeg, every);
+    const GridSize size = state.range(2) ? GridSize{30, 30} : kDesignedSize;
+    MosaicPreview* preview = openPreview(jpeg, every, size);
     MosaicChoices choices = preview->choices();
     int n = 0;
     for (auto _ : state) {
@@ -90,28 +92,31 @@ void BM_PreviewUpdate(benchmark::State& state)
         benchmark::DoNotOptimize(preview->codes()); // made now, drawn and shown
         QCoreApplication::processEvents();          // and painted
     }
-    state.SetLabel(std::string(jpeg ? "12-MP JPEG" : "1600x1200 PNG") + (every ? ", every emoji" : ", palette"));
+    state.SetLabel(std::string(jpeg ? "12-MP JPEG" : "1600x1200 PNG") + (every ? ", every emoji" : ", palette") +
+                   (state.range(2) ? ", 30x30" : ", 12x10"));
 }
 
 void BM_SearchAlone(benchmark::State& state)
 {
     const bool jpeg = state.range(0) != 0, every = state.range(1) != 0;
+    const GridSize size = state.range(2) ? GridSize{30, 30} : kDesignedSize;
     Result<MosaicPicture> read = readMosaicImage(photoFile(jpeg));
     QImage image = std::get<MosaicPicture>(read).image;
     MosaicMaker maker(window->editor().palette(), &window->emojiPictures());
     maker.setEveryEmoji(every);
     MosaicOptions options;
-    maker.fromImage(image, 12, options); // the swatches made
+    maker.fromImage(image, size, options); // the swatches made
     int n = 0;
     for (auto _ : state) {
         options.brightness = ++n % 2 ? 10 : 0;
-        benchmark::DoNotOptimize(maker.fromImage(image, 12, options));
+        benchmark::DoNotOptimize(maker.fromImage(image, size, options));
     }
-    state.SetLabel(std::string(jpeg ? "12-MP JPEG" : "1600x1200 PNG") + (every ? ", every emoji" : ", palette"));
+    state.SetLabel(std::string(jpeg ? "12-MP JPEG" : "1600x1200 PNG") + (every ? ", every emoji" : ", palette") +
+                   (state.range(2) ? ", 30x30" : ", 12x10"));
 }
 
-BENCHMARK(BM_PreviewUpdate)->ArgsProduct({{1, 0}, {0, 1}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SearchAlone)->ArgsProduct({{1, 0}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewUpdate)->ArgsProduct({{1, 0}, {0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchAlone)->ArgsProduct({{1, 0}, {0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 } // namespace
 

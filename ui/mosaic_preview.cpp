@@ -58,6 +58,7 @@ MosaicPreview::MosaicPreview(QWidget* parent, QImage photo, const Editor& editor
 {
     setObjectName(QStringLiteral("MosaicPreview"));
     setWindowTitle(QStringLiteral("Mosaic Preview"));
+    pixelView(m_photo); // in the layout the search reads, once
     m_size = editor.gridSize();
     m_shown.setCodePictures(editor.codePictures());
     m_shown.setGridSize(m_size);
@@ -72,7 +73,11 @@ MosaicPreview::MosaicPreview(QWidget* parent, QImage photo, const Editor& editor
     m_update->start(0); // the first mosaic as soon as the window is up
 }
 
-MosaicPreview::~MosaicPreview() = default;
+MosaicPreview::~MosaicPreview()
+{
+    if (m_worker.joinable())
+        m_worker.join();
+}
 
 void MosaicPreview::buildControls()
 {
@@ -265,7 +270,6 @@ void MosaicPreview::setGridSize(GridSize size)
         const QSignalBlocker quiet(side);
         side->setValue(side == m_columns ? size.columns : size.rows);
     }
-    m_shown.setGridSize(size);
     m_crop->setShape(size.columns, size.rows); // the frame fitted to the new shape
     changed();
 }
@@ -300,33 +304,138 @@ void MosaicPreview::chooseColour()
 void MosaicPreview::changed()
 {
     m_stale = true;
+    ++m_generation;
     m_update->start();
+}
+
+MosaicPreview::Job MosaicPreview::prepare()
+{
+    const MosaicChoices c = choices();
+    m_maker.setEveryEmoji(c.everyEmoji);
+    m_maker.setCustomEmoji(c.customEmoji ? m_custom : nullptr);
+    m_maker.setBackground(c.background);
+    m_maker.makeSwatches(); // here, where the pictures are drawn
+    Job job{m_generation, m_size, c.options(), c.background};
+    job.options.crop = crop();
+    return job;
 }
 
 void MosaicPreview::remake()
 {
     m_update->stop();
+    if (m_busy) { // once the mosaic under way is made
+        m_again = true;
+        takeResult(); // it may be done, its word lost
+        return;
+    }
     m_stale = false;
+    Job job;
+    if (const Status prepared = commandBoundary([&]() -> Status {
+            job = prepare();
+            return Done{};
+        });
+        failed(prepared)) {
+        show(job, prepared, {});
+        return;
+    }
+    // Off the window's thread: the window answers while a large mosaic is
+    // made. The maker's choices stay as they are until the result is taken.
+    try {
+        m_busy = true;
+        m_worker = std::thread([this, job, image = m_photo]() mutable {
+            Outcome out{job, Done{}, {}};
+            out.status = commandBoundary([&]() -> Status {
+                out.entries = m_maker.fromImage(image, job.size, job.options);
+                return Done{};
+            });
+            {
+                const std::lock_guard<std::mutex> hold(m_resultLock);
+                m_result = std::move(out);
+            }
+            try {
+                QMetaObject::invokeMethod(this, [this] { takeResult(); }, Qt::QueuedConnection);
+            } catch (...) {
+                // Taken when the window next asks (remake, codes).
+            }
+        });
+    } catch (const std::exception&) {
+        // No thread to be had (memory short): made here.
+        m_busy = false;
+        remakeHere();
+    }
+}
+
+void MosaicPreview::remakeHere()
+{
+    m_update->stop();
+    m_stale = false;
+    Job job;
+    std::vector<int> entries;
     const Status made = commandBoundary([&]() -> Status {
-        const MosaicChoices c = choices();
-        m_maker.setEveryEmoji(c.everyEmoji);
-        m_maker.setCustomEmoji(c.customEmoji ? m_custom : nullptr);
-        m_maker.setBackground(c.background);
-        MosaicOptions options = c.options();
-        options.crop = crop();
-        std::vector<std::pair<int, std::string>> codes = m_maker.codesOf(m_maker.fromImage(m_photo, m_size, options));
-        m_shown.pasteCodes(codes, "preview");
-        m_picture = renderComposition(m_shown, 1, chatBackgroundColour(c.background));
-        m_codes = std::move(codes);
-        ++m_made;
+        job = prepare();
+        entries = m_maker.fromImage(m_photo, job.size, job.options);
         return Done{};
     });
-    if (failed(made)) {
+    show(job, made, std::move(entries));
+}
+
+void MosaicPreview::waitForWorker()
+{
+    if (!m_busy)
+        return;
+    if (m_worker.joinable())
+        m_worker.join();
+    m_again = false;
+    takeResult();
+}
+
+void MosaicPreview::takeResult()
+{
+    std::optional<Outcome> out;
+    {
+        const std::lock_guard<std::mutex> hold(m_resultLock);
+        out.swap(m_result);
+    }
+    if (!out)
+        return;
+    if (m_worker.joinable())
+        m_worker.join();
+    m_busy = false;
+    show(out->job, out->status, std::move(out->entries));
+    if (std::exchange(m_again, false))
+        remake();
+}
+
+void MosaicPreview::show(const Job& job, const Status& made, std::vector<int> entries)
+{
+    Status shown = made;
+    if (!failed(shown)) {
+        shown = commandBoundary([&]() -> Status {
+            std::vector<std::pair<int, std::string>> codes = m_maker.codesOf(entries);
+            m_shown.setGridSize(job.size);
+            m_shown.pasteCodes(codes, "preview");
+            m_picture = renderComposition(m_shown, 1, chatBackgroundColour(job.background));
+            m_codes = std::move(codes);
+            ++m_made;
+            return Done{};
+        });
+    }
+    if (failed(shown)) {
         m_codes.clear();
         m_picture = QImage();
-        m_warnings.show(failureOf(made), literals::kMakeMosaic);
+        m_warnings.show(failureOf(shown), literals::kMakeMosaic);
     }
+    // A change while it was made: the mosaic for it is still to come.
+    if (job.generation != m_generation)
+        m_stale = true;
     showMosaic();
+}
+
+void MosaicPreview::done(int result)
+{
+    waitForWorker(); // the maker is the window's again
+    m_update->stop();
+    QDialog::done(result);
 }
 
 void MosaicPreview::showMosaic()
@@ -349,15 +458,17 @@ void MosaicPreview::showMosaic()
 
 std::vector<std::pair<int, std::string>> MosaicPreview::codes()
 {
+    waitForWorker();
     if (m_stale)
-        remake();
+        remakeHere();
     return m_codes;
 }
 
 QImage MosaicPreview::mosaicPicture()
 {
+    waitForWorker();
     if (m_stale)
-        remake();
+        remakeHere();
     return m_picture;
 }
 

@@ -17,6 +17,8 @@
 #include <QImage>
 
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,10 +73,32 @@ public:
 
     CropView* cropView() const { return m_crop; }
 
+    // Waits for the mosaic under way, if any, before closing.
+    void done(int result) override;
+
 private:
+    // One mosaic to make: the choices, crop and size as they stood.
+    struct Job {
+        int generation = 0;
+        GridSize size;
+        MosaicOptions options;
+        std::uint32_t background = kLightBackground;
+    };
+    struct Outcome {
+        Job job;
+        Status status;
+        std::vector<int> entries;
+    };
     void buildControls();
-    void changed();  // a choice or the crop changed: a new mosaic soon
-    void remake();   // the mosaic for the controls as they stand
+    void changed(); // a choice or the crop changed: a new mosaic soon
+    Job prepare();  // the maker set to the choices, its swatches made
+    // The mosaic for the controls as they stand, made on a thread of its
+    // own (once the one under way is done), or here.
+    void remake();
+    void remakeHere();
+    void waitForWorker();
+    void takeResult(); // the worker's mosaic shown
+    void show(const Job& job, const Status& made, std::vector<int> entries);
     void showMosaic();
     void chooseColour();
 
@@ -89,6 +113,12 @@ private:
     QImage m_picture;
     bool m_stale = true;
     int m_made = 0;
+    int m_generation = 0; // counts the changes
+    std::thread m_worker;
+    bool m_busy = false;  // a mosaic under way whose result is not yet taken
+    bool m_again = false; // a change came meanwhile
+    std::mutex m_resultLock;
+    std::optional<Outcome> m_result; // the worker's, until taken
     std::uint32_t m_colour = 0x336699; // the last colour chosen for the background
 
     QTimer* m_update = nullptr;

@@ -345,6 +345,35 @@ private slots:
         QVERIFY(warnings.texts.empty());
     }
 
+    // Changes in quick succession while mosaics are made off the window's
+    // thread: the mosaic shown at the end is the last change's; closing the
+    // window while one is under way waits for it.
+    void changesWhileAMosaicIsMade()
+    {
+        MosaicPreview* preview = open();
+        QVERIFY(preview);
+        preview->setGridSize({30, 30});
+        MosaicChoices c;
+        c.everyEmoji = true;
+        for (int brightness = -40; brightness <= 40; brightness += 10) {
+            c.brightness = brightness;
+            preview->setChoices(c);
+            QTest::qWait(25); // past the wait after a change, now and then mid-mosaic
+        }
+        const int made = preview->mosaicsMade();
+        QTRY_VERIFY_WITH_TIMEOUT(preview->mosaicsMade() > made, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(preview->codes() == madeOf(photo, c, std::nullopt, {30, 30}), 10000);
+        QCOMPARE(preview->mosaicPicture().size(), QSize(30 * kPictureCell, 30 * kPictureCell));
+        c.brightness = 0;
+        preview->setChoices(c);
+        QTest::qWait(60); // under way
+        button(preview, QDialogButtonBox::Cancel)->click();
+        QVERIFY(!w->mosaicPreview());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(w->editor().gridSize() == kDesignedSize);
+        QVERIFY(warnings.texts.empty());
+    }
+
     // Every kind left out, with the palette only: nothing to make, and OK
     // cannot be pressed.
     void nothingLeftNothingToPut()
