@@ -103,7 +103,9 @@ void MosaicPreview::buildControls()
     m_customEmoji->setEnabled(m_custom != nullptr);
     if (!m_custom)
         m_customEmoji->setToolTip(QStringLiteral("Add custom emoji in the grid's menu first"));
-    auto* pictures = new QHBoxLayout;
+    // Layouts are held until a parent takes them, so that memory short in
+    // between leaves nothing behind.
+    auto pictures = std::make_unique<QHBoxLayout>();
     pictures->addWidget(m_pictures);
     pictures->addWidget(m_customEmoji);
     pictures->addStretch();
@@ -125,7 +127,7 @@ void MosaicPreview::buildControls()
     shape->setAutoDefault(false);
     shape->setToolTip(QStringLiteral("As many rows as the photograph's shape gives the columns"));
     connect(shape, &QPushButton::clicked, this, [this] { setGridSize(photographShape(m_size.columns)); });
-    auto* size = new QHBoxLayout;
+    auto size = std::make_unique<QHBoxLayout>();
     size->addWidget(m_columns);
     size->addWidget(new QLabel(QStringLiteral("by"), this));
     size->addWidget(m_rows);
@@ -139,7 +141,7 @@ void MosaicPreview::buildControls()
     m_solid->setToolTip(QStringLiteral("A patch of colour is drawn with a picture of that colour, "
                                        "not with signs and faces"));
 
-    auto* without = new QGridLayout;
+    auto without = std::make_unique<QGridLayout>();
     const std::vector<std::string> kinds = emojiKindNames();
     for (size_t k = 0; k < kinds.size(); ++k) {
         const std::uint32_t bit = emojiKindNamed(kinds[k]).value_or(0);
@@ -167,49 +169,55 @@ void MosaicPreview::buildControls()
     m_colourButton->setAutoDefault(false);
     m_colourButton->setAccessibleName(QStringLiteral("Choose the background colour"));
     connect(m_colourButton, &QPushButton::clicked, this, [this] { chooseColour(); });
-    auto* background = new QHBoxLayout;
+    auto background = std::make_unique<QHBoxLayout>();
     background->addWidget(m_background);
     background->addWidget(m_colourButton);
     background->addStretch();
 
-    auto* form = new QFormLayout;
+    auto form = std::make_unique<QFormLayout>();
     // Each label names its control for screen readers, and its key reaches it.
-    const auto row = [this, form](const QString& caption, QWidget* control, QLayout* field) {
+    const auto row = [this, &form](const QString& caption, QWidget* control, std::unique_ptr<QBoxLayout> field) {
         auto* label = new QLabel(caption, this);
         label->setBuddy(control);
-        field ? form->addRow(label, field) : form->addRow(label, control);
+        form->addRow(label, field.get());
+        field.release(); // the form's
     };
-    row(QStringLiteral("&Pictures:"), m_pictures, pictures);
-    row(QStringLiteral("&Grid size:"), m_columns, size);
+    row(QStringLiteral("&Pictures:"), m_pictures, std::move(pictures));
+    row(QStringLiteral("&Grid size:"), m_columns, std::move(size));
     form->addRow(QString(), m_smooth);
     form->addRow(QString(), m_solid);
-    form->addRow(QStringLiteral("Leave out:"), without);
+    form->addRow(QStringLiteral("Leave out:"), without.get());
+    without.release();
     for (QSlider* slider : {m_brightness, m_contrast}) {
         auto* value = new QLabel(QStringLiteral("0"), this);
         value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("-100")));
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         connect(slider, &QSlider::valueChanged, value, [value](int v) { value->setNum(v); });
-        auto* field = new QHBoxLayout;
+        auto field = std::make_unique<QHBoxLayout>();
         field->addWidget(slider, 1);
         field->addWidget(value);
-        row(slider == m_brightness ? QStringLiteral("&Brightness:") : QStringLiteral("C&ontrast:"), slider, field);
+        row(slider == m_brightness ? QStringLiteral("&Brightness:") : QStringLiteral("C&ontrast:"), slider,
+            std::move(field));
     }
-    row(QStringLiteral("Chat &background:"), m_background, background);
+    row(QStringLiteral("Chat &background:"), m_background, std::move(background));
 
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_buttons->setObjectName(QStringLiteral("buttons"));
     connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    auto* photoSide = new QVBoxLayout;
+    auto photoSide = std::make_unique<QVBoxLayout>();
     photoSide->addWidget(m_crop, 1);
     photoSide->addWidget(fit, 0, Qt::AlignLeft);
-    auto* top = new QHBoxLayout;
-    top->addLayout(photoSide, 1);
+    auto top = std::make_unique<QHBoxLayout>();
+    top->addLayout(photoSide.get(), 1);
+    photoSide.release();
     top->addWidget(m_mosaic);
     auto* all = new QVBoxLayout(this);
-    all->addLayout(top, 1);
-    all->addLayout(form);
+    all->addLayout(top.get(), 1);
+    top.release();
+    all->addLayout(form.get());
+    form.release();
     all->addWidget(m_buttons);
 
     for (QCheckBox* box : {m_customEmoji, m_smooth, m_solid})

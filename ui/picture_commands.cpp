@@ -26,7 +26,11 @@ PictureCommands::PictureCommands(QWidget* window, Session& session, CustomEmojiF
 {
 }
 
-PictureCommands::~PictureCommands() = default;
+PictureCommands::~PictureCommands()
+{
+    // An open preview goes first: its mosaic under way uses the session's maker.
+    delete m_preview.data();
+}
 
 void PictureCommands::savePicture()
 {
