@@ -34,7 +34,7 @@ struct FileSource {
     std::string path;
     bool standardInput = false;
 
-    static FileSource named(std::string path) { return {std::move(path), false}; }
+    static FileSource file(std::string path) { return {std::move(path), false}; }
     static FileSource input() { return {{}, true}; }
 };
 
@@ -51,7 +51,7 @@ struct OutputTarget {
     bool commandLine = false;
 
     static OutputTarget file(std::string path) { return {std::move(path), false}; }
-    static OutputTarget named(std::string path) { return {std::move(path), true}; }
+    static OutputTarget fromCommandLine(std::string path) { return {std::move(path), true}; }
 };
 
 // What --print and the window's copies write: the output text, as emoji, or
@@ -139,8 +139,8 @@ public:
     bool write(const OutputTarget& to, std::string_view bytes, std::string_view literal);
 
 private:
-    // Shows the failure `status` holds, if any, with `literal`; true when there is none.
-    bool shown(const Status& status, std::string_view literal);
+    // Shows the failure `status` holds, if any, with `literal`; whether the work was done.
+    bool done(const Status& status, std::string_view literal);
 
     Palette m_palette;
     WarningBox* m_warnings;

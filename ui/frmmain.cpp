@@ -270,7 +270,7 @@ void frmMAIN::loadFile(const QString& path)
 
 void frmMAIN::loadFile(const std::string& path)
 {
-    if (m_session->load(FileSource::named(path)) && m_kept)
+    if (m_session->load(FileSource::file(path)) && m_kept)
         m_kept->gridSaved();
 }
 

@@ -70,12 +70,12 @@ void PictureCommands::makeFromPicture()
         return;
     m_makePictureFolder.remember(Filename);
     // The name as the dialog gave its bytes, as Load takes them.
-    makeMosaicOf(FileSource::named(Filename), "mosaic", literals::kMakeMosaic);
+    makeMosaicOf(FileSource::file(Filename), "mosaic", literals::kMakeMosaic);
 }
 
 void PictureCommands::makeMosaicFrom(const QString& path)
 {
-    makeMosaicOf(FileSource::named(QFile::encodeName(path).toStdString()), "mosaic", literals::kMakeMosaic);
+    makeMosaicOf(FileSource::file(QFile::encodeName(path).toStdString()), "mosaic", literals::kMakeMosaic);
 }
 
 void PictureCommands::pasteIntoGrid()
