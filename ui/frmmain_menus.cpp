@@ -7,6 +7,8 @@
 #include "editor/paste.h"
 #include "ui/chat_copy.h"
 #include "ui/clipboard.h"
+#include "ui/grid_widget.h"
+#include "ui/mosaic_choices.h"
 #include "ui/custom_emoji.h"
 #include "ui/grid_menu.h"
 
@@ -35,6 +37,11 @@ void frmMAIN::buildMenus()
                          .mirror = [this] { return mirrorPainting(); },
                          .setMirror = [this](bool on) { setMirrorPainting(on); },
                          .kept = [this] { return m_kept.get(); },
+                         .setChatBackground =
+                             [this](std::uint32_t background) {
+                                 keepChatBackground(background);
+                                 picVAL->setBackground(chatBackgroundColour(background));
+                             },
                          .warnings = m_warnings},
         QList<QAction*>{m_actSavePicture, m_actCopyAsPicture, m_actMakeFromPicture}, m_moveActions, *m_emoji,
         m_actMoreEmoji, *m_customEmoji, *m_chatCopy, m_zoomActions);
