@@ -121,6 +121,10 @@ void GridMenu::addDrawingEntries(QMenu* menu)
 void GridMenu::addViewEntries(QMenu* menu)
 {
     // The grid's size and how large it shows.
+    QAction* size = menu->addAction(QStringLiteral("Grid size..."), m_window.window,
+                                    asCommand(literals::kGridSize, [this] { m_window.chooseGridSize(); }));
+    size->setObjectName(QStringLiteral("actGridSize"));
+    size->setToolTip(QStringLiteral("Columns and rows, 1 to 100 each (Ctrl+Z undoes it)"));
     menu->addActions(m_zoomActions);
     menu->addSeparator();
 }

@@ -43,6 +43,7 @@ public:
         std::function<KeptGrid*()> kept;
         // The chat's background chosen: kept, and shown on the grid.
         std::function<void(std::uint32_t background)> setChatBackground;
+        std::function<void()> chooseGridSize; // "Grid size..."
         WarningBox* warnings;
     };
     GridMenu(Window window, QList<QAction*> pictureActions, const std::array<QAction*, 6>& moveActions,
