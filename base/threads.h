@@ -9,6 +9,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace tavolin {
 
 // Keeps the first exception that any of several threads throws, so that it
@@ -91,6 +95,20 @@ void runJobs(std::size_t count, JobThreads where, const Job& job)
     runJobs(count, where, job, [](std::size_t) {});
 }
 
+// The processors this process may run on: those of its affinity mask where
+// the system tells it (`taskset`, a container's CPU set), otherwise all the
+// machine has; at least one.
+inline unsigned processorCount()
+{
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 // How many threads `work` is worth sharing among when a thread pays for its
 // start and its share only past `grain` units of it: one for each whole
 // `grain`, at least one, at most `most` and one a processor. Work under two
@@ -99,7 +117,7 @@ inline std::size_t threadsWorthStarting(std::size_t work, std::size_t grain, std
 {
     const std::size_t wanted = std::max<std::size_t>(1, work / std::max<std::size_t>(1, grain));
     return std::min({wanted, std::max<std::size_t>(1, most),
-                     std::size_t(std::max(1u, std::thread::hardware_concurrency()))});
+                     std::size_t(processorCount())});
 }
 
 // Runs work(i) for every i below `count`, shared among the processors (at

@@ -22,6 +22,10 @@
 // With --prefer-solid, the mosaics are made as "Prefer solid emoji" makes
 // them (the reference stays the plain search's).
 //
+// With --exact-trials N, the search works out exactly the change of only the
+// N candidates of a cell its estimate ranks best (0: of every candidate);
+// with --candidates N, a cell tries its N nearest (0: every picture).
+//
 // With --every-emoji, the mosaics choose among every emoji as well, as the
 // window's "Use every emoji" makes them; the lightness range is that of all
 // the pictures in use, and the reference tries in each cell only the 64
@@ -30,7 +34,8 @@
 // The older likeness, for comparison: both blurred in linear light, (2 r(L)
 // + r(a) + r(b)) / 4, r being the Pearson correlation of a channel.
 //
-//   bench_likeness [--show NAME --out DIR] [--no-reference] [--every-emoji] [--prefer-solid] PHOTO...
+//   bench_likeness [--show NAME --out DIR] [--no-reference] [--every-emoji] [--prefer-solid]
+//                  [--exact-trials N] [--candidates N] PHOTO...
 //
 // prints one line per photograph and the means and worst; with --show, the
 // photograph whose file name contains NAME is written to DIR beside its
@@ -574,6 +579,7 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     QString show, out;
     bool withReference = true, everyEmoji = false, preferSolid = false;
+    std::optional<int> exactTrials, candidates;
     QStringList photos;
     const QStringList args = app.arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -587,6 +593,10 @@ int main(int argc, char** argv)
             everyEmoji = true;
         else if (args[i] == QLatin1String("--prefer-solid"))
             preferSolid = true;
+        else if (args[i] == QLatin1String("--exact-trials") && i + 1 < args.size())
+            exactTrials = args[++i].toInt();
+        else if (args[i] == QLatin1String("--candidates") && i + 1 < args.size())
+            candidates = args[++i].toInt();
         else
             photos << args[i];
     }
@@ -649,6 +659,9 @@ int main(int argc, char** argv)
                 MosaicOptions options;
                 options.diffuse = diffuse != 0;
                 options.solid = preferSolid ? kPreferSolid : 0;
+                options.exactTrials = exactTrials.value_or(options.exactTrials);
+                if (candidates)
+                    options.candidatesPerCell = candidates;
                 const std::vector<int> chosen =
                     maker.fromImage(std::get<MosaicPicture>(picture).image, columns, options);
                 made[diffuse] = chosen;

@@ -13,7 +13,10 @@
 # --no-reference leaves the slow search out. --every-emoji makes the mosaics
 # from every emoji, as "Use every emoji" does, with the lightness range of all
 # the pictures and a reference that tries each cell's 64 nearest.
-# --prefer-solid makes the mosaics as "Prefer solid emoji" does. --solid
+# --prefer-solid makes the mosaics as "Prefer solid emoji" does.
+# --exact-trials N has the search work out exactly the change of only the N
+# candidates of a cell its estimate ranks best (0: of every candidate, as the
+# search did before the estimate; the default is the program's). --solid
 # runs bench_solid on the same sets instead: what "Prefer solid emoji" does
 # to the chosen pictures' detail and to D, at a few weights of it.
 set -euo pipefail
@@ -31,15 +34,19 @@ bin=bench_likeness
 for a in "$@"; do [ "$a" = --solid ] && bin=bench_solid; done
 cmake --build build-bench -j"$(nproc)" --target "$bin" >/dev/null
 args=() save=()
-for a in "$@"; do
-  case "$a" in
+while [ $# -gt 0 ]; do
+  case "$1" in
     --save) save=(--show sunset --out docs) ;;
     --no-reference) args+=(--no-reference) ;;
     --every-emoji) args+=(--every-emoji) ;;
     --prefer-solid) args+=(--prefer-solid) ;;
+    --exact-trials) [ $# -ge 2 ] || { echo "$0: --exact-trials takes a number" >&2; exit 2; }
+                    args+=(--exact-trials "$2"); shift ;;
     --solid) ;;
-    *) echo "usage: $0 [--save] [--no-reference] [--every-emoji] [--prefer-solid] | --solid" >&2; exit 2 ;;
+    *) echo "usage: $0 [--save] [--no-reference] [--every-emoji] [--prefer-solid] [--exact-trials N] | --solid" >&2
+       exit 2 ;;
   esac
+  shift
 done
 d=/usr/share/backgrounds
 lomiri=(

@@ -2,8 +2,11 @@
 // the file (decoding included, at the eighth of its size the mosaic reads,
 // by the editor's own decoder; with and without diffusion), the same through
 // Qt's decoder at an eighth and at full size (the yardsticks: what reading it
-// cost before), and from the already decoded image. Then prints the search's
-// D (over its own samples) against time, sweep by sweep, for that image.
+// cost before), and from the already decoded image; at 12 by 10 against 30
+// by 30, from the palette and from every emoji; the search with its estimate
+// against every change worked out exactly; and the search's threads. Then
+// prints the search's D (over its own samples) against time, sweep by sweep,
+// for that image.
 #include "mosaic/jpeg_eighth.h"
 #include "picture/emoji_swatches.h"
 #include "picture/mosaic_maker.h"
@@ -114,10 +117,8 @@ void BM_MosaicFromDecoded(benchmark::State& state)
 }
 BENCHMARK(BM_MosaicFromDecoded)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The search of a small picture (48 pixels a side, as a chat's avatar) on
-// 1, 2, 4 and 8 threads, from the palette's pictures and from every emoji:
-// where threads stop paying for their start and their meetings.
-void BM_SmallMosaicThreads(benchmark::State& state)
+// Every emoji's swatches on white beside the palette's, made once.
+const std::vector<Swatch>& everySwatches()
 {
     static const std::vector<Swatch> every = [] {
         std::vector<Swatch> all = setup->swatches;
@@ -125,17 +126,73 @@ void BM_SmallMosaicThreads(benchmark::State& state)
         all.insert(all.end(), emoji.begin(), emoji.end());
         return all;
     }();
-    QImage image = std::get<MosaicPicture>(readMosaicImage(setup->path)).image.scaled(48, 48);
+    return every;
+}
+
+// The 12-megapixel JPEG's mosaic, decoding included, at 12 by 10 and at 30
+// by 30, from the palette and from every emoji: a larger grid costs its
+// search's share more, the decoding the same.
+void BM_MosaicSizes(benchmark::State& state)
+{
+    const int columns = int(state.range(0)), rows = int(state.range(1));
+    const std::vector<Swatch>& swatches = state.range(2) ? everySwatches() : setup->swatches;
+    for (auto _ : state) {
+        Result<MosaicPicture> picture = readMosaicImage(setup->path);
+        benchmark::DoNotOptimize(
+            makeMosaic(pixelView(std::get<MosaicPicture>(picture).image), columns, rows, swatches, MosaicOptions{}, 0xFFFFFF));
+    }
+}
+BENCHMARK(BM_MosaicSizes)
+    ->ArgNames({"columns", "rows", "every_emoji"})
+    ->Args({12, 10, 0})
+    ->Args({30, 30, 0})
+    ->Args({12, 10, 1})
+    ->Args({30, 30, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// The search on one thread, the JPEG already decoded, at 12 by 10 and at 30
+// by 30 from every emoji: each cell's candidates ranked by the estimate and
+// the best few of them tried exactly (as mosaics are made), against every
+// candidate tried exactly (exact_trials 0, the search before the estimate).
+void BM_SearchExactTrials(benchmark::State& state)
+{
+    static QImage image = std::get<MosaicPicture>(readMosaicImage(setup->path)).image;
+    const PixelView view = pixelView(image);
+    MosaicOptions options;
+    options.threads = 1;
+    options.exactTrials = int(state.range(0));
+    const int columns = int(state.range(1)), rows = int(state.range(2));
+    double distance = 0;
+    for (auto _ : state)
+        distance = makeMosaic(view, columns, rows, everySwatches(), options, 0xFFFFFF).distance;
+    state.counters["D"] = distance;
+}
+BENCHMARK(BM_SearchExactTrials)
+    ->ArgNames({"exact_trials", "columns", "rows"})
+    ->ArgsProduct({{0, 2, 4, 6}, {12}, {10}})
+    ->Args({0, 30, 30})
+    ->Args({kExactTrials, 30, 30})
+    ->Unit(benchmark::kMillisecond);
+
+// The search of a small picture (48 pixels a side, as a chat's avatar) at 12
+// by 10, and of the JPEG at 30 by 30, on 1, 2, 3, 4 and 8 threads, from the
+// palette's pictures and from every emoji: where threads stop paying for
+// their start and their meetings.
+void BM_SmallMosaicThreads(benchmark::State& state)
+{
+    const bool large = state.range(2) != 0;
+    static const QImage decoded = std::get<MosaicPicture>(readMosaicImage(setup->path)).image;
+    QImage image = large ? decoded : decoded.scaled(48, 48);
     const PixelView view = pixelView(image);
     MosaicOptions options;
     options.threads = int(state.range(0));
-    const std::vector<Swatch>& swatches = state.range(1) ? every : setup->swatches;
+    const std::vector<Swatch>& swatches = state.range(1) ? everySwatches() : setup->swatches;
     for (auto _ : state)
-        benchmark::DoNotOptimize(makeMosaic(view, 12, 10, swatches, options, 0xFFFFFF));
+        benchmark::DoNotOptimize(makeMosaic(view, large ? 30 : 12, large ? 30 : 10, swatches, options, 0xFFFFFF));
 }
 BENCHMARK(BM_SmallMosaicThreads)
-    ->ArgNames({"threads", "every_emoji"})
-    ->ArgsProduct({{1, 2, 3, 4, 8}, {0, 1}})
+    ->ArgNames({"threads", "every_emoji", "30x30"})
+    ->ArgsProduct({{1, 2, 3, 4, 8}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

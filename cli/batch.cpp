@@ -145,6 +145,9 @@ void mosaic(const CommandLine& line, StandardErrorWarnings& warnings)
     if (!opened(session, warnings))
         return;
     session->editor().setGridSize(line.size, "grid size");
+    // Only the codes are written: the cells need no pictures of emoji (which
+    // would unpack the sheets that hold them).
+    session->editor().setCodePictures(nullptr);
     Result<MosaicPicture> picture = session->readPicture(sourceOf(line.input));
     MosaicMaker& maker = session->mosaics();
     maker.setEveryEmoji(line.everyEmoji);

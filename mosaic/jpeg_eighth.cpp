@@ -4,6 +4,8 @@
 // tables, the entropy decoding, the reduced transforms.
 #include "mosaic/jpeg_stages.h"
 
+#include "base/threads.h"
+
 #include <algorithm>
 #include <thread>
 
@@ -36,7 +38,7 @@ Result<EighthImage> decodeJpegEighth(const std::uint8_t* data, std::size_t size,
         return notRead(jpeg_reasons::kTooLong); // bit positions are kept in 32 bits
     const Decoder decoder{f, scan.data(), static_cast<std::uint64_t>(scanBytes) * 8};
     if (chunks <= 0) {
-        const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+        const unsigned processors = processorCount();
         const std::uint64_t work = std::max<std::uint64_t>(scanBytes / (64 * 1024), f.totalBlocks / 16384);
         chunks = static_cast<int>(std::clamp<std::uint64_t>(work, 1, std::min(processors, 16u)));
     }

@@ -1,5 +1,7 @@
 #include "mosaic/mosaic.h"
 
+#include "mosaic/nearest_swatches.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -258,6 +260,17 @@ bool sameDetail(const std::vector<float>& x, const Swatch& swatch)
     return true;
 }
 
+// A swatch's first detail value as sameDetail compares it (a value no cell
+// comes near when it has no detail).
+float firstDetailValue(const Swatch& swatch)
+{
+    if (!swatch.detail.empty())
+        return swatch.detail.front();
+    if (swatch.cellBytes)
+        return linearTable()[swatch.cellBytes[0]];
+    return -1;
+}
+
 // The image's middle at the size of a saved picture at 1x, as sRGB values:
 // each bin's mean, or for a bin no pixel fell in (an image smaller than
 // that) the pixel nearest the bin's middle.
@@ -302,23 +315,6 @@ std::vector<Lab> cellColours(const std::vector<Lab>& target, int columns, int ro
     for (Lab& c : cells)
         c = {c.L / n, c.a / n, c.b / n};
     return cells;
-}
-
-// The `k` swatches (all for 0) whose colour alone is nearest `want`, its
-// spread counted `solid` times against it, nearest first.
-std::vector<int> nearestSwatches(const std::vector<const Swatch*>& swatches, const Lab& want, int k, double solid)
-{
-    std::vector<std::pair<double, int>> by;
-    by.reserve(swatches.size());
-    for (size_t s = 0; s < swatches.size(); ++s)
-        by.emplace_back(deltaE(want, swatches[s]->eye.alone) + solid * swatches[s]->spread, static_cast<int>(s));
-    const size_t keep = k <= 0 ? by.size() : std::min(by.size(), static_cast<size_t>(k));
-    std::partial_sort(by.begin(), by.begin() + static_cast<std::ptrdiff_t>(keep), by.end());
-    std::vector<int> out;
-    out.reserve(keep);
-    for (size_t i = 0; i < keep; ++i)
-        out.push_back(by[i].second);
-    return out;
 }
 
 } // namespace
@@ -426,16 +422,26 @@ Mosaic makeMosaic(const PixelView& uncut, int columns, int rows, const std::vect
     const size_t count = static_cast<size_t>(columns) * static_cast<size_t>(rows);
     std::vector<int> chosen(count, 0); // indices into pool
     std::vector<bool> fixed(count, false);
+    // Each swatch's first detail value, side by side: only a swatch whose
+    // first value is the cell's need be compared in full.
+    std::vector<float> firstValues;
     for (int r = 0; r < rows && !adjusted; ++r) {
         for (int c = 0; c < columns; ++c) {
             const size_t i = static_cast<size_t>(r * columns + c);
             // A cell that is a swatch's own cell keeps it.
-            if (const auto detail = cellDetail(bins, c, r)) {
-                for (size_t s = 0; s < pool.size(); ++s) {
-                    if (sameDetail(*detail, *pool[s])) {
-                        chosen[i] = static_cast<int>(s), fixed[i] = true;
-                        break;
-                    }
+            const auto detail = cellDetail(bins, c, r);
+            if (!detail)
+                continue;
+            if (firstValues.empty()) {
+                firstValues.reserve(pool.size());
+                for (const Swatch* s : pool)
+                    firstValues.push_back(firstDetailValue(*s));
+            }
+            const float first = detail->front();
+            for (size_t s = 0; s < pool.size(); ++s) {
+                if (std::abs(first - firstValues[s]) <= 1e-4f && sameDetail(*detail, *pool[s])) {
+                    chosen[i] = static_cast<int>(s), fixed[i] = true;
+                    break;
                 }
             }
         }
@@ -479,10 +485,11 @@ Mosaic makeMosaic(const PixelView& uncut, int columns, int rows, const std::vect
     const std::vector<Lab> cells = cellColours(target, columns, rows);
     std::vector<std::vector<int>> candidates(count);
     const int tried = options.candidatesPerCell.value_or(candidatesPerCellFor(pool.size()));
+    const NearestSwatches nearest(pool, options.solid);
     for (size_t i = 0; i < count; ++i) {
         if (fixed[i])
             continue;
-        candidates[i] = nearestSwatches(pool, cells[i], tried, options.solid);
+        candidates[i] = nearest.nearest(cells[i], tried);
         chosen[i] = candidates[i].front();
     }
     std::vector<const EyeFootprint*> footprints;
@@ -494,6 +501,7 @@ Mosaic makeMosaic(const PixelView& uncut, int columns, int rows, const std::vect
     }
 
     EyeSearch search(columns, rows, target, footprints, chosen);
+    search.setEstimate(options.exactTrials);
     if (options.solid != 0)
         search.setCosts(costs);
     out.target = target;
@@ -509,6 +517,7 @@ Mosaic makeMosaic(const PixelView& uncut, int columns, int rows, const std::vect
             alone.push_back(s->eye.alone);
         EyeSearch smooth(columns, rows, std::move(target), footprints,
                          diffusedChoice(cells, columns, alone, fixed, chosen));
+        smooth.setEstimate(options.exactTrials);
         if (options.solid != 0)
             smooth.setCosts(costs);
         smooth.run(candidates, fixed, options.threads, options.deadline, options.maxSweeps, &out.trace);

@@ -69,8 +69,9 @@ EyeFootprint eyeFootprintOf(const std::vector<float>& srgb)
             for (size_t fx = 0; fx < side; ++fx)
                 for (size_t ch = 0; ch < 3; ++ch)
                     full[(fy * side + fx) * 3 + ch] += w[fy][py] * across[(py * side + fx) * 3 + ch];
-    for (size_t k = 0; k < full.size(); ++k)
-        out.samples[k] = static_cast<float>(full[k]);
+    for (size_t k = 0; k < side * side; ++k)
+        for (size_t ch = 0; ch < 3; ++ch)
+            out.samples[ch * side * side + k] = static_cast<float>(full[k * 3 + ch]);
 
     // Alone: every cell holds the picture, so each sample of the middle cell
     // gathers the footprints of the cell and its eight neighbours, and the
@@ -184,13 +185,16 @@ double quantileOf(std::vector<double> values, double q)
 {
     if (values.empty())
         return 0;
-    std::sort(values.begin(), values.end());
     const double at = std::clamp(q, 0.0, 1.0) * static_cast<double>(values.size() - 1);
     const auto i = static_cast<size_t>(at);
+    // The values of ranks i and i + 1 (as the sorted values would hold them).
+    const auto nth = values.begin() + static_cast<std::ptrdiff_t>(i);
+    std::nth_element(values.begin(), nth, values.end());
     if (i + 1 >= values.size())
-        return values.back();
+        return *nth;
+    const double next = *std::min_element(nth + 1, values.end());
     const double f = at - static_cast<double>(i);
-    return values[i] * (1 - f) + values[i + 1] * f;
+    return *nth * (1 - f) + next * f;
 }
 
 } // namespace tavolin

@@ -43,6 +43,46 @@ struct LabTables {
                      fz = read(cube, Z * kCubeSteps);
         return {116 * fy - 16, 500 * (fx - fy), 200 * (fy - fz)};
     }
+
+    // The slope of `table` read between its steps at x, per step.
+    template<size_t N>
+    static double slope(const std::array<double, N>& table, double x)
+    {
+        x = x < 0 ? 0 : x > static_cast<double>(N - 2) ? static_cast<double>(N - 2) : x;
+        const auto i = static_cast<size_t>(x);
+        return table[i + 1] - table[i];
+    }
+
+    // The same colour, and how it moves with each channel as lab() works it
+    // out: `change[i][c]` is the change of L, a or b (i) for a unit change of
+    // channel c (r, g, b), each channel times `scale` first.
+    Lab lab(double r, double g, double b, double scale, std::array<std::array<double, 3>, 3>& change) const
+    {
+        constexpr double toStep = kLinearSteps / 255.0;
+        r *= scale, g *= scale, b *= scale;
+        const double lr = read(linear, r * toStep), lg = read(linear, g * toStep), lb = read(linear, b * toStep);
+        const double dr = slope(linear, r * toStep) * toStep * scale, dg = slope(linear, g * toStep) * toStep * scale,
+                     db = slope(linear, b * toStep) * toStep * scale;
+        const double X = (0.4124564 * lr + 0.3575761 * lg + 0.1804375 * lb) / 0.95047;
+        const double Y = 0.2126729 * lr + 0.7151522 * lg + 0.0721750 * lb;
+        const double Z = (0.0193339 * lr + 0.1191920 * lg + 0.9503041 * lb) / 1.08883;
+        const double fx = read(cube, X * kCubeSteps), fy = read(cube, Y * kCubeSteps),
+                     fz = read(cube, Z * kCubeSteps);
+        const double sx = slope(cube, X * kCubeSteps) * kCubeSteps, sy = slope(cube, Y * kCubeSteps) * kCubeSteps,
+                     sz = slope(cube, Z * kCubeSteps) * kCubeSteps;
+        // d f(X, Y, Z) / d channel.
+        const double fxc[3] = {sx * 0.4124564 / 0.95047 * dr, sx * 0.3575761 / 0.95047 * dg,
+                               sx * 0.1804375 / 0.95047 * db};
+        const double fyc[3] = {sy * 0.2126729 * dr, sy * 0.7151522 * dg, sy * 0.0721750 * db};
+        const double fzc[3] = {sz * 0.0193339 / 1.08883 * dr, sz * 0.1191920 / 1.08883 * dg,
+                               sz * 0.9503041 / 1.08883 * db};
+        for (size_t c = 0; c < 3; ++c) {
+            change[0][c] = 116 * fyc[c];
+            change[1][c] = 500 * (fxc[c] - fyc[c]);
+            change[2][c] = 200 * (fyc[c] - fzc[c]);
+        }
+        return {116 * fy - 16, 500 * (fx - fy), 200 * (fy - fz)};
+    }
 };
 
 inline Lab labFromSrgb(double r, double g, double b)
@@ -83,9 +123,10 @@ inline double samplePosition(int i)
 
 // A cell's picture as the eye sees it: its blurred footprint before the
 // edges' renormalisation, at the samples of its own cell and its
-// neighbours' (kFootprintSide squared samples, row after row, three sRGB
-// channels each), and the mean colour of its cell's samples in a mosaic made
-// of this picture alone.
+// neighbours' (three planes of sRGB channel values, red, green and blue, each
+// kFootprintSide squared samples, row after row), and the mean colour of its
+// cell's samples in a mosaic made of this picture alone.
+inline constexpr int kFootprintPlane = kFootprintSide * kFootprintSide;
 struct EyeFootprint {
     std::vector<float> samples;
     Lab alone;

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -13,6 +15,8 @@
 namespace tavolin {
 
 namespace {
+
+constexpr size_t kPlane = kFootprintPlane;
 
 // The footprint samples, per side, that any pixel of the cell reaches.
 struct Reach {
@@ -127,14 +131,14 @@ void EyeSearch::forEachSample(int cell, F&& f) const
     const Reach& r = reach();
     for (int fj = std::max(r.from, -j0); fj < std::min(r.to, m_down - j0); ++fj)
         for (int fi = std::max(r.from, -i0); fi < std::min(r.to, m_across - i0); ++fi)
-            f(static_cast<size_t>(fj * kFootprintSide + fi) * 3, static_cast<size_t>((j0 + fj) * m_across + i0 + fi));
+            f(static_cast<size_t>(fj * kFootprintSide + fi), static_cast<size_t>((j0 + fj) * m_across + i0 + fi));
 }
 
 void EyeSearch::add(std::vector<std::array<double, 3>>& sums, int cell, int footprint, double sign) const
 {
     const float* f = m_footprints[static_cast<size_t>(footprint)]->samples.data();
     forEachSample(cell, [&](size_t k, size_t s) {
-        sums[s][0] += sign * f[k], sums[s][1] += sign * f[k + 1], sums[s][2] += sign * f[k + 2];
+        sums[s][0] += sign * f[k], sums[s][1] += sign * f[k + kPlane], sums[s][2] += sign * f[k + 2 * kPlane];
     });
 }
 
@@ -176,8 +180,8 @@ double EyeSearch::change(int cell, int candidate) const
     forEachSample(cell, [&](size_t k, size_t s) {
         const auto& sum = m_sum[s];
         // As set() will: the old footprint taken away, then the new added.
-        const std::array<double, 3> next{sum[0] - from[k] + to[k], sum[1] - from[k + 1] + to[k + 1],
-                                         sum[2] - from[k + 2] + to[k + 2]};
+        const std::array<double, 3> next{sum[0] - from[k] + to[k], sum[1] - from[k + kPlane] + to[k + kPlane],
+                                         sum[2] - from[k + 2 * kPlane] + to[k + 2 * kPlane]};
         delta += deltaE(seen(s, next), m_target[s]) - m_error[s];
     });
     return delta / static_cast<double>(m_error.size());
@@ -207,19 +211,103 @@ double EyeSearch::meanCost() const
     return total / static_cast<double>(m_chosen.size());
 }
 
+void EyeSearch::setEstimate(int exactTrials, int above)
+{
+    m_exactTrials = std::clamp(exactTrials, 0, kMostExactTrials);
+    m_estimateAbove = std::max(0, above);
+}
+
 bool EyeSearch::improve(int cell, const std::vector<int>& candidates)
 {
     // A change must gain more than rounding could, so that sweeps end.
     int best = -1;
     double bestChange = -1e-9 / static_cast<double>(m_error.size());
     const double cells = static_cast<double>(m_chosen.size());
-    const double costNow = m_cost.empty() ? 0 : m_cost[static_cast<size_t>(m_chosen[static_cast<size_t>(cell)])];
-    for (int candidate : candidates) {
-        double d = change(cell, candidate);
-        if (!m_cost.empty())
-            d += (m_cost[static_cast<size_t>(candidate)] - costNow) / cells;
+    const int current = m_chosen[static_cast<size_t>(cell)];
+    const double costNow = m_cost.empty() ? 0 : m_cost[static_cast<size_t>(current)];
+    auto costOf = [&](int candidate) {
+        return m_cost.empty() ? 0.0 : (m_cost[static_cast<size_t>(candidate)] - costNow) / cells;
+    };
+    auto tryExactly = [&](int candidate) {
+        const double d = change(cell, candidate) + costOf(candidate);
         if (d < bestChange)
             best = candidate, bestChange = d;
+    };
+    if (!estimated(candidates.size())) {
+        for (int candidate : candidates)
+            tryExactly(candidate);
+    } else {
+        // The estimate: at each sample the footprint reaches, the colour seen
+        // moves from where it is along CIELAB's slopes there, as the sum moves
+        // from the cell's footprint to the candidate's: with `base` the
+        // current colour less the target less the slopes times the cell's
+        // footprint, the candidate's colour less the target is `base` plus
+        // the slopes times its footprint. Kept by footprint sample, as the
+        // footprints are, those the cell does not reach all naught, so that
+        // the rows reached are one run the compiler can work through four or
+        // eight samples at a time.
+        struct alignas(32) Model {
+            std::array<float, kPlane> base[3];
+            std::array<float, kPlane> slope[9]; // L, a, b by red, green, blue
+        } model{};
+        size_t first = kPlane, last = 0; // the run of samples reached
+        double errors = 0;
+        const float* from = m_footprints[static_cast<size_t>(current)]->samples.data();
+        forEachSample(cell, [&](size_t k, size_t s) {
+            std::array<std::array<double, 3>, 3> j;
+            const auto& sum = m_sum[s];
+            const Lab now = m_lab->lab(sum[0], sum[1], sum[2], m_inverseWeight[s], j);
+            const double r[3] = {now.L - m_target[s].L, now.a - m_target[s].a, now.b - m_target[s].b};
+            for (size_t i = 0; i < 3; ++i) {
+                model.base[i][k] = static_cast<float>(r[i] - j[i][0] * from[k] - j[i][1] * from[k + kPlane] -
+                                                      j[i][2] * from[k + 2 * kPlane]);
+                for (size_t c = 0; c < 3; ++c)
+                    model.slope[i * 3 + c][k] = static_cast<float>(j[i][c]);
+            }
+            first = std::min(first, k), last = std::max(last, k + 1);
+            errors += m_error[s];
+        });
+        // The best ranked so far, best first.
+        const size_t keep = static_cast<size_t>(m_exactTrials);
+        std::array<std::pair<double, int>, kMostExactTrials> ranked;
+        size_t kept = 0;
+        const double samples = static_cast<double>(m_error.size());
+        constexpr size_t kLanes = 8;
+        alignas(32) std::array<float, (kPlane + kLanes - 1) / kLanes * kLanes> distances{};
+        for (int candidate : candidates) {
+            if (candidate == current)
+                continue;
+            const float* red = m_footprints[static_cast<size_t>(candidate)]->samples.data();
+            const float* green = red + kPlane;
+            const float* blue = green + kPlane;
+            for (size_t k = first; k < last; ++k) {
+                const float l = model.base[0][k] + model.slope[0][k] * red[k] + model.slope[1][k] * green[k] +
+                                model.slope[2][k] * blue[k];
+                const float a = model.base[1][k] + model.slope[3][k] * red[k] + model.slope[4][k] * green[k] +
+                                model.slope[5][k] * blue[k];
+                const float b = model.base[2][k] + model.slope[6][k] * red[k] + model.slope[7][k] * green[k] +
+                                model.slope[8][k] * blue[k];
+                distances[k] = std::sqrt(l * l + a * a + b * b);
+            }
+            // Summed in eight lanes side by side (the samples outside the
+            // run naught).
+            std::array<float, kLanes> lanes{};
+            for (size_t k = first / kLanes * kLanes; k < last; k += kLanes)
+                for (size_t lane = 0; lane < kLanes; ++lane)
+                    lanes[lane] += distances[k + lane];
+            float total = 0;
+            for (const float lane : lanes)
+                total += lane;
+            const double estimate = (total - errors) / samples + costOf(candidate);
+            if (kept == keep && estimate >= ranked[keep - 1].first)
+                continue;
+            size_t at = kept < keep ? kept++ : keep - 1;
+            for (; at > 0 && ranked[at - 1].first > estimate; --at)
+                ranked[at] = ranked[at - 1];
+            ranked[at] = {estimate, candidate};
+        }
+        for (size_t i = 0; i < kept; ++i)
+            tryExactly(ranked[i].second);
     }
     if (best < 0)
         return false;
@@ -239,8 +327,10 @@ void EyeSearch::run(const std::vector<std::vector<int>>& candidates, const std::
     if (threads <= 0) {
         size_t trials = 0;
         for (const std::vector<int>& set : sets)
-            for (int cell : set)
-                trials += candidates[static_cast<size_t>(cell)].size();
+            for (int cell : set) {
+                const size_t n = candidates[static_cast<size_t>(cell)].size();
+                trials += estimated(n) ? static_cast<size_t>(m_exactTrials) + n / kEstimatesPerTrial : n;
+            }
         threads = static_cast<int>(threadsWorthStarting(trials, kTrialsPerThread, 8));
     }
     threads = std::clamp(threads, 1, std::max(1, m_columns * m_rows / 9));

@@ -2,6 +2,7 @@
 
 #include "mosaic/mosaic_eye.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <optional>
@@ -13,8 +14,22 @@ namespace tavolin {
 // below two of these a sweep, the search runs on the calling thread alone
 // (bench_mosaic's BM_SmallMosaicThreads: at 120 cells, 16 candidates a cell
 // are quickest on 2 threads, 64 on 4 to 8, and 8 threads cost 16 candidates
-// more than one does).
+// more than one does). A candidate only estimated (below) counts as
+// 1 / kEstimatesPerTrial of a trial: about what it costs.
 inline constexpr int kTrialsPerThread = 900;
+inline constexpr int kEstimatesPerTrial = 8;
+
+// A cell with more candidates than kEstimateAbove ranks them by an estimate
+// of how much each would change D (the colour seen at each sample moved as a
+// straight line from where it is, as CIELAB moves at that colour) and works
+// out exactly only the change of the kExactTrials it ranks best (at most
+// kMostExactTrials); a cell with fewer works out every one's. Tuned on the
+// first set of photographs of bench/likeness.sh: with every emoji (64
+// candidates a cell), 4 give the same D as all 64, within 0.01 on each set;
+// 2 or 3 are a little off on some photographs.
+inline constexpr int kEstimateAbove = 16;
+inline constexpr int kExactTrials = 4;
+inline constexpr int kMostExactTrials = 32;
 
 // A grid of cells, each holding one of a list of footprints, as the eye sees
 // it against a target, with the distance D between the two kept up to date:
@@ -48,8 +63,13 @@ public:
     void setCosts(std::vector<double> perFootprint);
     // The mean of the cells' costs (0 without costs).
     double meanCost() const;
+    // A cell with more than `above` candidates has only the `exactTrials` its
+    // estimate ranks best worked out exactly (at most kMostExactTrials; 0:
+    // every candidate of every cell).
+    void setEstimate(int exactTrials, int above = kEstimateAbove);
     // Gives `cell` the candidate that lowers D (plus the costs) most, if any
-    // lowers it: whether the cell changed.
+    // lowers it: whether the cell changed. Of more candidates than the
+    // estimate's bound, those the estimate ranks best.
     bool improve(int cell, const std::vector<int>& candidates);
 
     // One (seconds since the search began, D) pair after each sweep.
@@ -86,6 +106,12 @@ private:
     std::vector<std::array<double, 3>> m_sum;     // per sample: the footprints' sum
     std::vector<double> m_error;                  // per sample: Delta E to the target
     std::vector<double> m_cost;                   // per footprint (empty: none)
+    // Whether a cell of that many candidates is estimated.
+    bool estimated(size_t candidates) const
+    {
+        return m_exactTrials > 0 && candidates > static_cast<size_t>(std::max(m_exactTrials, m_estimateAbove));
+    }
+    int m_exactTrials = kExactTrials, m_estimateAbove = kEstimateAbove;
 };
 
 } // namespace tavolin

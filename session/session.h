@@ -103,7 +103,7 @@ public:
     // to one byte over the limit of picture files, which the reader then
     // refuses); the failure, shown by makeMosaic.
     Result<MosaicPicture> readPicture(const PictureSource& source);
-    // Makes a mosaic of `picture` on the grid at its width, one edit named
+    // Makes a mosaic of `picture` on the grid at its size, one edit named
     // `label`, with the mosaic maker's choices and `options` (a crop in the
     // picture's own pixels). A failure to read the picture, or a crop
     // outside it, is shown with `literal`; a picture over kMaxMosaicPixels

@@ -1,7 +1,9 @@
 // Mosaics in the model: the search's distance kept up to date, the search's
-// steps, the seed, error diffusion, the bound on candidates and the exact
-// match of saved pictures, on small pictures made here.
+// steps and its estimate, the seed, error diffusion, the bound on candidates
+// and the nearest candidates, and the exact match of saved pictures, on small
+// pictures made here.
 #include "mosaic/mosaic.h"
+#include "mosaic/nearest_swatches.h"
 #include "images_made_here.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,8 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <random>
+#include <utility>
 #include <vector>
 
 using namespace tavolin;
@@ -120,15 +124,85 @@ TEST(EyeSearch, OneStepFindsTheKnownBestChange)
     constexpr int columns = 5, rows = 4;
     std::vector<int> grey(columns * rows, 4), wanted = grey;
     wanted[7] = 1; // blue in row 1, column 2
-    EyeSearch search(columns, rows, seenOf(columns, rows, palette, wanted), footprintsOf(palette), grey);
-    EXPECT_GT(search.distance(), 0.1);
-    // Elsewhere no change helps; at the cell, blue is best of all.
-    EXPECT_FALSE(search.improve(8, allOf(palette)));
-    EXPECT_FALSE(search.improve(0, allOf(palette)));
-    EXPECT_LT(search.change(7, 1), search.change(7, 0));
-    EXPECT_TRUE(search.improve(7, allOf(palette)));
-    EXPECT_EQ(search.chosen(), wanted);
-    EXPECT_NEAR(search.distance(), 0, 1e-6);
+    // Every candidate tried exactly, and only the one the estimate ranks first.
+    for (const int exact : {0, 1}) {
+        EyeSearch search(columns, rows, seenOf(columns, rows, palette, wanted), footprintsOf(palette), grey);
+        search.setEstimate(exact, 0);
+        EXPECT_GT(search.distance(), 0.1);
+        // Elsewhere no change helps; at the cell, blue is best of all.
+        EXPECT_FALSE(search.improve(8, allOf(palette))) << exact;
+        EXPECT_FALSE(search.improve(0, allOf(palette))) << exact;
+        EXPECT_LT(search.change(7, 1), search.change(7, 0));
+        EXPECT_TRUE(search.improve(7, allOf(palette))) << exact;
+        EXPECT_EQ(search.chosen(), wanted) << exact;
+        EXPECT_NEAR(search.distance(), 0, 1e-6);
+    }
+}
+
+// The estimate a cell's candidates are ranked by: the colour seen moved along
+// CIELAB's slopes, which are those of the conversion itself.
+TEST(EyeModel, SlopesAreThoseOfTheConversion)
+{
+    const LabTables& tables = LabTables::get();
+    struct Case {
+        double r, g, b, scale;
+    };
+    for (const Case& c : {Case{0.5, 0.5, 0.5, 1}, Case{3.1, 2.2, 4.7, 1}, Case{128.3, 128.3, 128.3, 1},
+                          Case{230.2, 40.6, 12.9, 1}, Case{30.4, 90.1, 200.7, 1}, Case{400.0, 1200.0, 20.0, 0.1},
+                          Case{254.8, 254.9, 254.7, 1}}) {
+        std::array<std::array<double, 3>, 3> slope;
+        const Lab at = tables.lab(c.r, c.g, c.b, c.scale, slope);
+        const Lab plain = tables.lab(c.r * c.scale, c.g * c.scale, c.b * c.scale);
+        EXPECT_NEAR(deltaE(at, plain), 0, 1e-12);
+        for (size_t channel = 0; channel < 3; ++channel) {
+            // Within a step of the tables, where the conversion is a straight line.
+            constexpr double h = 1e-6;
+            double up[3] = {c.r, c.g, c.b}, down[3] = {c.r, c.g, c.b};
+            up[channel] += h, down[channel] -= h;
+            const Lab u = tables.lab(up[0] * c.scale, up[1] * c.scale, up[2] * c.scale);
+            const Lab d = tables.lab(down[0] * c.scale, down[1] * c.scale, down[2] * c.scale);
+            const double expected[3] = {(u.L - d.L) / (2 * h), (u.a - d.a) / (2 * h), (u.b - d.b) / (2 * h)};
+            for (size_t i = 0; i < 3; ++i)
+                EXPECT_NEAR(slope[i][channel], expected[i], 1e-4 * (1 + std::abs(expected[i])))
+                    << c.r << "," << c.g << "," << c.b << " channel " << channel << " component " << i;
+        }
+    }
+}
+
+// The nearest candidates of a cell from the k-d tree are exactly those of
+// measuring every swatch, in the same order, ties and spreads counted.
+TEST(NearestSwatches, FindsWhatMeasuringEverySwatchFinds)
+{
+    std::mt19937 random(33);
+    std::uniform_real_distribution<double> L(20, 100), ab(-60, 60), spread(0, 30);
+    std::vector<Swatch> swatches(600);
+    for (size_t s = 0; s < swatches.size(); ++s) {
+        // Every seventh the same colour as the one before: ties.
+        swatches[s].eye.alone = s % 7 == 6 ? swatches[s - 1].eye.alone : Lab{L(random), ab(random), ab(random)};
+        swatches[s].spread = s % 5 == 0 ? 0 : spread(random);
+    }
+    std::vector<const Swatch*> pool;
+    for (const Swatch& s : swatches)
+        pool.push_back(&s);
+    for (const double solid : {0.0, kPreferSolid, 2.0}) {
+        const NearestSwatches tree(pool, solid);
+        for (int query = 0; query < 40; ++query) {
+            const Lab want = query % 10 == 0 ? swatches[static_cast<size_t>(query)].eye.alone
+                                             : Lab{L(random) * 1.2 - 10, ab(random) * 1.5, ab(random) * 1.5};
+            std::vector<std::pair<double, int>> every;
+            for (size_t s = 0; s < pool.size(); ++s)
+                every.emplace_back(deltaE(want, pool[s]->eye.alone) + solid * pool[s]->spread, static_cast<int>(s));
+            std::sort(every.begin(), every.end());
+            for (const int k : {1, 16, 64, 599, 600, 1000, 0}) {
+                const size_t n = k <= 0 ? every.size() : std::min(every.size(), static_cast<size_t>(k));
+                std::vector<int> expected;
+                for (size_t i = 0; i < n; ++i)
+                    expected.push_back(every[i].second);
+                EXPECT_EQ(tree.nearest(want, k), expected) << "solid " << solid << ", query " << query << ", k " << k;
+            }
+        }
+    }
+    EXPECT_TRUE(NearestSwatches({}, 0).nearest(Lab{50, 0, 0}, 16).empty());
 }
 
 TEST(Mosaic, SeesThePhotoAsTheEyeDoes)
@@ -208,9 +282,13 @@ TEST(Mosaic, TheSearchEndsAtALocalOptimum)
             r = g = b = 30 + grain;
         return static_cast<std::uint32_t>(r << 16 | g << 8 | b);
     });
-    for (const bool diffuse : {false, true}) {
+    // With every candidate's change worked out exactly, and with the
+    // estimate choosing those that are.
+    for (const auto& [diffuse, exact] : {std::pair{false, 0}, std::pair{true, 0}, std::pair{false, kExactTrials},
+                                         std::pair{true, kExactTrials}}) {
         MosaicOptions options;
         options.diffuse = diffuse;
+        options.exactTrials = exact;
         options.candidatesPerCell = 0; // every picture, so that every change was open to the search
         const Mosaic m = makeMosaic(viewOf(pixels, 300, 250), 12, 10, palette, options, kWhite);
         ASSERT_EQ(m.entries.size(), 120u);

@@ -274,7 +274,9 @@ TEST(MosaicChoices, BackgroundsByName)
 
 TEST(SearchThreads, NoneStartedForWorkTooSmallToShare)
 {
-    const auto processors = static_cast<size_t>(std::max(1u, std::thread::hardware_concurrency()));
+    const auto processors = static_cast<size_t>(processorCount());
+    EXPECT_GE(processors, 1u);
+    EXPECT_LE(processors, static_cast<size_t>(std::max(1u, std::thread::hardware_concurrency())));
     struct Case {
         size_t work, most, threads;
     };
@@ -285,4 +287,21 @@ TEST(SearchThreads, NoneStartedForWorkTooSmallToShare)
         EXPECT_EQ(threadsWorthStarting(c.work, kTrialsPerThread, c.most), c.threads) << c.work << " " << c.most;
     // The palette's 16 candidates in 120 cells share among two threads at most.
     EXPECT_LE(threadsWorthStarting(120 * kCandidatesPerCell, kTrialsPerThread, 8), 2u);
+#if defined(__linux__)
+    // A thread that may run on one processor only (as under `taskset -c 0`)
+    // counts one, and starts no other.
+    std::thread([] {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
+        int first = 0;
+        while (!CPU_ISSET(first, &set))
+            ++first;
+        CPU_ZERO(&set);
+        CPU_SET(first, &set);
+        ASSERT_EQ(sched_setaffinity(0, sizeof set, &set), 0);
+        EXPECT_EQ(processorCount(), 1u);
+        EXPECT_EQ(threadsWorthStarting(100 * kTrialsPerThread, kTrialsPerThread, 8), 1u);
+    }).join();
+#endif
 }
