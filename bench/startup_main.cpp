@@ -1,15 +1,18 @@
 // Runs exactly the program's start-up (Main: pictures, window, Load event,
-// show) and ends once the window has been painted and is idle.
+// show, the grid file named as the program's argument when one is) and ends
+// once the window has been painted and is idle.
 #include "startup_support.h"
 #include "ui/basmain.h"
 #include "ui/frmmain.h"
 
 #include <QApplication>
 
+#include <string>
+
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    const auto window = tavolin::basMAIN::Main();
+    const auto window = tavolin::basMAIN::Main(argc > 1 ? std::string(argv[1]) : std::string());
     if (!window)
         return 1;
     new tavolin::bench::QuitWhenShown(*window);
