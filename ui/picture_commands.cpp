@@ -26,7 +26,11 @@ PictureCommands::PictureCommands(QWidget* window, Session& session, CustomEmojiF
 {
 }
 
-PictureCommands::~PictureCommands() = default;
+PictureCommands::~PictureCommands()
+{
+    // An open preview goes first: its mosaic under way uses the session's maker.
+    delete m_preview.data();
+}
 
 void PictureCommands::savePicture()
 {
@@ -175,7 +179,11 @@ void PictureCommands::previewAccepted(MosaicPreview& preview, std::string_view l
     choices.keep();
     if (m_backgroundChosen)
         m_backgroundChosen(choices.background);
-    m_editor->pasteCodes(codes, label); // last: a failure before leaves the grid as it was
+    // Last, as one edit: a failure before leaves the grid as it was.
+    Editor::Edit edit(*m_editor, label);
+    if (preview.gridSize() != m_editor->gridSize())
+        m_editor->setGridSize(preview.gridSize(), label);
+    m_editor->pasteCodes(codes, label);
 }
 
 } // namespace tavolin
