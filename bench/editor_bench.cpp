@@ -8,6 +8,9 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace tavolin;
 
@@ -21,7 +24,7 @@ struct Listener : EditorObserver {
     size_t seen = 0;
     void cellsChanged(const CellSet& c) override { seen += c.count(); }
     void outputTextChanged() override { ++seen; }
-    void gridEdited(const GridState&, std::string_view) override { ++seen; }
+    void gridEdited(const GridChange&, std::string_view) override { ++seen; }
 };
 
 struct Setup {
@@ -198,6 +201,76 @@ void BM_FlipLeftToRight(benchmark::State& state)
         rearrange(s.editor, Rearrangement::FlipLeftRight);
 }
 BENCHMARK(BM_FlipLeftToRight);
+
+// Grids of every size, against the designed 12 by 10 in the same run
+// (--benchmark_enable_random_interleaving=true): state.range(0) columns by
+// state.range(1) rows, with the history the window keeps and an observer
+// like the window's, the grid first filled with codes of different lengths.
+struct SizedSetup : Setup {
+    History history{editor};
+    explicit SizedSetup(const benchmark::State& state)
+    {
+        editor.setGridSize({int(state.range(0)), int(state.range(1))});
+        std::vector<std::pair<int, std::string>> codes;
+        for (int i = 0; i < editor.cellCount(); ++i)
+            codes.emplace_back(i, palette.entry(i % kPaletteSize).code);
+        editor.pasteCodes(codes);
+        history.clear();
+    }
+};
+
+void sizes(benchmark::internal::Benchmark* b)
+{
+    b->Args({12, 10})->Args({30, 30})->Args({100, 100});
+}
+
+// One cell painted (one edit, its undo step, the text changed in place):
+// cell after cell in reading order as BM_PaintCell paints them, and cells
+// scattered over the grid (each far from the last, so the larger grid's
+// memory is reached anew each time).
+void paintCells(benchmark::State& state, int stride)
+{
+    SizedSetup s(state);
+    const int n = s.editor.cellCount();
+    int i = 0;
+    for (auto _ : state) {
+        s.editor.choosePaletteEntry((i & 1) ? 40 : 42);
+        s.editor.paintCell(int((long(i) * stride) % n));
+        ++i;
+    }
+}
+void BM_PaintCellAtSize(benchmark::State& state)
+{
+    paintCells(state, 1);
+}
+BENCHMARK(BM_PaintCellAtSize)->Apply(sizes);
+
+void BM_PaintCellAtSizeScattered(benchmark::State& state)
+{
+    paintCells(state, 7919);
+}
+BENCHMARK(BM_PaintCellAtSizeScattered)->Apply(sizes);
+
+void BM_FillRegionAtSize(benchmark::State& state)
+{
+    SizedSetup s(state);
+    s.editor.clearAll();
+    int sweep = 0;
+    for (auto _ : state) {
+        s.editor.choosePaletteEntry((sweep++ & 1) ? 40 : 42);
+        fillRegion(s.editor, s.editor.cellCount() / 2, false);
+    }
+    state.SetLabel("the whole grid");
+}
+BENCHMARK(BM_FillRegionAtSize)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+
+void BM_FlipAtSize(benchmark::State& state)
+{
+    SizedSetup s(state); // every cell differs from its mirror
+    for (auto _ : state)
+        rearrange(s.editor, Rearrangement::FlipLeftRight);
+}
+BENCHMARK(BM_FlipAtSize)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -22,9 +22,11 @@ struct Setup {
     NoWarnings warnings;
     Editor editor{palette, warnings};
     std::string path;
-    Setup()
+    // A full grid of `size`, its codes spread over the palette.
+    explicit Setup(GridSize size = kDesignedSize)
     {
-        for (int i = 0; i < kCellCount; ++i) {
+        editor.setGridSize(size);
+        for (int i = 0; i < editor.cellCount(); ++i) {
             editor.choosePaletteEntry(i % 47);
             editor.paintCell(i);
         }
@@ -51,6 +53,23 @@ void BM_LoadFile(benchmark::State& state)
         benchmark::DoNotOptimize(LoadFile(s.editor, s.path, s.warnings));
 }
 BENCHMARK(BM_LoadFile)->Unit(benchmark::kMicrosecond);
+
+// Grids of other sizes (columns, rows), against 12 by 10 in the same run.
+void BM_SaveFileAtSize(benchmark::State& state)
+{
+    Setup s({int(state.range(0)), int(state.range(1))});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SaveFile(s.editor, s.path, s.warnings));
+}
+BENCHMARK(BM_SaveFileAtSize)->Args({12, 10})->Args({30, 30})->Args({100, 100})->Unit(benchmark::kMicrosecond);
+
+void BM_LoadFileAtSize(benchmark::State& state)
+{
+    Setup s({int(state.range(0)), int(state.range(1))});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LoadFile(s.editor, s.path, s.warnings));
+}
+BENCHMARK(BM_LoadFileAtSize)->Args({12, 10})->Args({30, 30})->Args({100, 100})->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

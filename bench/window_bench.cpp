@@ -154,19 +154,25 @@ BENCHMARK(BM_FlipLeftToRight)->Iterations(240)->Unit(benchmark::kMicrosecond);
 // One zoom step and the redraw of every cell it shows, back and forth
 // between two cell sides, in a window large enough to show the whole grid
 // at both; every cell holds a picture, a palette's or an emoji's, so that
-// each step makes each picture anew for its size.
+// each step makes each picture anew for its size. The grid is `side` cells
+// square, or 12 by 10 for 0.
 void BM_Zoom(benchmark::State& state)
 {
     const int sides[2] = {int(state.range(0)), int(state.range(1))};
     Editor& editor = window->editor();
+    if (state.range(2) > 0)
+        editor.setGridSize(GridSize{int(state.range(2)), int(state.range(2))});
     const GridShape shape = window->picVAL->shape();
     const char* emoji[] = {"🦄", "🌲", "☕", "🍎", "🐱", "🌊", "🔥", "🌸"};
-    for (int i = 0; i < shape.cells(); ++i) {
-        if (i % 3 == 2)
-            editor.chooseCode(emoji[i % 8], window->emojiPictures().pictureOf(emoji[i % 8]));
-        else
-            editor.choosePaletteEntry(i % kBlankEntry);
-        editor.paintCell(i);
+    {
+        Editor::Edit fill(editor, "bench fill");
+        for (int i = 0; i < shape.cells(); ++i) {
+            if (i % 3 == 2)
+                editor.chooseCode(emoji[i % 8], window->emojiPictures().pictureOf(emoji[i % 8]));
+            else
+                editor.choosePaletteEntry(i % kBlankEntry);
+            editor.paintCell(i);
+        }
     }
     const QSize before = window->size();
     window->resize(QSize(240 + shape.columns * sides[1], 180 + shape.rows * sides[1]));
@@ -178,11 +184,19 @@ void BM_Zoom(benchmark::State& state)
     }
     state.counters["cells"] = shape.cells();
     window->gridArea->actualSize();
-    window->resize(before);
     editor.clearAll();
+    editor.setGridSize(kDesignedSize);
+    window->resize(before);
     settle();
 }
-BENCHMARK(BM_Zoom)->ArgNames({"from", "to"})->Args({21, 26})->Args({40, 50})->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Zoom)
+    ->ArgNames({"from", "to", "grid"})
+    ->Args({21, 26, 0})
+    ->Args({40, 50, 0})
+    ->Args({6, 8, 100})
+    ->Args({8, 11, 100})
+    ->Iterations(60)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

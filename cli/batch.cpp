@@ -109,7 +109,7 @@ private:
 // "-" is standard input; any other name a file, by its bytes.
 FileSource sourceOf(const std::string& name)
 {
-    return name == "-" ? FileSource::input() : FileSource::named(name);
+    return name == "-" ? FileSource::input() : FileSource::file(name);
 }
 
 // Reads the custom emoji of --palette FOLDER into `custom`, noting on
@@ -144,8 +144,7 @@ void mosaic(const CommandLine& line, StandardErrorWarnings& warnings)
     BatchSession session(warnings, DrawsWith::Pictures);
     if (!opened(session, warnings))
         return;
-    if (line.columns == 15)
-        session->editor().SetGridSize(1);
+    session->editor().setGridSize(line.size, "grid size");
     // Only the codes are written: the cells need no pictures of emoji (which
     // would unpack the sheets that hold them).
     session->editor().setCodePictures(nullptr);
@@ -164,7 +163,7 @@ void mosaic(const CommandLine& line, StandardErrorWarnings& warnings)
     MosaicOptions options = line.mosaic;
     options.diffuse = line.diffuse;
     if (session->makeMosaic(std::move(picture), options, "mosaic", literals::kMakeMosaic) && !warnings.shown())
-        session->save(OutputTarget::named(line.output));
+        session->save(OutputTarget::fromCommandLine(line.output));
 }
 
 void render(const CommandLine& line, StandardErrorWarnings& warnings)
@@ -184,7 +183,7 @@ void render(const CommandLine& line, StandardErrorWarnings& warnings)
         session->editor().setCodePictures(&custom);
     }
     if (session->load(sourceOf(line.input)) && !warnings.shown())
-        session->savePicture(OutputTarget::named(line.output), line.scale, QColor::fromRgb(line.chatBackground));
+        session->savePicture(OutputTarget::fromCommandLine(line.output), line.scale, QColor::fromRgb(line.chatBackground));
 }
 
 void print(const CommandLine& line, StandardErrorWarnings& warnings)
@@ -198,7 +197,7 @@ void print(const CommandLine& line, StandardErrorWarnings& warnings)
     for (const std::string& note : printed->notes)
         writeText(STDERR_FILENO, "tavolin: " + note + "\n");
     if (!warnings.shown())
-        session->write(OutputTarget::named(line.output), printed->text, kPrintLiteral);
+        session->write(OutputTarget::fromCommandLine(line.output), printed->text, kPrintLiteral);
 }
 
 } // namespace

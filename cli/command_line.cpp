@@ -3,6 +3,7 @@
 #include "chat/targets.h"
 #include "editor/editor.h"
 #include "editor/utf8.h"
+#include "gridfile/grid_format.h"
 #include "emoji/emoji_kinds.h"
 
 #include <QCommandLineParser>
@@ -26,13 +27,14 @@ constexpr const char* kDescription =
     "it starts its window, with the grid file FILE loaded when one is named.\n"
     "The three commands below need no window and no display:\n"
     "\n"
-    "  tavolin --mosaic PICTURE -o OUT.tvl [--columns 12|15] [--diffuse]\n"
-    "                 [--palette classic|all|FOLDER] [--prefer-solid]\n"
+    "  tavolin --mosaic PICTURE -o OUT.tvl [--columns 12|15 | --size CxR]\n"
+    "                 [--diffuse] [--palette classic|all|FOLDER] [--prefer-solid]\n"
     "                 [--without GROUP[,GROUP...]] [--crop X,Y,W,H]\n"
     "                 [--brightness N] [--contrast N]\n"
     "                 [--background light|dark|#RRGGBB]\n"
     "      makes the mosaic that \"Make from picture...\" makes of PICTURE on\n"
-    "      an empty grid, and saves it as a grid file.\n"
+    "      an empty grid (12 by 10, 15 by 8, or C columns by R rows, each 1 to\n"
+    "      100), and saves it as a grid file.\n"
     "  tavolin --render GRID.tvl -o OUT.png [--scale 1|2|4] [--palette FOLDER]\n"
     "                 [--background light|dark|#RRGGBB]\n"
     "      writes the picture of the grid that \"Save picture...\" saves.\n"
@@ -65,8 +67,8 @@ constexpr const char* kEpilogue =
 
 constexpr const char* kUsage =
     "Usage: tavolin [FILE.tvl]\n"
-    "       tavolin --mosaic PICTURE -o OUT.tvl [--columns 12|15] [--diffuse]\n"
-    "                      [--palette classic|all|FOLDER] [--prefer-solid]\n"
+    "       tavolin --mosaic PICTURE -o OUT.tvl [--columns 12|15 | --size CxR]\n"
+    "                      [--diffuse] [--palette classic|all|FOLDER] [--prefer-solid]\n"
     "                      [--without GROUP[,GROUP...]] [--crop X,Y,W,H]\n"
     "                      [--brightness N] [--contrast N]\n"
     "                      [--background light|dark|#RRGGBB]\n"
@@ -103,6 +105,10 @@ struct Options {
                                QStringLiteral("Lay the mosaic out as 12 columns by 10 rows (the default) or 15 "
                                               "columns by 8 rows."),
                                QStringLiteral("12|15")};
+    QCommandLineOption size{QStringLiteral("size"),
+                            QStringLiteral("Lay the mosaic out as C columns by R rows, each 1 to 100 (30x30: 30 "
+                                           "by 30); 12x10 and 15x8 are the grids --columns makes."),
+                            QStringLiteral("CxR")};
     QCommandLineOption diffuse{QStringLiteral("diffuse"),
                                QStringLiteral("Make the mosaic as \"Smooth gradients\" does: also search from an "
                                               "error-diffused start, and keep the closer mosaic.")};
@@ -164,7 +170,7 @@ void describe(QCommandLineParser& parser, Options& o)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(QString::fromLatin1(kDescription));
     for (const QCommandLineOption* option :
-         {&o.mosaic, &o.render, &o.print, &o.output, &o.columns, &o.diffuse, &o.palette, &o.preferSolid, &o.without,
+         {&o.mosaic, &o.render, &o.print, &o.output, &o.columns, &o.size, &o.diffuse, &o.palette, &o.preferSolid, &o.without,
           &o.crop, &o.brightness, &o.contrast, &o.scale, &o.emoji, &o.target, &o.part, &o.background, &o.help,
           &o.version})
         parser.addOption(*option);
@@ -342,7 +348,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
         return only(Command::Version);
 
     for (const QCommandLineOption* option :
-         {&o.mosaic, &o.render, &o.print, &o.output, &o.columns, &o.diffuse, &o.palette, &o.preferSolid, &o.without,
+         {&o.mosaic, &o.render, &o.print, &o.output, &o.columns, &o.size, &o.diffuse, &o.palette, &o.preferSolid, &o.without,
           &o.crop, &o.brightness, &o.contrast, &o.scale, &o.emoji, &o.target, &o.part, &o.background}) {
         if (timesGiven(parser, *option) > 1)
             return usageError(dashed(*option) + " is given more than once.");
@@ -367,6 +373,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
     for (const Belonging& b : {Belonging{&o.output, {Command::Mosaic, Command::Render, Command::Print},
                                          "--mosaic, --render or --print"},
                                Belonging{&o.columns, {Command::Mosaic}, "--mosaic"},
+                               Belonging{&o.size, {Command::Mosaic}, "--mosaic"},
                                Belonging{&o.diffuse, {Command::Mosaic}, "--mosaic"},
                                Belonging{&o.palette, {Command::Mosaic, Command::Render}, "--mosaic or --render"},
                                Belonging{&o.preferSolid, {Command::Mosaic}, "--mosaic"},
@@ -424,11 +431,20 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
     else if (line.command != Command::Print)
         return usageError("Name the file to write with -o (or -o - for standard output).");
 
+    if (parser.isSet(o.columns) && parser.isSet(o.size))
+        return usageError("Give --columns or --size, not both.");
     if (parser.isSet(o.columns)) {
         const QString value = parser.value(o.columns);
         if (value != QLatin1String("12") && value != QLatin1String("15"))
             return usageError("--columns takes 12 or 15, not '" + toArgument(value) + "'.");
-        line.columns = value.toInt();
+        line.size = value == QLatin1String("15") ? kWideSize : kDesignedSize;
+    }
+    if (parser.isSet(o.size)) {
+        const std::string value = toArgument(parser.value(o.size));
+        const std::optional<GridSize> size = sizeLine(value);
+        if (!size || !size->valid())
+            return usageError("--size takes columns x rows, each 1 to 100 (such as 30x30), not '" + value + "'.");
+        line.size = *size;
     }
     if (parser.isSet(o.palette)) {
         const QString value = parser.value(o.palette);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/cell.h"
 #include "mosaic/mosaic.h"
 
 #include <QString>
@@ -30,7 +31,7 @@ struct CommandLine {
     std::string error;
     std::string input; // the grid file (window, --render, --print) or picture (--mosaic)
     std::string output = "-";
-    int columns = 12;
+    GridSize size = kDesignedSize; // of --mosaic: --columns 15 or --size CxR
     bool diffuse = false;
     bool everyEmoji = false; // --palette all
     std::string customFolder; // --palette FOLDER: the palette and that folder's custom emoji

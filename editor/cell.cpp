@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <limits>
 
 namespace tavolin {
 
@@ -13,37 +14,45 @@ void CellSet::grow(size_t size)
     m_size = size;
 }
 
+void CellSet::recount()
+{
+    m_count = 0;
+    m_low = std::numeric_limits<size_t>::max();
+    m_high = 0;
+    for (size_t w = 0; w < m_words.size(); ++w) {
+        if (m_words[w] == 0)
+            continue;
+        m_count += static_cast<size_t>(std::popcount(m_words[w]));
+        m_low = std::min(m_low, w);
+        m_high = w + 1;
+    }
+}
+
 CellSet& CellSet::set()
 {
     std::fill(m_words.begin(), m_words.end(), ~std::uint64_t{0});
     if (m_size % 64 != 0)
         m_words.back() = (std::uint64_t{1} << (m_size % 64)) - 1;
+    recount();
     return *this;
 }
 
 CellSet& CellSet::reset()
 {
-    std::fill(m_words.begin(), m_words.end(), 0);
+    if (m_count != 0 && m_low < m_high)
+        std::fill(m_words.begin() + static_cast<std::ptrdiff_t>(m_low),
+                  m_words.begin() + static_cast<std::ptrdiff_t>(m_high), 0);
+    m_count = 0;
+    m_low = std::numeric_limits<size_t>::max();
+    m_high = 0;
     return *this;
 }
 
 void CellSet::clear(size_t size)
 {
-    m_words.assign((size + 63) / 64, 0);
+    reset();
+    m_words.resize((size + 63) / 64, 0); // the words kept are 0 already
     m_size = size;
-}
-
-bool CellSet::any() const
-{
-    return std::any_of(m_words.begin(), m_words.end(), [](std::uint64_t w) { return w != 0; });
-}
-
-size_t CellSet::count() const
-{
-    size_t n = 0;
-    for (const std::uint64_t w : m_words)
-        n += static_cast<size_t>(std::popcount(w));
-    return n;
 }
 
 size_t CellSet::next(size_t from) const
@@ -63,6 +72,7 @@ CellSet& CellSet::operator|=(const CellSet& other)
     grow(other.m_size);
     for (size_t w = 0; w < other.m_words.size(); ++w)
         m_words[w] |= other.m_words[w];
+    recount();
     return *this;
 }
 
@@ -70,6 +80,7 @@ CellSet& CellSet::operator&=(const CellSet& other)
 {
     for (size_t w = 0; w < m_words.size(); ++w)
         m_words[w] &= w < other.m_words.size() ? other.m_words[w] : 0;
+    recount();
     return *this;
 }
 
@@ -78,6 +89,7 @@ CellSet& CellSet::operator^=(const CellSet& other)
     grow(other.m_size);
     for (size_t w = 0; w < other.m_words.size(); ++w)
         m_words[w] ^= other.m_words[w];
+    recount();
     return *this;
 }
 

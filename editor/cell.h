@@ -2,9 +2,11 @@
 
 #include "editor/picture.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -46,7 +48,9 @@ using Cells = std::vector<GridCell>;
 
 // A set of cell indices. Made for a grid's cell count (CellSet(n)); setting
 // an index past its size grows it, testing one there gives false, so a set
-// made smaller than a grid still reads as the cells it holds.
+// made smaller than a grid still reads as the cells it holds. It keeps its
+// count and the span of words that may hold indices, so that a set of a few
+// cells of a large grid costs what those cells cost.
 class CellSet {
 public:
     CellSet() = default;
@@ -60,15 +64,24 @@ public:
             return reset(i);
         if (i >= m_size)
             grow(i + 1);
-        m_words[i / 64] |= std::uint64_t{1} << (i % 64);
+        std::uint64_t& word = m_words[i / 64];
+        const std::uint64_t bit = std::uint64_t{1} << (i % 64);
+        if ((word & bit) == 0) {
+            word |= bit;
+            ++m_count;
+            m_low = std::min(m_low, i / 64);
+            m_high = std::max(m_high, i / 64 + 1);
+        }
         return *this;
     }
     // Every index below size().
     CellSet& set();
     CellSet& reset(size_t i)
     {
-        if (i < m_size)
+        if (test(i)) {
             m_words[i / 64] &= ~(std::uint64_t{1} << (i % 64));
+            --m_count;
+        }
         return *this;
     }
     // No index, the size kept.
@@ -76,9 +89,9 @@ public:
     // No index, at `size`. Within the room `reserve` made, nothing is allocated.
     void clear(size_t size);
     void reserve(size_t size) { m_words.reserve((size + 63) / 64); }
-    bool any() const;
-    bool none() const { return !any(); }
-    size_t count() const;
+    bool any() const { return m_count != 0; }
+    bool none() const { return m_count == 0; }
+    size_t count() const { return m_count; }
 
     // The first index at or after `from` in the set; size() when there is none.
     size_t next(size_t from) const;
@@ -86,7 +99,7 @@ public:
     template <typename F>
     void forEach(F&& f) const
     {
-        for (size_t w = 0; w < m_words.size(); ++w) {
+        for (size_t w = m_low; w < m_high; ++w) {
             std::uint64_t bits = m_words[w];
             while (bits != 0) {
                 const int bit = std::countr_zero(bits);
@@ -107,9 +120,12 @@ public:
 
 private:
     void grow(size_t size);
+    void recount(); // the count and span from the words
 
     size_t m_size = 0;
     std::vector<std::uint64_t> m_words;
+    size_t m_count = 0;
+    size_t m_low = std::numeric_limits<size_t>::max(), m_high = 0; // words outside [m_low, m_high) are 0
 };
 
 } // namespace tavolin

@@ -83,9 +83,25 @@ Editor::Editor(const Palette& palette, WarningBox& warnings)
       m_currentCode(palette.entry(kStartEntry).code),
       m_currentPicture(palette.entry(kStartEntry).picture)
 {
-    m_outputText = buildOutputText(m_state.cells, m_state.size);
-    m_changedCells.reserve(static_cast<size_t>(kMaxGridSide) * kMaxGridSide);
-    m_changedCells.clear(m_state.cells.size());
+    m_text = IndexedOutputText(m_state.cells, m_state.size);
+    // Sets of cells that never allocate once made (see CellSet::clear).
+    for (CellSet* set : {&m_changedCells, &m_toldCells, &m_beforeHas, &m_textDirty}) {
+        set->reserve(static_cast<size_t>(kMaxGridSide) * kMaxGridSide);
+        set->clear(m_state.cells.size());
+    }
+}
+
+GridState GridChange::before() const
+{
+    if (wholeBefore)
+        return GridState{*wholeBefore, sizeBefore};
+    GridState grid = now;
+    grid.size = sizeBefore;
+    if (cellsBefore) {
+        for (const auto& [i, cell] : *cellsBefore)
+            grid.cells[static_cast<size_t>(i)] = cell;
+    }
+    return grid;
 }
 
 void Editor::addObserver(EditorObserver* observer)
@@ -130,46 +146,130 @@ void Editor::beginEdit(std::string_view label, Mode mode)
     ++m_editDepth;
     m_live = mode == Mode::Live;
     m_gridTouched = false;
+    m_beforeWhole = false;
+    m_beforeCells.clear();
+    m_beforeHas.clear(m_state.cells.size());
     m_abandoned = false;
     m_textKept = false;
+    m_textPatched = false;
     m_changedCells.clear(m_state.cells.size());
     m_layoutChanged = false;
     m_textRebuilt = false;
     m_selectionChanged = false;
 }
 
+GridState Editor::stateBefore() const
+{
+    if (m_beforeWhole)
+        return m_before;
+    return GridChange{m_state, m_sizeBefore, nullptr, &m_beforeCells}.before();
+}
+
+bool Editor::gridChanged() const
+{
+    if (!m_gridTouched)
+        return false;
+    if (m_beforeWhole)
+        return !(m_before == m_state);
+    if (m_sizeBefore != m_state.size)
+        return true;
+    for (const auto& [i, cell] : m_beforeCells)
+        if (!(cell == m_state.cells[static_cast<size_t>(i)]))
+            return true;
+    return false;
+}
+
 void Editor::putBack() noexcept
 {
+    const bool whole = m_beforeWhole;
     if (m_gridTouched) {
-        if (m_before.size != m_state.size) {
-            m_changedCells.clear(m_before.cells.size()); // within the room reserved for the largest grid
-            m_changedCells.set();
+        if (m_beforeWhole) {
+            if (m_before.cells.size() != m_state.cells.size()) {
+                m_changedCells.clear(m_before.cells.size()); // within the room reserved for the largest grid
+                m_changedCells.set();
+            } else {
+                for (size_t i = 0; i < m_state.cells.size(); ++i)
+                    if (!(m_before.cells[i] == m_state.cells[i]))
+                        m_changedCells.set(i);
+            }
+            m_state = std::move(m_before);
+            Cells().swap(m_before.cells); // freed without making a grid
         } else {
-            for (size_t i = 0; i < m_state.cells.size(); ++i)
-                if (!(m_before.cells[i] == m_state.cells[i]))
-                    m_changedCells.set(i);
+            for (auto& [i, cell] : m_beforeCells) {
+                GridCell& now = m_state.cells[static_cast<size_t>(i)];
+                if (!(now == cell))
+                    m_changedCells.set(static_cast<size_t>(i));
+                now = std::move(cell);
+            }
+            m_state.size = m_sizeBefore;
         }
-        m_state = std::move(m_before);
         m_gridTouched = false;
+        m_beforeWhole = false;
     }
     if (m_layoutChanged)
         m_layout.arrange(m_state.size);
+    putTextBack(whole);
+    m_beforeCells.clear();
+}
+
+void Editor::putTextBack(bool whole) noexcept
+{
     if (m_textKept) {
-        m_outputText = std::move(m_textBefore);
+        m_text = std::move(m_textBefore);
         m_textKept = false;
+        m_textPatched = false;
         m_textRebuilt = true;
+        m_textDirty.clear(m_state.cells.size());
+        return;
     }
+    if (!m_textPatched)
+        return;
+    try {
+        if (whole) {
+            m_text = IndexedOutputText(m_state.cells, m_state.size);
+            m_textDirty.clear(m_state.cells.size());
+        } else {
+            // The cells' codes back in place: those that shorten the text
+            // first, so that it never outgrows the room it had.
+            for (const bool shortening : {true, false}) {
+                for (const auto& [i, cell] : m_beforeCells) {
+                    const std::string& code = m_state.cells[static_cast<size_t>(i)].code;
+                    if ((m_text.lengthWith(i, code) <= m_text.text().size()) == shortening)
+                        m_text.setCell(i, code);
+                }
+            }
+        }
+    } catch (...) {
+        // Out of room after all: the next rebuild makes it whole.
+        m_textDirty.clear(m_state.cells.size());
+        m_textDirty.set();
+    }
+    m_textPatched = false;
+    m_textRebuilt = true;
 }
 
 void Editor::tellViews()
 {
-    // Copy and reset first: an observer may start a new edit.
-    const CellSet changed = m_changedCells;
+    // Taken out and reset first: an observer may start a new edit. The
+    // cells go to a set of the same room (no copy), or while another telling
+    // is under way, to a copy.
+    std::optional<CellSet> copy;
+    if (m_telling)
+        copy.emplace(m_changedCells);
+    else
+        std::swap(m_toldCells, m_changedCells);
+    const CellSet& changed = copy ? *copy : m_toldCells;
     const bool layout = m_layoutChanged;
     const bool text = m_textRebuilt;
     const bool selection = m_selectionChanged;
-    m_changedCells.reset();
+    m_changedCells.clear(m_state.cells.size());
     m_layoutChanged = m_textRebuilt = m_selectionChanged = false;
+    struct Telling {
+        bool& flag;
+        bool was;
+        explicit Telling(bool& f) : flag(f), was(f) { flag = true; }
+        ~Telling() { flag = was; }
+    } telling(m_telling);
     for (EditorObserver* o : m_observers) {
         // The layout first: after a size change the cells are the new size's.
         if (layout)
@@ -193,16 +293,23 @@ void Editor::endEdit() noexcept
     if (m_abandoned)
         putBack();
     tellViewsSafely();
-    if (m_gridTouched && !(m_before == m_state)) {
+    if (gridChanged()) {
+        // Moved out first: an observer may start a new edit.
         GridState before = std::move(m_before);
+        std::vector<std::pair<int, GridCell>> cells = std::move(m_beforeCells);
+        const bool whole = m_beforeWhole;
+        m_beforeCells.clear();
         try {
-            const std::string label = m_editLabel; // an observer may start a new edit
+            const std::string label = m_editLabel;
+            const GridChange change{m_state, m_sizeBefore, whole ? &before.cells : nullptr, whole ? nullptr : &cells};
             for (EditorObserver* o : m_observers)
-                o->gridEdited(before, label);
+                o->gridEdited(change, label);
         } catch (...) {
             // An observer could not take the edit in (the history had no
             // memory for its step): the grid goes back to how it was.
             m_before = std::move(before);
+            m_beforeCells = std::move(cells);
+            m_beforeWhole = whole;
             m_gridTouched = true;
             m_editLost = true;
             m_abandoned = true;
@@ -211,8 +318,12 @@ void Editor::endEdit() noexcept
         }
     }
     m_gridTouched = false;
+    m_beforeWhole = false;
+    Cells().swap(m_before.cells); // freed without making a grid
+    m_beforeCells.clear();
     m_textKept = false;
-    m_textBefore = std::string();
+    m_textPatched = false;
+    m_textBefore = IndexedOutputText();
 }
 
 void Editor::tellViewsSafely() noexcept
@@ -225,12 +336,32 @@ void Editor::tellViewsSafely() noexcept
     }
 }
 
-void Editor::noteGridChange()
+void Editor::noteSizeChange()
 {
     if (!m_gridTouched) {
-        m_before = m_state;
+        m_sizeBefore = m_state.size;
         m_gridTouched = true;
     }
+}
+
+void Editor::noteCellChange(int i)
+{
+    noteSizeChange();
+    if (m_beforeWhole || m_beforeHas.test(static_cast<size_t>(i)))
+        return;
+    m_beforeCells.emplace_back(i, m_state.cells[static_cast<size_t>(i)]); // may run short: nothing changed yet
+    m_beforeHas.set(static_cast<size_t>(i));
+}
+
+void Editor::noteWholeChange()
+{
+    noteSizeChange();
+    if (m_beforeWhole)
+        return;
+    GridState before = stateBefore();
+    m_before = std::move(before);
+    m_beforeWhole = true;
+    m_beforeCells.clear();
 }
 
 void Editor::setCellCode(int i, std::string code)
@@ -238,9 +369,10 @@ void Editor::setCellCode(int i, std::string code)
     GridCell& c = m_state.cells[static_cast<size_t>(i)];
     if (c.code == code)
         return;
-    noteGridChange();
+    noteCellChange(i);
     c.code = std::move(code);
     m_changedCells.set(static_cast<size_t>(i));
+    m_textDirty.set(static_cast<size_t>(i));
 }
 
 void Editor::setCellPicture(int i, Picture picture)
@@ -248,7 +380,7 @@ void Editor::setCellPicture(int i, Picture picture)
     GridCell& c = m_state.cells[static_cast<size_t>(i)];
     if (c.picture == picture)
         return;
-    noteGridChange();
+    noteCellChange(i);
     c.picture = std::move(picture);
     m_changedCells.set(static_cast<size_t>(i));
 }
@@ -390,12 +522,33 @@ void Editor::SetText()
 {
     Edit edit(*this, "text");
     try {
-        std::string text = buildOutputText(m_state.cells, m_state.size);
-        if (!m_textKept) { // the text the edit began with, put back if it fails
-            m_textBefore = std::move(m_outputText);
-            m_textKept = true;
+        const size_t cells = m_state.cells.size();
+        if (!m_textKept && m_text.size() == m_state.size && m_textDirty.count() <= cells / 8) {
+            // A few codes changed: each in its place. The room for the
+            // longest the text gets on the way is made first.
+            size_t room = m_text.text().size();
+            m_textDirty.forEach([&](size_t i) {
+                const size_t with = m_text.lengthWith(static_cast<int>(i), m_state.cells[i].code);
+                if (with > m_text.text().size())
+                    room += with - m_text.text().size();
+            });
+            m_text.reserveFor(room);
+            m_textPatched = true;
+            m_textDirty.forEach([&](size_t i) { m_text.setCell(static_cast<int>(i), m_state.cells[i].code); });
+        } else {
+            IndexedOutputText text(m_state.cells, m_state.size);
+            if (!m_textKept) { // the text the edit began with, put back if it fails
+                if (m_textPatched) {
+                    const GridState before = stateBefore();
+                    m_textBefore = IndexedOutputText(before.cells, before.size);
+                } else {
+                    m_textBefore = std::move(m_text);
+                }
+                m_textKept = true;
+            }
+            m_text = std::move(text); // one assignment, after the whole text was built
         }
-        m_outputText = std::move(text); // one assignment, after the whole text was built
+        m_textDirty.clear(cells);
         m_textRebuilt = true;
     } catch (const std::bad_alloc&) {
         m_warnings.show(Failure::of(kErrOutOfMemory), literals::kSetText);
@@ -413,7 +566,7 @@ void Editor::SetGridSize(int n)
     // The same 120 cells in rows of the other width.
     m_layout.arrange(n);
     if (m_state.size != size) {
-        noteGridChange();
+        noteSizeChange();
         m_state.size = size;
     }
     m_layoutChanged = true;
@@ -440,7 +593,7 @@ void Editor::setGridSize(GridSize size, std::string_view label)
 void Editor::resizeGrid(GridSize size)
 {
     if (size != m_state.size) {
-        noteGridChange();
+        noteWholeChange();
         // Made whole before anything changes: short of memory, nothing has.
         Cells next(static_cast<size_t>(size.cellCount()));
         const int columns = std::min(size.columns, m_state.size.columns);

@@ -4,9 +4,11 @@
 #include "editor/code_pictures.h"
 #include "base/failure.h"
 #include "editor/grid_layout.h"
+#include "editor/output_text.h"
 #include "editor/palette.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,6 +47,24 @@ struct GridState {
     bool operator==(const GridState&) const = default;
 };
 
+// What an edit of the grid changed, told when it has finished: the grid as it
+// is now and what it was when the edit began, kept as the cells it changed
+// (a step costs what it changed, not a whole grid) or, when the number of
+// cells changed, the whole grid.
+struct GridChange {
+    const GridState& now;
+    GridSize sizeBefore;
+    // Every cell before, when the number of cells changed (or a whole grid
+    // was put); else null.
+    const Cells* wholeBefore = nullptr;
+    // Else each cell the edit changed, with what it held before (a cell may
+    // hold the same again by the end).
+    const std::vector<std::pair<int, GridCell>>* cellsBefore = nullptr;
+
+    // The grid as it was when the edit began, made whole.
+    GridState before() const;
+};
+
 // Told what changed, once per finished edit, so a view can mirror the model
 // without reading everything back.
 class EditorObserver {
@@ -61,9 +81,8 @@ public:
     virtual void outputTextChanged() {}
     // The current code or the current picture changed.
     virtual void selectionChanged() {}
-    // An edit that changed the grid (cells or size) has finished;
-    // `before` is the grid as it was when the edit began.
-    virtual void gridEdited(const GridState& /*before*/, std::string_view /*label*/) {}
+    // An edit that changed the grid (cells or size) has finished.
+    virtual void gridEdited(const GridChange& /*change*/, std::string_view /*label*/) {}
 };
 
 // The picture being composed: columns by rows of cells (12 by 10 at first),
@@ -96,7 +115,7 @@ public:
     int rows() const { return m_state.size.rows; }
     int cellCount() const { return static_cast<int>(m_state.cells.size()); }
     const GridLayout& layout() const { return m_layout; }
-    const std::string& outputText() const { return m_outputText; }
+    const std::string& outputText() const { return m_text.text(); }
     const GridState& state() const { return m_state; }
 
     // The current selection; code and picture change independently.
@@ -206,7 +225,12 @@ private:
     void tellViews(); // what changed since the last telling, to every observer
     void tellViewsSafely() noexcept; // tellViews, whose observers may run short of memory
     void putBack() noexcept;  // an abandoned edit's grid, layout and text as they were
-    void noteGridChange(); // before the first change of an edit
+    void noteCellChange(int i); // before cell i first changes in an edit
+    void noteSizeChange();      // before the size first changes in an edit
+    void noteWholeChange();     // before the number of cells changes: the whole grid is kept
+    GridState stateBefore() const; // the grid as the edit began
+    bool gridChanged() const;      // whether the edit left the grid other than it found it
+    void putTextBack(bool whole) noexcept;
     void setCellCode(int i, std::string code);
     void setCellPicture(int i, Picture picture);
     void applyCodes(const std::vector<std::string>& codes); // a grid file's, from cell 0
@@ -220,7 +244,7 @@ private:
 
     GridState m_state;
     GridLayout m_layout = GridLayout::design();
-    std::string m_outputText;
+    IndexedOutputText m_text;
     std::string m_currentCode;
     Picture m_currentPicture;
 
@@ -228,13 +252,28 @@ private:
     int m_editDepth = 0;
     bool m_live = false;
     std::string m_editLabel;
-    GridState m_before;
+    // The grid as the edit found it: its size, and the cells changed so far
+    // as each was first (m_beforeCells, listed in m_beforeHas), or once the
+    // number of cells changes, the whole grid (m_before).
     bool m_gridTouched = false;
+    GridSize m_sizeBefore;
+    std::vector<std::pair<int, GridCell>> m_beforeCells;
+    CellSet m_beforeHas;
+    bool m_beforeWhole = false;
+    GridState m_before;
     bool m_abandoned = false;
     bool m_editLost = false;
-    std::string m_textBefore; // the output text when the edit began, once rebuilt
+    // The output text: changed where the codes changed since it was made
+    // (m_textDirty), or built whole. An edit that built it whole keeps the
+    // text it began with (m_textBefore); one that changed it in place puts
+    // the cells' codes back into it.
+    CellSet m_textDirty;
+    IndexedOutputText m_textBefore;
     bool m_textKept = false;
+    bool m_textPatched = false;
     CellSet m_changedCells;
+    CellSet m_toldCells; // the cells being told of
+    bool m_telling = false;
     bool m_layoutChanged = false;
     bool m_textRebuilt = false;
     bool m_selectionChanged = false;

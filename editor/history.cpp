@@ -43,24 +43,29 @@ Cells History::cellsOf(const std::vector<CellChange>& whole, GridSize size)
     return cells;
 }
 
-void History::gridEdited(const GridState& before, std::string_view label)
+void History::gridEdited(const GridChange& change, std::string_view label)
 {
     if (m_applying)
         return;
     Step step;
     step.label = label;
-    step.sizeBefore = before.size;
-    step.sizeAfter = m_editor.gridSize();
-    const Cells& now = m_editor.cells();
-    if (before.cells.size() != now.size()) {
-        step.wholeBefore = whole(before.cells);
+    step.sizeBefore = change.sizeBefore;
+    step.sizeAfter = change.now.size;
+    const Cells& now = change.now.cells;
+    if (change.wholeBefore && change.wholeBefore->size() != now.size()) {
+        step.wholeBefore = whole(*change.wholeBefore);
         step.wholeAfter = whole(now);
-    } else {
+    } else if (change.wholeBefore) {
         for (size_t i = 0; i < now.size(); ++i) {
-            const GridCell& was = before.cells[i];
-            const GridCell& is = now[i];
+            const GridCell& was = (*change.wholeBefore)[i];
+            if (!(was == now[i]))
+                step.cells.push_back({static_cast<int>(i), was, now[i]});
+        }
+    } else if (change.cellsBefore) {
+        for (const auto& [i, was] : *change.cellsBefore) {
+            const GridCell& is = now[static_cast<size_t>(i)];
             if (!(was == is))
-                step.cells.push_back({static_cast<int>(i), was, is});
+                step.cells.push_back({i, was, is});
         }
     }
     step.bytes = sizeOf(step);

@@ -52,7 +52,7 @@ private:
         size_t bytes = 0;
     };
 
-    void gridEdited(const GridState& before, std::string_view label) override;
+    void gridEdited(const GridChange& change, std::string_view label) override;
     void apply(const Step& step, bool forward);
     void trim();
     static size_t sizeOf(const Step& step);

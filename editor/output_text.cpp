@@ -5,14 +5,22 @@
 
 namespace tavolin {
 
+namespace {
+
+std::string_view shownCode(std::string_view code)
+{
+    return code.empty() ? std::string_view(kBlankCellCode) : code;
+}
+
+} // namespace
+
 std::string buildOutputText(const Cells& cells, GridSize size)
 {
     std::string text;
     text.reserve(cells.size() * 4 + static_cast<size_t>(size.rows) * 2);
     const size_t columns = static_cast<size_t>(size.columns > 0 ? size.columns : 1);
     for (size_t i = 0; i < cells.size(); ++i) {
-        const std::string& code = cells[i].code;
-        text += code.empty() ? kBlankCellCode : std::string_view(code);
+        text += shownCode(cells[i].code);
         if ((i + 1) % columns == 0)
             text += "\r\n";
     }
@@ -22,6 +30,49 @@ std::string buildOutputText(const Cells& cells, GridSize size)
 std::string buildOutputText(const Cells& cells, int sizeMode)
 {
     return buildOutputText(cells, GridLayout::sizeFor(sizeMode != 0 ? 1 : 0));
+}
+
+IndexedOutputText::IndexedOutputText(const Cells& cells, GridSize size)
+    : m_text(buildOutputText(cells, size)), m_size(size), m_lengths(cells.size()),
+      m_rowStarts(static_cast<size_t>(size.rows > 0 ? size.rows : 0) + 1)
+{
+    const size_t columns = static_cast<size_t>(size.columns > 0 ? size.columns : 1);
+    size_t at = 0;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (i % columns == 0 && i / columns < m_rowStarts.size())
+            m_rowStarts[i / columns] = at;
+        m_lengths[i] = static_cast<std::uint32_t>(shownCode(cells[i].code).size());
+        at += m_lengths[i];
+        if ((i + 1) % columns == 0)
+            at += 2;
+    }
+    m_rowStarts.back() = at;
+}
+
+std::size_t IndexedOutputText::offsetOf(int cell) const
+{
+    const int row = cell / m_size.columns;
+    size_t at = m_rowStarts[static_cast<size_t>(row)];
+    for (int i = row * m_size.columns; i < cell; ++i)
+        at += m_lengths[static_cast<size_t>(i)];
+    return at;
+}
+
+std::size_t IndexedOutputText::lengthWith(int cell, std::string_view code) const
+{
+    return m_text.size() - m_lengths[static_cast<size_t>(cell)] + shownCode(code).size();
+}
+
+void IndexedOutputText::setCell(int cell, std::string_view code)
+{
+    const std::string_view shown = shownCode(code);
+    const size_t old = m_lengths[static_cast<size_t>(cell)];
+    m_text.replace(offsetOf(cell), old, shown);
+    m_lengths[static_cast<size_t>(cell)] = static_cast<std::uint32_t>(shown.size());
+    if (shown.size() != old) {
+        for (size_t r = static_cast<size_t>(cell / m_size.columns) + 1; r < m_rowStarts.size(); ++r)
+            m_rowStarts[r] = m_rowStarts[r] + shown.size() - old;
+    }
 }
 
 } // namespace tavolin

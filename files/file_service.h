@@ -94,6 +94,14 @@ Status writeOutputFile(const std::string& path, std::string_view bytes);
 // Writes all of `bytes` to the open descriptor `fd` from where it stands.
 Status writeToDescriptor(int fd, std::string_view bytes);
 
+#ifndef _WIN32
+// Copies standard input, at most `limit` bytes of it, into a file in `folder`
+// that has no name from the start (or whose name is taken away at once), so
+// that nothing of it stays however the program ends: its open descriptor,
+// to read through "/proc/self/fd/N" and close with closeFile; or the failure.
+Result<int> copyStandardInput(const std::string& folder, std::int64_t limit);
+#endif
+
 // The failure number for an operating-system error code of a file operation.
 int errorNumberForErrno(int err, bool creating);
 

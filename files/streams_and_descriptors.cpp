@@ -160,4 +160,35 @@ Status writeOutputFile(const std::string& path, std::string_view bytes)
     return writeFileAtomically(path, bytes);
 }
 
+Result<int> copyStandardInput(const std::string& folder, std::int64_t limit)
+{
+    Fd copy(sys.open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (!copy.ok()) {
+        // A file system without unnamed files: a name, taken away at once.
+        std::string name = folder + "/tavolin-stdin-XXXXXX";
+        copy = Fd(::mkostemp(name.data(), O_CLOEXEC));
+        if (!copy.ok())
+            return Failure::of(errorNumberForErrno(errno, true));
+        if (sys.unlink(name.c_str()) != 0)
+            return Failure::of(errorNumberForErrno(errno, true));
+    }
+    char buffer[65536];
+    std::int64_t copied = 0;
+    while (copied < limit) {
+        const ssize_t n =
+            sys.read(STDIN_FILENO, buffer, static_cast<size_t>(std::min<std::int64_t>(sizeof buffer, limit - copied)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return Failure::of(errorNumberForErrno(errno, false));
+        if (n == 0)
+            break;
+        if (const Status written = writeToDescriptor(copy.get(), std::string_view(buffer, static_cast<size_t>(n)));
+            failed(written))
+            return failureOf(written);
+        copied += n;
+    }
+    return copy.release();
+}
+
 } // namespace tavolin

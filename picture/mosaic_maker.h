@@ -47,6 +47,11 @@ public:
     void setBackground(std::uint32_t background);
     std::uint32_t background() const { return m_background; }
 
+    // Makes the swatches for the choices as they stand, on the calling
+    // thread, so that a fromImage on another thread only reads them (while
+    // the choices stay as they are).
+    void makeSwatches() { swatches(); }
+
     // Palette entries for the grid's cells in reading order.
     std::vector<int> fromImage(QImage& image, int columns, bool diffuse);
     // The same with all the mosaic's choices (a crop in the image's pixels).

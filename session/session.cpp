@@ -10,50 +10,15 @@
 #include <QDir>
 #include <QFile>
 
-#include <cerrno>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace tavolin {
 
 namespace {
 
-// Standard input copied into a temporary file that has no name from the
-// start (so nothing of it stays, however the command ends), read through its
-// descriptor's name as any named file is. At most `limit` bytes are copied:
-// enough for the reader to see that a larger input is too large.
-Status spoolStandardInput(int& spool, qint64 limit)
-{
-    const QByteArray folder = QFile::encodeName(QDir::tempPath());
-    spool = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (spool < 0) {
-        // A file system without unnamed files: a name, taken away at once.
-        QByteArray name = folder + "/tavolin-stdin-XXXXXX";
-        spool = ::mkostemp(name.data(), O_CLOEXEC);
-        if (spool < 0)
-            return Failure::of(errorNumberForErrno(errno, true));
-        if (::unlink(name.constData()) != 0)
-            return Failure::of(errorNumberForErrno(errno, true));
-    }
-    char buffer[65536];
-    qint64 copied = 0;
-    while (copied < limit) {
-        const ssize_t n = ::read(STDIN_FILENO, buffer, size_t(std::min<qint64>(sizeof buffer, limit - copied)));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return Failure::of(errorNumberForErrno(errno, false));
-        if (n == 0)
-            break;
-        if (const Status written = writeToDescriptor(spool, std::string_view(buffer, size_t(n))); failed(written))
-            return written;
-        copied += n;
-    }
-    return Done{};
-}
-
 // A file to read by its name as bytes: a named file as it is, standard input
-// through a copy of at most `limit` bytes, read by its descriptor's name.
+// through a copy of at most `limit` bytes (in the temporary folder), read by
+// its descriptor's name.
 class OpenedSource {
 public:
     // The failure when standard input cannot be copied.
@@ -62,9 +27,11 @@ public:
         m_path = source.path;
         if (!source.standardInput)
             return Done{};
-        if (Status spooled = spoolStandardInput(m_spool, limit); failed(spooled))
-            return spooled;
-        m_path = "/proc/self/fd/" + std::to_string(m_spool);
+        Result<int> copy = copyStandardInput(QFile::encodeName(QDir::tempPath()).toStdString(), limit);
+        if (failed(copy))
+            return failureOf(copy);
+        m_copy = std::get<int>(copy);
+        m_path = "/proc/self/fd/" + std::to_string(m_copy);
         return Done{};
     }
     const std::string& path() const { return m_path; }
@@ -74,12 +41,12 @@ public:
     OpenedSource& operator=(const OpenedSource&) = delete;
     ~OpenedSource()
     {
-        if (m_spool >= 0)
-            ::close(m_spool);
+        if (m_copy >= 0)
+            closeFile(m_copy);
     }
 
 private:
-    int m_spool = -1; // standard input's copy
+    int m_copy = -1; // standard input's copy
     std::string m_path;
 };
 
@@ -123,7 +90,7 @@ MosaicMaker& Session::mosaics()
 void Session::startFresh()
 {
     // One handler: observers are brought up to date once, at its end.
-    Editor::Edit event(m_editor, "load event");
+    Editor::Edit loadEvent(m_editor, "load event");
     m_editor.clearAll();
     m_editor.SetGridSize(0);
 }
@@ -192,14 +159,14 @@ bool Session::load(const FileSource& from)
     OpenedSource file;
     // One byte over the reader's limit, so that it refuses a larger input.
     if (const Status opened = file.open(from, qint64(kMaxAnyGridFileBytes) + 1); failed(opened))
-        return shown(opened, literals::kLoadFile);
-    return shown(loadGridFile(m_editor, file.path()), literals::kLoadFile);
+        return done(opened, literals::kLoadFile);
+    return done(loadGridFile(m_editor, file.path()), literals::kLoadFile);
 }
 
 bool Session::save(const OutputTarget& to)
 {
     if (!to.commandLine)
-        return shown(saveGridFile(m_editor, to.path), literals::kSaveFile);
+        return done(saveGridFile(m_editor, to.path), literals::kSaveFile);
     return write(to, writeGridFile(m_editor.state()), literals::kSaveFile);
 }
 
@@ -245,10 +212,10 @@ bool Session::write(const OutputTarget& to, std::string_view bytes, std::string_
     const Status status = !to.commandLine ? writeFileAtomically(to.path, bytes)
                           : to.path == "-" ? writeToDescriptor(STDOUT_FILENO, bytes)
                                            : writeOutputFile(to.path, bytes);
-    return shown(status, literal);
+    return done(status, literal);
 }
 
-bool Session::shown(const Status& status, std::string_view literal)
+bool Session::done(const Status& status, std::string_view literal)
 {
     if (failed(status))
         m_warnings->show(failureOf(status), literal);

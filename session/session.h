@@ -34,7 +34,7 @@ struct FileSource {
     std::string path;
     bool standardInput = false;
 
-    static FileSource named(std::string path) { return {std::move(path), false}; }
+    static FileSource file(std::string path) { return {std::move(path), false}; }
     static FileSource input() { return {{}, true}; }
 };
 
@@ -51,7 +51,7 @@ struct OutputTarget {
     bool commandLine = false;
 
     static OutputTarget file(std::string path) { return {std::move(path), false}; }
-    static OutputTarget named(std::string path) { return {std::move(path), true}; }
+    static OutputTarget fromCommandLine(std::string path) { return {std::move(path), true}; }
 };
 
 // What --print and the window's copies write: the output text, as emoji, or
@@ -103,7 +103,7 @@ public:
     // to one byte over the limit of picture files, which the reader then
     // refuses); the failure, shown by makeMosaic.
     Result<MosaicPicture> readPicture(const PictureSource& source);
-    // Makes a mosaic of `picture` on the grid at its width, one edit named
+    // Makes a mosaic of `picture` on the grid at its size, one edit named
     // `label`, with the mosaic maker's choices and `options` (a crop in the
     // picture's own pixels). A failure to read the picture, or a crop
     // outside it, is shown with `literal`; a picture over kMaxMosaicPixels
@@ -139,8 +139,8 @@ public:
     bool write(const OutputTarget& to, std::string_view bytes, std::string_view literal);
 
 private:
-    // Shows the failure `status` holds, if any, with `literal`; true when there is none.
-    bool shown(const Status& status, std::string_view literal);
+    // Shows the failure `status` holds, if any, with `literal`; whether the work was done.
+    bool done(const Status& status, std::string_view literal);
 
     Palette m_palette;
     WarningBox* m_warnings;

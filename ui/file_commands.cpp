@@ -44,7 +44,7 @@ bool LoadCommand(Session& session, FileDialogBackend& dialogs, OwnerWindow owner
     const FileAnswer file = askForFile(
         dialogs, owner, {.title = "Load Macro", .filter = kGridFileFilter, .extension = kGridFileExtension,
                          .startFolder = currentDirectory()});
-    return file.name != "" && session.load(FileSource::named(file.name));
+    return file.name != "" && session.load(FileSource::file(file.name));
 }
 
 bool SaveCommand(Session& session, FileDialogBackend& dialogs, OwnerWindow owner)

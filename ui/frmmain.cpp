@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QScreen>
 #include <QShortcut>
 #include <QIcon>
 #include <QLabel>
@@ -270,7 +271,7 @@ void frmMAIN::loadFile(const QString& path)
 
 void frmMAIN::loadFile(const std::string& path)
 {
-    if (m_session->load(FileSource::named(path)) && m_kept)
+    if (m_session->load(FileSource::file(path)) && m_kept)
         m_kept->gridSaved();
 }
 
@@ -335,9 +336,54 @@ void frmMAIN::cellsChanged(const CellSet& cells)
     picVAL->showCells(cells);
 }
 
+namespace {
+
+// Where the grid and the output box stand, in pixels, from the window as it
+// is designed: the grid's top left, the output box's height, the gaps.
+struct WindowPlan {
+    QPoint gridTop;
+    int outputHeight;
+    int gapAboveOutput = 6;
+    int bottomMargin;
+    int rightMargin;
+    QSize classicRoom; // the room of the 12 by 10 grid, the least the grid gets
+
+    WindowPlan()
+    {
+        const GridLayout design = GridLayout::design();
+        gridTop = QPoint(twipsToPixels(design.cells[0].left), twipsToPixels(design.cells[0].top));
+        const int outputTop = twipsToPixels(design.outputBox.top);
+        outputHeight = twipsToPixels(design.outputBox.height);
+        bottomMargin = twipsToPixels(kClientHeightTwips) - outputTop - outputHeight;
+        rightMargin = twipsToPixels(kOutputBoxGap - kFrameTwips);
+        classicRoom = QSize(12 * kActualCellSide, outputTop - gapAboveOutput - gridTop.y());
+    }
+    int below() const { return gapAboveOutput + outputHeight + bottomMargin; }
+};
+
+const WindowPlan& plan()
+{
+    static const WindowPlan p;
+    return p;
+}
+
+} // namespace
+
 QSize frmMAIN::naturalSize() const
 {
-    return QSize(twipsToPixels(m_editor->layout().windowWidth - kFrameTwips), twipsToPixels(kClientHeightTwips));
+    // The grid at actual size, and never less room than the classic grid
+    // has; at 12 by 10 and at 15 by 8 that is the window as designed. No
+    // larger than the screen leaves room for.
+    const WindowPlan& p = plan();
+    const GridShape shape = picVAL->shape();
+    const QSize room = QSize(shape.columns, shape.rows) * kActualCellSide;
+    QSize size(p.gridTop.x() + std::max(room.width(), p.classicRoom.width()) + p.rightMargin,
+               p.gridTop.y() + std::max(room.height(), p.classicRoom.height()) + p.below());
+    if (const QScreen* shown = screen()) {
+        const QSize frame = isVisible() ? frameGeometry().size() - this->size() : QSize();
+        size = size.boundedTo(shown->availableSize() - frame);
+    }
+    return size;
 }
 
 void frmMAIN::layoutChanged()
@@ -345,10 +391,24 @@ void frmMAIN::layoutChanged()
     picVAL->shapeChanged();
     // A window the user has not resized takes the size made for its grid.
     const QSize natural = naturalSize();
-    const QSize least(twipsToPixels(m_editor->layout().outputBox.left) + 8 + 6 * kActualCellSide, natural.height());
+    const QSize least(plan().gridTop.x() + 6 * kActualCellSide + plan().rightMargin, twipsToPixels(kClientHeightTwips));
     setMinimumSize(least.boundedTo(natural));
-    if (m_naturalSize.isEmpty() || (size() == m_naturalSize && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))))
+    if (m_naturalSize.isEmpty() || (size() == m_naturalSize && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))) {
+        const QSize frame = frameGeometry().size() - size();
         resize(natural);
+        // A window grown for a larger grid moves as far as it must to stay on its screen.
+        if (isVisible() && screen()) {
+            const QRect room = screen()->availableGeometry();
+            QRect placed(frameGeometry().topLeft(), natural + frame);
+            if (placed.right() > room.right())
+                placed.moveRight(room.right());
+            if (placed.bottom() > room.bottom())
+                placed.moveBottom(room.bottom());
+            placed.moveTopLeft(QPoint(std::max(placed.left(), room.left()), std::max(placed.top(), room.top())));
+            if (placed.topLeft() != frameGeometry().topLeft())
+                move(placed.topLeft());
+        }
+    }
     m_naturalSize = natural;
     placeGridAndOutput();
     placeMirrorAxis();
@@ -356,22 +416,16 @@ void frmMAIN::layoutChanged()
 
 void frmMAIN::placeGridAndOutput()
 {
-    // At the size made for the grid, everything stands where the layout
-    // puts it. A larger window gives the room to the grid's area and widens
-    // the output box, which keeps its height and its distance from the
-    // window's bottom; the grid scrolls in whatever room it has.
-    const GridLayout& layout = m_editor->layout();
-    const QSize natural = naturalSize();
-    const int dw = width() - natural.width();
-    const int dh = height() - natural.height();
-    const QRect out(twipsToPixels(layout.outputBox.left), twipsToPixels(layout.outputBox.top),
-                    twipsToPixels(layout.outputBox.width), twipsToPixels(layout.outputBox.height));
-    const QRect placedOut(out.left(), out.top() + dh, std::max(out.width() + dw, 1), out.height());
-    txtOUT->setGeometry(placedOut);
-    const QPoint gridTop(twipsToPixels(layout.cells[0].left), twipsToPixels(layout.cells[0].top));
-    constexpr int kGapAboveOutput = 6;
-    gridArea->setGeometry(gridTop.x(), gridTop.y(), placedOut.width(),
-                          std::max(placedOut.top() - kGapAboveOutput - gridTop.y(), 1));
+    // The output box keeps its height and its distance from the window's
+    // bottom and widens with the window; the grid's area takes the rest, and
+    // the grid scrolls in whatever room it has. At the size made for the
+    // grid, that is where the layout puts them.
+    const WindowPlan& p = plan();
+    const int width = std::max(this->width() - p.gridTop.x() - p.rightMargin, 1);
+    const int outputTop = height() - p.bottomMargin - p.outputHeight;
+    txtOUT->setGeometry(p.gridTop.x(), outputTop, width, p.outputHeight);
+    gridArea->setGeometry(p.gridTop.x(), p.gridTop.y(), width,
+                          std::max(outputTop - p.gapAboveOutput - p.gridTop.y(), 1));
 }
 
 void frmMAIN::resizeEvent(QResizeEvent* event)

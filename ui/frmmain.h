@@ -148,6 +148,9 @@ public:
     void zoomOut() { gridArea->zoomBy(-1); }
     void zoomToActualSize() { gridArea->actualSize(); }
     void zoomToFit() { gridArea->fit(); }
+    // "Grid size..." in the grid menu: the dialog, then the grid at the size
+    // chosen, as one undo step.
+    void chooseGridSize();
     // The window's size at the grid's present size and actual zoom: the
     // specified geometry at the two specified sizes.
     QSize naturalSize() const;

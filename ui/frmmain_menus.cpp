@@ -9,6 +9,7 @@
 #include "ui/clipboard.h"
 #include "ui/custom_emoji.h"
 #include "ui/grid_menu.h"
+#include "ui/grid_size_dialog.h"
 
 #include <QMenu>
 
@@ -35,6 +36,7 @@ void frmMAIN::buildMenus()
                          .mirror = [this] { return mirrorPainting(); },
                          .setMirror = [this](bool on) { setMirrorPainting(on); },
                          .kept = [this] { return m_kept.get(); },
+                         .chooseGridSize = [this] { chooseGridSize(); },
                          .warnings = m_warnings},
         QList<QAction*>{m_actSavePicture, m_actCopyAsPicture, m_actMakeFromPicture}, m_moveActions, *m_emoji,
         m_actMoreEmoji, *m_customEmoji, *m_chatCopy, m_zoomActions);
@@ -55,6 +57,20 @@ void frmMAIN::copyAsEmoji()
 void frmMAIN::copyForLastTarget()
 {
     m_chatCopy->copyForLastTarget();
+}
+
+} // namespace tavolin
+
+namespace tavolin {
+
+void frmMAIN::chooseGridSize()
+{
+    if (m_gestures->busy())
+        return;
+    // One undo step; the cells keep their rows and columns.
+    if (const std::optional<GridSize> chosen = GridSizeDialog::ask(this, m_editor->gridSize());
+        chosen && *chosen != m_editor->gridSize())
+        m_editor->setGridSize(*chosen);
 }
 
 } // namespace tavolin

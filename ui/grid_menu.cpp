@@ -41,8 +41,9 @@ QMenu* GridMenu::menu()
     m_diffusion->setCheckable(true);
     m_diffusion->setChecked(errorDiffusion());
     // Kept between sessions, and by the mosaic preview under the same key.
-    QObject::connect(m_diffusion, &QAction::toggled, m_window.window,
-                     [](bool on) { keepSetting(kSmoothGradientsKey, on); });
+    QObject::connect(m_diffusion, &QAction::toggled, m_window.window, [this](bool on) {
+        m_window.run(literals::kSmoothGradients, [&] { keepSetting(kSmoothGradientsKey, on); });
+    });
     QObject::connect(m_gridMenu, &QMenu::aboutToShow, m_diffusion, [this] { m_diffusion->setChecked(errorDiffusion()); });
     m_emoji.addEmojiEntries(m_gridMenu, m_moreEmoji);
     m_customEmoji.addEntries(m_gridMenu);
@@ -116,6 +117,10 @@ void GridMenu::addDrawingEntries(QMenu* menu)
 void GridMenu::addViewEntries(QMenu* menu)
 {
     // The grid's size and how large it shows.
+    QAction* size = menu->addAction(QStringLiteral("Grid size..."), m_window.window,
+                                    asCommand(literals::kGridSize, [this] { m_window.chooseGridSize(); }));
+    size->setObjectName(QStringLiteral("actGridSize"));
+    size->setToolTip(QStringLiteral("Columns and rows, 1 to 100 each (Ctrl+Z undoes it)"));
     menu->addActions(m_zoomActions);
     menu->addSeparator();
 }

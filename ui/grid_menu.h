@@ -41,6 +41,7 @@ public:
         std::function<bool()> mirror;
         std::function<void(bool on)> setMirror;
         std::function<KeptGrid*()> kept;
+        std::function<void()> chooseGridSize; // "Grid size..."
         WarningBox* warnings;
     };
     GridMenu(Window window, QList<QAction*> pictureActions, const std::array<QAction*, 6>& moveActions,

@@ -4,16 +4,15 @@
 #include "picture/pictures.h"
 #include "picture/render.h"
 #include "ui/control_descriptions.h"
+#include "ui/grid_access.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
-#include <QPointer>
 #include <QScrollBar>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -28,165 +27,11 @@ GridShape gridShapeOf(const Editor& editor)
     return {editor.columns(), editor.rows()};
 }
 
-namespace {
-
-// One cell as screen readers see it: a table cell named by its row, column
-// and what it holds, the tooltip as its description, the palette entry it
-// holds as its value, and a press action that paints it.
-class GridCellAccessible : public QAccessibleInterface,
-                           public QAccessibleActionInterface,
-                           public QAccessibleValueInterface {
-public:
-    GridCellAccessible(GridWidget* grid, int cell) : m_grid(grid), m_cell(cell) {}
-
-    bool isValid() const override { return m_grid && m_cell < m_grid->cellCount(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_grid ? m_grid->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_grid.data()); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessible::Role role() const override { return QAccessible::Cell; }
-    QString text(QAccessible::Text t) const override
-    {
-        if (!isValid())
-            return {};
-        switch (t) {
-        case QAccessible::Name:
-        case QAccessible::Value: return m_grid->cellName(m_cell);
-        case QAccessible::Description: return m_grid->cellToolTip(m_cell);
-        default: return {};
-        }
-    }
-    void setText(QAccessible::Text, const QString&) override {}
-    QRect rect() const override
-    {
-        if (!isValid())
-            return {};
-        const QRect r = m_grid->cellRect(m_cell);
-        return QRect(m_grid->mapToGlobal(r.topLeft()), r.size());
-    }
-    QAccessible::State state() const override
-    {
-        QAccessible::State s;
-        if (!isValid())
-            return s;
-        s.focusable = true;
-        s.selectable = false;
-        s.focused = m_grid->hasFocus() && m_grid->focusedCell() == m_cell;
-        const QRect r = m_grid->cellRect(m_cell);
-        if (!m_grid->isVisible())
-            s.invisible = true;
-        else if (!m_grid->visibleRegion().intersects(r))
-            s.offscreen = true;
-        return s;
-    }
-    void* interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::ActionInterface)
-            return static_cast<QAccessibleActionInterface*>(this);
-        if (type == QAccessible::ValueInterface)
-            return static_cast<QAccessibleValueInterface*>(this);
-        return nullptr;
-    }
-
-    QStringList actionNames() const override { return {pressAction(), setFocusAction()}; }
-    void doAction(const QString& action) override
-    {
-        if (!isValid())
-            return;
-        if (action == pressAction())
-            m_grid->activateCell(m_cell);
-        else if (action == setFocusAction())
-            m_grid->focusCell(m_cell);
-    }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
-
-    // The value is the palette entry the cell holds; the user changes it by
-    // painting, not through the screen reader's value setting.
-    QVariant currentValue() const override { return isValid() ? m_grid->cellValue(m_cell) : -1; }
-    void setCurrentValue(const QVariant&) override {}
-    QVariant maximumValue() const override { return kPaletteSize - 1; }
-    QVariant minimumValue() const override { return -1; }
-    QVariant minimumStepSize() const override { return 1; }
-
-    int cell() const { return m_cell; }
-
-private:
-    QPointer<GridWidget> m_grid;
-    int m_cell;
-};
-
-// The grid as screen readers see it: a table with one child per cell, in
-// reading order. The cells' interfaces are made when first asked for and
-// kept, so that each keeps its identity while the cell exists.
-class GridAccessible : public QAccessibleWidget {
-public:
-    explicit GridAccessible(GridWidget* grid) : QAccessibleWidget(grid, QAccessible::Table) {}
-    ~GridAccessible() override { forgetFrom(0); }
-
-    GridWidget* grid() const { return static_cast<GridWidget*>(widget()); }
-    int childCount() const override { return grid()->cellCount(); }
-    QAccessibleInterface* child(int index) const override
-    {
-        if (index < 0 || index >= grid()->cellCount())
-            return nullptr;
-        if (static_cast<size_t>(index) >= m_cells.size())
-            m_cells.resize(static_cast<size_t>(grid()->cellCount()), 0);
-        QAccessible::Id& id = m_cells[static_cast<size_t>(index)];
-        if (!id)
-            id = QAccessible::registerAccessibleInterface(new GridCellAccessible(grid(), index));
-        return QAccessible::accessibleInterface(id);
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override
-    {
-        if (const auto* cell = dynamic_cast<const GridCellAccessible*>(child))
-            return cell->cell() < grid()->cellCount() ? cell->cell() : -1;
-        return QAccessibleWidget::indexOfChild(child);
-    }
-    QAccessibleInterface* childAt(int x, int y) const override
-    {
-        const int cell = grid()->cellAtGlobal(QPoint(x, y));
-        return cell >= 0 ? child(cell) : nullptr;
-    }
-    QAccessibleInterface* focusChild() const override
-    {
-        return grid()->hasFocus() ? child(grid()->focusedCell()) : nullptr;
-    }
-    // The cells beyond the grid's present size are gone.
-    void forgetFrom(int count) const
-    {
-        for (size_t i = static_cast<size_t>(std::max(count, 0)); i < m_cells.size(); ++i)
-            if (m_cells[i])
-                QAccessible::deleteAccessibleInterface(m_cells[i]);
-        if (m_cells.size() > static_cast<size_t>(std::max(count, 0)))
-            m_cells.resize(static_cast<size_t>(std::max(count, 0)));
-    }
-
-private:
-    mutable std::vector<QAccessible::Id> m_cells;
-};
-
-QAccessibleInterface* gridAccessible(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("tavolin::GridWidget") && object && object->isWidgetType())
-        return new GridAccessible(static_cast<GridWidget*>(object));
-    return nullptr;
-}
-
-GridAccessible* accessibleOf(GridWidget* grid)
-{
-    return static_cast<GridAccessible*>(QAccessible::queryAccessibleInterface(grid));
-}
-
-} // namespace
 
 GridWidget::GridWidget(const Editor& editor, QWidget* parent)
     : QWidget(parent), m_editor(&editor), m_background(QColor::fromRgb(kPictureBackground))
 {
-    static const bool factoryInstalled = (QAccessible::installFactory(gridAccessible), true);
-    (void)factoryInstalled;
+    installGridAccess();
     setObjectName(QStringLiteral("picVAL"));
     setAccessibleName(QStringLiteral("Grid"));
     setForegroundRole(QPalette::Text);
@@ -265,23 +110,25 @@ void GridWidget::showCells(const CellSet& cells)
     // Screen readers hear of each cell changed; of a change of very many
     // at once (a load, a mosaic of a large grid), once, as the table's.
     const bool each = QAccessible::isActive() && cells.count() <= kAnnouncedCells;
-    for (int i = 0; i < cellCount(); ++i) {
-        if (cells.test(static_cast<size_t>(i))) {
-            show(i, m_editor->cell(i).picture);
-            if (each)
-                announce(i);
-        }
-    }
+    cells.forEach([&](size_t at) {
+        const int i = static_cast<int>(at);
+        if (i >= cellCount())
+            return;
+        show(i, m_editor->cell(i).picture);
+        if (each)
+            announce(i);
+    });
     if (QAccessible::isActive() && !each)
         announceTable();
 }
 
 void GridWidget::showPreview(const CellSet& changed, const CellSet& shown)
 {
-    for (int i = 0; i < cellCount(); ++i) {
-        if (changed.test(static_cast<size_t>(i)))
-            show(i, shown.test(static_cast<size_t>(i)) ? m_editor->currentPicture() : m_editor->cell(i).picture);
-    }
+    changed.forEach([&](size_t at) {
+        const int i = static_cast<int>(at);
+        if (i < cellCount())
+            show(i, shown.test(at) ? m_editor->currentPicture() : m_editor->cell(i).picture);
+    });
 }
 
 void GridWidget::shapeChanged()
@@ -295,7 +142,7 @@ void GridWidget::shapeChanged()
     placeMirrorAxis();
     update();
     if (QAccessible::isActive()) {
-        accessibleOf(this)->forgetFrom(cellCount());
+        forgetGridCells(this, cellCount());
         // Rows and columns are renumbered.
         if (static_cast<size_t>(cellCount()) <= kAnnouncedCells) {
             for (int i = 0; i < cellCount(); ++i)
@@ -382,7 +229,7 @@ void GridWidget::announce(int cell, bool focus) const
     if (!QAccessible::isActive())
         return;
     auto* grid = const_cast<GridWidget*>(this);
-    QAccessibleInterface* element = accessibleOf(grid)->child(cell);
+    QAccessibleInterface* element = gridCellAccess(grid, cell);
     if (!element)
         return;
     if (focus) {
@@ -423,24 +270,48 @@ const QPixmap& GridWidget::pictureForSide(const Picture& picture)
 
 void GridWidget::paintEvent(QPaintEvent* event)
 {
+    // Every cell as a picture box paints itself (paintBox), in passes over
+    // the cells shown, so that a redraw of ten thousand cells costs a few
+    // strokes: the background at once, the borders as lines, then the
+    // pictures, each cut to its cell's inside.
     QPainter painter(this);
     const QRect area = event->rect() & rect();
     if (area.isEmpty())
         return;
-    const QColor border = boxBorder(palette().color(foregroundRole()), m_background);
-    const QColor ring = palette().color(QPalette::Highlight);
     const int firstColumn = area.left() / m_side;
     const int lastColumn = std::min(area.right() / m_side, m_shape.columns - 1);
     const int firstRow = area.top() / m_side;
     const int lastRow = std::min(area.bottom() / m_side, m_shape.rows - 1);
-    const int focused = hasFocus() ? m_focused : -1;
+    const QRect cells(firstColumn * m_side, firstRow * m_side, (lastColumn - firstColumn + 1) * m_side,
+                      (lastRow - firstRow + 1) * m_side);
+    painter.fillRect(cells, m_background);
+    painter.setPen(boxBorder(palette().color(foregroundRole()), m_background));
+    QVector<QLine> lines;
+    lines.reserve(2 * (lastColumn - firstColumn + lastRow - firstRow + 2));
+    for (int column = firstColumn; column <= lastColumn; ++column) {
+        const int left = column * m_side;
+        lines << QLine(left, cells.top(), left, cells.bottom()) << QLine(left + m_side - 1, cells.top(), left + m_side - 1, cells.bottom());
+    }
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const int top = row * m_side;
+        lines << QLine(cells.left(), top, cells.right(), top) << QLine(cells.left(), top + m_side - 1, cells.right(), top + m_side - 1);
+    }
+    painter.drawLines(lines);
+    const int inside = m_side - 2;
     for (int row = firstRow; row <= lastRow; ++row) {
         for (int column = firstColumn; column <= lastColumn; ++column) {
-            const int cell = row * m_shape.columns + column;
-            paintBox(painter, QRect(column * m_side, row * m_side, m_side, m_side), m_background, border,
-                     pictureForSide(m_shown[static_cast<size_t>(cell)]), cell == focused ? ring : QColor());
+            const QPixmap& shown = pictureForSide(m_shown[static_cast<size_t>(row * m_shape.columns + column)]);
+            if (shown.isNull())
+                continue;
+            // The part of the picture the inside holds, in the picture's own pixels.
+            const int room = static_cast<int>(inside * shown.devicePixelRatio() + 0.5);
+            const QRect part(0, 0, std::min(shown.width(), room), std::min(shown.height(), room));
+            painter.drawPixmap(QPoint(column * m_side + 1, row * m_side + 1), shown, part);
         }
     }
+    if (hasFocus() && cellRect(m_focused).intersects(area))
+        paintBox(painter, cellRect(m_focused), m_background, boxBorder(palette().color(foregroundRole()), m_background),
+                 pictureForSide(m_shown[static_cast<size_t>(m_focused)]), palette().color(QPalette::Highlight));
 }
 
 bool GridWidget::event(QEvent* event)

@@ -156,7 +156,7 @@ void KeptGrid::keepNow()
     hand(wanted(), true);
 }
 
-void KeptGrid::gridEdited(const GridState&, std::string_view)
+void KeptGrid::gridEdited(const GridChange&, std::string_view)
 {
     if (!m_timer.isActive())
         m_timer.start();

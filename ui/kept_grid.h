@@ -57,7 +57,7 @@ public:
     std::string unreadablePath() const;
 
 private:
-    void gridEdited(const GridState& before, std::string_view label) override;
+    void gridEdited(const GridChange& change, std::string_view label) override;
     // What to keep of the grid as it is now: its file's bytes, or nothing.
     std::optional<std::string> wanted() const;
     void hand(std::optional<std::string> bytes, bool wait);

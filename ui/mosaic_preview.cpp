@@ -16,11 +16,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tavolin {
 
@@ -55,22 +58,26 @@ MosaicPreview::MosaicPreview(QWidget* parent, QImage photo, const Editor& editor
 {
     setObjectName(QStringLiteral("MosaicPreview"));
     setWindowTitle(QStringLiteral("Mosaic Preview"));
-    m_columns = GridLayout::columnsFor(editor.SizeMode());
-    m_rows = kCellCount / m_columns;
+    pixelView(m_photo); // in the layout the search reads, once
+    m_size = editor.gridSize();
     m_shown.setCodePictures(editor.codePictures());
-    m_shown.SetGridSize(editor.SizeMode());
+    m_shown.setGridSize(m_size);
     m_update = new QTimer(this);
     m_update->setSingleShot(true);
     m_update->setInterval(kUpdateDelayMs);
     connect(m_update, &QTimer::timeout, this, [this] { remake(); });
     buildControls();
     setChoices(choices);
-    m_crop->setShape(m_columns, m_rows);
+    m_crop->setShape(m_size.columns, m_size.rows);
     m_stale = true;
     m_update->start(0); // the first mosaic as soon as the window is up
 }
 
-MosaicPreview::~MosaicPreview() = default;
+MosaicPreview::~MosaicPreview()
+{
+    if (m_worker.joinable())
+        m_worker.join();
+}
 
 void MosaicPreview::buildControls()
 {
@@ -96,13 +103,36 @@ void MosaicPreview::buildControls()
     m_customEmoji->setEnabled(m_custom != nullptr);
     if (!m_custom)
         m_customEmoji->setToolTip(QStringLiteral("Add custom emoji in the grid's menu first"));
-    auto* pictures = new QHBoxLayout;
+    // Layouts are held until a parent takes them, so that memory short in
+    // between leaves nothing behind.
+    auto pictures = std::make_unique<QHBoxLayout>();
     pictures->addWidget(m_pictures);
     pictures->addWidget(m_customEmoji);
     pictures->addStretch();
 
-    auto* size = new QLabel(QStringLiteral("%1 by %2").arg(m_columns).arg(m_rows), this);
-    size->setObjectName(QStringLiteral("lblGRIDSIZE"));
+    m_columns = new QSpinBox(this);
+    m_columns->setObjectName(QStringLiteral("spnCOLUMNS"));
+    m_columns->setAccessibleName(QStringLiteral("Columns"));
+    m_rows = new QSpinBox(this);
+    m_rows->setObjectName(QStringLiteral("spnROWS"));
+    m_rows->setAccessibleName(QStringLiteral("Rows"));
+    for (QSpinBox* side : {m_columns, m_rows}) {
+        side->setRange(1, kMaxGridSide);
+        side->setValue(side == m_columns ? m_size.columns : m_size.rows);
+        connect(side, &QSpinBox::valueChanged, this,
+                [this] { setGridSize(GridSize{m_columns->value(), m_rows->value()}); });
+    }
+    auto* shape = new QPushButton(QStringLiteral("Photograph's s&hape"), this);
+    shape->setObjectName(QStringLiteral("cmdPHOTOSHAPE"));
+    shape->setAutoDefault(false);
+    shape->setToolTip(QStringLiteral("As many rows as the photograph's shape gives the columns"));
+    connect(shape, &QPushButton::clicked, this, [this] { setGridSize(photographShape(m_size.columns)); });
+    auto size = std::make_unique<QHBoxLayout>();
+    size->addWidget(m_columns);
+    size->addWidget(new QLabel(QStringLiteral("by"), this));
+    size->addWidget(m_rows);
+    size->addWidget(shape);
+    size->addStretch();
 
     m_smooth = new QCheckBox(QStringLiteral("Smooth gradients (error diffusion)"), this);
     m_smooth->setObjectName(QStringLiteral("chkSMOOTH"));
@@ -111,7 +141,7 @@ void MosaicPreview::buildControls()
     m_solid->setToolTip(QStringLiteral("A patch of colour is drawn with a picture of that colour, "
                                        "not with signs and faces"));
 
-    auto* without = new QGridLayout;
+    auto without = std::make_unique<QGridLayout>();
     const std::vector<std::string> kinds = emojiKindNames();
     for (size_t k = 0; k < kinds.size(); ++k) {
         const std::uint32_t bit = emojiKindNamed(kinds[k]).value_or(0);
@@ -139,51 +169,55 @@ void MosaicPreview::buildControls()
     m_colourButton->setAutoDefault(false);
     m_colourButton->setAccessibleName(QStringLiteral("Choose the background colour"));
     connect(m_colourButton, &QPushButton::clicked, this, [this] { chooseColour(); });
-    auto* background = new QHBoxLayout;
+    auto background = std::make_unique<QHBoxLayout>();
     background->addWidget(m_background);
     background->addWidget(m_colourButton);
     background->addStretch();
 
-    auto* form = new QFormLayout;
+    auto form = std::make_unique<QFormLayout>();
     // Each label names its control for screen readers, and its key reaches it.
-    const auto row = [this, form](const QString& caption, QWidget* control, QLayout* field) {
+    const auto row = [this, &form](const QString& caption, QWidget* control, std::unique_ptr<QBoxLayout> field) {
         auto* label = new QLabel(caption, this);
         label->setBuddy(control);
-        field ? form->addRow(label, field) : form->addRow(label, control);
+        form->addRow(label, field.get());
+        field.release(); // the form's
     };
-    row(QStringLiteral("&Pictures:"), m_pictures, pictures);
-    auto* sizeLabel = new QLabel(QStringLiteral("Grid size:"), this);
-    size->setAccessibleName(QStringLiteral("Grid size"));
-    form->addRow(sizeLabel, size);
+    row(QStringLiteral("&Pictures:"), m_pictures, std::move(pictures));
+    row(QStringLiteral("&Grid size:"), m_columns, std::move(size));
     form->addRow(QString(), m_smooth);
     form->addRow(QString(), m_solid);
-    form->addRow(QStringLiteral("Leave out:"), without);
+    form->addRow(QStringLiteral("Leave out:"), without.get());
+    without.release();
     for (QSlider* slider : {m_brightness, m_contrast}) {
         auto* value = new QLabel(QStringLiteral("0"), this);
         value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("-100")));
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         connect(slider, &QSlider::valueChanged, value, [value](int v) { value->setNum(v); });
-        auto* field = new QHBoxLayout;
+        auto field = std::make_unique<QHBoxLayout>();
         field->addWidget(slider, 1);
         field->addWidget(value);
-        row(slider == m_brightness ? QStringLiteral("&Brightness:") : QStringLiteral("C&ontrast:"), slider, field);
+        row(slider == m_brightness ? QStringLiteral("&Brightness:") : QStringLiteral("C&ontrast:"), slider,
+            std::move(field));
     }
-    row(QStringLiteral("Chat &background:"), m_background, background);
+    row(QStringLiteral("Chat &background:"), m_background, std::move(background));
 
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_buttons->setObjectName(QStringLiteral("buttons"));
     connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    auto* photoSide = new QVBoxLayout;
+    auto photoSide = std::make_unique<QVBoxLayout>();
     photoSide->addWidget(m_crop, 1);
     photoSide->addWidget(fit, 0, Qt::AlignLeft);
-    auto* top = new QHBoxLayout;
-    top->addLayout(photoSide, 1);
+    auto top = std::make_unique<QHBoxLayout>();
+    top->addLayout(photoSide.get(), 1);
+    photoSide.release();
     top->addWidget(m_mosaic);
     auto* all = new QVBoxLayout(this);
-    all->addLayout(top, 1);
-    all->addLayout(form);
+    all->addLayout(top.get(), 1);
+    top.release();
+    all->addLayout(form.get());
+    form.release();
     all->addWidget(m_buttons);
 
     for (QCheckBox* box : {m_customEmoji, m_smooth, m_solid})
@@ -235,6 +269,25 @@ void MosaicPreview::setChoices(const MosaicChoices& c)
                                                                     : kColourItem);
 }
 
+void MosaicPreview::setGridSize(GridSize size)
+{
+    if (!size.valid() || size == m_size)
+        return;
+    m_size = size;
+    for (QSpinBox* side : {m_columns, m_rows}) {
+        const QSignalBlocker quiet(side);
+        side->setValue(side == m_columns ? size.columns : size.rows);
+    }
+    m_crop->setShape(size.columns, size.rows); // the frame fitted to the new shape
+    changed();
+}
+
+GridSize MosaicPreview::photographShape(int columns) const
+{
+    const int rows = int(std::lround(double(columns) * m_photo.height() / std::max(1, m_photo.width())));
+    return {columns, std::clamp(rows, 1, kMaxGridSide)};
+}
+
 std::optional<Crop> MosaicPreview::crop() const
 {
     if (m_crop->fitted())
@@ -259,33 +312,138 @@ void MosaicPreview::chooseColour()
 void MosaicPreview::changed()
 {
     m_stale = true;
+    ++m_generation;
     m_update->start();
+}
+
+MosaicPreview::Job MosaicPreview::prepare()
+{
+    const MosaicChoices c = choices();
+    m_maker.setEveryEmoji(c.everyEmoji);
+    m_maker.setCustomEmoji(c.customEmoji ? m_custom : nullptr);
+    m_maker.setBackground(c.background);
+    m_maker.makeSwatches(); // here, where the pictures are drawn
+    Job job{m_generation, m_size, c.options(), c.background};
+    job.options.crop = crop();
+    return job;
 }
 
 void MosaicPreview::remake()
 {
     m_update->stop();
+    if (m_busy) { // once the mosaic under way is made
+        m_again = true;
+        takeResult(); // it may be done, its word lost
+        return;
+    }
     m_stale = false;
+    Job job;
+    if (const Status prepared = commandBoundary([&]() -> Status {
+            job = prepare();
+            return Done{};
+        });
+        failed(prepared)) {
+        show(job, prepared, {});
+        return;
+    }
+    // Off the window's thread: the window answers while a large mosaic is
+    // made. The maker's choices stay as they are until the result is taken.
+    try {
+        m_busy = true;
+        m_worker = std::thread([this, job, image = m_photo]() mutable {
+            Outcome out{job, Done{}, {}};
+            out.status = commandBoundary([&]() -> Status {
+                out.entries = m_maker.fromImage(image, job.size, job.options);
+                return Done{};
+            });
+            {
+                const std::lock_guard<std::mutex> hold(m_resultLock);
+                m_result = std::move(out);
+            }
+            try {
+                QMetaObject::invokeMethod(this, [this] { takeResult(); }, Qt::QueuedConnection);
+            } catch (...) {
+                // Taken when the window next asks (remake, codes).
+            }
+        });
+    } catch (const std::exception&) {
+        // No thread to be had (memory short): made here.
+        m_busy = false;
+        remakeHere();
+    }
+}
+
+void MosaicPreview::remakeHere()
+{
+    m_update->stop();
+    m_stale = false;
+    Job job;
+    std::vector<int> entries;
     const Status made = commandBoundary([&]() -> Status {
-        const MosaicChoices c = choices();
-        m_maker.setEveryEmoji(c.everyEmoji);
-        m_maker.setCustomEmoji(c.customEmoji ? m_custom : nullptr);
-        m_maker.setBackground(c.background);
-        MosaicOptions options = c.options();
-        options.crop = crop();
-        std::vector<std::pair<int, std::string>> codes = m_maker.codesOf(m_maker.fromImage(m_photo, m_columns, options));
-        m_shown.pasteCodes(codes, "preview");
-        m_picture = renderComposition(m_shown, 1, chatBackgroundColour(c.background));
-        m_codes = std::move(codes);
-        ++m_made;
+        job = prepare();
+        entries = m_maker.fromImage(m_photo, job.size, job.options);
         return Done{};
     });
-    if (failed(made)) {
+    show(job, made, std::move(entries));
+}
+
+void MosaicPreview::waitForWorker()
+{
+    if (!m_busy)
+        return;
+    if (m_worker.joinable())
+        m_worker.join();
+    m_again = false;
+    takeResult();
+}
+
+void MosaicPreview::takeResult()
+{
+    std::optional<Outcome> out;
+    {
+        const std::lock_guard<std::mutex> hold(m_resultLock);
+        out.swap(m_result);
+    }
+    if (!out)
+        return;
+    if (m_worker.joinable())
+        m_worker.join();
+    m_busy = false;
+    show(out->job, out->status, std::move(out->entries));
+    if (std::exchange(m_again, false))
+        remake();
+}
+
+void MosaicPreview::show(const Job& job, const Status& made, std::vector<int> entries)
+{
+    Status shown = made;
+    if (!failed(shown)) {
+        shown = commandBoundary([&]() -> Status {
+            std::vector<std::pair<int, std::string>> codes = m_maker.codesOf(entries);
+            m_shown.setGridSize(job.size);
+            m_shown.pasteCodes(codes, "preview");
+            m_picture = renderComposition(m_shown, 1, chatBackgroundColour(job.background));
+            m_codes = std::move(codes);
+            ++m_made;
+            return Done{};
+        });
+    }
+    if (failed(shown)) {
         m_codes.clear();
         m_picture = QImage();
-        m_warnings.show(failureOf(made), literals::kMakeMosaic);
+        m_warnings.show(failureOf(shown), literals::kMakeMosaic);
     }
+    // A change while it was made: the mosaic for it is still to come.
+    if (job.generation != m_generation)
+        m_stale = true;
     showMosaic();
+}
+
+void MosaicPreview::done(int result)
+{
+    waitForWorker(); // the maker is the window's again
+    m_update->stop();
+    QDialog::done(result);
 }
 
 void MosaicPreview::showMosaic()
@@ -303,20 +461,22 @@ void MosaicPreview::showMosaic()
                        : m_picture.scaled(QSize(kMosaicWidth, kMosaicHeight), Qt::KeepAspectRatio,
                                           Qt::SmoothTransformation);
     m_mosaic->setPixmap(QPixmap::fromImage(shown));
-    m_mosaic->setAccessibleDescription(QStringLiteral("%1 by %2 cells").arg(m_columns).arg(m_rows));
+    m_mosaic->setAccessibleDescription(QStringLiteral("%1 by %2 cells").arg(m_size.columns).arg(m_size.rows));
 }
 
 std::vector<std::pair<int, std::string>> MosaicPreview::codes()
 {
+    waitForWorker();
     if (m_stale)
-        remake();
+        remakeHere();
     return m_codes;
 }
 
 QImage MosaicPreview::mosaicPicture()
 {
+    waitForWorker();
     if (m_stale)
-        remake();
+        remakeHere();
     return m_picture;
 }
 

@@ -17,6 +17,8 @@
 #include <QImage>
 
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +29,7 @@ class QDialogButtonBox;
 class QLabel;
 class QPushButton;
 class QSlider;
+class QSpinBox;
 class QTimer;
 
 namespace tavolin {
@@ -51,8 +54,12 @@ public:
     // The crop the mosaic is made of: none while the frame is the fitted one
     // (the photograph's middle, as a mosaic without a crop takes it).
     std::optional<Crop> crop() const;
-    int columns() const { return m_columns; }
-    int rows() const { return m_rows; }
+    // The grid's size the mosaic is made for (at first the grid's own); OK
+    // gives the grid that size, in the same undo step as the mosaic.
+    GridSize gridSize() const { return m_size; }
+    void setGridSize(GridSize size);
+    // The size of as many columns with rows of the photograph's shape.
+    GridSize photographShape(int columns) const;
 
     // The mosaic's codes for the choices and crop as they stand (made now
     // if a change is still waiting), as Editor::pasteCodes takes them, with
@@ -66,10 +73,32 @@ public:
 
     CropView* cropView() const { return m_crop; }
 
+    // Waits for the mosaic under way, if any, before closing.
+    void done(int result) override;
+
 private:
+    // One mosaic to make: the choices, crop and size as they stood.
+    struct Job {
+        int generation = 0;
+        GridSize size;
+        MosaicOptions options;
+        std::uint32_t background = kLightBackground;
+    };
+    struct Outcome {
+        Job job;
+        Status status;
+        std::vector<int> entries;
+    };
     void buildControls();
-    void changed();  // a choice or the crop changed: a new mosaic soon
-    void remake();   // the mosaic for the controls as they stand
+    void changed(); // a choice or the crop changed: a new mosaic soon
+    Job prepare();  // the maker set to the choices, its swatches made
+    // The mosaic for the controls as they stand, made on a thread of its
+    // own (once the one under way is done), or here.
+    void remake();
+    void remakeHere();
+    void waitForWorker();
+    void takeResult(); // the worker's mosaic shown
+    void show(const Job& job, const Status& made, std::vector<int> entries);
     void showMosaic();
     void chooseColour();
 
@@ -78,12 +107,18 @@ private:
     MosaicMaker& m_maker;
     const CustomEmojiPictures* m_custom;
     WarningBox& m_warnings;
-    int m_columns = 12, m_rows = 10;
+    GridSize m_size;
     Editor m_shown; // the mosaic as a grid, to draw it as Save picture does
     std::vector<std::pair<int, std::string>> m_codes;
     QImage m_picture;
     bool m_stale = true;
     int m_made = 0;
+    int m_generation = 0; // counts the changes
+    std::thread m_worker;
+    bool m_busy = false;  // a mosaic under way whose result is not yet taken
+    bool m_again = false; // a change came meanwhile
+    std::mutex m_resultLock;
+    std::optional<Outcome> m_result; // the worker's, until taken
     std::uint32_t m_colour = 0x336699; // the last colour chosen for the background
 
     QTimer* m_update = nullptr;
@@ -94,6 +129,8 @@ private:
     QCheckBox* m_smooth = nullptr;
     QCheckBox* m_solid = nullptr;
     std::vector<std::pair<QCheckBox*, std::uint32_t>> m_without;
+    QSpinBox* m_columns = nullptr;
+    QSpinBox* m_rows = nullptr;
     QSlider* m_brightness = nullptr;
     QSlider* m_contrast = nullptr;
     QComboBox* m_background = nullptr;

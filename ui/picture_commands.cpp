@@ -26,7 +26,11 @@ PictureCommands::PictureCommands(QWidget* window, Session& session, CustomEmojiF
 {
 }
 
-PictureCommands::~PictureCommands() = default;
+PictureCommands::~PictureCommands()
+{
+    // An open preview goes first: its mosaic under way uses the session's maker.
+    delete m_preview.data();
+}
 
 void PictureCommands::savePicture()
 {
@@ -66,12 +70,12 @@ void PictureCommands::makeFromPicture()
         return;
     m_makePictureFolder.remember(Filename);
     // The name as the dialog gave its bytes, as Load takes them.
-    makeMosaicOf(FileSource::named(Filename), "mosaic", literals::kMakeMosaic);
+    makeMosaicOf(FileSource::file(Filename), "mosaic", literals::kMakeMosaic);
 }
 
 void PictureCommands::makeMosaicFrom(const QString& path)
 {
-    makeMosaicOf(FileSource::named(QFile::encodeName(path).toStdString()), "mosaic", literals::kMakeMosaic);
+    makeMosaicOf(FileSource::file(QFile::encodeName(path).toStdString()), "mosaic", literals::kMakeMosaic);
 }
 
 void PictureCommands::pasteIntoGrid()
@@ -175,7 +179,11 @@ void PictureCommands::previewAccepted(MosaicPreview& preview, std::string_view l
     choices.keep();
     if (m_backgroundChosen)
         m_backgroundChosen(choices.background);
-    m_editor->pasteCodes(codes, label); // last: a failure before leaves the grid as it was
+    // Last, as one edit: a failure before leaves the grid as it was.
+    Editor::Edit edit(*m_editor, label);
+    if (preview.gridSize() != m_editor->gridSize())
+        m_editor->setGridSize(preview.gridSize(), label);
+    m_editor->pasteCodes(codes, label);
 }
 
 } // namespace tavolin

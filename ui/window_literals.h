@@ -18,12 +18,14 @@ inline constexpr std::string_view kCopyClick = ":Error in cmdCOPY_Click.  Error 
 inline constexpr std::string_view kUndo = ":Error in Undo.  Error Message: ";
 inline constexpr std::string_view kCopyAsEmoji = ":Error in CopyAsEmoji.  Error Message: ";
 inline constexpr std::string_view kRearrange = ":Error in Rearrange.  Error Message: ";
+inline constexpr std::string_view kGridSize = ":Error in GridSize.  Error Message: ";
 inline constexpr std::string_view kZoom = ":Error in Zoom.  Error Message: ";
 inline constexpr std::string_view kEmoji = ":Error in ChooseEmoji.  Error Message: ";
 // The menus' check items, and the menus opening.
 inline constexpr std::string_view kMirrorPainting = ":Error in MirrorPainting_Click.  Error Message: ";
 inline constexpr std::string_view kEveryEmoji = ":Error in UseEveryEmoji_Click.  Error Message: ";
 inline constexpr std::string_view kUseCustomEmoji = ":Error in UseCustomEmoji_Click.  Error Message: ";
+inline constexpr std::string_view kSmoothGradients = ":Error in SmoothGradients_Click.  Error Message: ";
 inline constexpr std::string_view kGridMenu = ":Error in GridMenu_Show.  Error Message: ";
 inline constexpr std::string_view kOutputMenu = ":Error in txtOUT_ContextMenu.  Error Message: ";
 } // namespace literals

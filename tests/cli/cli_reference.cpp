@@ -8,6 +8,7 @@
 // usage: cli_reference JOB...
 //   print GRID OUT WARNINGS | emoji GRID OUT WARNINGS
 //   render GRID SCALE OUT WARNINGS | mosaic PICTURE COLUMNS DIFFUSE(0|1) OUT WARNINGS
+//     (COLUMNS: 12, 15, or a size CxR such as 30x30)
 //   | mosaicall PICTURE COLUMNS DIFFUSE(0|1) OUT WARNINGS (with "Use every emoji")
 //   | makefrom PICTURE OUT WARNINGS (Make from picture..., its dialog answered
 //     with PICTURE's bytes, OK in its preview, then Save this macro. unless a
@@ -126,8 +127,14 @@ int main(int argc, char* argv[])
                 window.savePicture();
             i += 5;
         } else if (job == "mosaic" || job == "mosaicall") {
-            if (std::strcmp(arg(2), "15") == 0)
+            if (std::strcmp(arg(2), "15") == 0) {
                 window.cmdTOGGLE->click();
+            } else if (std::strchr(arg(2), 'x')) {
+                int columns = 0, rows = 0;
+                if (std::sscanf(arg(2), "%dx%d", &columns, &rows) != 2)
+                    qFatal("bad size %s", arg(2));
+                window.editor().setGridSize({columns, rows});
+            }
             test::actionIn(window.gridMenu(), QStringLiteral("actEveryEmoji"))->setChecked(job == "mosaicall");
             test::actionIn(window.gridMenu(), QStringLiteral("actErrorDiffusion"))
                 ->setChecked(std::strcmp(arg(3), "1") == 0);

@@ -92,6 +92,25 @@ jobs = [
     job("mosaic", "fifo.png", "12", "0", "ref/fifo"),
 ]
 
+# Grids of other sizes: a file of each, printed, rendered and made as a
+# mosaic by the window and by the command line.
+SIZES = [(1, 1), (1, 100), (100, 1), (30, 30), (100, 100)]
+SIZE_CODES = [":)", "(Y)", ":D", "(L)", ":(", ";)", "(K)", "(W)", "(N)", "(F)", "(*)", "(S)"]
+
+
+def sized_grid(columns, rows):
+    """The grid file of that size, its codes cycling through SIZE_CODES."""
+    codes = [SIZE_CODES[(i * 7 + i // columns) % len(SIZE_CODES)] for i in range(columns * rows)]
+    return (f"{columns}x{rows}\r\n" + "".join(c + "\r\n" for c in codes)).encode()
+
+
+for columns, rows in SIZES:
+    name = f"{columns}x{rows}"
+    write(f"g{name}.tvl", sized_grid(columns, rows))
+    jobs += [job("print", f"g{name}.tvl", f"ref/print{name}"),
+             job("render", f"g{name}.tvl", "1", f"ref/render{name}.png"),
+             job("mosaic", "picture.png", name, "0", f"ref/mosaic{name}.tvl")]
+
 
 def damaged_pictures():
     """A JPEG cut off halfway, and one whose frame header claims 65535 by 65535."""
@@ -570,9 +589,41 @@ steeper = lightness_of_cells(made("--mosaic", "photo.png", "--contrast", "80"))
 check("brightness makes the mosaic lighter", sum(lighter) > sum(darker) * 1.1, (sum(darker), sum(lighter)))
 check("less contrast makes it flatter", spread(flatter) < spread(steeper) * 0.9, (spread(steeper), spread(flatter)))
 
+# Every size: the command line prints, renders and makes mosaics as the
+# window does, byte for byte, 22 pixels a cell; a grid saved, rendered and
+# made back into a mosaic at its size is the same grid.
+for columns, rows in SIZES:
+    name = f"{columns}x{rows}"
+    check(f"print at {name}", made("--print", f"g{name}.tvl") == expected(f"print{name}"))
+    picture = made("--render", f"g{name}.tvl")
+    check(f"render at {name}", picture == expected(f"render{name}.png"))
+    width, height, _ = pixels_of_png(picture)
+    check(f"render at {name} is 22 pixels a cell", (width, height) == (22 * columns, 22 * rows), (width, height))
+    mosaic = made("--mosaic", "picture.png", "--size", name)
+    check(f"mosaic at {name}", mosaic == expected(f"mosaic{name}.tvl"))
+    check(f"mosaic at {name} is a file of that size", mosaic.startswith(f"{name}\r\n".encode()) and
+          len(codes_of(mosaic)) == columns * rows, mosaic[:20])
+for columns, rows in [(12, 10), (30, 30)]:
+    name = f"{columns}x{rows}"
+    grid = sized_grid(columns, rows) if (columns, rows) != (12, 10) else \
+        b"0\r\n" + sized_grid(12, 10).split(b"\r\n", 1)[1]
+    write("round.tvl", grid)
+    write("round.png", made("--render", "round.tvl"))
+    back = made("--mosaic", "round.png", "--size", name)
+    check(f"render then mosaic gives the grid back at {name}", back == grid, back[:40])
+# --size takes a size within 1..100 a side, and not with --columns.
+for bad in (["--size", "0x5"], ["--size", "101x1"], ["--size", "30"], ["--size", "30x30", "--columns", "15"]):
+    run = subprocess.run([app, "--mosaic", "picture.png", *bad, "-o", "x.tvl"], env=env, capture_output=True,
+                         timeout=60)
+    check(f"usage error for {' '.join(bad)}", run.returncode == 2 and b"usage" in run.stderr.lower() and
+          not os.path.exists("x.tvl"), (run.returncode, run.stderr[:200]))
+run = subprocess.run([app, "--render", "fifty_codes.tvl", "--size", "30x30", "-o", "x.png"], env=env,
+                     capture_output=True, timeout=60)
+check("--size belongs to --mosaic", run.returncode == 2, run.returncode)
+
 # The help names every option the manual page documents.
 help_run = subprocess.run([app, "--help"], env=env, capture_output=True, timeout=60)
-for option in ("--mosaic", "-o, --output", "--columns", "--diffuse", "--palette", "--prefer-solid", "--without",
+for option in ("--mosaic", "-o, --output", "--columns", "--size", "--diffuse", "--palette", "--prefer-solid", "--without",
                "--crop", "--brightness", "--contrast", "--background", "--render", "--scale", "--print", "--emoji",
                "--help", "--version", "Exit status:"):
     if help_run.returncode != 0 or option.encode() not in help_run.stdout or help_run.stderr:

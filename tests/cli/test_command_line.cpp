@@ -52,7 +52,7 @@ TEST(CommandLine, BatchCommandsKeepTheirSettings)
     EXPECT_EQ(m.command, Command::Mosaic);
     EXPECT_EQ(m.input, "p.jpg");
     EXPECT_EQ(m.output, "\xe9.tvl");
-    EXPECT_EQ(m.columns, 15);
+    EXPECT_EQ(m.size, tavolin::kWideSize);
     EXPECT_TRUE(m.diffuse);
 
     CommandLine r = parse({"--render", "--", "-g.tvl", "-o", "x"}); // -o after "--" is a file

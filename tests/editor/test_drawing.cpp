@@ -330,7 +330,7 @@ TEST_F(Drawing, EachToolIsOneEditWithOneTextRebuild)
         std::string label;
         void cellsChanged(const CellSet& c) override { cells |= c; }
         void outputTextChanged() override { ++texts; }
-        void gridEdited(const GridState&, std::string_view l) override { ++edits, label = l; }
+        void gridEdited(const GridChange&, std::string_view l) override { ++edits, label = l; }
     };
     History history(editor);
     draw(editor, 12, {"x"});

@@ -17,9 +17,9 @@ struct CountingObserver : EditorObserver {
     void layoutChanged() override { ++layout; }
     void outputTextChanged() override { ++text; }
     void selectionChanged() override { ++selection; }
-    void gridEdited(const GridState& before, std::string_view label) override
+    void gridEdited(const GridChange& change, std::string_view label) override
     {
-        ++edits, lastBefore = before, lastLabel = label;
+        ++edits, lastBefore = change.before(), lastLabel = label;
     }
 };
 

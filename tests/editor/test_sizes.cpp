@@ -223,7 +223,7 @@ TEST(GridSizes, ObserversHearOneEditOfEveryCell)
         void cellsChanged(const CellSet& c) override { cells |= c; }
         void layoutChanged() override { ++layout; }
         void outputTextChanged() override { ++text; }
-        void gridEdited(const GridState& b, std::string_view) override { ++edits, before = b; }
+        void gridEdited(const GridChange& c, std::string_view) override { ++edits, before = c.before(); }
     } seen;
     f.editor.addObserver(&seen);
     f.editor.setGridSize({20, 3});
@@ -315,4 +315,48 @@ TEST(CellSets, SizedToTheGridAndGrowingWhenSet)
     b.reset();
     EXPECT_TRUE(b.none());
     EXPECT_EQ(b.size(), 201u);
+}
+
+// The output text is changed where a painted cell's code stands; an edit
+// undone puts every code back in its place.
+TEST(GridSizes, TextChangedInPlaceAndPutBack)
+{
+    for (const GridSize size : {GridSize{12, 10}, GridSize{100, 100}, GridSize{7, 3}}) {
+        test::EditorFixture f;
+        f.editor.setGridSize(size);
+        const int n = size.cellCount();
+        // Codes longer and shorter than the blank's, at the rows' ends too.
+        const char* codes[] = {"(Y)", "x", "a much longer typed code", ":)", ""};
+        for (int k = 0; k < 40; ++k) {
+            f.editor.setCurrentCode(codes[k % 5]);
+            f.editor.paintCell((k * 37) % n);
+            paintLine(f.editor, (k * 11) % n, (k * 11 + size.columns - 1) % n, k % 2 == 0);
+        }
+        EXPECT_EQ(f.editor.outputText(), buildOutputText(f.editor.cells(), size));
+        const std::string text = f.editor.outputText();
+        const GridState state = f.editor.state();
+        {
+            Editor::Edit edit(f.editor, "given up");
+            for (int k = 0; k < 5; ++k) {
+                f.editor.setCurrentCode(k % 2 ? "longer and longer" : "s");
+                f.editor.paintCell((k * 53) % n);
+            }
+            f.editor.setCurrentCode("");
+            f.editor.paintCell(n - 1);
+            EXPECT_EQ(f.editor.outputText(), buildOutputText(f.editor.cells(), size));
+            edit.abandon();
+        }
+        EXPECT_EQ(f.editor.outputText(), text);
+        EXPECT_TRUE(f.editor.state() == state);
+        // Patched, then built whole in the same edit, then given up.
+        {
+            Editor::Edit edit(f.editor, "given up");
+            f.editor.setCurrentCode("zz");
+            f.editor.paintCell(0);
+            f.editor.toggle();
+            edit.abandon();
+        }
+        EXPECT_EQ(f.editor.outputText(), text);
+        EXPECT_TRUE(f.editor.state() == state);
+    }
 }

@@ -1,13 +1,14 @@
 // The grid's own widget in the real window on the offscreen platform: the
 // window resized giving the grid room, the zoom by keys, wheel and Fit with
 // the grid scrolling when it does not fit, the pictures drawn for the zoom's
-// size, every cell an element for screen readers, tooltips per cell, and
-// the colour the cells are painted on.
+// size, every cell an element for screen readers, tooltips per cell, the
+// colour the cells are painted on, "Grid size..." and grids of every size.
 #include "../qt_support.h"
 #include "picture/dib.h"
 #include "picture/emoji_drawing.h"
 #include "picture/render.h"
 #include "ui/frmmain.h"
+#include "ui/grid_size_dialog.h"
 #include "ui/grid_widget.h"
 
 #include <QAccessible>
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <QtTest>
@@ -250,6 +252,105 @@ private slots:
         }
         QVERIFY(QToolTip::text().startsWith(QStringLiteral("Blank\n")));
         QToolTip::hideText();
+    }
+
+    void gridSizeDialogChangesTheSizeAsOneUndoStep()
+    {
+        w->editor().choosePaletteEntry(42);
+        w->editor().paintCell(119); // row 10, column 12
+        QAction* entry = test::actionIn(w->gridMenu(), QStringLiteral("actGridSize"));
+        QVERIFY(entry);
+        QCOMPARE(entry->text(), QStringLiteral("Grid size..."));
+        // Cancelled, nothing changes.
+        test::whenModal([](QWidget* m) { static_cast<QDialog*>(m)->reject(); });
+        entry->trigger();
+        QCOMPARE(w->editor().gridSize(), kDesignedSize);
+        QCOMPARE(w->history().undoSteps(), size_t(1));
+
+        QStringList presets;
+        test::whenModal([&](QWidget* m) {
+            auto* dialog = qobject_cast<GridSizeDialog*>(m);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->size(), kDesignedSize); // opens on the present size
+            for (auto* b : dialog->findChildren<QPushButton*>(QRegularExpression("^preset")))
+                presets << b->text();
+            dialog->findChild<QPushButton*>("preset30x30")->click();
+            QCOMPARE(dialog->size(), (GridSize{30, 30}));
+            dialog->accept();
+        });
+        entry->trigger();
+        QCOMPARE(presets, (QStringList{"12 by 10", "15 by 8", "16 by 16", "20 by 20", "30 by 30", "40 by 40"}));
+        QCOMPARE(w->editor().gridSize(), (GridSize{30, 30}));
+        // The cell kept its row and column; the window took the new grid's size.
+        QVERIFY(w->editor().cell(9 * 30 + 11).code == "(Y)");
+        QCOMPARE(grid()->cellCount(), 900);
+        QCOMPARE(w->size(), w->naturalSize());
+        QCOMPARE(grid()->cellName(9 * 30 + 11), QStringLiteral("row 10, column 12: (Y) thumbs up"));
+        QCOMPARE(w->history().undoSteps(), size_t(2));
+
+        // Typed sizes, each side from 1 to 100; cut off, the cell comes back with Undo.
+        test::whenModal([](QWidget* m) {
+            auto* columns = m->findChild<QSpinBox*>("gridColumns");
+            auto* rows = m->findChild<QSpinBox*>("gridRows");
+            QCOMPARE(columns->minimum(), 1);
+            QCOMPARE(rows->maximum(), 100);
+            columns->setValue(5);
+            rows->setValue(100);
+            static_cast<QDialog*>(m)->accept();
+        });
+        entry->trigger();
+        QCOMPARE(w->editor().gridSize(), (GridSize{5, 100}));
+        QCOMPARE(grid()->size(), QSize(5 * 21, 100 * 21));
+        w->history().undo();
+        QCOMPARE(w->editor().gridSize(), (GridSize{30, 30}));
+        QVERIFY(w->editor().cell(9 * 30 + 11).code == "(Y)");
+        w->history().undo();
+        QCOMPARE(w->editor().gridSize(), kDesignedSize);
+        QVERIFY(w->editor().cell(119).code == "(Y)");
+        QCOMPARE(w->size(), QSize(468, 379));
+        QCOMPARE(cellGeometry(119), QRect(208 + 21 * 11, 8 + 21 * 9, 21, 21));
+    }
+
+    void everySizeShowsPaintsAndNamesItsCells_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        for (auto [c, r] : {std::pair{1, 1}, {1, 100}, {100, 1}, {30, 30}, {100, 100}})
+            QTest::newRow(qPrintable(QStringLiteral("%1x%2").arg(c).arg(r))) << c << r;
+    }
+    void everySizeShowsPaintsAndNamesItsCells()
+    {
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        w->editor().setGridSize(GridSize{columns, rows});
+        const int last = columns * rows - 1;
+        QCOMPARE(grid()->cellCount(), columns * rows);
+        QCOMPARE(grid()->size(), QSize(columns, rows) * kActualCellSide);
+        QCOMPARE(cellGeometry(0).topLeft(), QPoint(208, 8));
+        // The window no larger than its screen, and never smaller than the classic one.
+        const QSize screen = w->screen()->availableSize() - (w->frameGeometry().size() - w->size());
+        QCOMPARE(w->size(), QSize(qMin(208 + qMax(columns * 21, 252) + 8, screen.width()),
+                                  qMin(8 + qMax(rows * 21, 210) + 161, screen.height())));
+        QCOMPARE(w->txtOUT->geometry().bottom(), w->height() - 11);
+        // The last cell brought into sight by the keyboard, then clicked where it shows.
+        grid()->focusCell(last);
+        w->editor().choosePaletteEntry(22);
+        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, cellGeometry(last).center());
+        QVERIFY(w->editor().cell(last).code == "(L)");
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid());
+        QCOMPARE(table->childCount(), columns * rows);
+        QCOMPARE(table->child(last)->text(QAccessible::Name),
+                 QStringLiteral("row %1, column %2: (L) red heart").arg(rows).arg(columns));
+        // Fit shows it whole, as far as the smallest cells allow.
+        w->zoomToFit();
+        const QSize room = w->gridArea->maximumViewportSize();
+        QCOMPARE(side(), qBound(kSmallestCellSide, qMin(room.width() / columns, room.height() / rows), kLargestCellSide));
+        // Toggle Grid Size goes to 12 by 10 from any other size, as one undo step.
+        QTest::mouseClick(w->cmdTOGGLE, Qt::LeftButton);
+        QCOMPARE(w->editor().gridSize(), kDesignedSize);
+        QCOMPARE(grid()->cellCount(), 120);
+        w->history().undo();
+        QCOMPARE(w->editor().gridSize(), (GridSize{columns, rows}));
     }
 
     void cellsPaintedOnTheBackgroundChosen()

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -86,14 +87,15 @@ class TestMosaicPreview : public QObject, protected test::WindowFixture {
     }
     // The mosaic the window's own mosaic maker makes of `image` with `choices`.
     std::vector<std::pair<int, std::string>> madeOf(QImage image, const MosaicChoices& choices,
-                                                    std::optional<Crop> crop = std::nullopt)
+                                                    std::optional<Crop> crop = std::nullopt,
+                                                    GridSize size = kDesignedSize)
     {
         MosaicMaker maker(w->editor().palette(), &w->emojiPictures());
         maker.setEveryEmoji(choices.everyEmoji);
         maker.setBackground(choices.background);
         MosaicOptions options = choices.options();
         options.crop = crop;
-        return maker.codesOf(maker.fromImage(image, 12, options));
+        return maker.codesOf(maker.fromImage(image, size, options));
     }
 
 private slots:
@@ -298,6 +300,77 @@ private slots:
         QVERIFY(!w->history().canUndo());
         QVERIFY(MosaicChoices::kept() == MosaicChoices{});
         QCOMPARE(w->picVAL->background(), QColor(Qt::white));
+        QVERIFY(warnings.texts.empty());
+    }
+
+    // The grid's size among the choices, the photograph's shape offered: OK
+    // gives the grid that size and the mosaic in one undo step.
+    void gridSizeAmongTheChoices()
+    {
+        w->editor().pasteCodes({{0, "(Y)"}, {119, "(L)"}});
+        const GridState before = w->editor().state();
+        MosaicPreview* preview = open();
+        QVERIFY(preview);
+        QVERIFY(preview->gridSize() == kDesignedSize);
+        auto* columns = control<QSpinBox>(preview, "spnCOLUMNS");
+        auto* rows = control<QSpinBox>(preview, "spnROWS");
+        QCOMPARE(columns->value(), 12);
+        QCOMPARE(rows->value(), 10);
+        columns->setValue(30);
+        rows->setValue(30);
+        QVERIFY((preview->gridSize() == GridSize{30, 30}));
+        QCOMPARE(preview->cropView()->frame(), QRect(50, 0, 500, 500)); // fitted to the new shape
+        auto codes = preview->codes();
+        QCOMPARE(codes.size(), size_t(900));
+        QVERIFY(codes == madeOf(photo, {}, std::nullopt, {30, 30}));
+        QCOMPARE(preview->mosaicPicture().size(), QSize(30 * kPictureCell, 30 * kPictureCell));
+        // The photograph's shape: 600 by 500 at 30 columns is 25 rows.
+        control<QPushButton>(preview, "cmdPHOTOSHAPE")->click();
+        QVERIFY((preview->gridSize() == GridSize{30, 25}));
+        QCOMPARE(rows->value(), 25);
+        codes = preview->codes();
+        QVERIFY(codes == madeOf(photo, {}, std::nullopt, {30, 25}));
+        QVERIFY(test::acceptMosaicPreview(*w));
+        QVERIFY((w->editor().gridSize() == GridSize{30, 25}));
+        for (const auto& [cell, code] : codes)
+            QCOMPARE(w->editor().cell(cell).code, code);
+        const GridState mosaic = w->editor().state();
+        w->history().undo();
+        QVERIFY(w->editor().state() == before);
+        w->history().redo();
+        QVERIFY(w->editor().state() == mosaic);
+        // The next preview starts at the grid's size.
+        preview = open();
+        QVERIFY(preview && (preview->gridSize() == GridSize{30, 25}));
+        QVERIFY(warnings.texts.empty());
+    }
+
+    // Changes in quick succession while mosaics are made off the window's
+    // thread: the mosaic shown at the end is the last change's; closing the
+    // window while one is under way waits for it.
+    void changesWhileAMosaicIsMade()
+    {
+        MosaicPreview* preview = open();
+        QVERIFY(preview);
+        preview->setGridSize({30, 30});
+        MosaicChoices c;
+        c.everyEmoji = true;
+        for (int brightness = -40; brightness <= 40; brightness += 10) {
+            c.brightness = brightness;
+            preview->setChoices(c);
+            QTest::qWait(25); // past the wait after a change, now and then mid-mosaic
+        }
+        const int made = preview->mosaicsMade();
+        QTRY_VERIFY_WITH_TIMEOUT(preview->mosaicsMade() > made, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(preview->codes() == madeOf(photo, c, std::nullopt, {30, 30}), 10000);
+        QCOMPARE(preview->mosaicPicture().size(), QSize(30 * kPictureCell, 30 * kPictureCell));
+        c.brightness = 0;
+        preview->setChoices(c);
+        QTest::qWait(60); // under way
+        button(preview, QDialogButtonBox::Cancel)->click();
+        QVERIFY(!w->mosaicPreview());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(w->editor().gridSize() == kDesignedSize);
         QVERIFY(warnings.texts.empty());
     }
 
