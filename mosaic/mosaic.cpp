@@ -523,25 +523,31 @@ Mosaic makeMosaic(const PixelView& uncut, int columns, int rows, const std::vect
         search.setCosts(costs);
     out.target = target;
     out.seedDistance = search.distance();
-    search.run(candidates, fixed, options.threads, options.deadline, options.maxSweeps, &out.trace);
-    out.distance = search.distance();
-    double best = out.distance + search.meanCost();
-    out.entries = entriesOf(search.chosen());
+    std::optional<EyeSearch> smooth;
     if (options.diffuse) {
         std::vector<Lab> alone;
         alone.reserve(pool.size());
         for (const Swatch* s : pool)
             alone.push_back(s->eye.alone);
-        EyeSearch smooth(columns, rows, std::move(target), footprints,
-                         diffusedChoice(cells, columns, alone, fixed, chosen));
-        smooth.setEstimate(options.exactTrials);
+        smooth.emplace(columns, rows, std::move(target), footprints, diffusedChoice(cells, columns, alone, fixed, chosen));
+        smooth->setEstimate(options.exactTrials);
         if (options.solid != 0)
-            smooth.setCosts(costs);
-        smooth.run(candidates, fixed, options.threads, options.deadline, options.maxSweeps, &out.trace);
-        if (smooth.distance() + smooth.meanCost() < best) {
-            out.distance = smooth.distance();
-            out.entries = entriesOf(smooth.chosen());
-        }
+            smooth->setCosts(costs);
+    }
+    // The two searches side by side: neither reads the other's cells.
+    EyeSearch::Trace smoothTrace;
+    runJobs(smooth ? 2 : 1, JobThreads::WithCaller, [&](size_t job) {
+        if (job == 0)
+            search.run(candidates, fixed, options.threads, options.deadline, options.maxSweeps, &out.trace);
+        else
+            smooth->run(candidates, fixed, options.threads, options.deadline, options.maxSweeps, &smoothTrace);
+    });
+    out.trace.insert(out.trace.end(), smoothTrace.begin(), smoothTrace.end());
+    out.distance = search.distance();
+    out.entries = entriesOf(search.chosen());
+    if (smooth && smooth->distance() + smooth->meanCost() < out.distance + search.meanCost()) {
+        out.distance = smooth->distance();
+        out.entries = entriesOf(smooth->chosen());
     }
     return out;
 }
