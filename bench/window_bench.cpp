@@ -86,6 +86,32 @@ void BM_PaintCell(benchmark::State& state)
 }
 BENCHMARK(BM_PaintCell)->ArgName("full_rebuild")->Arg(0)->Arg(1)->Iterations(240)->Unit(benchmark::kMicrosecond);
 
+// The same click in a grid of `grid` cells square, on the 120 cells of the
+// top left that show at the window's own size (12 by 10 for 12: the
+// figure above, for comparison in the same run).
+void BM_PaintCellSized(benchmark::State& state)
+{
+    const int side = int(state.range(0));
+    window->editor().setGridSize(GridSize{side, side});
+    const QSize before = window->size();
+    window->resize(468, 379);
+    settle();
+    int cell = 0, sweep = 0;
+    for (auto _ : state) {
+        if (cell == 0)
+            nextEmoticon(state, sweep);
+        const int at = cell / 12 * side + cell % 12;
+        QTest::mouseClick(window->picVAL, Qt::LeftButton, {}, window->picVAL->cellRect(at).center());
+        settle();
+        cell = (cell + 1) % kCellCount;
+    }
+    window->editor().clearAll();
+    window->editor().setGridSize(kDesignedSize);
+    window->resize(before);
+    settle();
+}
+BENCHMARK(BM_PaintCellSized)->ArgName("grid")->Arg(12)->Arg(100)->Iterations(240)->Unit(benchmark::kMicrosecond);
+
 // Press on the first box of a row, move over the other eleven, release.
 void BM_Stroke12(benchmark::State& state)
 {

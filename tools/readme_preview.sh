@@ -23,8 +23,9 @@ dialog_ready "Mosaic Preview"
 xdotool key --clearmodifiers alt+p
 xdotool key Down
 sleep 0.3
-# Prefer solid: Tab from the pictures box: custom (disabled) -> smooth -> solid
-xdotool key Tab Tab space
+# Prefer solid: Tab from the pictures box past the grid's size (columns,
+# rows, the photograph's shape; custom emoji is disabled) and Smooth gradients
+xdotool key Tab Tab Tab Tab Tab space
 # Leave out people and the skin-toned forms
 xdotool key Tab Tab space Tab Tab Tab Tab Tab Tab Tab Tab space
 sleep 0.3

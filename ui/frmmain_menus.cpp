@@ -7,6 +7,8 @@
 #include "editor/paste.h"
 #include "ui/chat_copy.h"
 #include "ui/clipboard.h"
+#include "ui/grid_widget.h"
+#include "ui/mosaic_choices.h"
 #include "ui/custom_emoji.h"
 #include "ui/grid_menu.h"
 #include "ui/grid_size_dialog.h"
@@ -36,6 +38,11 @@ void frmMAIN::buildMenus()
                          .mirror = [this] { return mirrorPainting(); },
                          .setMirror = [this](bool on) { setMirrorPainting(on); },
                          .kept = [this] { return m_kept.get(); },
+                         .setChatBackground =
+                             [this](std::uint32_t background) {
+                                 keepChatBackground(background);
+                                 picVAL->setBackground(chatBackgroundColour(background));
+                             },
                          .chooseGridSize = [this] { chooseGridSize(); },
                          .warnings = m_warnings},
         QList<QAction*>{m_actSavePicture, m_actCopyAsPicture, m_actMakeFromPicture}, m_moveActions, *m_emoji,

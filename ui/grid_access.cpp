@@ -21,7 +21,8 @@ namespace {
 // holds as its value, and a press action that paints it.
 class GridCellAccessible : public QAccessibleInterface,
                            public QAccessibleActionInterface,
-                           public QAccessibleValueInterface {
+                           public QAccessibleValueInterface,
+                           public QAccessibleTableCellInterface {
 public:
     GridCellAccessible(GridWidget* grid, int cell) : m_grid(grid), m_cell(cell) {}
 
@@ -74,6 +75,8 @@ public:
             return static_cast<QAccessibleActionInterface*>(this);
         if (type == QAccessible::ValueInterface)
             return static_cast<QAccessibleValueInterface*>(this);
+        if (type == QAccessible::TableCellInterface)
+            return static_cast<QAccessibleTableCellInterface*>(this);
         return nullptr;
     }
 
@@ -97,6 +100,16 @@ public:
     QVariant minimumValue() const override { return -1; }
     QVariant minimumStepSize() const override { return 1; }
 
+    // Its place in the table, for a screen reader's table navigation.
+    bool isSelected() const override { return false; }
+    QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return isValid() ? m_cell % m_grid->shape().columns : -1; }
+    int rowIndex() const override { return isValid() ? m_cell / m_grid->shape().columns : -1; }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface* table() const override { return parent(); }
+
     int cell() const { return m_cell; }
 
 private:
@@ -107,9 +120,44 @@ private:
 // The grid as screen readers see it: a table with one child per cell, in
 // reading order. The cells' interfaces are made when first asked for and
 // kept, so that each keeps its identity while the cell exists.
-class GridAccessible : public QAccessibleWidget {
+class GridAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
     explicit GridAccessible(GridWidget* grid) : QAccessibleWidget(grid, QAccessible::Table) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TableInterface)
+            return static_cast<QAccessibleTableInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    // Rows and columns, for a screen reader's table navigation; the cells
+    // are not selected, they are painted.
+    QAccessibleInterface* caption() const override { return nullptr; }
+    QAccessibleInterface* summary() const override { return nullptr; }
+    QAccessibleInterface* cellAt(int row, int column) const override
+    {
+        const GridShape shape = grid()->shape();
+        if (row < 0 || column < 0 || row >= shape.rows || column >= shape.columns)
+            return nullptr;
+        return child(row * shape.columns + column);
+    }
+    int selectedCellCount() const override { return 0; }
+    QList<QAccessibleInterface*> selectedCells() const override { return {}; }
+    QString columnDescription(int column) const override { return QStringLiteral("column %1").arg(column + 1); }
+    int columnCount() const override { return grid()->shape().columns; }
+    int rowCount() const override { return grid()->shape().rows; }
+    QString rowDescription(int row) const override { return QStringLiteral("row %1").arg(row + 1); }
+    int selectedColumnCount() const override { return 0; }
+    int selectedRowCount() const override { return 0; }
+    QList<int> selectedColumns() const override { return {}; }
+    QList<int> selectedRows() const override { return {}; }
+    bool isColumnSelected(int) const override { return false; }
+    bool isRowSelected(int) const override { return false; }
+    bool selectRow(int) override { return false; }
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
+    void modelChange(QAccessibleTableModelChangeEvent*) override {} // the cells are forgotten as the grid shrinks
     ~GridAccessible() override { forgetFrom(0); }
 
     GridWidget* grid() const { return static_cast<GridWidget*>(widget()); }

@@ -4,10 +4,13 @@
 #include "ui/chat_copy.h"
 #include "ui/custom_emoji.h"
 #include "ui/emoji_choice.h"
+#include "ui/mosaic_choices.h"
 #include "ui/settings.h"
 #include "ui/window_literals.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QColorDialog>
 #include <QMenu>
 
 namespace tavolin {
@@ -45,6 +48,7 @@ QMenu* GridMenu::menu()
         m_window.run(literals::kSmoothGradients, [&] { keepSetting(kSmoothGradientsKey, on); });
     });
     QObject::connect(m_gridMenu, &QMenu::aboutToShow, m_diffusion, [this] { m_diffusion->setChecked(errorDiffusion()); });
+    addChatBackgroundEntries(m_gridMenu);
     m_emoji.addEmojiEntries(m_gridMenu, m_moreEmoji);
     m_customEmoji.addEntries(m_gridMenu);
     m_chatCopy.addEntries(m_gridMenu);
@@ -123,6 +127,44 @@ void GridMenu::addViewEntries(QMenu* menu)
     size->setToolTip(QStringLiteral("Columns and rows, 1 to 100 each (Ctrl+Z undoes it)"));
     menu->addActions(m_zoomActions);
     menu->addSeparator();
+}
+
+void GridMenu::addChatBackgroundEntries(QMenu* menu)
+{
+    // The mosaic preview chooses it too; the same choice, kept between sessions.
+    QMenu* chat = menu->addMenu(QStringLiteral("Chat background"));
+    chat->setObjectName(QStringLiteral("mnuChatBackground"));
+    chat->setToolTip(QStringLiteral("What the grid, Save picture, Copy as picture and mosaics are drawn on"));
+    auto* group = new QActionGroup(chat);
+    const auto entry = [&](const char* name, const QString& caption) {
+        QAction* a = chat->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setCheckable(true);
+        group->addAction(a);
+        return a;
+    };
+    QAction* light = entry("actBackgroundLight", QStringLiteral("Light"));
+    QAction* dark = entry("actBackgroundDark", QStringLiteral("Dark"));
+    QAction* colour = entry("actBackgroundColour", QStringLiteral("Colour..."));
+    const auto showKept = [light, dark, colour] {
+        const std::uint32_t kept = keptChatBackground();
+        (kept == kLightBackground ? light : kept == kDarkBackground ? dark : colour)->setChecked(true);
+    };
+    showKept();
+    QObject::connect(menu, &QMenu::aboutToShow, chat, showKept);
+    QObject::connect(light, &QAction::triggered, chat, [this] {
+        m_window.run(literals::kChatBackground, [&] { m_window.setChatBackground(kLightBackground); });
+    });
+    QObject::connect(dark, &QAction::triggered, chat, [this] {
+        m_window.run(literals::kChatBackground, [&] { m_window.setChatBackground(kDarkBackground); });
+    });
+    QObject::connect(colour, &QAction::triggered, chat, [this, showKept] {
+        const QColor chosen = QColorDialog::getColor(chatBackgroundColour(keptChatBackground()), m_window.window,
+                                                     QStringLiteral("Chat Background"));
+        if (chosen.isValid())
+            m_window.run(literals::kChatBackground, [&] { m_window.setChatBackground(chosen.rgb() & 0xFFFFFF); });
+        showKept(); // a cancelled dialog leaves the choice as it was
+    });
 }
 
 void GridMenu::addKeptGridEntries(QMenu* menu)

@@ -41,6 +41,8 @@ public:
         std::function<bool()> mirror;
         std::function<void(bool on)> setMirror;
         std::function<KeptGrid*()> kept;
+        // The chat's background chosen: kept, and shown on the grid.
+        std::function<void(std::uint32_t background)> setChatBackground;
         std::function<void()> chooseGridSize; // "Grid size..."
         WarningBox* warnings;
     };
@@ -68,6 +70,7 @@ private:
     void addEditEntries(QMenu* menu);
     void addDrawingEntries(QMenu* menu);
     void addKeptGridEntries(QMenu* menu);
+    void addChatBackgroundEntries(QMenu* menu);
     void addViewEntries(QMenu* menu);
 
     Window m_window;

@@ -44,6 +44,11 @@ std::uint32_t keptChatBackground()
     return backgroundNamed(std::string_view(name.constData(), size_t(name.size()))).value_or(kLightBackground);
 }
 
+void keepChatBackground(std::uint32_t background)
+{
+    keepSetting(kBackgroundKey, backgroundName(background));
+}
+
 MosaicChoices MosaicChoices::kept()
 {
     MosaicChoices c;
@@ -75,7 +80,7 @@ void MosaicChoices::keep() const
     keepSetting(kWithoutKey, names);
     keepSetting(kBrightnessKey, brightness);
     keepSetting(kContrastKey, contrast);
-    keepSetting(kBackgroundKey, backgroundName(background));
+    keepChatBackground(background);
 }
 
 MosaicOptions MosaicChoices::options() const

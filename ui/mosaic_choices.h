@@ -38,6 +38,7 @@ struct MosaicChoices {
 // The chat's background as kept ("light", "dark" or "#RRGGBB"; light for
 // anything else), and as a colour to draw on.
 std::uint32_t keptChatBackground();
+void keepChatBackground(std::uint32_t background);
 inline QColor chatBackgroundColour(std::uint32_t background) { return QColor::fromRgb(background); }
 // The name a background is kept and told by: "light", "dark" or "#rrggbb".
 QString backgroundName(std::uint32_t background);

@@ -70,7 +70,12 @@ MosaicPreview::MosaicPreview(QWidget* parent, QImage photo, const Editor& editor
     setChoices(choices);
     m_crop->setShape(m_size.columns, m_size.rows);
     m_stale = true;
-    m_update->start(0); // the first mosaic as soon as the window is up
+    // The first mosaic as soon as the window is up (the timer keeps its wait
+    // for the changes after).
+    QTimer::singleShot(0, this, [this] {
+        if (m_stale && !m_update->isActive())
+            remake();
+    });
 }
 
 MosaicPreview::~MosaicPreview()

@@ -26,6 +26,7 @@ inline constexpr std::string_view kMirrorPainting = ":Error in MirrorPainting_Cl
 inline constexpr std::string_view kEveryEmoji = ":Error in UseEveryEmoji_Click.  Error Message: ";
 inline constexpr std::string_view kUseCustomEmoji = ":Error in UseCustomEmoji_Click.  Error Message: ";
 inline constexpr std::string_view kSmoothGradients = ":Error in SmoothGradients_Click.  Error Message: ";
+inline constexpr std::string_view kChatBackground = ":Error in ChatBackground_Click.  Error Message: ";
 inline constexpr std::string_view kGridMenu = ":Error in GridMenu_Show.  Error Message: ";
 inline constexpr std::string_view kOutputMenu = ":Error in txtOUT_ContextMenu.  Error Message: ";
 } // namespace literals

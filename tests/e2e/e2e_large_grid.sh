@@ -85,7 +85,12 @@ for index, name in ((0, "row 1, column 1: (Y) thumbs up"), (20 * 30 + 25, "row 2
     cell = grid.getChildAtIndex(index)
     if cell.name != name or cell.getRoleName() != "table cell":
         sys.exit("FAIL: cell %d reads %r (%s), not %r" % (index, cell.name, cell.getRoleName(), name))
-print("named cells of a 30 by 30 grid")
+table = grid.queryTable()
+if (table.nRows, table.nColumns) != (30, 30):
+    sys.exit("FAIL: the table has %d rows and %d columns" % (table.nRows, table.nColumns))
+if table.getAccessibleAt(20, 25).name != "row 21, column 26: (L) red heart":
+    sys.exit("FAIL: the table's cell at row 21, column 26 reads %r" % table.getAccessibleAt(20, 25).name)
+print("named cells of a 30 by 30 grid, by index and by row and column")
 PY
 # A mosaic of a photograph at 30 by 30 ("Make from picture...", OK in its
 # preview), shown at actual size in the window made for the grid: the text

@@ -42,7 +42,7 @@ w, h = im.size
 px = im.load()
 xs, ys = [], []
 for y in range(0, h, 2):
-    for x in range(0, w * 55 // 100, 2):
+    for x in range(0, w * 35 // 100, 2):
         r, g, b = px[x, y]
         if g > 170 and r < 40 and b < 40:
             xs.append(x); ys.append(y)

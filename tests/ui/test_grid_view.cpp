@@ -222,6 +222,15 @@ private slots:
         QCOMPARE(table->child(30), cell); // the same element each time it is asked for
         QCOMPARE(cell->rect(), QRect(grid()->mapToGlobal(grid()->cellRect(30).topLeft()), QSize(21, 21)));
         QCOMPARE(table->childAt(cell->rect().center().x(), cell->rect().center().y()), cell);
+        // Rows and columns for table navigation.
+        QAccessibleTableInterface* rowsAndColumns = table->tableInterface();
+        QVERIFY(rowsAndColumns);
+        QCOMPARE(rowsAndColumns->rowCount(), 10);
+        QCOMPARE(rowsAndColumns->columnCount(), 12);
+        QCOMPARE(rowsAndColumns->cellAt(2, 6), cell);
+        QCOMPARE(cell->tableCellInterface()->rowIndex(), 2);
+        QCOMPARE(cell->tableCellInterface()->columnIndex(), 6);
+        QCOMPARE(rowsAndColumns->cellAt(10, 0), nullptr);
         grid()->focusCell(30);
         QVERIFY(cell->state().focused);
         QCOMPARE(table->focusChild(), cell);

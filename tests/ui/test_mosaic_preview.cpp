@@ -13,6 +13,8 @@
 #include "ui/grid_widget.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
+#include <QMenu>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -371,6 +373,38 @@ private slots:
         QVERIFY(!w->mosaicPreview());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(w->editor().gridSize() == kDesignedSize);
+        QVERIFY(warnings.texts.empty());
+    }
+
+    // The grid menu's Chat background: the same choice as the preview's,
+    // shown on the grid and kept.
+    void chatBackgroundInTheGridMenu()
+    {
+        QMenu* chat = w->gridMenu()->findChild<QMenu*>(QStringLiteral("mnuChatBackground"));
+        QVERIFY(chat);
+        QAction* light = test::actionIn(chat, QStringLiteral("actBackgroundLight"));
+        QAction* dark = test::actionIn(chat, QStringLiteral("actBackgroundDark"));
+        QAction* colour = test::actionIn(chat, QStringLiteral("actBackgroundColour"));
+        QVERIFY(light && dark && colour && light->isChecked());
+        dark->trigger();
+        QCOMPARE(w->picVAL->background(), QColor::fromRgb(kDarkBackground));
+        QCOMPARE(keptChatBackground(), kDarkBackground);
+        MosaicPreview* preview = open();
+        QVERIFY(preview && preview->choices().background == kDarkBackground);
+        button(preview, QDialogButtonBox::Cancel)->click();
+        // A colour of one's own, from the colour dialog.
+        test::whenModal([](QWidget* m) {
+            auto* dialog = qobject_cast<QColorDialog*>(m);
+            QVERIFY(dialog);
+            dialog->setCurrentColor(QColor(0x33, 0x66, 0x99));
+            dialog->accept();
+        });
+        colour->trigger();
+        QCOMPARE(w->picVAL->background(), QColor(0x33, 0x66, 0x99));
+        QCOMPARE(keptChatBackground(), 0x336699u);
+        QVERIFY(colour->isChecked());
+        light->trigger();
+        QCOMPARE(w->picVAL->background(), QColor(Qt::white));
         QVERIFY(warnings.texts.empty());
     }
 
