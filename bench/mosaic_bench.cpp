@@ -137,18 +137,24 @@ void BM_MosaicSizes(benchmark::State& state)
 {
     const int columns = int(state.range(0)), rows = int(state.range(1));
     const std::vector<Swatch>& swatches = state.range(2) ? everySwatches() : setup->swatches;
+    MosaicOptions options;
+    if (!state.range(3))
+        options.estimateAbove = kEstimateAbove; // as at the two first sizes
     for (auto _ : state) {
         Result<MosaicPicture> picture = readMosaicImage(setup->path);
         benchmark::DoNotOptimize(
-            makeMosaic(pixelView(std::get<MosaicPicture>(picture).image), columns, rows, swatches, MosaicOptions{}, 0xFFFFFF));
+            makeMosaic(pixelView(std::get<MosaicPicture>(picture).image), columns, rows, swatches, options, 0xFFFFFF));
     }
 }
+// estimate_by_size 1: as mosaics are made; 0: the 47 pictures' 16 candidates
+// all worked out exactly at every size (the search before).
 BENCHMARK(BM_MosaicSizes)
-    ->ArgNames({"columns", "rows", "every_emoji"})
-    ->Args({12, 10, 0})
-    ->Args({30, 30, 0})
-    ->Args({12, 10, 1})
-    ->Args({30, 30, 1})
+    ->ArgNames({"columns", "rows", "every_emoji", "estimate_by_size"})
+    ->Args({12, 10, 0, 1})
+    ->Args({30, 30, 0, 1})
+    ->Args({30, 30, 0, 0})
+    ->Args({12, 10, 1, 1})
+    ->Args({30, 30, 1, 1})
     ->Unit(benchmark::kMillisecond);
 
 // The mosaic preview's update: MosaicMaker::fromImage as the preview calls it

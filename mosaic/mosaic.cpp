@@ -518,7 +518,8 @@ Mosaic makeMosaic(const PixelView& uncut, int columns, int rows, const std::vect
     }
 
     EyeSearch search(columns, rows, target, footprints, chosen);
-    search.setEstimate(options.exactTrials);
+    const int estimateAbove = options.estimateAbove.value_or(estimateAboveFor(columns, rows));
+    search.setEstimate(options.exactTrials, estimateAbove);
     if (options.solid != 0)
         search.setCosts(costs);
     out.target = target;
@@ -530,7 +531,7 @@ Mosaic makeMosaic(const PixelView& uncut, int columns, int rows, const std::vect
         for (const Swatch* s : pool)
             alone.push_back(s->eye.alone);
         smooth.emplace(columns, rows, std::move(target), footprints, diffusedChoice(cells, columns, alone, fixed, chosen));
-        smooth->setEstimate(options.exactTrials);
+        smooth->setEstimate(options.exactTrials, estimateAbove);
         if (options.solid != 0)
             smooth->setCosts(costs);
     }

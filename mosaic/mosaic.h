@@ -115,10 +115,13 @@ struct MosaicOptions {
     // (0: all; unset: candidatesPerCellFor the number of swatches). Bounds
     // the time a large palette takes.
     std::optional<int> candidatesPerCell;
-    // Of a cell's candidates, when it has more than kEstimateAbove, those
+    // Of a cell's candidates, when it has more than estimateAbove, those
     // whose change of D is worked out exactly: the ones an estimate of it
     // ranks best (0: every candidate of every cell; see kExactTrials).
     int exactTrials = kExactTrials;
+    // The number of candidates above which a cell estimates (unset:
+    // estimateAboveFor the grid's size).
+    std::optional<int> estimateAbove;
     // Threads the search is shared among (0: as many as pay, at most one a
     // processor and 8; see kTrialsPerThread).
     int threads = 0;

@@ -29,6 +29,19 @@ inline constexpr int kEstimatesPerTrial = 8;
 // 2 or 3 are a little off on some photographs.
 inline constexpr int kEstimateAbove = 16;
 inline constexpr int kExactTrials = 4;
+// At grid sizes other than the two the mosaics' likeness was first measured
+// and kept at (12 by 10, 15 by 8), a cell estimates once it has more
+// candidates than it works out exactly: the 47 pictures' 16 candidates too
+// (at 30 by 30 on the three sets, D within 0.01 of working out all 16 on
+// every photograph, and the whole mosaic about 0.85 times the time;
+// bench/README.md).
+inline constexpr int kEstimateAboveElsewhere = kExactTrials;
+// The bound on candidates above which a grid of that size estimates.
+inline constexpr int estimateAboveFor(int columns, int rows)
+{
+    const bool kept = (columns == 12 && rows == 10) || (columns == 15 && rows == 8);
+    return kept ? kEstimateAbove : kEstimateAboveElsewhere;
+}
 inline constexpr int kMostExactTrials = 32;
 
 // A grid of cells, each holding one of a list of footprints, as the eye sees

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -292,20 +293,23 @@ TEST(Mosaic, AFlatGreyPhotographMakesAUniformMosaic)
     EXPECT_EQ(entries, std::vector<int>(120, entries[0]));
 }
 
-// After the search on a photograph, no change of a single cell to any
-// picture lowers D by more than the margin the search stops at.
-TEST(Mosaic, TheSearchEndsAtALocalOptimum)
+// Pictures enough that changes ripple: six colours at four sizes, some off
+// the middle.
+std::vector<Swatch> rippleSwatches()
 {
-    // Pictures enough that changes ripple: six colours at four sizes, some
-    // off the middle.
     std::vector<Swatch> palette;
     const std::uint32_t colours[] = {0xB01010, 0x1030C0, 0x20A020, 0x000000, 0x606060, 0xE0C020};
     for (int c = 0; c < 6; ++c)
         for (int size : {6, 10, 14, 20})
             palette.push_back(swatch(static_cast<int>(palette.size()), cellPixels(colours[c], size, size == 10 ? 2 : -1)));
-    // A photograph of sorts: a sky from blue to pale, a red sun, green hills
-    // with grain, a dark tree.
-    const auto pixels = imageOf(300, 250, [](int x, int y) -> std::uint32_t {
+    return palette;
+}
+
+// A photograph of sorts, 300 by 250: a sky from blue to pale, a red sun,
+// green hills with grain, a dark tree.
+std::vector<std::uint32_t> landscapePixels()
+{
+    return imageOf(300, 250, [](int x, int y) -> std::uint32_t {
         const int grain = static_cast<int>((static_cast<unsigned>(x / 3 * 7919 + y / 3 * 104729) * 2654435761u) >> 27);
         int r = 100 + y / 3 + 2 * grain, g = 130 + y / 4 + grain, b = 220 - y / 6 - grain;
         if ((x - 210) * (x - 210) + (y - 60) * (y - 60) < 900)
@@ -316,6 +320,14 @@ TEST(Mosaic, TheSearchEndsAtALocalOptimum)
             r = g = b = 30 + grain;
         return static_cast<std::uint32_t>(r << 16 | g << 8 | b);
     });
+}
+
+// After the search on a photograph, no change of a single cell to any
+// picture lowers D by more than the margin the search stops at.
+TEST(Mosaic, TheSearchEndsAtALocalOptimum)
+{
+    const std::vector<Swatch> palette = rippleSwatches();
+    const auto pixels = landscapePixels();
     // With every candidate's change worked out exactly, and with the
     // estimate choosing those that are.
     for (const auto& [diffuse, exact] : {std::pair{false, 0}, std::pair{true, 0}, std::pair{false, kExactTrials},
@@ -337,6 +349,33 @@ TEST(Mosaic, TheSearchEndsAtALocalOptimum)
         for (int cell = 0; cell < 120; ++cell)
             for (const int candidate : allOf(palette))
                 EXPECT_GE(search.change(cell, candidate), -margin) << "cell " << cell << ", picture " << candidate;
+    }
+}
+
+// A palette's 16 candidates a cell are all worked out exactly at 12 by 10 and
+// 15 by 8, so that those mosaics stay what they were; at other sizes they are
+// estimated, and D stays close to working out every one.
+TEST(Mosaic, ThePalettesCandidatesAreEstimatedOnlyAwayFromTheFirstSizes)
+{
+    const std::vector<Swatch> palette = rippleSwatches();
+    const auto pixels = landscapePixels();
+    ASSERT_GT(palette.size(), static_cast<size_t>(kCandidatesPerCell));
+    for (const auto& [columns, rows, kept] : {std::tuple{12, 10, true}, std::tuple{15, 8, true},
+                                              std::tuple{30, 30, false}, std::tuple{12, 8, false}}) {
+        SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
+        MosaicOptions exact;
+        exact.exactTrials = 0;
+        const Mosaic all = makeMosaic(viewOf(pixels, 300, 250), columns, rows, palette, exact, kWhite);
+        const Mosaic made = makeMosaic(viewOf(pixels, 300, 250), columns, rows, palette, MosaicOptions{}, kWhite);
+        MosaicOptions asFirst;
+        asFirst.estimateAbove = kEstimateAbove;
+        const Mosaic unestimated = makeMosaic(viewOf(pixels, 300, 250), columns, rows, palette, asFirst, kWhite);
+        EXPECT_EQ(unestimated.entries, all.entries);
+        if (kept) {
+            EXPECT_EQ(made.entries, all.entries);
+        } else {
+            EXPECT_LT(made.distance, all.distance * 1.03);
+        }
     }
 }
 
