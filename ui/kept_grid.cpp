@@ -92,6 +92,7 @@ std::string KeptGrid::pastPath() const
 void KeptGrid::gridSaved()
 {
     m_saved = m_editor.state();
+    m_fromSaved = Difference{};
     // The past session's grid, restored and now in a file, is kept no more.
     if (m_restored && *m_restored == *m_saved) {
         std::error_code ignored;
@@ -156,18 +157,45 @@ void KeptGrid::keepNow()
     hand(wanted(), true);
 }
 
-void KeptGrid::gridEdited(const GridChange&, std::string_view)
+void KeptGrid::Difference::count(const GridState& against, const GridState& now)
 {
+    sized = against.size == now.size && against.cells.size() == now.cells.size();
+    cells = 0;
+    if (sized) {
+        for (size_t i = 0; i < now.cells.size(); ++i)
+            cells += !(now.cells[i] == against.cells[i]);
+    }
+}
+
+void KeptGrid::Difference::follow(const GridState& against, const GridChange& change)
+{
+    if (change.wholeBefore || !change.cellsBefore || change.sizeBefore != change.now.size) {
+        count(against, change.now);
+        return;
+    }
+    if (!sized)
+        return;
+    for (const auto& [i, was] : *change.cellsBefore) {
+        const auto at = static_cast<size_t>(i);
+        cells -= !(was == against.cells[at]);
+        cells += !(change.now.cells[at] == against.cells[at]);
+    }
+}
+
+void KeptGrid::gridEdited(const GridChange& change, std::string_view)
+{
+    m_fromFresh.follow(m_fresh, change);
+    if (m_saved)
+        m_fromSaved.follow(*m_saved, change);
     if (!m_timer.isActive())
         m_timer.start();
 }
 
 std::optional<std::string> KeptGrid::wanted() const
 {
-    const GridState& now = m_editor.state();
-    if (now == m_fresh || (m_saved && now == *m_saved))
+    if (m_fromFresh.none() || (m_saved && m_fromSaved.none()))
         return std::nullopt;
-    return writeGridFile(now);
+    return writeGridFile(m_editor.state());
 }
 
 void KeptGrid::hand(std::optional<std::string> bytes, bool wait)

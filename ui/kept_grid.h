@@ -58,6 +58,16 @@ public:
 
 private:
     void gridEdited(const GridChange& change, std::string_view label) override;
+    // How many cells of the grid differ from a grid it is held against (the
+    // fresh one, the saved one), followed through each edit by the cells it
+    // changed, so that a paint costs what it changed at any grid's size.
+    struct Difference {
+        size_t cells = 0;
+        bool sized = true; // of the same size; else the grids differ whatever the cells
+        void count(const GridState& against, const GridState& now);
+        void follow(const GridState& against, const GridChange& change);
+        bool none() const { return sized && cells == 0; }
+    };
     // What to keep of the grid as it is now: its file's bytes, or nothing.
     std::optional<std::string> wanted() const;
     void hand(std::optional<std::string> bytes, bool wait);
@@ -71,6 +81,7 @@ private:
     std::string m_folder;
     GridState m_fresh;
     std::optional<GridState> m_saved;
+    Difference m_fromFresh, m_fromSaved;
     std::optional<GridState> m_restored; // the past grid, once restored
     bool m_pastThere = false;
     QTimer m_timer;
