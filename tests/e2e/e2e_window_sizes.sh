@@ -15,7 +15,9 @@ import sys
 c, r = map(int, sys.argv[1].split("x"))
 open("grid.tvl", "w", newline="").write(sys.argv[1] + "\r\n" + "(Y)\r\n" * (c * r))
 PY
+  export XDG_STATE_HOME="$WORK/.state-$size"   # no grid kept by the run before
   start_app -- grid.tvl
+  sleep 0.5
   button toggle
   expect_size 468x379 "from $size to 12 by 10"
   button toggle
