@@ -22,6 +22,9 @@
 // With --prefer-solid, the mosaics are made as "Prefer solid emoji" makes
 // them (the reference stays the plain search's).
 //
+// With --size CxR, the mosaics (and the reference) are of that grid size
+// alone, in place of 12 by 10 and 15 by 8.
+//
 // With --exact-trials N, the search works out exactly the change of only the
 // N candidates of a cell its estimate ranks best (0: of every candidate);
 // with --candidates N, a cell tries its N nearest (0: every picture).
@@ -35,7 +38,7 @@
 // + r(a) + r(b)) / 4, r being the Pearson correlation of a channel.
 //
 //   bench_likeness [--show NAME --out DIR] [--no-reference] [--every-emoji] [--prefer-solid]
-//                  [--exact-trials N] [--candidates N] PHOTO...
+//                  [--exact-trials N] [--candidates N] [--size CxR] PHOTO...
 //
 // prints one line per photograph and the means and worst; with --show, the
 // photograph whose file name contains NAME is written to DIR beside its
@@ -173,9 +176,9 @@ double likeness(const QImage& photo, const QImage& mosaic)
 }
 
 // The photo's middle in the grid's shape, at the size of a 1x saved picture.
-QImage reference(const QImage& photo, int columns)
+QImage reference(const QImage& photo, GridSize size)
 {
-    const int rows = kCellCount / columns;
+    const int columns = size.columns, rows = size.rows;
     int w = photo.width(), h = photo.height();
     if (qint64(w) * rows > qint64(h) * columns)
         w = int(qint64(h) * columns / rows);
@@ -407,9 +410,9 @@ Patches patchesOf(const Palette1x& palette, int threads)
 // each of nine sets of them is shared among threads. Returns palette indices.
 class ReferenceSearch {
 public:
-    ReferenceSearch(const Patches& patches, const std::vector<Colour>& target, int columns,
+    ReferenceSearch(const Patches& patches, const std::vector<Colour>& target, GridSize size,
                     std::vector<std::vector<int>> candidates = {})
-        : m_target(target), m_columns(columns), m_rows(kCellCount / columns), m_w(columns * 22), m_h(m_rows * 22),
+        : m_target(target), m_columns(size.columns), m_rows(size.rows), m_w(m_columns * 22), m_h(m_rows * 22),
           m_patches(patches), m_candidates(std::move(candidates))
     {
         const std::vector<double> nx = edgeSums(m_w), ny = edgeSums(m_h);
@@ -423,7 +426,7 @@ public:
     {
         m_chosen = std::move(start);
         m_sum.assign(size_t(m_w) * size_t(m_h) * 3, 0);
-        for (int c = 0; c < kCellCount; ++c)
+        for (int c = 0; c < m_columns * m_rows; ++c)
             add(c, m_chosen[size_t(c)], 1);
         m_error.resize(size_t(m_w) * size_t(m_h));
         for (size_t i = 0; i < m_error.size(); ++i)
@@ -432,7 +435,7 @@ public:
             changed = false;
             for (int set = 0; set < 9; ++set) {
                 std::vector<int> cells;
-                for (int c = 0; c < kCellCount; ++c)
+                for (int c = 0; c < m_columns * m_rows; ++c)
                     if ((c / m_columns) % 3 * 3 + (c % m_columns) % 3 == set)
                         cells.push_back(c);
                 std::atomic<size_t> next{0};
@@ -540,11 +543,11 @@ constexpr size_t kEmojiCandidates = 64;
 // mean over the cell; `keep` of them (0: all). The first of each is a start
 // of the benchmark's own.
 std::vector<std::vector<int>> nearestPictures(const Palette1x& palette, const std::vector<Colour>& target,
-                                              int columns, size_t keep)
+                                              GridSize size, size_t keep)
 {
-    const int w = columns * 22;
+    const int columns = size.columns, w = columns * 22;
     std::vector<std::vector<int>> nearest;
-    for (int cell = 0; cell < kCellCount; ++cell) {
+    for (int cell = 0; cell < size.cellCount(); ++cell) {
         Colour mean{0, 0, 0};
         for (int y = 0; y < 22; ++y)
             for (int x = 0; x < 22; ++x) {
@@ -564,9 +567,12 @@ std::vector<std::vector<int>> nearestPictures(const Palette1x& palette, const st
     return nearest;
 }
 
-QImage mosaicImage(Editor& editor, int mode, const std::vector<std::pair<int, std::string>>& codes)
+QImage mosaicImage(Editor& editor, GridSize size, const std::vector<std::pair<int, std::string>>& codes)
 {
-    editor.SetGridSize(mode);
+    if (size == kDesignedSize || size == kWideSize)
+        editor.SetGridSize(size == kWideSize ? 1 : 0);
+    else
+        editor.setGridSize(size);
     editor.pasteCodes(codes);
     return renderComposition(editor, 1, QColor::fromRgb(kPictureBackground));
 }
@@ -580,6 +586,7 @@ int main(int argc, char** argv)
     QString show, out;
     bool withReference = true, everyEmoji = false, preferSolid = false;
     std::optional<int> exactTrials, candidates;
+    std::vector<GridSize> sizes{kDesignedSize, kWideSize};
     QStringList photos;
     const QStringList args = app.arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -597,6 +604,15 @@ int main(int argc, char** argv)
             exactTrials = args[++i].toInt();
         else if (args[i] == QLatin1String("--candidates") && i + 1 < args.size())
             candidates = args[++i].toInt();
+        else if (args[i] == QLatin1String("--size") && i + 1 < args.size()) {
+            const QStringList sides = args[++i].split(QLatin1Char('x'));
+            const GridSize size{sides.value(0).toInt(), sides.value(1).toInt()};
+            if (sides.size() != 2 || !size.valid()) {
+                std::fprintf(stderr, "--size takes CxR, each 1 to %d\n", kMaxGridSide);
+                return 2;
+            }
+            sizes = {size};
+        }
         else
             photos << args[i];
     }
@@ -621,7 +637,7 @@ int main(int argc, char** argv)
         pictures.push_back(s.entry);
     swatches.clear();
     const Palette1x palette1x = paletteOf(editor, maker, pictures);
-    const int threads = int(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 6u));
+    const int threads = int(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 5u));
     std::printf("%zu pictures, lightness P2 %.1f, P98 %.1f", palette1x.entries.size(), palette1x.low,
                 palette1x.high);
     if (everyEmoji)
@@ -629,11 +645,20 @@ int main(int argc, char** argv)
     std::printf("\n");
     const Patches patches = withReference ? patchesOf(palette1x, threads) : Patches();
 
-    // [columns 12 / 15][diffusion off / on / reference]
+    // [size][diffusion off / on / reference]
     struct Figures {
         double sum = 0, worst = 0, likeness = 0, worstOverReference = 0;
-    } figures[2][3];
-    std::printf("%-40s %17s %17s %17s %17s\n", "photograph: D (likeness)", "12", "12+diff", "15", "15+diff");
+    };
+    std::vector<std::array<Figures, 3>> figures(sizes.size());
+    std::printf("%-40s", "photograph: D (likeness)");
+    for (const GridSize& size : sizes) {
+        // The designed sizes by their columns, as the window's Toggle names them.
+        const std::string name = size == kDesignedSize || size == kWideSize
+                                     ? std::to_string(size.columns)
+                                     : std::to_string(size.columns) + "x" + std::to_string(size.rows);
+        std::printf(" %17s %17s", name.c_str(), (name + "+diff").c_str());
+    }
+    std::printf("\n");
     for (const QString& path : photos) {
         QImageReader reader(path);
         reader.setAutoTransform(true);
@@ -644,9 +669,9 @@ int main(int argc, char** argv)
         }
         std::printf("%-40s", qPrintable(QFileInfo(path).fileName().left(40)));
         std::string referenceLine;
-        for (int mode = 0; mode < 2; ++mode) {
-            const int columns = mode ? 15 : 12;
-            const QImage ref = reference(full, columns);
+        for (size_t mode = 0; mode < sizes.size(); ++mode) {
+            const GridSize size = sizes[mode];
+            const QImage ref = reference(full, size);
             const std::vector<Colour> target = mappedTarget(ref, palette1x);
             double d[2] = {};
             std::vector<int> made[2];
@@ -663,9 +688,9 @@ int main(int argc, char** argv)
                 if (candidates)
                     options.candidatesPerCell = candidates;
                 const std::vector<int> chosen =
-                    maker.fromImage(std::get<MosaicPicture>(picture).image, columns, options);
+                    maker.fromImage(std::get<MosaicPicture>(picture).image, size, options);
                 made[diffuse] = chosen;
-                const QImage mosaic = mosaicImage(editor, mode, maker.codesOf(chosen));
+                const QImage mosaic = mosaicImage(editor, size, maker.codesOf(chosen));
                 d[diffuse] = distanceOf(target, mosaic);
                 const double l = likeness(ref, mosaic);
                 Figures& f = figures[mode][diffuse];
@@ -686,20 +711,20 @@ int main(int argc, char** argv)
                 // From the method's better mosaic and from a start of its
                 // own; the better of the two.
                 std::vector<std::vector<int>> nearest =
-                    nearestPictures(palette1x, target, columns, everyEmoji ? kEmojiCandidates : 1);
+                    nearestPictures(palette1x, target, size, everyEmoji ? kEmojiCandidates : 1);
                 std::vector<int> nearestStart;
                 for (const std::vector<int>& n : nearest)
                     nearestStart.push_back(n.front());
                 if (!everyEmoji)
                     nearest.clear();
-                ReferenceSearch search(patches, target, columns, std::move(nearest));
+                ReferenceSearch search(patches, target, size, std::move(nearest));
                 double r = 0;
                 QImage mosaic;
                 for (const std::vector<int>& from : {start, nearestStart}) {
                     std::vector<int> entries;
                     for (int s : search.run(from, threads))
                         entries.push_back(palette1x.entries[size_t(s)]);
-                    QImage image = mosaicImage(editor, mode, maker.codesOf(entries));
+                    QImage image = mosaicImage(editor, size, maker.codesOf(entries));
                     const double found = distanceOf(target, image);
                     if (mosaic.isNull() || found < r)
                         r = found, mosaic = image;
@@ -721,25 +746,25 @@ int main(int argc, char** argv)
     }
     const double n = std::max<double>(1, photos.size());
     std::printf("%-40s", "mean D (likeness)");
-    for (int mode = 0; mode < 2; ++mode)
+    for (size_t mode = 0; mode < sizes.size(); ++mode)
         for (int diffuse = 0; diffuse < 2; ++diffuse)
             std::printf(" %8.2f (%5.3f)", figures[mode][diffuse].sum / n, figures[mode][diffuse].likeness / n);
     std::printf("\n%-40s", "worst D");
-    for (int mode = 0; mode < 2; ++mode)
+    for (size_t mode = 0; mode < sizes.size(); ++mode)
         for (int diffuse = 0; diffuse < 2; ++diffuse)
             std::printf(" %17.2f", figures[mode][diffuse].worst);
     std::printf("\n");
     if (withReference) {
         std::printf("%-40s", "reference: mean D (likeness), worst");
-        for (int mode = 0; mode < 2; ++mode)
+        for (size_t mode = 0; mode < sizes.size(); ++mode)
             std::printf(" %8.2f (%5.3f) %8.2f", figures[mode][2].sum / n, figures[mode][2].likeness / n,
                         figures[mode][2].worst);
         std::printf("\n%-40s", "mean over the reference's mean");
-        for (int mode = 0; mode < 2; ++mode)
+        for (size_t mode = 0; mode < sizes.size(); ++mode)
             for (int diffuse = 0; diffuse < 2; ++diffuse)
                 std::printf(" %+16.1f%%", 100 * (figures[mode][diffuse].sum / figures[mode][2].sum - 1));
         std::printf("\n%-40s", "worst photograph over its reference");
-        for (int mode = 0; mode < 2; ++mode)
+        for (size_t mode = 0; mode < sizes.size(); ++mode)
             for (int diffuse = 0; diffuse < 2; ++diffuse)
                 std::printf(" %+16.1f%%", 100 * figures[mode][diffuse].worstOverReference);
         std::printf("\n");

@@ -16,7 +16,8 @@
 # --prefer-solid makes the mosaics as "Prefer solid emoji" does.
 # --exact-trials N has the search work out exactly the change of only the N
 # candidates of a cell its estimate ranks best (0: of every candidate, as the
-# search did before the estimate; the default is the program's). --solid
+# search did before the estimate; the default is the program's). --size CxR
+# makes the mosaics (and the reference) at that grid size only. --solid
 # runs bench_solid on the same sets instead: what "Prefer solid emoji" does
 # to the chosen pictures' detail and to D, at a few weights of it.
 set -euo pipefail
@@ -40,10 +41,10 @@ while [ $# -gt 0 ]; do
     --no-reference) args+=(--no-reference) ;;
     --every-emoji) args+=(--every-emoji) ;;
     --prefer-solid) args+=(--prefer-solid) ;;
-    --exact-trials) [ $# -ge 2 ] || { echo "$0: --exact-trials takes a number" >&2; exit 2; }
-                    args+=(--exact-trials "$2"); shift ;;
+    --exact-trials|--size) [ $# -ge 2 ] || { echo "$0: $1 takes a value" >&2; exit 2; }
+                    args+=("$1" "$2"); shift ;;
     --solid) ;;
-    *) echo "usage: $0 [--save] [--no-reference] [--every-emoji] [--prefer-solid] [--exact-trials N] | --solid" >&2
+    *) echo "usage: $0 [--save] [--no-reference] [--every-emoji] [--prefer-solid] [--exact-trials N] [--size CxR] | --solid" >&2
        exit 2 ;;
   esac
   shift

@@ -8,6 +8,7 @@
 // prints the search's D (over its own samples) against time, sweep by sweep,
 // for that image.
 #include "mosaic/jpeg_eighth.h"
+#include "picture/emoji_pictures.h"
 #include "picture/emoji_swatches.h"
 #include "picture/mosaic_maker.h"
 #include "picture/picture_reading.h"
@@ -148,6 +149,32 @@ BENCHMARK(BM_MosaicSizes)
     ->Args({30, 30, 0})
     ->Args({12, 10, 1})
     ->Args({30, 30, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// The mosaic preview's update: MosaicMaker::fromImage as the preview calls it
+// after a change of its choices, the photograph already read as the preview
+// holds it (the JPEG at an eighth, 500 by 375) and the swatches made, every
+// emoji, at 30 by 30 (and at 12 by 10): with the defaults, Smooth gradients,
+// Prefer solid emoji, and on the dark background.
+void BM_PreviewUpdate(benchmark::State& state)
+{
+    static EmojiPictures pictures;
+    static QImage photo = std::get<MosaicPicture>(readMosaicImage(setup->path)).image;
+    MosaicMaker maker(setup->palette, &pictures);
+    maker.setEveryEmoji(true);
+    const int choice = int(state.range(0));
+    MosaicOptions options;
+    options.diffuse = choice == 1;
+    options.solid = choice == 2 ? kPreferSolid : 0;
+    maker.setBackground(choice == 3 ? kDarkBackground : kLightBackground);
+    const GridSize size{int(state.range(1)), int(state.range(1)) == 30 ? 30 : 10};
+    benchmark::DoNotOptimize(maker.fromImage(photo, size, options)); // the swatches made
+    for (auto _ : state)
+        benchmark::DoNotOptimize(maker.fromImage(photo, size, options));
+}
+BENCHMARK(BM_PreviewUpdate)
+    ->ArgNames({"choice", "columns"})
+    ->ArgsProduct({{0, 1, 2, 3}, {30, 12}})
     ->Unit(benchmark::kMillisecond);
 
 // The search on one thread, the JPEG already decoded, at 12 by 10 and at 30

@@ -182,6 +182,7 @@ bool Editor::gridChanged() const
 void Editor::putBack() noexcept
 {
     const bool whole = m_beforeWhole;
+    const bool resized = m_gridTouched && m_sizeBefore != m_state.size;
     if (m_gridTouched) {
         if (m_beforeWhole) {
             if (m_before.cells.size() != m_state.cells.size()) {
@@ -206,8 +207,12 @@ void Editor::putBack() noexcept
         m_gridTouched = false;
         m_beforeWhole = false;
     }
-    if (m_layoutChanged)
-        m_layout.arrange(m_state.size);
+    // A live edit told the views of its new size as it went: they hear of
+    // the size put back too.
+    if (m_layoutChanged || resized) {
+        m_layout.arrange(m_state.size); // within the room the larger layout had
+        m_layoutChanged = true;
+    }
     putTextBack(whole);
     m_beforeCells.clear();
 }

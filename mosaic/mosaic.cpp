@@ -2,6 +2,8 @@
 
 #include "mosaic/nearest_swatches.h"
 
+#include "base/threads.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -349,15 +351,25 @@ std::vector<int> diffusedChoice(const std::vector<Lab>& wanted, int columns, con
         return chosen;
     const int rows = static_cast<int>(wanted.size()) / columns;
     std::vector<Lab> want = wanted;
+    // Among many choices, the nearest from a tree (the same one: the first of
+    // the nearest).
+    std::optional<NearestSwatches> tree;
+    if (choices.size() > kCandidatesPerCellOfMany)
+        tree.emplace(choices);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
             const size_t i = static_cast<size_t>(r * columns + c);
             if (fixed[i])
                 continue;
             size_t best = 0;
-            for (size_t k = 1; k < choices.size(); ++k)
-                if (deltaE(want[i], choices[k]) < deltaE(want[i], choices[best]))
-                    best = k;
+            if (tree) {
+                best = static_cast<size_t>(tree->nearest(want[i], 1).front());
+            } else {
+                double nearest = deltaE(want[i], choices[0]);
+                for (size_t k = 1; k < choices.size(); ++k)
+                    if (const double d = deltaE(want[i], choices[k]); d < nearest)
+                        best = k, nearest = d;
+            }
             chosen[i] = static_cast<int>(best);
             const Lab err{want[i].L - choices[best].L, want[i].a - choices[best].a, want[i].b - choices[best].b};
             auto carry = [&](int dc, int dr, double share) {
@@ -486,12 +498,17 @@ Mosaic makeMosaic(const PixelView& uncut, int columns, int rows, const std::vect
     std::vector<std::vector<int>> candidates(count);
     const int tried = options.candidatesPerCell.value_or(candidatesPerCellFor(pool.size()));
     const NearestSwatches nearest(pool, options.solid);
-    for (size_t i = 0; i < count; ++i) {
-        if (fixed[i])
-            continue;
-        candidates[i] = nearest.nearest(cells[i], tried);
-        chosen[i] = candidates[i].front();
-    }
+    // Shared among threads in a large grid from many swatches.
+    const size_t each = tried <= 0 ? pool.size() : std::min(pool.size(), static_cast<size_t>(tried));
+    const size_t shares = threadsWorthStarting(count * each, kNearestPerThread, 8);
+    runJobs(shares, JobThreads::WithCaller, [&](size_t from) {
+        for (size_t i = from; i < count; i += shares) {
+            if (fixed[i])
+                continue;
+            candidates[i] = nearest.nearest(cells[i], tried);
+            chosen[i] = candidates[i].front();
+        }
+    });
     std::vector<const EyeFootprint*> footprints;
     footprints.reserve(pool.size());
     std::vector<double> costs;
@@ -506,25 +523,31 @@ Mosaic makeMosaic(const PixelView& uncut, int columns, int rows, const std::vect
         search.setCosts(costs);
     out.target = target;
     out.seedDistance = search.distance();
-    search.run(candidates, fixed, options.threads, options.deadline, options.maxSweeps, &out.trace);
-    out.distance = search.distance();
-    double best = out.distance + search.meanCost();
-    out.entries = entriesOf(search.chosen());
+    std::optional<EyeSearch> smooth;
     if (options.diffuse) {
         std::vector<Lab> alone;
         alone.reserve(pool.size());
         for (const Swatch* s : pool)
             alone.push_back(s->eye.alone);
-        EyeSearch smooth(columns, rows, std::move(target), footprints,
-                         diffusedChoice(cells, columns, alone, fixed, chosen));
-        smooth.setEstimate(options.exactTrials);
+        smooth.emplace(columns, rows, std::move(target), footprints, diffusedChoice(cells, columns, alone, fixed, chosen));
+        smooth->setEstimate(options.exactTrials);
         if (options.solid != 0)
-            smooth.setCosts(costs);
-        smooth.run(candidates, fixed, options.threads, options.deadline, options.maxSweeps, &out.trace);
-        if (smooth.distance() + smooth.meanCost() < best) {
-            out.distance = smooth.distance();
-            out.entries = entriesOf(smooth.chosen());
-        }
+            smooth->setCosts(costs);
+    }
+    // The two searches side by side: neither reads the other's cells.
+    EyeSearch::Trace smoothTrace;
+    runJobs(smooth ? 2 : 1, JobThreads::WithCaller, [&](size_t job) {
+        if (job == 0)
+            search.run(candidates, fixed, options.threads, options.deadline, options.maxSweeps, &out.trace);
+        else
+            smooth->run(candidates, fixed, options.threads, options.deadline, options.maxSweeps, &smoothTrace);
+    });
+    out.trace.insert(out.trace.end(), smoothTrace.begin(), smoothTrace.end());
+    out.distance = search.distance();
+    out.entries = entriesOf(search.chosen());
+    if (smooth && smooth->distance() + smooth->meanCost() < out.distance + search.meanCost()) {
+        out.distance = smooth->distance();
+        out.entries = entriesOf(smooth->chosen());
     }
     return out;
 }

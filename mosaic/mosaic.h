@@ -86,6 +86,10 @@ inline int candidatesPerCellFor(std::size_t swatches)
     return swatches > kManySwatches ? kCandidatesPerCellOfMany : kCandidatesPerCell;
 }
 
+// The candidates found for cells (cells times candidates a cell) that pay
+// for a thread to find them: about half a millisecond's work.
+inline constexpr std::size_t kNearestPerThread = 8192;
+
 // The part of an image a mosaic is made of, in the image's pixels.
 struct Crop {
     int x = 0, y = 0, width = 0, height = 0;

@@ -324,16 +324,13 @@ void EyeSearch::run(const std::vector<std::vector<int>>& candidates, const std::
     for (int cell = 0; cell < m_columns * m_rows; ++cell)
         if (!fixed[static_cast<size_t>(cell)] && !candidates[static_cast<size_t>(cell)].empty())
             sets[static_cast<size_t>((cell / m_columns) % 3 * 3 + (cell % m_columns) % 3)].push_back(cell);
-    if (threads <= 0) {
-        size_t trials = 0;
-        for (const std::vector<int>& set : sets)
-            for (int cell : set) {
-                const size_t n = candidates[static_cast<size_t>(cell)].size();
-                trials += estimated(n) ? static_cast<size_t>(m_exactTrials) + n / kEstimatesPerTrial : n;
-            }
-        threads = static_cast<int>(threadsWorthStarting(trials, kTrialsPerThread, 8));
-    }
-    threads = std::clamp(threads, 1, std::max(1, m_columns * m_rows / 9));
+    // The trials of a cell, in whole trials (an estimated candidate a part).
+    auto trialsOf = [&](int cell) {
+        const size_t n = candidates[static_cast<size_t>(cell)].size();
+        return estimated(n) ? static_cast<size_t>(m_exactTrials) + n / kEstimatesPerTrial : n;
+    };
+    const int most = std::max(1, m_columns * m_rows / 9);
+    const bool asked = threads > 0;
 
     size_t set = 0;
     int sweeps = 0;
@@ -369,36 +366,56 @@ void EyeSearch::run(const std::vector<std::vector<int>>& candidates, const std::
                 trace->emplace_back(std::chrono::duration<double>(Clock::now() - began).count(), distance());
         }
     };
-    Meeting<decltype(setDone)> sync(threads, setDone);
-    auto work = [&]() {
-        while (!stop) {
-            const std::vector<int>& cells = sets[set];
-            for (size_t k; (k = next++) < cells.size();) {
-                const int cell = cells[k];
-                if (!dirty[static_cast<size_t>(cell)].exchange(0, std::memory_order_relaxed))
-                    continue;
-                if (improve(cell, candidates[static_cast<size_t>(cell)])) {
-                    ++changes;
-                    changed(cell);
-                }
-            }
-            sync.arriveAndWait();
+    // Each sweep on as many threads as its cells still to try are worth
+    // (as asked, when asked): the last sweeps, which try few, meet on none.
+    while (!stop) {
+        int sharing = threads;
+        if (!asked) {
+            size_t trials = 0;
+            for (const std::vector<int>& cells : sets)
+                for (int cell : cells)
+                    if (dirty[static_cast<size_t>(cell)].load(std::memory_order_relaxed))
+                        trials += trialsOf(cell);
+            sharing = static_cast<int>(threadsWorthStarting(trials, kTrialsPerThread, 8));
         }
-    };
-    // A thread whose work throws leaves the meetings, so the others go on,
-    // and so does one that could not be started; the first exception is
-    // thrown again once all have ended, rather than ending the process.
-    runJobs(
-        static_cast<size_t>(threads), JobThreads::WithCaller,
-        [&](size_t) {
-            try {
-                work();
-            } catch (...) {
-                sync.drop();
-                throw;
+        sharing = std::clamp(sharing, 1, most);
+        bool swept = false;
+        const int before = sweeps;
+        auto done = [&]() {
+            setDone();
+            swept = sweeps != before;
+        };
+        Meeting<decltype(done)> sync(sharing, done);
+        auto work = [&]() {
+            while (!stop && !swept) {
+                const std::vector<int>& cells = sets[set];
+                for (size_t k; (k = next++) < cells.size();) {
+                    const int cell = cells[k];
+                    if (!dirty[static_cast<size_t>(cell)].exchange(0, std::memory_order_relaxed))
+                        continue;
+                    if (improve(cell, candidates[static_cast<size_t>(cell)])) {
+                        ++changes;
+                        changed(cell);
+                    }
+                }
+                sync.arriveAndWait();
             }
-        },
-        [&](size_t) { sync.drop(); });
+        };
+        // A thread whose work throws leaves the meetings, so the others go
+        // on, and so does one that could not be started; the first exception
+        // is thrown again once all have ended, rather than ending the process.
+        runJobs(
+            static_cast<size_t>(sharing), JobThreads::WithCaller,
+            [&](size_t) {
+                try {
+                    work();
+                } catch (...) {
+                    sync.drop();
+                    throw;
+                }
+            },
+            [&](size_t) { sync.drop(); });
+    }
 }
 
 } // namespace tavolin

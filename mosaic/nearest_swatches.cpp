@@ -44,6 +44,17 @@ NearestSwatches::NearestSwatches(const std::vector<const Swatch*>& swatches, dou
         build(0, m_order.size());
 }
 
+NearestSwatches::NearestSwatches(const std::vector<Lab>& colours)
+    : m_colour(colours.size()), m_cost(colours.size(), 0.0), m_order(colours.size())
+{
+    for (size_t s = 0; s < colours.size(); ++s) {
+        m_colour[s] = {colours[s].L, colours[s].a, colours[s].b};
+        m_order[s] = static_cast<int>(s);
+    }
+    if (!m_order.empty())
+        build(0, m_order.size());
+}
+
 double NearestSwatches::keyOf(size_t s, const std::array<double, 3>& w) const
 {
     // As deltaE() measures it, to the last bit.

@@ -19,6 +19,8 @@ struct Swatch;
 class NearestSwatches {
 public:
     NearestSwatches(const std::vector<const Swatch*>& swatches, double solid);
+    // The same over plain colours, nothing counted against any.
+    explicit NearestSwatches(const std::vector<Lab>& colours);
 
     // The indices into the swatches of the `k` nearest `want` (all of them
     // for k <= 0), nearest first.

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 using namespace tavolin;
@@ -315,6 +316,45 @@ TEST(CellSets, SizedToTheGridAndGrowingWhenSet)
     b.reset();
     EXPECT_TRUE(b.none());
     EXPECT_EQ(b.size(), 201u);
+}
+
+// A live edit (a stroke) tells the views of each change as it goes; given
+// up after it changed the size, the grid, its layout and what the views
+// show go back to the size it began with.
+TEST(GridSizes, LiveEditGivenUpPutsTheSizeAndTheLayoutBack)
+{
+    struct Seen : EditorObserver {
+        const Editor* editor = nullptr;
+        GridSize shown; // the size the view last laid out
+        void layoutChanged() override { shown = editor->gridSize(); }
+    };
+    const std::function<void(Editor&)> changes[] = {
+        [](Editor& e) { e.setGridSize({4, 20}); },  // fewer cells
+        [](Editor& e) { e.setGridSize({30, 30}); }, // more cells
+        [](Editor& e) { e.toggle(); },               // the other designed size
+    };
+    for (const auto& change : changes) {
+        test::EditorFixture f;
+        f.editor.SetGridSize(0);
+        Seen seen;
+        seen.editor = &f.editor;
+        seen.shown = f.editor.gridSize();
+        f.editor.addObserver(&seen);
+        const Snapshot before(f.editor);
+        {
+            Editor::Edit stroke(f.editor, "stroke", Editor::Mode::Live);
+            f.editor.setCurrentCode("(Y)");
+            f.editor.paintCell(0);
+            change(f.editor);
+            f.editor.paintCell(1);
+            EXPECT_NE(seen.shown, kDesignedSize); // the view followed
+            stroke.abandon();
+        }
+        EXPECT_TRUE(Snapshot(f.editor) == before);
+        EXPECT_EQ(f.editor.layout().cells.size(), 120u);
+        EXPECT_EQ(seen.shown, kDesignedSize);
+        f.editor.removeObserver(&seen);
+    }
 }
 
 // The output text is changed where a painted cell's code stands; an edit

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -202,7 +203,40 @@ TEST(NearestSwatches, FindsWhatMeasuringEverySwatchFinds)
             }
         }
     }
-    EXPECT_TRUE(NearestSwatches({}, 0).nearest(Lab{50, 0, 0}, 16).empty());
+    EXPECT_TRUE(NearestSwatches(std::vector<const Swatch*>{}, 0).nearest(Lab{50, 0, 0}, 16).empty());
+
+    // Error diffusion among as many choices picks each cell's nearest from
+    // the tree: the same choices as measuring every one, the first of equals.
+    std::vector<Lab> choices;
+    for (const Swatch& s : swatches)
+        choices.push_back(s.eye.alone);
+    std::vector<Lab> wanted;
+    for (int i = 0; i < 9 * 7; ++i)
+        wanted.push_back({L(random), ab(random), ab(random)});
+    std::vector<bool> fixed(wanted.size(), false);
+    fixed[10] = fixed[30] = true;
+    std::vector<int> expected(wanted.size(), 5);
+    std::vector<Lab> want = wanted;
+    for (size_t i = 0; i < want.size(); ++i) {
+        if (fixed[i])
+            continue;
+        size_t best = 0;
+        for (size_t k = 1; k < choices.size(); ++k)
+            if (deltaE(want[i], choices[k]) < deltaE(want[i], choices[best]))
+                best = k;
+        expected[i] = static_cast<int>(best);
+        const Lab err{want[i].L - choices[best].L, want[i].a - choices[best].a, want[i].b - choices[best].b};
+        const int c = static_cast<int>(i % 9), r = static_cast<int>(i / 9);
+        for (const auto& [dc, dr, share] : {std::tuple{1, 0, 7.0 / 16}, std::tuple{-1, 1, 3.0 / 16},
+                                            std::tuple{0, 1, 5.0 / 16}, std::tuple{1, 1, 1.0 / 16}}) {
+            const int cc = c + dc, rr = r + dr;
+            if (cc < 0 || cc >= 9 || rr >= 7 || fixed[static_cast<size_t>(rr * 9 + cc)])
+                continue;
+            Lab& t = want[static_cast<size_t>(rr * 9 + cc)];
+            t.L += err.L * share, t.a += err.a * share, t.b += err.b * share;
+        }
+    }
+    EXPECT_EQ(diffusedChoice(wanted, 9, choices, fixed, std::vector<int>(wanted.size(), 5)), expected);
 }
 
 TEST(Mosaic, SeesThePhotoAsTheEyeDoes)
