@@ -437,7 +437,7 @@ void frmMAIN::resizeEvent(QResizeEvent* event)
 
 void frmMAIN::outputTextChanged()
 {
-    txtOUT->showText(QString::fromStdString(m_editor->outputText()));
+    txtOUT->showText(m_editor->outputText());
 }
 
 void frmMAIN::selectionChanged()

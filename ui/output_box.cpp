@@ -44,6 +44,27 @@ bool breaksBlocks(QStringView row)
     return false;
 }
 
+// The text's rows, split at each CR LF (a text ending in one has an empty
+// last row, as the box's last block is).
+void splitRows(std::string_view text, std::vector<std::string_view>& rows)
+{
+    rows.clear();
+    for (;;) {
+        const size_t end = text.find("\r\n");
+        if (end == std::string_view::npos) {
+            rows.push_back(text);
+            return;
+        }
+        rows.push_back(text.substr(0, end));
+        text.remove_prefix(end + 2);
+    }
+}
+
+QString fromUtf8(std::string_view bytes)
+{
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
 // Raw text of the document or a selection, where each block ends in U+2029:
 // that becomes CR LF, and every other character stays as it is.
 QString withCrLf(const QString& raw)
@@ -121,33 +142,42 @@ OutputBox::OutputBox(const QFont& font, QWidget* parent) : QPlainTextEdit(parent
     new EmojiHighlighter(document()); // each emoji one picture, rows still in step
 }
 
-void OutputBox::showText(const QString& text)
+void OutputBox::showText(std::string_view utf8)
 {
-    if (!replaceChangedRows(text)) {
-        setPlainText(text);
+    if (!replaceChangedRows(utf8)) {
+        setPlainText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
         // Each row keeps its shaped glyphs between layout, cursor and paint.
         for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
             block.layout()->setCacheEnabled(true);
     }
-    m_shown = text;
+    m_shown.assign(utf8);
+    m_hasShown = true;
 }
 
-bool OutputBox::replaceChangedRows(const QString& text)
+bool OutputBox::replaceChangedRows(std::string_view text)
 {
     QTextDocument* doc = document();
-    if (m_shown.isNull() || doc->isModified())
+    if (!m_hasShown || doc->isModified())
         return false; // first text, or the user's edits to discard
-    const QList<QStringView> was = QStringView(m_shown).split(u"\r\n");
-    const QList<QStringView> now = QStringView(text).split(u"\r\n");
-    if (was.size() != now.size() || doc->blockCount() != now.size())
+    // Rows are compared as bytes: CR and LF never stand inside a UTF-8
+    // sequence, so a row's bytes decode alone as they do within the text,
+    // and only the rows that differ are decoded at all.
+    splitRows(m_shown, m_wasRows);
+    splitRows(text, m_nowRows);
+    if (m_wasRows.size() != m_nowRows.size() || doc->blockCount() != static_cast<int>(m_nowRows.size()))
         return false;
-    std::vector<qsizetype> changed;
-    for (qsizetype i = 0; i < now.size(); ++i) {
-        if (was[i] == now[i])
+    struct Changed {
+        int row;
+        QString was, now;
+    };
+    std::vector<Changed> changed;
+    for (size_t i = 0; i < m_nowRows.size(); ++i) {
+        if (m_wasRows[i] == m_nowRows[i])
             continue;
-        if (breaksBlocks(now[i]))
+        QString now = fromUtf8(m_nowRows[i]);
+        if (breaksBlocks(now))
             return false;
-        changed.push_back(i);
+        changed.push_back({static_cast<int>(i), fromUtf8(m_wasRows[i]), std::move(now)});
     }
     if (changed.empty())
         return true;
@@ -155,8 +185,8 @@ bool OutputBox::replaceChangedRows(const QString& text)
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false);
     QTextCursor cursor(doc);
-    for (const qsizetype i : changed)
-        replaceInRow(cursor, doc->findBlockByNumber(static_cast<int>(i)), was[i], now[i]);
+    for (const Changed& row : changed)
+        replaceInRow(cursor, doc->findBlockByNumber(row.row), row.was, row.now);
     doc->setUndoRedoEnabled(undo);
     doc->setModified(false);
     return true;

@@ -2,6 +2,10 @@
 
 #include <QPlainTextEdit>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 class QMimeData;
 
 namespace tavolin {
@@ -19,7 +23,8 @@ class OutputBox : public QPlainTextEdit {
 public:
     OutputBox(const QFont& font, QWidget* parent);
 
-    void showText(const QString& text);
+    // `utf8`: the text, rows ended by CR LF.
+    void showText(std::string_view utf8);
 
     // The box's characters exactly as they stand (a no-break space stays
     // one), each line ended by CR LF.
@@ -33,9 +38,11 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
-    bool replaceChangedRows(const QString& text);
+    bool replaceChangedRows(std::string_view text);
 
-    QString m_shown; // what showText() last put in the box
+    std::string m_shown; // what showText() last put in the box
+    bool m_hasShown = false;
+    std::vector<std::string_view> m_wasRows, m_nowRows; // room kept between calls
 };
 
 } // namespace tavolin

@@ -261,6 +261,30 @@ private slots:
         QCOMPARE(w->outputBoxText().toStdString(), w->editor().outputText());
     }
 
+    void outputBoxAfterTypingAtThirtyByThirty()
+    {
+        // Typed into a row the paint does not change: the rebuild still
+        // discards it, then a paint replaces its own row only.
+        w->editor().setGridSize(GridSize{30, 30});
+        expectRebuilt();
+        w->txtOUT->setFocus();
+        w->txtOUT->setTextCursor(QTextCursor(w->txtOUT->document()->findBlockByNumber(20)));
+        QTest::keyClicks(w->txtOUT, "typed");
+        w->editor().choosePaletteEntry(4);
+        w->editor().paintCell(5 * 30 + 29);
+        expectRebuilt();
+        int changedFrom = -1, changedTo = -1;
+        connect(w->txtOUT->document(), &QTextDocument::contentsChange, this, [&](int at, int removed, int added) {
+            changedFrom = changedFrom < 0 ? at : std::min(changedFrom, at);
+            changedTo = std::max(changedTo, at + std::max(removed, added));
+        });
+        w->txtCURRENT->setText(QString::fromUtf8("\xF0\x9F\x98\x80"));
+        w->editor().paintCell(29 * 30);
+        const QTextBlock last = w->txtOUT->document()->findBlockByNumber(29);
+        QVERIFY(changedFrom >= last.position() && changedTo <= last.position() + last.length());
+        expectRebuilt();
+    }
+
     // The grid is kept in the state folder a few seconds after a change (so
     // a crash loses at most those) and when the window closes; the next
     // window starts fresh and offers it back, as one undo step. A grid that
