@@ -5,6 +5,7 @@
 #include "files/file_service.h"
 #include "gridfile/grid_format.h"
 #include "gridfile/gridfile.h"
+#include "mosaic/limits.h"
 #include "picture/render.h"
 
 #include <QDir>
@@ -108,6 +109,14 @@ Result<MosaicPicture> Session::readPicture(const PictureSource& source)
     return readMosaicFile(file.path());
 }
 
+bool Session::fitsMosaic(const MosaicPicture& read)
+{
+    if (qint64(read.image.width()) * read.image.height() <= kMaxMosaicPixels)
+        return true;
+    m_warnings->show(mosaicTooLarge(read.image.size()), literals::kMakeMosaic);
+    return false;
+}
+
 bool Session::makeMosaic(Result<MosaicPicture> picture, const MosaicOptions& options, std::string_view label,
                          std::string_view literal)
 {
@@ -123,6 +132,8 @@ bool Session::makeMosaic(Result<MosaicPicture> picture, const MosaicOptions& opt
         m_warnings->show(failureOf(crop), literal);
         return false;
     }
+    if (!fitsMosaic(read))
+        return false;
     if (const Status made = mosaics().makeOn(m_editor, read.image, chosen, label); failed(made)) {
         m_warnings->show(failureOf(made), literals::kMakeMosaic);
         return false;

@@ -111,6 +111,10 @@ public:
     // (WarningBox::note) once the mosaic of what could be read stands.
     bool makeMosaic(Result<MosaicPicture> picture, const MosaicOptions& options, std::string_view label,
                     std::string_view literal);
+    // Whether a picture read for a mosaic is within kMaxMosaicPixels; one
+    // over it is shown with MakeMosaic's literal. The window's preview asks
+    // it before showing a picture, as makeMosaic does before making one.
+    bool fitsMosaic(const MosaicPicture& read);
     bool makeMosaic(const PictureSource& source, const MosaicOptions& options, std::string_view label,
                     std::string_view literal)
     {

@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QScreen>
 #include <QShortcut>
 #include <QIcon>
 #include <QLabel>
@@ -56,7 +55,6 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
         [this](std::string_view literal, const std::function<void()>& work) { command(literal, work); });
     m_editor->setCodePictures(&m_customEmoji->pictures());
     m_history = &m_session->history();
-    m_gestures = std::make_unique<DrawingGestures>(*m_editor, static_cast<GestureView&>(*this));
     m_emoji = std::make_unique<EmojiChoice>(
         this, *m_editor, m_session->emojiPictures(), *m_customEmoji,
         [this](std::string_view literal, const std::function<void()>& work) { command(literal, work); });
@@ -69,10 +67,12 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
     const WindowFonts fonts = windowFonts();
     setFont(fonts.window);
     buildControls(fonts.output);
+    m_sizing = std::make_unique<WindowSizing>(*this, *picVAL, *gridArea, *txtOUT);
+    m_drawing = std::make_unique<DrawingTools>(*this, *m_editor, *picVAL);
+    m_gestures = &m_drawing->gestures();
     setTabOrder();
     addShortcuts();
     buildMenus();
-    setUpDrawing();
     setAcceptDrops(true);
     auto* textBoxDrops = new TextBoxDrops(this, [this](const QString& grid) {
         command(literals::kLoadFile, [&] { loadFile(grid); });
@@ -89,7 +89,7 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
 frmMAIN::~frmMAIN()
 {
     m_kept.reset(); // the grid kept one last time
-    m_gestures.reset();
+    m_drawing.reset();
     m_editor->removeObserver(this);
 }
 
@@ -219,7 +219,8 @@ void frmMAIN::commandFailed(const Failure& failure, std::string_view literal) no
 {
     try {
         // A gesture under way ends with its command, and what it painted is undone.
-        m_gestures->abandon();
+        if (m_gestures)
+            m_gestures->abandon();
         m_warnings->show(failure, literal);
     } catch (...) {
         // Not even the warning could be shown; the window goes on as it is.
@@ -336,103 +337,25 @@ void frmMAIN::cellsChanged(const CellSet& cells)
     picVAL->showCells(cells);
 }
 
-namespace {
-
-// Where the grid and the output box stand, in pixels, from the window as it
-// is designed: the grid's top left, the output box's height, the gaps.
-struct WindowPlan {
-    QPoint gridTop;
-    int outputHeight;
-    int gapAboveOutput = 6;
-    int bottomMargin;
-    int rightMargin;
-    QSize classicRoom; // the room of the 12 by 10 grid, the least the grid gets
-
-    WindowPlan()
-    {
-        const GridLayout design = GridLayout::design();
-        gridTop = QPoint(twipsToPixels(design.cells[0].left), twipsToPixels(design.cells[0].top));
-        const int outputTop = twipsToPixels(design.outputBox.top);
-        outputHeight = twipsToPixels(design.outputBox.height);
-        bottomMargin = twipsToPixels(kClientHeightTwips) - outputTop - outputHeight;
-        rightMargin = twipsToPixels(kOutputBoxGap - kFrameTwips);
-        classicRoom = QSize(12 * kActualCellSide, outputTop - gapAboveOutput - gridTop.y());
-    }
-    int below() const { return gapAboveOutput + outputHeight + bottomMargin; }
-};
-
-const WindowPlan& plan()
-{
-    static const WindowPlan p;
-    return p;
-}
-
-} // namespace
-
-QSize frmMAIN::naturalSize() const
-{
-    // The grid at actual size, and never less room than the classic grid
-    // has; at 12 by 10 and at 15 by 8 that is the window as designed. No
-    // larger than the screen leaves room for.
-    const WindowPlan& p = plan();
-    const GridShape shape = picVAL->shape();
-    const QSize room = QSize(shape.columns, shape.rows) * kActualCellSide;
-    QSize size(p.gridTop.x() + std::max(room.width(), p.classicRoom.width()) + p.rightMargin,
-               p.gridTop.y() + std::max(room.height(), p.classicRoom.height()) + p.below());
-    if (const QScreen* shown = screen()) {
-        const QSize frame = isVisible() ? frameGeometry().size() - this->size() : QSize();
-        size = size.boundedTo(shown->availableSize() - frame);
-    }
-    return size;
-}
-
 void frmMAIN::layoutChanged()
 {
     picVAL->shapeChanged();
-    // A window the user has not resized takes the size made for its grid.
-    const QSize natural = naturalSize();
-    const QSize least(plan().gridTop.x() + 6 * kActualCellSide + plan().rightMargin, twipsToPixels(kClientHeightTwips));
-    setMinimumSize(least.boundedTo(natural));
-    if (m_naturalSize.isEmpty() || (size() == m_naturalSize && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))) {
-        const QSize frame = frameGeometry().size() - size();
-        resize(natural);
-        // A window grown for a larger grid moves as far as it must to stay on its screen.
-        if (isVisible() && screen()) {
-            const QRect room = screen()->availableGeometry();
-            QRect placed(frameGeometry().topLeft(), natural + frame);
-            if (placed.right() > room.right())
-                placed.moveRight(room.right());
-            if (placed.bottom() > room.bottom())
-                placed.moveBottom(room.bottom());
-            placed.moveTopLeft(QPoint(std::max(placed.left(), room.left()), std::max(placed.top(), room.top())));
-            if (placed.topLeft() != frameGeometry().topLeft())
-                move(placed.topLeft());
-        }
-    }
-    m_naturalSize = natural;
-    placeGridAndOutput();
-    placeMirrorAxis();
+    m_sizing->gridSizeChanged();
+    m_drawing->placeMirrorAxis();
 }
 
-void frmMAIN::placeGridAndOutput()
+void frmMAIN::setMirrorPainting(bool on)
 {
-    // The output box keeps its height and its distance from the window's
-    // bottom and widens with the window; the grid's area takes the rest, and
-    // the grid scrolls in whatever room it has. At the size made for the
-    // grid, that is where the layout puts them.
-    const WindowPlan& p = plan();
-    const int width = std::max(this->width() - p.gridTop.x() - p.rightMargin, 1);
-    const int outputTop = height() - p.bottomMargin - p.outputHeight;
-    txtOUT->setGeometry(p.gridTop.x(), outputTop, width, p.outputHeight);
-    gridArea->setGeometry(p.gridTop.x(), p.gridTop.y(), width,
-                          std::max(outputTop - p.gapAboveOutput - p.gridTop.y(), 1));
+    if (m_gridMenu)
+        m_gridMenu->showMirror(on); // comes back here through toggled
+    m_drawing->setMirror(on);
 }
 
 void frmMAIN::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (!m_naturalSize.isEmpty())
-        placeGridAndOutput();
+    if (m_sizing)
+        m_sizing->windowResized();
 }
 
 void frmMAIN::outputTextChanged()

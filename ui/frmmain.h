@@ -8,6 +8,7 @@
 #include "picture/emoji_pictures.h"
 #include "picture/pictures.h"
 #include "session/session.h"
+#include "ui/drawing_tools.h"
 #include "ui/emoji_choice.h"
 #include "ui/file_commands.h"
 #include "ui/grid_menu.h"
@@ -19,6 +20,7 @@
 #include "ui/window_command.h"
 #include "ui/warning_box.h"
 #include "ui/window_literals.h"
+#include "ui/window_sizing.h"
 
 #include <QWidget>
 
@@ -44,7 +46,7 @@ struct BoxAction;
 // history, the emoji pictures, the mosaics) and mirrors it: clicks become
 // editor operations or the session's commands, and what the editor reports
 // changed is redrawn. The boxes never hold the truth.
-class frmMAIN : public QWidget, private EditorObserver, private GestureView {
+class frmMAIN : public QWidget, private EditorObserver {
     Q_OBJECT
 public:
     // `warnings` and `dialogs` default to the real ones (a modal box over
@@ -153,7 +155,7 @@ public:
     void chooseGridSize();
     // The window's size at the grid's present size and actual zoom: the
     // specified geometry at the two specified sizes.
-    QSize naturalSize() const;
+    QSize naturalSize() const { return m_sizing->naturalSize(); }
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -198,19 +200,8 @@ private:
     void paletteBoxActed(const BoxAction& action);
     void gridBoxActed(const BoxAction& action);
 
-    // The drawing tools (frmmain_drawing.cpp): their gestures are
-    // DrawingGestures', which the grid boxes' presses, drags and releases
-    // drive; the window shows their previews.
-    void setUpDrawing();
-    // GestureView
-    void previewChanged(const CellSet& changed, const CellSet& shown) override;
-    void shapeUnderway(bool underway) override;
-    void placeMirrorAxis();
-
     void buildMenus();
     bool overGrid(const QPoint& position) const { return picVAL->cellAtGlobal(mapToGlobal(position)) >= 0; }
-    // The grid's area and the output box, placed for the window's size.
-    void placeGridAndOutput();
     void historyStep(bool redo); // the grid's undo or redo
 
     // EditorObserver
@@ -227,9 +218,10 @@ private:
     FileDialogBackend* m_dialogs;
     Editor* m_editor = nullptr;   // the session's
     History* m_history = nullptr; // the session's
-    std::unique_ptr<DrawingGestures> m_gestures;
+    std::unique_ptr<DrawingTools> m_drawing; // the gestures, their previews, mirror painting
+    DrawingGestures* m_gestures = nullptr;    // the drawing tools'
     std::unique_ptr<PictureCommands> m_pictures;
-    QSize m_naturalSize; // the size the window was last given for its grid, empty before
+    std::unique_ptr<WindowSizing> m_sizing; // the window's size for its grid, the places in it
     std::unique_ptr<GridMenu> m_gridMenu;
     QAction* m_actSavePicture = nullptr;
     QAction* m_actCopyAsPicture = nullptr;
@@ -239,7 +231,6 @@ private:
     ChatCopy* m_chatCopy = nullptr; // "Copy for" and the background emoji
     CustomEmojiFolders* m_customEmoji = nullptr;
     std::unique_ptr<KeptGrid> m_kept; // the grid kept in the state folder
-    QShortcut* m_cancelShape = nullptr;
     std::array<QAction*, 6> m_moveActions{}; // the flips and shifts
     QList<QAction*> m_zoomActions;           // zoom in and out, actual size, fit
 };

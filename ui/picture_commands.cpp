@@ -7,7 +7,6 @@
 #include "ui/custom_emoji.h"
 #include "ui/file_commands.h"
 #include "ui/window_command.h"
-#include "mosaic/limits.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -150,10 +149,8 @@ void PictureCommands::makeMosaicOf(const PictureSource& source, std::string_view
     MosaicPicture& read = std::get<MosaicPicture>(picture);
     if (read.image.isNull())
         return;
-    if (qint64(read.image.width()) * read.image.height() > kMaxMosaicPixels) {
-        m_warnings->show(mosaicTooLarge(read.image.size()), literals::kMakeMosaic);
+    if (!m_session->fitsMosaic(read))
         return;
-    }
     if (m_preview) // one picture at a time
         m_preview->reject();
     auto* preview = new MosaicPreview(m_window, std::move(read.image), *m_editor, m_session->mosaics(),

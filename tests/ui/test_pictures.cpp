@@ -789,6 +789,24 @@ private slots:
             QVERIFY(w->editor().palette().find(w->editor().cell(3).code));
     }
 
+    // A picture held decoded on the clipboard (as this program puts its own)
+    // is held to the same number of pixels, refused as a mosaic of it is.
+    void decodedClipboardPictureOverTheLimit()
+    {
+        paint(40, 3);
+        const GridState before = w->editor().state();
+        auto* mime = new QMimeData;
+        mime->setImageData(QImage(10001, 10000, QImage::Format_Mono)); // 12.5 MB holds its 100,010,000 pixels
+        QGuiApplication::clipboard()->setMimeData(mime);
+        w->pasteIntoGrid();
+        QVERIFY(!w->mosaicPreview());
+        QCOMPARE(warnings.texts.size(), size_t(1));
+        QVERIFY2(warnings.texts[0].starts_with("481:Error in MakeMosaic.  Error Message: Picture is larger than 100 "
+                                               "megapixels (10001 by 10000)"),
+                 warnings.texts[0].c_str());
+        QVERIFY(w->editor().state() == before);
+    }
+
     // A large JPEG is read at an eighth by the editor's own decoder, or by
     // Qt's where that one does not read it (a progressive file): either way
     // as Qt's decoder gives it at that size, turned as its Exif tag says.

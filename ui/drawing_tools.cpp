@@ -1,17 +1,13 @@
-#include "ui/frmmain.h"
+#include "ui/drawing_tools.h"
 
-// The window's drawing tools: mirror painting with its axis line, the grid
-// menu's drawing entries, the flips and shifts with their keys, and the
+// The window's drawing tools: mirror painting with its axis line, and the
 // previews of the gestures (editor/gestures.h) that the grid boxes drive.
 
-#include "editor/drawing.h"
+#include "ui/grid_widget.h"
 #include "ui/settings.h"
 
-#include <QAction>
-#include <QMenu>
 #include <QShortcut>
-
-#include <utility>
+#include <QWidget>
 
 namespace tavolin {
 
@@ -21,23 +17,28 @@ const QString kMirrorSetting = QStringLiteral("drawing/mirror");
 
 } // namespace
 
-void frmMAIN::setUpDrawing()
+DrawingTools::DrawingTools(QWidget& window, Editor& editor, GridWidget& grid)
+    : picVAL(&grid), m_gestures(std::make_unique<DrawingGestures>(editor, static_cast<GestureView&>(*this)))
 {
     m_gestures->setMirror(setting(kMirrorSetting, false).toBool());
     placeMirrorAxis();
 
     // Escape, also with the keys that started the line or rectangle still held.
-    m_cancelShape = new QShortcut(this);
+    m_cancelShape = new QShortcut(&window);
     m_cancelShape->setKeys({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::SHIFT | Qt::Key_Escape),
                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Escape)});
     m_cancelShape->setEnabled(false); // only while a line or rectangle is dragged
-    connect(m_cancelShape, &QShortcut::activated, this, [this] { m_gestures->cancel(); });
+    QObject::connect(m_cancelShape, &QShortcut::activated, &window, [this] { m_gestures->cancel(); });
 }
 
-void frmMAIN::setMirrorPainting(bool on)
+DrawingTools::~DrawingTools()
 {
-    if (m_gridMenu)
-        m_gridMenu->showMirror(on); // comes back here through toggled
+    m_gestures.reset();
+    delete m_cancelShape;
+}
+
+void DrawingTools::setMirror(bool on)
+{
     if (m_gestures->mirror() == on)
         return;
     m_gestures->setMirror(on);
@@ -45,17 +46,17 @@ void frmMAIN::setMirrorPainting(bool on)
     placeMirrorAxis();
 }
 
-void frmMAIN::placeMirrorAxis()
+void DrawingTools::placeMirrorAxis()
 {
     picVAL->showMirrorAxis(m_gestures->mirror());
 }
 
-void frmMAIN::shapeUnderway(bool underway)
+void DrawingTools::shapeUnderway(bool underway)
 {
     m_cancelShape->setEnabled(underway);
 }
 
-void frmMAIN::previewChanged(const CellSet& changed, const CellSet& shown)
+void DrawingTools::previewChanged(const CellSet& changed, const CellSet& shown)
 {
     picVAL->showPreview(changed, shown);
 }

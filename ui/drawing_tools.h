@@ -1,0 +1,39 @@
+#pragma once
+
+#include "editor/gestures.h"
+
+#include <memory>
+
+class QShortcut;
+class QWidget;
+
+namespace tavolin {
+
+class Editor;
+class GridWidget;
+
+// The window's drawing tools: the gestures (editor/gestures.h) that the grid
+// boxes' presses, drags and releases drive, with their previews on the grid,
+// Escape for a line or rectangle under way, and mirror painting with its
+// axis line, kept between sessions.
+class DrawingTools final : private GestureView {
+public:
+    DrawingTools(QWidget& window, Editor& editor, GridWidget& grid);
+    ~DrawingTools() override;
+
+    DrawingGestures& gestures() { return *m_gestures; }
+    // Mirror painting on or off, kept in the settings, its axis shown.
+    void setMirror(bool on);
+    void placeMirrorAxis();
+
+private:
+    // GestureView
+    void previewChanged(const CellSet& changed, const CellSet& shown) override;
+    void shapeUnderway(bool underway) override;
+
+    GridWidget* picVAL;
+    std::unique_ptr<DrawingGestures> m_gestures;
+    QShortcut* m_cancelShape = nullptr;
+};
+
+} // namespace tavolin
