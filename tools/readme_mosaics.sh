@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The README's mosaics of the sunset (lomiri-wallpapers, as bench/likeness.sh
 # uses it) from every emoji, with and without "Prefer solid emoji", on a
-# light and on a dark chat: docs/solid-{plain,solid}-{light,dark}.png, each
+# light and on a dark chat: docs/solid-{plain,solid}-{light,dark}.png, and
+# the 30 by 30 mosaic docs/mosaic-30x30.png, each
 # as Save picture draws it at 1x, by the program built in BUILD (default
 # build/).
 set -euo pipefail
@@ -19,4 +20,7 @@ for background in light dark; do
     "$app" --render "$work/grid.tvl" --background "$background" -o "docs/solid-$kind-$background.png"
   done
 done
-echo "written: docs/solid-{plain,solid}-{light,dark}.png"
+# The 30 by 30 mosaic of every emoji, Prefer solid emoji, on a light chat.
+"$app" --mosaic "$photo" --size 30x30 --palette all --prefer-solid -o "$work/grid.tvl"
+"$app" --render "$work/grid.tvl" -o docs/mosaic-30x30.png
+echo "written: docs/solid-{plain,solid}-{light,dark}.png, docs/mosaic-30x30.png"

@@ -320,6 +320,32 @@ private slots:
         QCOMPARE(cellGeometry(119), QRect(208 + 21 * 11, 8 + 21 * 9, 21, 21));
     }
 
+    // Through any sizes, a window the user did not resize is back at the
+    // designed geometry at 12 by 10 and at 15 by 8.
+    void designedSizesBringBackTheDesignedWindow_data()
+    {
+        QTest::addColumn<QList<GridSize>>("sizes");
+        QTest::addColumn<QSize>("window");
+        const GridSize wide = kWideSize;
+        QTest::newRow("1x1, 12x10") << QList<GridSize>{{1, 1}, kDesignedSize} << QSize(468, 379);
+        QTest::newRow("1x100, 12x10") << QList<GridSize>{{1, 100}, kDesignedSize} << QSize(468, 379);
+        QTest::newRow("100x100, 1x1, 12x10") << QList<GridSize>{{100, 100}, {1, 1}, kDesignedSize} << QSize(468, 379);
+        QTest::newRow("15x8, 1x5, 15x8") << QList<GridSize>{wide, {1, 5}, wide} << QSize(531, 379);
+        QTest::newRow("100x1, 15x8") << QList<GridSize>{{100, 1}, wide} << QSize(531, 379);
+        QTest::newRow("100x100, 15x8, 12x10") << QList<GridSize>{{100, 100}, wide, kDesignedSize} << QSize(468, 379);
+    }
+    void designedSizesBringBackTheDesignedWindow()
+    {
+        QFETCH(QList<GridSize>, sizes);
+        QFETCH(QSize, window);
+        for (const GridSize& size : sizes) {
+            w->editor().setGridSize(size);
+            QTest::qWait(20); // the platform settles each resize, as between a user's changes
+        }
+        QTRY_COMPARE(w->size(), window);
+        QCOMPARE(w->txtOUT->geometry().bottom(), w->height() - 11);
+    }
+
     void everySizeShowsPaintsAndNamesItsCells_data()
     {
         QTest::addColumn<int>("columns");

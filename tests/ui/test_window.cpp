@@ -16,8 +16,11 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QtTest>
+
+#include <functional>
 
 using namespace tavolin;
 
@@ -334,6 +337,39 @@ private slots:
         closeWindow();
         QVERIFY(openWindow());
         QVERIFY(!restoreEntry());
+    }
+
+    // What is kept follows the cells each edit changed: a grid painted back
+    // to the fresh or the last saved one, at any size, has nothing unsaved.
+    void theKeptGridFollowsEachEdit()
+    {
+        struct Case {
+            const char* name;
+            std::function<void(KeptGrid&)> steps;
+            bool kept;
+        };
+        Editor* e = nullptr;
+        auto paintUndone = [&] { e->paintCell(e->gridSize().cellCount() - 1); w->history().undo(); };
+        const Case cases[] = {
+            {"painted", [&](KeptGrid&) { e->paintCell(5); }, true},
+            {"painted, undone", [&](KeptGrid&) { paintUndone(); }, false},
+            {"30 by 30 and back", [&](KeptGrid&) { e->setGridSize({30, 30}); e->setGridSize(kDesignedSize); }, false},
+            {"100 by 100", [&](KeptGrid&) { e->setGridSize({100, 100}); }, true},
+            {"100 by 100 saved, painted", [&](KeptGrid& k) { e->setGridSize({100, 100}); k.gridSaved(); e->paintCell(9999); }, true},
+            {"100 by 100 saved, painted, undone", [&](KeptGrid& k) { e->setGridSize({100, 100}); k.gridSaved(); paintUndone(); }, false},
+            {"saved, cleared to fresh", [&](KeptGrid& k) { e->paintCell(7); k.gridSaved(); e->clearAll(); }, false},
+        };
+        for (const Case& c : cases) {
+            closeWindow();
+            QVERIFY(openWindow());
+            e = &w->editor();
+            e->choosePaletteEntry(40);
+            QTemporaryDir folder;
+            KeptGrid keeper(*e, folder.path().toStdString());
+            c.steps(keeper);
+            keeper.keepNow();
+            QVERIFY2(QFile::exists(QString::fromStdString(keeper.keptPath())) == c.kept, c.name);
+        }
     }
 
     // A kept grid that cannot be loaded is told once and offered no more,
