@@ -339,9 +339,9 @@ private slots:
         QVERIFY(!restoreEntry());
     }
 
-    // What is kept follows the cells each edit changed: a grid painted back
+    // What is kept is the grid as it stands after each edit: a grid painted back
     // to the fresh or the last saved one, at any size, has nothing unsaved.
-    void theKeptGridFollowsEachEdit()
+    void theKeptGridIsTheGridAfterEachEdit()
     {
         struct Case {
             const char* name;
