@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -85,6 +86,23 @@ inline Palette realPalette()
         qFatal("the palette pictures did not load");
     return std::get<Palette>(std::move(p));
 }
+
+// Answers save and open dialogs with a prepared file and file type (none:
+// cancelled), keeping what each dialog was asked.
+struct ScriptedDialogs : FileDialogBackend {
+    std::string path;
+    std::int32_t filterIndex = 1;
+    std::vector<FileDialogRequest> requests;
+    FileDialogReply run(const FileDialogRequest& request) override
+    {
+        requests.push_back(request);
+        FileDialogReply r;
+        r.confirmed = !path.empty();
+        r.fileBuffer = path;
+        r.filterIndex = filterIndex;
+        return r;
+    }
+};
 
 // The window a Qt test drives, made afresh for each test function over the
 // real palette, its warnings recorded.

@@ -30,18 +30,6 @@ using namespace tavolin;
 
 namespace {
 
-struct ScriptedDialogs : FileDialogBackend {
-    std::string path;
-    FileDialogReply run(const FileDialogRequest&) override
-    {
-        FileDialogReply r;
-        r.confirmed = !path.empty();
-        r.fileBuffer = path;
-        r.filterIndex = 1;
-        return r;
-    }
-};
-
 // A grey ramp (where Smooth gradients makes another mosaic) with colour
 // over it, light and dark: every choice has something to change.
 QImage photograph()
@@ -64,7 +52,7 @@ QImage photograph()
 class TestMosaicPreview : public QObject, protected test::WindowFixture {
     Q_OBJECT
 
-    ScriptedDialogs dialogs;
+    test::ScriptedDialogs dialogs;
     QTemporaryDir dir;
     QImage photo = photograph();
     QString photoPath;

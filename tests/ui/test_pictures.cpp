@@ -37,23 +37,6 @@ using namespace tavolin;
 
 namespace {
 
-
-// Answers save and open dialogs with a prepared file and file type.
-struct ScriptedDialogs : FileDialogBackend {
-    std::string path;
-    std::int32_t filterIndex = 1;
-    std::vector<FileDialogRequest> requests;
-    FileDialogReply run(const FileDialogRequest& request) override
-    {
-        requests.push_back(request);
-        FileDialogReply r;
-        r.confirmed = !path.empty();
-        r.fileBuffer = path;
-        r.filterIndex = filterIndex;
-        return r;
-    }
-};
-
 QImage solid(int w, int h, QColor c)
 {
     QImage i(w, h, QImage::Format_RGB32);
@@ -66,7 +49,7 @@ QImage solid(int w, int h, QColor c)
 class TestPictures : public QObject, protected test::WindowFixture {
     Q_OBJECT
 
-    ScriptedDialogs dialogs;
+    test::ScriptedDialogs dialogs;
     QTemporaryDir dir;
 
     static QByteArray fileBytes(const QString& path)

@@ -104,7 +104,9 @@ using namespace tavolin;
 
 namespace {
 
-// Answers the open dialog with a prepared picture.
+// Answers the open dialog with a prepared picture. Its own, not
+// test::ScriptedDialogs: that one keeps each request, an allocation the
+// failing operator new above would count as the command's.
 struct ScriptedDialogs : FileDialogBackend {
     std::string path;
     FileDialogReply run(const FileDialogRequest&) override
