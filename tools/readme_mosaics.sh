@@ -20,7 +20,8 @@ for background in light dark; do
     "$app" --render "$work/grid.tvl" --background "$background" -o "docs/solid-$kind-$background.png"
   done
 done
-# The 30 by 30 mosaic of every emoji, Prefer solid emoji, on a light chat.
-"$app" --mosaic "$photo" --size 30x30 --palette all --prefer-solid -o "$work/grid.tvl"
+# The 30 by 30 mosaic of every emoji, Prefer solid emoji, people and
+# skin-toned forms left out, on a light chat.
+"$app" --mosaic "$photo" --size 30x30 --palette all --prefer-solid --without people-body,skin-tones -o "$work/grid.tvl"
 "$app" --render "$work/grid.tvl" -o docs/mosaic-30x30.png
 echo "written: docs/solid-{plain,solid}-{light,dark}.png, docs/mosaic-30x30.png"
