@@ -11,11 +11,12 @@ grid_box 17
 button copy
 clipboard >"$WORK/painted" || fail "clipboard unreadable"
 cmp -s "$WORK/painted" <(uniform 12) && fail "nothing was painted"
+kept() { compgen -G "$XDG_STATE_HOME/tavolin/unsaved-*.tvl" >/dev/null; }
 for _ in $(seq 1 50); do
-  [ -s "$XDG_STATE_HOME/tavolin/unsaved.tvl" ] && break
+  kept && break
   sleep 0.1
 done
-[ -s "$XDG_STATE_HOME/tavolin/unsaved.tvl" ] || fail "the painted grid was not kept within 5 s"
+kept || fail "the painted grid was not kept within 5 s"
 kill -KILL "$APP_PID"
 wait "$APP_PID" 2>/dev/null || true
 
