@@ -55,6 +55,15 @@ check("github rows end with a hard break", read_back.count("\\\n") == 9 and read
 read_back = read_back.replace("\\\n", "\n")
 check("github read back", read_back.replace("\ufe0f", "") == unicode_text.replace("\ufe0f", ""),
       f"{read_back!r} != {unicode_text!r}")
+# Through cmark-gfm, GitHub's Markdown renderer, the rows stay apart: one
+# paragraph, a hard break after every row but the last, each row's text as
+# written (no emphasis made of the names' underscores).
+import html
+rendered = subprocess.run(["cmark-gfm"], input=github.encode(), capture_output=True, check=True).stdout.decode()
+rows_written = github.replace("\\\n", "\n").splitlines()
+check("github through cmark-gfm", rendered == "<p>" + "<br />\n".join(html.escape(r, quote=False) for r in rows_written)
+      + "</p>\n", rendered)
+
 # Every emoji that takes a selector has it: a text-default heart, sun and
 # play button are fully qualified.
 for qualified in ("\u2764\ufe0f", "\u2600\ufe0f", "#\ufe0f\u20e3", "\u25b6\ufe0f"):
