@@ -42,9 +42,11 @@ ClusterEnds graphemeEnds(std::string_view line)
     return ends;
 }
 
-std::vector<std::pair<int, std::string>> pastedCodes(std::string_view text, GridSize size, const Palette& palette)
+std::vector<std::pair<int, std::string>> pastedCodes(std::string_view text, GridSize size, const Palette& palette,
+                                                     std::string_view background,
+                                                     const CustomEmojiCheck& isCustomEmoji)
 {
-    return codesFromText(text, size, palette, graphemeEnds);
+    return codesFromText(text, size, palette, graphemeEnds, chatTextReader(text, palette, background, isCustomEmoji));
 }
 
 } // namespace tavolin
