@@ -120,6 +120,8 @@ TEST(PasteBack, FormsAChatShows)
               rows({":parrot:", ":dance:", "x", "<:PepeLaugh:42>"}));
     // Without variation selectors; the background in either form.
     EXPECT_EQ(pasted("\u2764\u2600\u2709\u2614\u2B1C\u2B1C\uFE0F"), rows({"(L)", "(#)", "(E)", "☔"}));
+    // Flags whole after any character, paired from where they start.
+    EXPECT_EQ(pasted("x🇨🇨🇨🇨🇨⬜🇦🇨"), rows({"x", "🇨🇨", "🇨🇨", "🇨", "", "🇦🇨"}));
     // A name no list has is a typed cell of its own, as a chat shows it;
     // the output text's codes read as they did.
     EXPECT_EQ(pasted(":nosuchname:(Y):PepeLaugh:"), rows({":nosuchname:", "(Y)", ":PepeLaugh:"}));

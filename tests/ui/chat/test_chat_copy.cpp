@@ -162,6 +162,34 @@ private slots:
         QCOMPARE(w->chatCopy().background(), std::string(kWhiteBackground));
         QVERIFY(test::actionIn(backgrounds, QStringLiteral("actBackgroundWhite"))->isChecked());
     }
+
+    // What Copy for puts on the clipboard, pasted into the grid, gives the
+    // grid back for every target: names, toned emoji, the background as
+    // blanks.
+    void copyForThenPaste()
+    {
+        QMenu* backgrounds = submenu(w->gridMenu(), QStringLiteral("menuBackgroundEmoji"));
+        test::actionIn(backgrounds, QStringLiteral("actBackgroundBlack"))->trigger();
+        const std::vector<std::string> codes = {"(Y)", "☔", "👋🏼", "(L)", "", "🇦🇨", "(odd)", "🐞"};
+        for (size_t i = 0; i < codes.size(); ++i) {
+            w->editor().setCurrentCode(codes[i]);
+            w->editor().paintCell(int(i) * 13);
+        }
+        std::vector<std::string> drawn;
+        for (const GridCell& c : w->editor().cells())
+            drawn.push_back(c.code);
+        for (const ChatTargetInfo& t : chatTargets()) {
+            if (t.target == ChatTarget::Classic) // whose blanks are smiles
+                continue;
+            w->chatCopy().copyFor(t.target);
+            w->editor().clearAll();
+            w->pasteIntoGrid();
+            std::vector<std::string> pasted;
+            for (const GridCell& c : w->editor().cells())
+                pasted.push_back(c.code);
+            QVERIFY2(pasted == drawn, t.name.data());
+        }
+    }
 };
 
 QTEST_MAIN(TestChatCopy)
