@@ -12,6 +12,7 @@
 #include "ui/emoji/custom_emoji.h"
 #include "ui/grid/grid_menu.h"
 #include "ui/grid/grid_size_dialog.h"
+#include "ui/window/menu_bar.h"
 
 #include <QMenu>
 
@@ -20,6 +21,7 @@ namespace tavolin {
 void frmMAIN::buildMenus()
 {
     buildCommands();
+    m_menuBar->setShowAction(findChild<QAction*>(QStringLiteral("actShowMenuBar")));
     // Ctrl+Shift+C copies for the chat last chosen in "Copy for" (a command
     // of the table); for the classic output text (the default) that is Copy
     // as emoji, which has no keys of its own.
