@@ -184,9 +184,13 @@ bool OutputBox::replaceChangedRows(std::string_view text)
     // As a full replacement does: no undo step, and the box unmodified.
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false);
+    // One edit for all the rows: the layout then lays out again only the
+    // rows it draws, when it draws them, instead of each row as it changes.
     QTextCursor cursor(doc);
+    cursor.beginEditBlock();
     for (const Changed& row : changed)
         replaceInRow(cursor, doc->findBlockByNumber(row.row), row.was, row.now);
+    cursor.endEditBlock();
     doc->setUndoRedoEnabled(undo);
     doc->setModified(false);
     return true;
