@@ -5,6 +5,8 @@
 #include <QTextLayout>
 
 class QLineEdit;
+class QPainter;
+class QTextLine;
 
 namespace tavolin {
 
@@ -19,13 +21,37 @@ namespace tavolin {
 // with U+FE0F), each as a range in the emoji font matching `base`.
 QList<QTextLayout::FormatRange> emojiRanges(const QString& text, const QFont& base);
 
+// Laying out a colour emoji glyph makes the font library decode its picture,
+// every time, which at thousands of emoji is seconds. A text box can lay its
+// emoji out instead in the emoji font's layout twin: the same glyphs, joins
+// and widths, with no pictures (every glyph empty); drawEmojiGlyphs() then
+// draws each emoji glyph from a picture of the emoji font's glyph, made once
+// per glyph and size.
+
+// The emoji sequences of `text` as emojiRanges() finds them, in the layout
+// twin of the emoji font matching `base` (the emoji font itself when the twin
+// cannot be made).
+QList<QTextLayout::FormatRange> emojiLayoutRanges(const QString& text, const QFont& base);
+
+// Draws the emoji glyphs of `line` (of a layout placed at `origin` in the
+// painter's coordinates) that fall within `clip`, from their pictures.
+void drawEmojiGlyphs(QPainter& painter, const QTextLine& line, QPointF origin, const QRectF& clip);
+
 // Draws the emoji of a multi-line text box (QPlainTextEdit, QTextEdit) whole.
+// With `layoutTwin`, they are laid out in the layout twin, and the box draws
+// them with drawEmojiGlyphs().
 class EmojiHighlighter : public QSyntaxHighlighter {
 public:
-    using QSyntaxHighlighter::QSyntaxHighlighter;
+    EmojiHighlighter(QTextDocument* document, bool layoutTwin = false)
+        : QSyntaxHighlighter(document), m_layoutTwin(layoutTwin)
+    {
+    }
 
 protected:
     void highlightBlock(const QString& text) override;
+
+private:
+    bool m_layoutTwin;
 };
 
 // Draws the emoji of `box` whole, now and whenever its text changes.
