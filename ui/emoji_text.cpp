@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QRawFont>
+#include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
 
@@ -329,11 +330,17 @@ void drawEmojiGlyphs(QPainter& painter, const QTextLine& line, QPointF origin, c
     }
 }
 
-void EmojiHighlighter::highlightBlock(const QString& text)
+void layOutEmojiWhole(QTextDocument* document)
 {
-    const QFont base = document() ? document()->defaultFont() : QFont();
-    for (const QTextLayout::FormatRange& r : m_layoutTwin ? emojiLayoutRanges(text, base) : emojiRanges(text, base))
-        setFormat(r.start, r.length, r.format);
+    QObject::connect(document, &QTextDocument::contentsChange, document, [document](int from, int, int added) {
+        const QFont base = document->defaultFont();
+        const QTextBlock last = document->findBlock(from + added);
+        for (QTextBlock block = document->findBlock(from); block.isValid(); block = block.next()) {
+            block.layout()->setFormats(emojiLayoutRanges(block.text(), base));
+            if (block == last)
+                break;
+        }
+    });
 }
 
 void drawEmojiWhole(QLineEdit* box)

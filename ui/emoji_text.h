@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QList>
-#include <QSyntaxHighlighter>
 #include <QTextLayout>
 
 class QLineEdit;
+class QTextDocument;
 class QPainter;
 class QTextLine;
 
@@ -37,22 +37,12 @@ QList<QTextLayout::FormatRange> emojiLayoutRanges(const QString& text, const QFo
 // painter's coordinates) that fall within `clip`, from their pictures.
 void drawEmojiGlyphs(QPainter& painter, const QTextLine& line, QPointF origin, const QRectF& clip);
 
-// Draws the emoji of a multi-line text box (QPlainTextEdit, QTextEdit) whole.
-// With `layoutTwin`, they are laid out in the layout twin, and the box draws
-// them with drawEmojiGlyphs().
-class EmojiHighlighter : public QSyntaxHighlighter {
-public:
-    EmojiHighlighter(QTextDocument* document, bool layoutTwin = false)
-        : QSyntaxHighlighter(document), m_layoutTwin(layoutTwin)
-    {
-    }
-
-protected:
-    void highlightBlock(const QString& text) override;
-
-private:
-    bool m_layoutTwin;
-};
+// Lays the emoji of a multi-line text box's document (QPlainTextEdit,
+// QTextEdit) out in the layout twin, each sequence whole, as its text
+// changes; the box draws them with drawEmojiGlyphs(). Each changed row's
+// formats are set straight on its layout, so that rows are laid out again
+// only where they are drawn, when they are.
+void layOutEmojiWhole(QTextDocument* document);
 
 // Draws the emoji of `box` whole, now and whenever its text changes.
 void drawEmojiWhole(QLineEdit* box);

@@ -143,7 +143,7 @@ OutputBox::OutputBox(const QFont& font, QWidget* parent) : QPlainTextEdit(parent
     horizontalScrollBar()->setStyle(style);
     // Each emoji one picture, rows still in step; laid out with no pictures
     // and drawn from pictures made once (see paintEvent).
-    new EmojiHighlighter(document(), true);
+    layOutEmojiWhole(document());
 }
 
 void OutputBox::showText(std::string_view utf8)
