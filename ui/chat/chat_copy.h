@@ -1,0 +1,76 @@
+#pragma once
+
+#include "chat/parts_wording.h"
+#include "editor/editor.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+class QAction;
+class QActionGroup;
+class QDialog;
+class QMenu;
+class QWidget;
+
+namespace tavolin {
+
+// Copying the grid for a chat: the grid menu's "Copy for" (one entry per
+// target, each saying whether the text fits one message) and "Background
+// emoji" (what a blank cell is written as), the window listing the parts of
+// a text that needs several messages, and copying for the last target
+// chosen. The last target and the background are kept between sessions.
+// The part of a warning's text that names copying for a chat.
+inline constexpr std::string_view kCopyForChatLiteral = ":Error in CopyForChat.  Error Message: ";
+
+// Runs a command of the window: `work`, with what goes wrong on the way
+// (memory that runs short) told with `literal`.
+using CommandRunner = std::function<void(std::string_view literal, const std::function<void()>& work)>;
+
+class ChatCopy : public QObject {
+public:
+    // `copyAsEmoji` is what copying for the classic target does from the
+    // keyboard (the output text as emoji, as before targets were chosen);
+    // the menu's entries run through `run`.
+    ChatCopy(QWidget* window, const Editor& editor, CommandRunner run, std::function<void()> copyAsEmoji);
+
+    // Adds "Copy for" and "Background emoji" to the grid menu.
+    void addEntries(QMenu* menu);
+
+    // Copies the text for `target`: one message straight to the clipboard;
+    // several, the first of them, with the parts window listing each.
+    void copyFor(ChatTarget target);
+    // Ctrl+Shift+C: the last target chosen; for classic (the default) the
+    // output text as emoji.
+    void copyForLastTarget();
+
+    ChatTarget lastTarget() const { return m_last; }
+    // The code a blank cell is written as.
+    const std::string& background() const { return m_background; }
+    // "white", "black" or "current": the background chosen.
+    void chooseBackground(const QString& which);
+    ChatParts partsFor(ChatTarget target) const;
+
+    // The parts window, once a text needed several messages (else nullptr).
+    QDialog* partsWindow() const { return m_partsWindow; }
+
+private:
+    void fillCopyMenu();
+    void showParts(ChatTarget target, const ChatParts& parts);
+
+    QWidget* m_window;
+    const Editor& m_editor;
+    CommandRunner m_run;
+    std::function<void()> m_copyAsEmoji;
+    ChatTarget m_last = ChatTarget::Classic;
+    std::string m_background;
+    QMenu* m_copyMenu = nullptr;
+    QActionGroup* m_backgrounds = nullptr;
+    QAction* m_currentBackground = nullptr;
+    QDialog* m_partsWindow = nullptr;
+};
+
+} // namespace tavolin
