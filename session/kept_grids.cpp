@@ -11,6 +11,7 @@
 #include <QLockFile>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <system_error>
 
@@ -64,8 +65,12 @@ KeptGridFiles::KeptGridFiles(std::string folder) : m_folder(std::move(folder))
 {
     if (m_folder.empty())
         return;
+    // Named by the time, the process and the window's number in it, so that
+    // no two windows ever share a name.
+    static std::atomic<int> windows{0};
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    m_own = "unsaved-" + stamp.toStdString() + "-" + std::to_string(QCoreApplication::applicationPid());
+    m_own = "unsaved-" + stamp.toStdString() + "-" + std::to_string(QCoreApplication::applicationPid()) + "-" +
+            std::to_string(++windows);
     std::error_code ignored;
     fs::create_directories(m_folder, ignored);
     // Without the lock (a folder that cannot be written) the grid is still

@@ -32,8 +32,9 @@ struct PastGrid {
 };
 
 // The kept grids of one window and the past grids it offers. Each window
-// keeps its grid in a file of its own, unsaved-STAMP-PID.tvl, beside the
-// lock unsaved-STAMP-PID.lock that it holds while it runs (a QLockFile: the
+// keeps its grid in a file of its own, unsaved-STAMP-PID-N.tvl (N: its
+// number in its process), beside the lock unsaved-STAMP-PID-N.lock that it
+// holds while it runs (a QLockFile: the
 // lock of a window that crashed is known stale by its process and taken
 // over). A kept grid whose lock no running window holds is a past grid; the
 // window that lists it takes its lock, so that one window at a time offers
