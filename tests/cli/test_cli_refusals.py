@@ -118,6 +118,48 @@ printed = run(["--print", "grid.tvl", "-o", "out.txt"], stdin="grid.tvl")
 check("print of a file that is also standard input", printed.returncode == 0 and read("out.txt").startswith(b"(Y)"),
       (printed.returncode, printed.stderr))
 
+# The groups of --without: what --help lists, the manual page lists, and each
+# is taken (a missing picture then fails with status 1, after the options
+# were read; a group not taken is a usage error, status 2).
+help_text = run(["--help"]).stdout.decode()
+listed = re.search(r"Leave out the emoji of these groups:(.*?)for the\s+skin-toned", help_text, re.S)
+help_groups = [g for g in re.findall(r"[a-z]+(?:-[a-z]+)*", listed.group(1)) if g != "and"] if listed else []
+page = read(manual).decode()
+entry = re.search(r"\.BI \\-\\-without .*?\n(.*?)\n\.TP", page, re.S)
+page_groups = [g.replace("\\-", "-") for g in re.findall(r"^\.BR? (\S+)", entry.group(1), re.M)] if entry else []
+page_groups = [g for g in page_groups if g != "--mosaic"]
+check("--help and the manual page list the same groups", help_groups and help_groups == page_groups,
+      (help_groups, page_groups))
+for group in help_groups:
+    got = run(["--mosaic", "missing.png", "--palette", "all", "--without", group, "-o", "x.tvl"])
+    check(f"--without {group} is taken", got.returncode == 1 and b"not found" in got.stderr.lower(),
+          (got.returncode, got.stderr[:200]))
+
+# Options that would do nothing where they are given: usage errors (status
+# 2, the usage on standard error, nothing written); beside each, the form
+# that does what it says.
+inputs()
+option_cases = [
+    (["--print", "grid.tvl", "--target", "classic", "--background", ":D"], 2),
+    (["--print", "grid.tvl", "--target", "discord", "--background", ":D", "-o", "x.txt"], 0),
+    (["--render", "grid.tvl", "--palette", "all", "-o", "x.png"], 2),
+    (["--render", "grid.tvl", "--palette", "classic", "-o", "x.png"], 2),
+    (["--render", "grid.tvl", "--palette", "emoji", "-o", "x.png"], 0),
+    *[(["--print", "grid.tvl", "--target", "discord", "--part", part], 2) for part in (" 1", "1 ", "+1", "1.0", "")],
+    (["--print", "grid.tvl", "--target", "discord", "--part", "1", "-o", "x.txt"], 0),
+    *[(["--mosaic", "pic.png", "--brightness", value, "-o", "x.tvl"], 2) for value in (" 5", "+5", "5 ")],
+    (["--mosaic", "pic.png", "--brightness", "-5", "-o", "x.tvl"], 0),
+]
+for args, status in option_cases:
+    got = run(args)
+    usage = got.stderr.startswith(b"tavolin: ") and b"\nUsage: tavolin" in got.stderr
+    wrote = [f for f in ("x.txt", "x.png", "x.tvl") if os.path.exists(f)]
+    ok = got.returncode == status and (usage and not wrote if status == 2 else len(wrote) == 1 and not got.stderr)
+    check(f"{' '.join(repr(a) if ' ' in a or not a else a for a in args)}: status {status}", ok,
+          (got.returncode, got.stderr[:200], wrote))
+    for f in wrote:
+        os.remove(f)
+
 shutil.rmtree(work)
 if failures:
     sys.exit(f"{len(failures)} failed: {failures}")
