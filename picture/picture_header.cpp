@@ -177,6 +177,8 @@ std::optional<QSize> gifScreen(QIODevice& device)
     const auto little = [&](int at) {
         return int(static_cast<unsigned char>(head[at])) | int(static_cast<unsigned char>(head[at + 1])) << 8;
     };
+    if (little(6) == 0 || little(8) == 0)
+        return std::nullopt; // no screen: the frames' own sizes tell
     return QSize(little(6), little(8));
 }
 
