@@ -87,6 +87,15 @@ Failure pictureTooLargeFor(QSize size, int maxSide)
                                     std::to_string(size.height()) + "), far more than an emoji needs"};
 }
 
+void preparePictureReading()
+{
+    // Qt's own allocation limit (128 MB) would refuse pictures well under
+    // the limit stated here; 8 bytes a pixel covers 16-bit pictures too.
+    constexpr int kAllocationMB = int(kMaxMosaicPixels * 8 / (1024 * 1024)) + 1;
+    if (QImageReader::allocationLimit() < kAllocationMB)
+        QImageReader::setAllocationLimit(kAllocationMB);
+}
+
 Failure pictureFileTooLarge()
 {
     return {kErrInvalidPicture, "Picture file is larger than " + std::to_string(kMaxPictureBytes / (1024 * 1024)) +
@@ -132,11 +141,7 @@ Result<MosaicPicture> readPicture(QIODevice& device, int maxSide = 0)
         if (side->width() > maxSide || side->height() > maxSide)
             return pictureTooLargeFor(*side, maxSide);
     }
-    // Qt's own allocation limit (128 MB) would refuse pictures well under
-    // the limit stated here; 8 bytes a pixel covers 16-bit pictures too.
-    constexpr int kAllocationMB = int(kMaxMosaicPixels * 8 / (1024 * 1024)) + 1;
-    if (QImageReader::allocationLimit() < kAllocationMB)
-        QImageReader::setAllocationLimit(kAllocationMB);
+    preparePictureReading();
     QImageReader reader(&device);
     reader.setAutoTransform(true);
     QSize size = reader.size();

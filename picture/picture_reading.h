@@ -58,6 +58,11 @@ Result<MosaicPicture> readMosaicImage(const QString& path, int maxSide = 0);
 Result<MosaicPicture> readMosaicFile(const std::string& path, int maxSide = 0);
 // The same for the encoded picture in `bytes` (a picture on the clipboard).
 Result<MosaicPicture> readMosaicImage(const QByteArray& bytes, int maxSide = 0);
+// Readies Qt's picture readers for the pictures read here (raises their
+// allocation limit); the readers below call it, and a thread that starts
+// others reading pictures calls it first, so that none of them changes it
+// while another reads.
+void preparePictureReading();
 // The failure for a picture of `size` over `maxSide` a side.
 Failure pictureTooLargeFor(QSize size, int maxSide);
 

@@ -2,6 +2,7 @@
 
 #include "chat/targets.h"
 #include "picture/pictures.h"
+#include "picture/picture_reading.h"
 #include "ui/emoji_picker.h"
 #include "ui/settings.h"
 #include "ui/window_literals.h"
@@ -50,6 +51,7 @@ CustomEmojiFolders::CustomEmojiFolders(QWidget* window, Editor& editor, const Co
     if (kept->folders.isEmpty())
         return;
     m_kept = kept;
+    preparePictureReading();
     // Each folder is given what room the ones before it leave.
     m_reading = std::make_unique<BackgroundJob>(
         [kept] {
