@@ -18,7 +18,7 @@ windows() { xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | wc -l; }
 copy_for() {
   local before
   before=$(windows)
-  xdotool mousemove --window "$WIN" $((208 + 21 * 2 + 10)) 18 keydown shift click 3 keyup shift
+  xdotool mousemove --window "$WIN" $((208 + 21 * 2 + 10)) "$(ay 18)" keydown shift click 3 keyup shift
   for _ in $(seq 1 30); do [ "$(windows)" -gt "$before" ] && break; sleep 0.1; done
   [ "$(windows)" -gt "$before" ] || fail "Shift+right click opened no menu"
   sleep 0.3

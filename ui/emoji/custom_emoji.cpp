@@ -1,0 +1,224 @@
+#include "ui/emoji/custom_emoji.h"
+
+#include "chat/targets.h"
+#include "picture/pictures.h"
+#include "picture/picture_reading.h"
+#include "ui/emoji/emoji_picker.h"
+#include "ui/state/settings.h"
+#include "ui/window/window_literals.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMetaObject>
+
+#include <algorithm>
+
+namespace tavolin {
+
+namespace {
+
+const QString kFoldersKey = QStringLiteral("custom/folders");
+const QString kUseKey = QStringLiteral("mosaic/customEmoji");
+
+// A folder by its canonical path (no "..", no trailing slash, no symbolic
+// link), so that one spelled two ways is one; as given when it is not there.
+QString canonicalFolder(const QString& folder)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    return canonical.isEmpty() ? folder : canonical;
+}
+
+} // namespace
+
+struct CustomEmojiFolders::KeptFolders {
+    QStringList spelled;                    // as the setting holds them
+    QStringList folders;                    // each once, by its canonical path
+    std::vector<Result<CustomFolder>> read; // of each folder, in order
+};
+
+CustomEmojiFolders::CustomEmojiFolders(QWidget* window, Editor& editor, const CodePictures& emoji,
+                                       WarningBox& warnings, CommandRunner run)
+    : QObject(window), m_window(window), m_editor(editor), m_warnings(warnings), m_run(std::move(run)),
+      m_pictures(&emoji)
+{
+    auto kept = std::make_shared<KeptFolders>();
+    kept->spelled = setting(kFoldersKey, QStringList()).toStringList();
+    for (const QString& spelled : kept->spelled)
+        if (const QString folder = canonicalFolder(spelled); !kept->folders.contains(folder))
+            kept->folders << folder;
+    if (kept->folders.isEmpty())
+        return;
+    m_kept = kept;
+    preparePictureReading();
+    // Each folder is given what room the ones before it leave.
+    m_reading = std::make_unique<BackgroundJob>(
+        [kept] {
+            int room = kMaxCustomEmoji;
+            for (const QString& folder : kept->folders) {
+                kept->read.push_back(readCustomEmojiFolder(folder, room));
+                if (!failed(kept->read.back()))
+                    room -= int(std::get<CustomFolder>(kept->read.back()).emoji.size());
+            }
+        },
+        [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { m_run(kAddCustomEmojiLiteral, [&] { takeKeptFolders(); }); }, Qt::QueuedConnection);
+        });
+}
+
+CustomEmojiFolders::~CustomEmojiFolders()
+{
+    m_reading.reset(); // waits for the reading, which tells this object when it ends
+}
+
+void CustomEmojiFolders::waitForFolders()
+{
+    takeKeptFolders();
+}
+
+void CustomEmojiFolders::takeKeptFolders()
+{
+    if (!m_reading)
+        return;
+    const std::unique_ptr<BackgroundJob> job = std::move(m_reading);
+    const std::shared_ptr<KeptFolders> kept = std::move(m_kept);
+    job->wait(); // what the reading threw (memory short) is thrown here
+    // A folder that is gone is told once and left out from now on; its
+    // codes keep the pictures they have, as any code without a picture of
+    // its own does.
+    std::vector<Failure> gone;
+    for (size_t k = 0; k < kept->read.size(); ++k) {
+        const QString& folder = kept->folders[qsizetype(k)];
+        const Result<CustomFolder>& read = kept->read[k];
+        if (failed(read) && failureOf(read).number == kErrOutOfMemory) {
+            // Still there: kept for the next start, only not read now.
+            gone.push_back({kErrOutOfMemory, "The folder of custom emoji " + folder.toStdString() +
+                                                 " could not be read now (Out of memory); it is read again at the "
+                                                 "next start"});
+            m_folders << folder;
+            continue;
+        }
+        if (failed(read)) {
+            gone.push_back({failureOf(read).number, "The folder of custom emoji " + folder.toStdString() +
+                                                        " can no longer be read (" + failureOf(read).description +
+                                                        "); it is left out from now on"});
+            continue;
+        }
+        const CustomFolder& found = std::get<CustomFolder>(read);
+        take(found);
+        m_folders << folder;
+        if (found.tooMany)
+            gone.push_back({kErrInvalidPicture, "The folder of custom emoji " + folder.toStdString() +
+                                                    " was read only in part: at most " +
+                                                    groupedNumber(kMaxCustomEmoji) +
+                                                    " custom emoji are taken, from all folders together"});
+    }
+    if (m_folders != kept->spelled)
+        keepSetting(kFoldersKey, m_folders);
+    // The cells of their codes (a grid loaded at the start) show them now.
+    if (m_arrived)
+        m_arrived();
+    else
+        m_editor.FillPicsFromTags();
+    for (const Failure& f : gone)
+        m_warnings.show(f, kAddCustomEmojiLiteral);
+}
+
+std::vector<std::string> CustomEmojiFolders::take(const CustomFolder& found)
+{
+    std::vector<std::string> taken;
+    for (const CustomEmoji& e : found.emoji)
+        if (m_pictures.customPicture(e.code))
+            taken.push_back(e.code);
+    m_pictures.add(found.emoji);
+    return taken;
+}
+
+void CustomEmojiFolders::addEntries(QMenu* menu)
+{
+    QAction* add = menu->addAction(QStringLiteral("Add custom emoji..."));
+    add->setObjectName(QStringLiteral("actAddCustomEmoji"));
+    connect(add, &QAction::triggered, this, [this] { m_run(kAddCustomEmojiLiteral, [&] { askForFolder(); }); });
+    m_use = menu->addAction(QStringLiteral("Use custom emoji"));
+    m_use->setObjectName(QStringLiteral("actUseCustomEmoji"));
+    m_use->setToolTip(QStringLiteral("Mosaics choose among the custom emoji too"));
+    m_use->setCheckable(true);
+    m_use->setChecked(setting(kUseKey, false).toBool());
+    connect(m_use, &QAction::toggled, this,
+            [this](bool on) { m_run(literals::kUseCustomEmoji, [&] { keepSetting(kUseKey, on); }); });
+    // The mosaic preview keeps the same choice.
+    connect(menu, &QMenu::aboutToShow, m_use, [this] { m_use->setChecked(useInMosaics()); });
+}
+
+bool CustomEmojiFolders::useInMosaics() const
+{
+    return setting(kUseKey, false).toBool();
+}
+
+void CustomEmojiFolders::askForFolder()
+{
+    const QString folder = QFileDialog::getExistingDirectory(m_window, QStringLiteral("Add Custom Emoji"),
+                                                             m_folders.isEmpty() ? QString() : m_folders.last());
+    if (!folder.isEmpty())
+        addFolder(folder);
+}
+
+int CustomEmojiFolders::room() const
+{
+    return std::max(0, kMaxCustomEmoji - int(m_pictures.emoji().size()));
+}
+
+bool CustomEmojiFolders::addFolder(const QString& spelled)
+{
+    waitForFolders(); // the room left, and the names taken, are known only then
+    const QString folder = canonicalFolder(spelled);
+    Result<CustomFolder> read = readCustomEmojiFolder(folder, room());
+    if (failed(read)) {
+        m_warnings.show(failureOf(read), kAddCustomEmojiLiteral);
+        return false;
+    }
+    const CustomFolder& found = std::get<CustomFolder>(read);
+    const std::vector<std::string> taken = take(found);
+    if (found.emoji.size() > taken.size() && !m_folders.contains(folder)) {
+        m_folders << folder;
+        keepSetting(kFoldersKey, m_folders);
+    }
+    // Work done, or done in part: told as such, not as a failure.
+    if (const std::string told = describeCustomFolder(found, folder, taken); !told.empty())
+        m_warnings.inform(told);
+    return true;
+}
+
+void CustomEmojiFolders::addPickerTab(EmojiPicker& picker)
+{
+    // Shown by a framed picture, as the emoji's groups are by one of theirs.
+    picker.addExtraTab(QIcon(pixmapOf(m_pictures.pictureOf("\U0001F5BC\uFE0F"))), QStringLiteral("Custom"), [this] {
+        std::vector<EmojiPicker::ExtraEntry> entries;
+        entries.reserve(m_pictures.emoji().size());
+        for (const CustomEmoji& e : m_pictures.emoji()) {
+            const QString code = QString::fromStdString(e.code);
+            entries.push_back({code, code.mid(1, code.size() - 2),
+                               pixmapOf(m_pictures.customPicture(e.code))});
+        }
+        return entries;
+    });
+}
+
+void CustomEmojiFolders::chooseEntry(int k)
+{
+    if (k >= 0 && size_t(k) < m_pictures.emoji().size())
+        choose(QString::fromStdString(m_pictures.emoji()[size_t(k)].code));
+}
+
+void CustomEmojiFolders::choose(const QString& code)
+{
+    m_run(kAddCustomEmojiLiteral, [&] {
+        const std::string c = code.toStdString();
+        if (Picture picture = m_pictures.customPicture(c))
+            m_editor.chooseCode(c, std::move(picture));
+    });
+}
+
+} // namespace tavolin
