@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <atomic>
 #include <limits>
 #include <mutex>
 
@@ -216,7 +217,7 @@ namespace {
 thread_local DecoderWarnings* t_listening = nullptr;
 std::mutex g_installing;
 int g_listeners = 0;
-QtMessageHandler g_previous = nullptr;
+std::atomic<QtMessageHandler> g_previous{nullptr};
 } // namespace
 
 DecoderWarnings::DecoderWarnings()
@@ -234,7 +235,7 @@ DecoderWarnings::~DecoderWarnings()
     t_listening = nullptr;
     const std::lock_guard lock(g_installing);
     if (--g_listeners == 0)
-        qInstallMessageHandler(g_previous);
+        qInstallMessageHandler(g_previous.load());
 }
 
 void DecoderWarnings::handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
