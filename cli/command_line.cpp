@@ -5,6 +5,8 @@
 #include "editor/utf8.h"
 #include "gridfile/grid_format.h"
 #include "emoji/emoji_kinds.h"
+#include "emoji/emoji_table.h"
+#include "editor/palette.h"
 
 #include <QCommandLineParser>
 
@@ -238,6 +240,16 @@ std::optional<int> numberIn(const QString& text, int low, int high)
     return static_cast<int>(n);
 }
 
+// The kinds the palette's pictures are of, by their emoji.
+std::uint32_t paletteKinds()
+{
+    std::uint32_t kinds = 0;
+    for (const PaletteSlot& slot : paletteTable())
+        if (!slot.emoji.empty())
+            kinds |= emojiKinds(findEmoji(slot.emoji));
+    return kinds;
+}
+
 // The mosaic's choices into `line`: an error's text when one is wrong.
 std::optional<std::string> readMosaicChoices(const QCommandLineParser& parser, const Options& o, CommandLine& line)
 {
@@ -251,6 +263,12 @@ std::optional<std::string> readMosaicChoices(const QCommandLineParser& parser, c
                     names += (names.empty() ? "" : ", ") + known;
                 return "--without takes groups from " + names + ", not '" + toArgument(name) + "'.";
             }
+            // Without every emoji, the mosaic chooses among the palette's
+            // pictures (and custom emoji, of no group): a group none of them
+            // is of leaves out nothing.
+            if (!line.everyEmoji && (*kind & paletteKinds()) == 0)
+                return "--without " + toArgument(name) + " leaves out nothing: none of the 47 palette pictures is of "
+                       "it. Add --palette all to choose among every emoji.";
             line.mosaic.without |= *kind;
         }
     }

@@ -125,7 +125,7 @@ help_text = run(["--help"]).stdout.decode()
 listed = re.search(r"Leave out the emoji of these groups:(.*?)for the\s+skin-toned", help_text, re.S)
 help_groups = [g for g in re.findall(r"[a-z]+(?:-[a-z]+)*", listed.group(1)) if g != "and"] if listed else []
 page = read(manual).decode()
-entry = re.search(r"\.BI \\-\\-without .*?\n(.*?)\n\.TP", page, re.S)
+entry = re.search(r"\.BI \\-\\-without .*?\n(.*?)\nfor every skin-toned form", page, re.S)
 page_groups = [g.replace("\\-", "-") for g in re.findall(r"^\.BR? (\S+)", entry.group(1), re.M)] if entry else []
 page_groups = [g for g in page_groups if g != "--mosaic"]
 check("--help and the manual page list the same groups", help_groups and help_groups == page_groups,
@@ -149,6 +149,11 @@ option_cases = [
     (["--print", "grid.tvl", "--target", "discord", "--part", "1", "-o", "x.txt"], 0),
     *[(["--mosaic", "pic.png", "--brightness", value, "-o", "x.tvl"], 2) for value in (" 5", "+5", "5 ")],
     (["--mosaic", "pic.png", "--brightness", "-5", "-o", "x.tvl"], 0),
+    # No palette picture is a flag or toned: from them alone, nothing to leave out.
+    (["--mosaic", "pic.png", "--without", "flags", "-o", "x.tvl"], 2),
+    (["--mosaic", "pic.png", "--without", "people-body,skin-tones", "-o", "x.tvl"], 2),
+    (["--mosaic", "pic.png", "--without", "people-body", "-o", "x.tvl"], 0),
+    (["--mosaic", "pic.png", "--palette", "all", "--without", "flags,skin-tones", "-o", "x.tvl"], 0),
 ]
 for args, status in option_cases:
     got = run(args)
