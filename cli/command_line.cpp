@@ -129,8 +129,9 @@ struct Options {
     QCommandLineOption palette{QStringLiteral("palette"),
                                QStringLiteral("Make the mosaic from the 47 palette pictures (classic, the default), "
                                               "from every emoji (all, as \"Use every emoji\" does), or from the "
-                                              "palette and the custom emoji of a FOLDER (each name.png as :name:). With --render, the "
-                                              "FOLDER's pictures are drawn for its :name: codes."),
+                                              "palette and the custom emoji of a FOLDER (each name.png as :name:). With --render "
+                                              "(which draws every emoji), a FOLDER only: its pictures are drawn for its "
+                                              ":name: codes."),
                                QStringLiteral("classic|all|FOLDER")};
     QCommandLineOption preferSolid{QStringLiteral("prefer-solid"),
                                    QStringLiteral("Make the mosaic as \"Prefer solid emoji\" does: pictures of "
@@ -163,8 +164,9 @@ struct Options {
                             QStringLiteral("Print only part N (1 on) of a text that needs several messages."),
                             QStringLiteral("N")};
     QCommandLineOption background{QStringLiteral("background"),
-                                  QStringLiteral("With --print --target: write a blank cell for a chat as CODE (an "
-                                                 "emoji or an emoticon code) instead of the white square. With "
+                                  QStringLiteral("With --print --target and a chat (not classic): write a blank "
+                                                 "cell as CODE (an emoji or an emoticon code) instead of the white "
+                                                 "square. With "
                                                  "--mosaic and --render: the chat's background the pictures are "
                                                  "seen on, light (white, the default), dark, or a colour #RRGGBB; "
                                                  "a mosaic is made for it, a picture is drawn on it."),
