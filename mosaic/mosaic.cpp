@@ -29,6 +29,10 @@ const std::array<float, 256>& linearTable()
     return table;
 }
 
+// How far a cell's detail value may be from a swatch's for the cell to be
+// the swatch's own.
+constexpr float kSameDetail = 1e-4f;
+
 OkLab okLabFromLinear(float r, float g, float b)
 {
     const float l = std::cbrt(0.4122214708f * r + 0.5363325363f * g + 0.0514459929f * b);
@@ -247,17 +251,10 @@ std::optional<std::vector<float>> cellDetail(const Bins& bins, int column, int r
 bool sameDetail(const std::vector<float>& x, const Swatch& swatch)
 {
     const std::vector<float>& y = swatch.detail;
-    if (y.empty() && swatch.cellBytes && x.size() == kMosaicDetail * kMosaicDetail * 3) {
-        const auto& lin = linearTable();
-        for (size_t k = 0; k < x.size(); ++k)
-            if (std::abs(x[k] - lin[swatch.cellBytes[k]]) > 1e-4f)
-                return false;
-        return true;
-    }
     if (x.size() != y.size())
         return false;
     for (size_t k = 0; k < x.size(); ++k)
-        if (std::abs(x[k] - y[k]) > 1e-4f)
+        if (std::abs(x[k] - y[k]) > kSameDetail)
             return false;
     return true;
 }
@@ -266,11 +263,7 @@ bool sameDetail(const std::vector<float>& x, const Swatch& swatch)
 // comes near when it has no detail).
 float firstDetailValue(const Swatch& swatch)
 {
-    if (!swatch.detail.empty())
-        return swatch.detail.front();
-    if (swatch.cellBytes)
-        return linearTable()[swatch.cellBytes[0]];
-    return -1;
+    return swatch.detail.empty() ? -1 : swatch.detail.front();
 }
 
 // The image's middle at the size of a saved picture at 1x, as sRGB values:
@@ -320,6 +313,31 @@ std::vector<Lab> cellColours(const std::vector<Lab>& target, int columns, int ro
 }
 
 } // namespace
+
+std::optional<std::uint64_t> detailHash(const std::vector<float>& detail)
+{
+    if (detail.size() != static_cast<size_t>(kMosaicDetail) * kMosaicDetail * 3)
+        return std::nullopt;
+    const auto& lin = linearTable();
+    std::uint64_t h = 0xcbf29ce484222325u; // FNV-1a over the values' bytes
+    for (const float x : detail) {
+        // The first value not below x's lower bound, or the one before it
+        // should the bound have rounded up past it.
+        size_t b = static_cast<size_t>(std::lower_bound(lin.begin(), lin.end(), x - kSameDetail) - lin.begin());
+        if (b > 0 && std::abs(x - lin[b - 1]) <= kSameDetail)
+            --b;
+        else if (b == lin.size() || !(std::abs(x - lin[b]) <= kSameDetail))
+            return std::nullopt;
+        h = (h ^ b) * 0x100000001b3u;
+    }
+    // Every bit of the sum stirred into every other (MurmurHash3's finish).
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdu;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53u;
+    h ^= h >> 33;
+    return h;
+}
 
 Swatch swatchOf(int entry, const PixelView& cell, std::uint32_t background)
 {
@@ -437,6 +455,7 @@ Mosaic makeMosaic(const PixelView& uncut, int columns, int rows, const std::vect
     // Each swatch's first detail value, side by side: only a swatch whose
     // first value is the cell's need be compared in full.
     std::vector<float> firstValues;
+    bool anyHashed = false; // whether some swatch is known by its cell's hash
     for (int r = 0; r < rows && !adjusted; ++r) {
         for (int c = 0; c < columns; ++c) {
             const size_t i = static_cast<size_t>(r * columns + c);
@@ -446,12 +465,17 @@ Mosaic makeMosaic(const PixelView& uncut, int columns, int rows, const std::vect
                 continue;
             if (firstValues.empty()) {
                 firstValues.reserve(pool.size());
-                for (const Swatch* s : pool)
+                for (const Swatch* s : pool) {
                     firstValues.push_back(firstDetailValue(*s));
+                    anyHashed = anyHashed || (s->detail.empty() && s->cellHash);
+                }
             }
             const float first = detail->front();
+            const std::optional<std::uint64_t> hash = anyHashed ? detailHash(*detail) : std::nullopt;
             for (size_t s = 0; s < pool.size(); ++s) {
-                if (std::abs(first - firstValues[s]) <= 1e-4f && sameDetail(*detail, *pool[s])) {
+                const Swatch& w = *pool[s];
+                if (w.detail.empty() ? hash && w.cellHash == hash
+                                     : std::abs(first - firstValues[s]) <= kSameDetail && sameDetail(*detail, w)) {
                     chosen[i] = static_cast<int>(s), fixed[i] = true;
                     break;
                 }
