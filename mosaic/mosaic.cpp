@@ -314,12 +314,40 @@ std::vector<Lab> cellColours(const std::vector<Lab>& target, int columns, int ro
 
 } // namespace
 
+namespace {
+
+// FNV-1a over a cell's 8-bit values, every bit then stirred into every other
+// (MurmurHash3's finish).
+struct CellHash {
+    std::uint64_t h = 0xcbf29ce484222325u;
+    void add(std::uint64_t byte) { h = (h ^ byte) * 0x100000001b3u; }
+    std::uint64_t done() const
+    {
+        std::uint64_t x = h;
+        x ^= x >> 33;
+        x *= 0xff51afd7ed558ccdu;
+        x ^= x >> 33;
+        x *= 0xc4ceb9fe1a85ec53u;
+        x ^= x >> 33;
+        return x;
+    }
+};
+
+// Whether a cell's swatch can be made without bins: one pixel a bin, each
+// opaque.
+bool isPlainCell(const PixelView& cell)
+{
+    return cell.pixels && cell.width == kMosaicDetail && cell.height == kMosaicDetail && !cell.hasAlpha;
+}
+
+} // namespace
+
 std::optional<std::uint64_t> detailHash(const std::vector<float>& detail)
 {
     if (detail.size() != static_cast<size_t>(kMosaicDetail) * kMosaicDetail * 3)
         return std::nullopt;
     const auto& lin = linearTable();
-    std::uint64_t h = 0xcbf29ce484222325u; // FNV-1a over the values' bytes
+    CellHash hash;
     for (const float x : detail) {
         // The first value not below x's lower bound, or the one before it
         // should the bound have rounded up past it.
@@ -328,15 +356,52 @@ std::optional<std::uint64_t> detailHash(const std::vector<float>& detail)
             --b;
         else if (b == lin.size() || !(std::abs(x - lin[b]) <= kSameDetail))
             return std::nullopt;
-        h = (h ^ b) * 0x100000001b3u;
+        hash.add(b);
     }
-    // Every bit of the sum stirred into every other (MurmurHash3's finish).
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdu;
-    h ^= h >> 33;
-    h *= 0xc4ceb9fe1a85ec53u;
-    h ^= h >> 33;
-    return h;
+    return hash.done();
+}
+
+std::optional<std::uint64_t> srgbHash(const PixelView& cell)
+{
+    if (!isPlainCell(cell))
+        return std::nullopt;
+    CellHash hash;
+    for (int y = 0; y < kMosaicDetail; ++y) {
+        const std::uint32_t* row = cell.pixels + cell.stride * static_cast<size_t>(y);
+        for (int x = 0; x < kMosaicDetail; ++x) {
+            hash.add((row[x] >> 16) & 0xFF);
+            hash.add((row[x] >> 8) & 0xFF);
+            hash.add(row[x] & 0xFF);
+        }
+    }
+    return hash.done();
+}
+
+Swatch hashedSwatchOf(int entry, const PixelView& cell, std::uint32_t background)
+{
+    if (!isPlainCell(cell)) {
+        Swatch s = swatchOf(entry, cell, background);
+        if ((s.cellHash = detailHash(s.detail)))
+            std::vector<float>().swap(s.detail);
+        return s;
+    }
+    // As swatchOf makes it, each bin a pixel: its sRGB values as they are.
+    Swatch s;
+    s.entry = entry;
+    s.colour = meanColour(cell, background);
+    std::vector<float> srgb(static_cast<size_t>(kMosaicDetail) * kMosaicDetail * 3);
+    float* o = srgb.data();
+    for (int y = 0; y < kMosaicDetail; ++y) {
+        const std::uint32_t* row = cell.pixels + cell.stride * static_cast<size_t>(y);
+        for (int x = 0; x < kMosaicDetail; ++x, o += 3) {
+            o[0] = static_cast<float>((row[x] >> 16) & 0xFF);
+            o[1] = static_cast<float>((row[x] >> 8) & 0xFF);
+            o[2] = static_cast<float>(row[x] & 0xFF);
+        }
+    }
+    s.eye = eyeFootprintOf(srgb);
+    s.cellHash = srgbHash(cell);
+    return s;
 }
 
 Swatch swatchOf(int entry, const PixelView& cell, std::uint32_t background)

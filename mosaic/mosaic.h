@@ -69,6 +69,9 @@ struct Swatch {
 // are the same exactly when they would be known as the same cell, but for a
 // chance of one in 2^64.
 std::optional<std::uint64_t> detailHash(const std::vector<float>& detail);
+// The same of a cell of kMosaicDetail squared opaque pixels, from its bytes;
+// nothing for a cell of another size or with alpha.
+std::optional<std::uint64_t> srgbHash(const PixelView& cell);
 
 // A picture's own detail as the eye sees it at a cell's size: `picture` drawn
 // at that size, with its alpha, and the spread of its colours over its opaque
@@ -80,6 +83,10 @@ double spreadOf(const PixelView& picture);
 // (the picture centred in a square over the background, kMosaicDetail
 // pixels a side; another size is read as that many parts each way).
 Swatch swatchOf(int entry, const PixelView& cell, std::uint32_t background);
+
+// The same swatch, its cell known by its hash (cellHash) in place of its
+// detail, which it leaves empty: what a swatch among thousands is made as.
+Swatch hashedSwatchOf(int entry, const PixelView& cell, std::uint32_t background);
 
 // The swatches a cell tries when the options leave it open: the nearest
 // kCandidatesPerCell by colour seen alone among a palette's few dozen; among

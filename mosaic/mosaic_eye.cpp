@@ -56,31 +56,53 @@ EyeFootprint eyeFootprintOf(const std::vector<float>& srgb)
     if (srgb.size() != cell * cell * 3)
         return out;
     const CellWeights& w = cellWeights();
-    // Across each pixel row first, then down.
-    std::vector<double> across(cell * side * 3, 0.0);
+    // Across each pixel row first, then down, by channel: each sum runs over
+    // its pixels in order, the footprint's samples side by side (as many as
+    // go evenly two by two, the last one's weights 0), so that they are
+    // summed together.
+    constexpr size_t lanes = side + side % 2;
+    using Row = std::array<double, lanes>;
+    static const std::array<Row, cell> byPixel = [&w] {
+        std::array<Row, cell> t{};
+        for (size_t p = 0; p < cell; ++p)
+            for (size_t f = 0; f < side; ++f)
+                t[p][f] = w[f][p];
+        return t;
+    }();
+    std::array<std::array<Row, cell>, 3> across{};
     for (size_t py = 0; py < cell; ++py)
-        for (size_t f = 0; f < side; ++f)
-            for (size_t px = 0; px < cell; ++px)
-                for (size_t ch = 0; ch < 3; ++ch)
-                    across[(py * side + f) * 3 + ch] += w[f][px] * srgb[(py * cell + px) * 3 + ch];
-    std::vector<double> full(side * side * 3, 0.0);
-    for (size_t fy = 0; fy < side; ++fy)
-        for (size_t py = 0; py < cell; ++py)
+        for (size_t px = 0; px < cell; ++px)
+            for (size_t ch = 0; ch < 3; ++ch) {
+                const double v = srgb[(py * cell + px) * 3 + ch];
+                Row& a = across[ch][py];
+                for (size_t f = 0; f < lanes; ++f)
+                    a[f] += byPixel[px][f] * v;
+            }
+    std::array<std::array<Row, side>, 3> full{};
+    for (size_t ch = 0; ch < 3; ++ch)
+        for (size_t fy = 0; fy < side; ++fy)
+            for (size_t py = 0; py < cell; ++py) {
+                const double wy = w[fy][py];
+                Row& f = full[ch][fy];
+                for (size_t fx = 0; fx < lanes; ++fx)
+                    f[fx] += wy * across[ch][py][fx];
+            }
+    for (size_t ch = 0; ch < 3; ++ch)
+        for (size_t fy = 0; fy < side; ++fy)
             for (size_t fx = 0; fx < side; ++fx)
-                for (size_t ch = 0; ch < 3; ++ch)
-                    full[(fy * side + fx) * 3 + ch] += w[fy][py] * across[(py * side + fx) * 3 + ch];
-    for (size_t k = 0; k < side * side; ++k)
-        for (size_t ch = 0; ch < 3; ++ch)
-            out.samples[ch * side * side + k] = static_cast<float>(full[k * 3 + ch]);
+                out.samples[(ch * side + fy) * side + fx] = static_cast<float>(full[ch][fy][fx]);
 
     // Alone: every cell holds the picture, so each sample of the middle cell
     // gathers the footprints of the cell and its eight neighbours, and the
     // kernel is whole.
     constexpr int n = kEyeSamples;
-    std::array<double, n> whole{};
-    for (int i = 0; i < n; ++i)
-        for (int p = -kEyeReach - kEyeCell; p < 2 * kEyeCell + kEyeReach; ++p)
-            whole[static_cast<size_t>(i)] += eyeWeight(samplePosition(i) - (p + 0.5));
+    static const std::array<double, n> whole = [] {
+        std::array<double, n> t{};
+        for (int i = 0; i < n; ++i)
+            for (int p = -kEyeReach - kEyeCell; p < 2 * kEyeCell + kEyeReach; ++p)
+                t[static_cast<size_t>(i)] += eyeWeight(samplePosition(i) - (p + 0.5));
+        return t;
+    }();
     Lab sum;
     for (int j = 0; j < n; ++j) {
         for (int i = 0; i < n; ++i) {
@@ -88,7 +110,7 @@ EyeFootprint eyeFootprintOf(const std::vector<float>& srgb)
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx)
                     for (size_t ch = 0; ch < 3; ++ch)
-                        c[ch] += full[(static_cast<size_t>(n + j + n * dy) * side + static_cast<size_t>(n + i + n * dx)) * 3 + ch];
+                        c[ch] += full[ch][static_cast<size_t>(n + j + n * dy)][static_cast<size_t>(n + i + n * dx)];
             const double norm = whole[static_cast<size_t>(i)] * whole[static_cast<size_t>(j)];
             const Lab lab = labFromSrgb(c[0] / norm, c[1] / norm, c[2] / norm);
             sum.L += lab.L, sum.a += lab.a, sum.b += lab.b;

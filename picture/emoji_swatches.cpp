@@ -31,16 +31,11 @@ std::vector<Swatch> emojiSwatches(const Palette& palette, int firstEntry, const 
             const int emoji = int(sheet) * kEmojiSheetSize + int(k);
             if (standIns.count(emoji))
                 continue;
-            Swatch s = records ? swatchOfPictureCell(firstEntry + emoji, pictures[k], background)
-                               : swatchOfPicture(firstEntry + emoji, pictures[k], background);
-            if (records)
-                s.spread = records[emoji].spread;
-            s.kinds = emojiKinds(emoji);
             // Its cell known again by a hash rather than 6 KB of detail.
-            if (const std::optional<std::uint64_t> hash = detailHash(s.detail)) {
-                s.cellHash = hash;
-                std::vector<float>().swap(s.detail);
-            }
+            Swatch s = swatchOfPictureCell(firstEntry + emoji, pictures[k], background);
+            QImage own = pictures[k]; // shares the pixels
+            s.spread = records ? records[emoji].spread : spreadOf(pixelView(own));
+            s.kinds = emojiKinds(emoji);
             made[static_cast<size_t>(emoji)] = std::move(s);
         }
     });

@@ -40,9 +40,9 @@ Swatch swatchOfCell(int entry, const Picture& picture, const QColor& background,
     else
         painter.drawPixmap(at, picture);
     painter.end();
-    Swatch swatch = swatchOf(entry, pixelView(cell), background.rgb() & 0xFFFFFF);
     if (!spread)
-        return swatch;
+        return hashedSwatchOf(entry, pixelView(cell), background.rgb() & 0xFFFFFF);
+    Swatch swatch = swatchOf(entry, pixelView(cell), background.rgb() & 0xFFFFFF);
     // The picture's own detail, at the size it takes in its cell, without
     // the background.
     if constexpr (std::is_same_v<Picture, QImage>) {
