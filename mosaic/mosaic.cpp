@@ -316,13 +316,28 @@ std::vector<Lab> cellColours(const std::vector<Lab>& target, int columns, int ro
 
 namespace {
 
-// FNV-1a over a cell's 8-bit values, every bit then stirred into every other
-// (MurmurHash3's finish).
+// A cell's 8-bit values hashed eight at a time, each word multiplied in
+// and rotated (as xxHash's rounds do), every bit then stirred into every
+// other (MurmurHash3's finish).
 struct CellHash {
-    std::uint64_t h = 0xcbf29ce484222325u;
-    void add(std::uint64_t byte) { h = (h ^ byte) * 0x100000001b3u; }
-    std::uint64_t done() const
+    std::uint64_t h = 0x9e3779b97f4a7c15u, word = 0;
+    int filled = 0;
+    void add(std::uint64_t byte)
     {
+        word |= byte << (8 * filled);
+        if (++filled == 8)
+            mix();
+    }
+    void mix()
+    {
+        h ^= word * 0xc2b2ae3d27d4eb4fu;
+        h = ((h << 31) | (h >> 33)) * 0x9e3779b185ebca87u;
+        word = 0, filled = 0;
+    }
+    std::uint64_t done()
+    {
+        if (filled)
+            mix();
         std::uint64_t x = h;
         x ^= x >> 33;
         x *= 0xff51afd7ed558ccdu;
@@ -361,22 +376,6 @@ std::optional<std::uint64_t> detailHash(const std::vector<float>& detail)
     return hash.done();
 }
 
-std::optional<std::uint64_t> srgbHash(const PixelView& cell)
-{
-    if (!isPlainCell(cell))
-        return std::nullopt;
-    CellHash hash;
-    for (int y = 0; y < kMosaicDetail; ++y) {
-        const std::uint32_t* row = cell.pixels + cell.stride * static_cast<size_t>(y);
-        for (int x = 0; x < kMosaicDetail; ++x) {
-            hash.add((row[x] >> 16) & 0xFF);
-            hash.add((row[x] >> 8) & 0xFF);
-            hash.add(row[x] & 0xFF);
-        }
-    }
-    return hash.done();
-}
-
 Swatch hashedSwatchOf(int entry, const PixelView& cell, std::uint32_t background)
 {
     if (!isPlainCell(cell)) {
@@ -385,22 +384,29 @@ Swatch hashedSwatchOf(int entry, const PixelView& cell, std::uint32_t background
             std::vector<float>().swap(s.detail);
         return s;
     }
-    // As swatchOf makes it, each bin a pixel: its sRGB values as they are.
-    Swatch s;
-    s.entry = entry;
-    s.colour = meanColour(cell, background);
+    // As swatchOf makes it, each bin a pixel, in one pass: the mean colour
+    // summed as meanColour sums it, the sRGB values as they are, the hash
+    // of the bytes whose linear light the detail would be.
+    const auto& lin = linearTable();
+    Sum sum;
+    CellHash hash;
     std::vector<float> srgb(static_cast<size_t>(kMosaicDetail) * kMosaicDetail * 3);
     float* o = srgb.data();
     for (int y = 0; y < kMosaicDetail; ++y) {
         const std::uint32_t* row = cell.pixels + cell.stride * static_cast<size_t>(y);
         for (int x = 0; x < kMosaicDetail; ++x, o += 3) {
-            o[0] = static_cast<float>((row[x] >> 16) & 0xFF);
-            o[1] = static_cast<float>((row[x] >> 8) & 0xFF);
-            o[2] = static_cast<float>(row[x] & 0xFF);
+            const std::uint32_t r = (row[x] >> 16) & 0xFF, g = (row[x] >> 8) & 0xFF, b = row[x] & 0xFF;
+            sum.r += lin[r], sum.g += lin[g], sum.b += lin[b], ++sum.n;
+            hash.add(r), hash.add(g), hash.add(b);
+            o[0] = static_cast<float>(r), o[1] = static_cast<float>(g), o[2] = static_cast<float>(b);
         }
     }
+    Swatch s;
+    s.entry = entry;
+    s.colour = okLabFromLinear(static_cast<float>(sum.r / sum.n), static_cast<float>(sum.g / sum.n),
+                               static_cast<float>(sum.b / sum.n));
     s.eye = eyeFootprintOf(srgb);
-    s.cellHash = srgbHash(cell);
+    s.cellHash = hash.done();
     return s;
 }
 

@@ -69,9 +69,6 @@ struct Swatch {
 // are the same exactly when they would be known as the same cell, but for a
 // chance of one in 2^64.
 std::optional<std::uint64_t> detailHash(const std::vector<float>& detail);
-// The same of a cell of kMosaicDetail squared opaque pixels, from its bytes;
-// nothing for a cell of another size or with alpha.
-std::optional<std::uint64_t> srgbHash(const PixelView& cell);
 
 // A picture's own detail as the eye sees it at a cell's size: `picture` drawn
 // at that size, with its alpha, and the spread of its colours over its opaque
