@@ -57,40 +57,55 @@ EyeFootprint eyeFootprintOf(const std::vector<float>& srgb)
         return out;
     const CellWeights& w = cellWeights();
     // Across each pixel row first, then down, by channel: each sum runs over
-    // its pixels in order, the footprint's samples side by side (as many as
-    // go evenly two by two, the last one's weights 0), so that they are
+    // its pixels in order, the footprint's samples two by two (the last
+    // pair's second weights 0), five pairs kept apart so that they are
     // summed together.
-    constexpr size_t lanes = side + side % 2;
-    using Row = std::array<double, lanes>;
+    using Pair = double __attribute__((vector_size(16)));
+    struct Row {
+        Pair p0{}, p1{}, p2{}, p3{}, p4{};
+        void add(const Row& w, Pair v)
+        {
+            p0 += w.p0 * v, p1 += w.p1 * v, p2 += w.p2 * v, p3 += w.p3 * v, p4 += w.p4 * v;
+        }
+        double operator[](size_t f) const
+        {
+            const Pair& p = f < 2 ? p0 : f < 4 ? p1 : f < 6 ? p2 : f < 8 ? p3 : p4;
+            return p[f % 2];
+        }
+    };
+    static_assert(side <= 10, "five pairs hold the footprint's samples across");
     static const std::array<Row, cell> byPixel = [&w] {
         std::array<Row, cell> t{};
-        for (size_t p = 0; p < cell; ++p)
+        for (size_t p = 0; p < cell; ++p) {
+            double x[10] = {};
             for (size_t f = 0; f < side; ++f)
-                t[p][f] = w[f][p];
+                x[f] = w[f][p];
+            t[p].p0 = Pair{x[0], x[1]}, t[p].p1 = Pair{x[2], x[3]}, t[p].p2 = Pair{x[4], x[5]};
+            t[p].p3 = Pair{x[6], x[7]}, t[p].p4 = Pair{x[8], x[9]};
+        }
         return t;
     }();
-    std::array<std::array<Row, cell>, 3> across{};
-    for (size_t py = 0; py < cell; ++py)
-        for (size_t px = 0; px < cell; ++px)
-            for (size_t ch = 0; ch < 3; ++ch) {
+    std::array<std::array<Row, cell>, 3> across;
+    for (size_t ch = 0; ch < 3; ++ch)
+        for (size_t py = 0; py < cell; ++py) {
+            Row a;
+            for (size_t px = 0; px < cell; ++px) {
                 const double v = srgb[(py * cell + px) * 3 + ch];
-                Row& a = across[ch][py];
-                for (size_t f = 0; f < lanes; ++f)
-                    a[f] += byPixel[px][f] * v;
+                a.add(byPixel[px], Pair{v, v});
             }
-    std::array<std::array<Row, side>, 3> full{};
+            across[ch][py] = a;
+        }
+    std::array<std::array<std::array<double, side>, side>, 3> full;
     for (size_t ch = 0; ch < 3; ++ch)
-        for (size_t fy = 0; fy < side; ++fy)
-            for (size_t py = 0; py < cell; ++py) {
-                const double wy = w[fy][py];
-                Row& f = full[ch][fy];
-                for (size_t fx = 0; fx < lanes; ++fx)
-                    f[fx] += wy * across[ch][py][fx];
+        for (size_t fy = 0; fy < side; ++fy) {
+            Row f;
+            for (size_t py = 0; py < cell; ++py)
+                f.add(across[ch][py], Pair{w[fy][py], w[fy][py]});
+            for (size_t fx = 0; fx < side; ++fx) {
+                full[ch][fy][fx] = f[fx];
+                out.samples[(ch * side + fy) * side + fx] = static_cast<float>(f[fx]);
             }
-    for (size_t ch = 0; ch < 3; ++ch)
-        for (size_t fy = 0; fy < side; ++fy)
-            for (size_t fx = 0; fx < side; ++fx)
-                out.samples[(ch * side + fy) * side + fx] = static_cast<float>(full[ch][fy][fx]);
+        }
 
     // Alone: every cell holds the picture, so each sample of the middle cell
     // gathers the footprints of the cell and its eight neighbours, and the
