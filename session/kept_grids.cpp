@@ -33,13 +33,17 @@ std::string lockOf(const std::string& grid)
 }
 
 // A lock a window holds for as long as it runs (a crashed one's is stale at
-// once); none when it is taken.
-std::unique_ptr<QLockFile> lockFor(const std::string& path)
+// once); none when it is taken, or cannot be made (`permission`: the folder
+// may not be written).
+std::unique_ptr<QLockFile> lockFor(const std::string& path, bool* permission = nullptr)
 {
     auto lock = std::make_unique<QLockFile>(decoded(path));
     lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
+    if (!lock->tryLock(0)) {
+        if (permission)
+            *permission = lock->error() == QLockFile::PermissionError;
         return nullptr;
+    }
     return lock;
 }
 
@@ -125,13 +129,18 @@ std::vector<PastGrid> KeptGridFiles::pastGrids()
             continue;
         std::error_code ignored;
         if (!m_held.contains(path)) {
-            std::unique_ptr<QLockFile> lock = lockFor(lockOf(path));
-            if (!lock)
-                continue; // a running window's, or one another window offers
+            bool readOnly = false;
+            std::unique_ptr<QLockFile> lock = lockFor(lockOf(path), &readOnly);
+            // A running window's, or one another window offers; in a folder
+            // that may not be written no window keeps a grid or holds one,
+            // and what is there is offered all the same.
+            if (!lock && !readOnly)
+                continue;
             // Gone meanwhile: a window that ended with nothing unsaved.
             if (!fs::is_regular_file(path, ignored))
                 continue;
-            m_held.emplace(path, std::move(lock));
+            if (lock)
+                m_held.emplace(path, std::move(lock));
         } else if (!fs::is_regular_file(path, ignored)) {
             continue;
         }
