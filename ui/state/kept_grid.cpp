@@ -46,11 +46,14 @@ KeptGrid::~KeptGrid()
         m_writer.join();
     // A past grid this window holds as it was restored is in this window's
     // own kept file now: the one file is enough.
-    if (m_known && m_last) {
-        for (const auto& [path, grid] : m_restored) {
-            if (grid == m_editor.state())
-                m_files.remove(path);
+    try {
+        if (m_known && m_last) {
+            for (const auto& [path, grid] : m_restored) {
+                if (grid == m_editor.state())
+                    m_files.remove(path);
+            }
         }
+    } catch (const std::exception&) { // short of memory: both files stay, nothing lost
     }
 }
 
