@@ -341,14 +341,14 @@ void frmMAIN::layoutChanged()
 {
     picVAL->shapeChanged();
     m_sizing->gridSizeChanged();
-    m_drawing->placeMirrorAxis();
+    m_drawing->placeAxes();
 }
 
-void frmMAIN::setMirrorPainting(bool on)
+void frmMAIN::setSymmetry(Symmetry s)
 {
+    m_drawing->setSymmetry(s);
     if (m_gridMenu)
-        m_gridMenu->showMirror(on); // comes back here through toggled
-    m_drawing->setMirror(on);
+        m_gridMenu->showSymmetry(s); // comes back here through toggled, which finds it set
 }
 
 void frmMAIN::resizeEvent(QResizeEvent* event)

@@ -134,15 +134,17 @@ public:
         return m_emoji->everyEmoji();
     }
 
-    // Mirror painting: every paint, stroke, line, rectangle and region fill
-    // also paints its mirror image across the grid's vertical centre line,
-    // which a thin line over the grid shows. The grid menu's check item;
-    // kept between sessions.
+    // The symmetry painted with: every paint, stroke, line, rectangle,
+    // region fill and text is also painted in its images (Left and right is
+    // mirror painting across the grid's vertical centre line), the axes shown
+    // over the grid. The grid menu's Symmetry submenu; kept between sessions.
+    Symmetry symmetry() const { return m_gestures->symmetry(); }
+    void setSymmetry(Symmetry s);
     bool mirrorPainting() const { return m_gestures->mirror(); }
-    void setMirrorPainting(bool on);
-    // The line over the grid that shows the mirror axis (hidden while
-    // mirror painting is off).
+    // The lines over the grid that show the axes (hidden while no symmetry
+    // uses them).
     QWidget* mirrorAxis() const { return picVAL->mirrorAxis(); }
+    QWidget* horizontalAxis() const { return picVAL->horizontalAxis(); }
 
     // The zoom of the grid: Ctrl+plus, Ctrl+minus, Ctrl+wheel over the grid,
     // Ctrl+0 for the actual size, and Fit to the window, each in the grid menu.

@@ -35,8 +35,9 @@ void frmMAIN::buildMenus()
                          .canStep = [this](bool redo) { return redo ? m_history->canRedo() : m_history->canUndo(); },
                          .paste = [this] { pasteIntoGrid(); },
                          .fillRegion = [this](int cell) { m_gestures->fillRegion(cell); },
-                         .mirror = [this] { return mirrorPainting(); },
-                         .setMirror = [this](bool on) { setMirrorPainting(on); },
+                         .symmetry = [this] { return symmetry(); },
+                         .setSymmetry = [this](Symmetry s) { setSymmetry(s); },
+                         .gridSize = [this] { return m_editor->gridSize(); },
                          .kept = [this] { return m_kept.get(); },
                          .setChatBackground =
                              [this](std::uint32_t background) {

@@ -22,6 +22,34 @@
 
 namespace tavolin {
 
+namespace {
+
+// The diagonal axis, or the centre that the turns turn about, drawn over
+// the grid in the highlight colour; the pointer passes through.
+class SymmetryOverlay : public QWidget {
+public:
+    SymmetryOverlay(QWidget* parent, const Symmetry& symmetry) : QWidget(parent), m_symmetry(symmetry) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        if (m_symmetry == Symmetry::Diagonal) {
+            painter.drawLine(QPointF(0, 0), QPointF(width(), height()));
+            return;
+        }
+        const qreal r = std::max(3.0, std::min(width(), height()) / 12.0);
+        painter.drawEllipse(QRectF(width() / 2.0 - r, height() / 2.0 - r, 2 * r, 2 * r));
+    }
+
+private:
+    const Symmetry& m_symmetry;
+};
+
+} // namespace
+
 GridShape gridShapeOf(const Editor& editor)
 {
     return {editor.columns(), editor.rows()};
@@ -39,14 +67,23 @@ GridWidget::GridWidget(const Editor& editor, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(false);
 
-    // The axis line lies over the cells and lets the pointer through to them.
-    m_mirrorAxis = new QWidget(this);
-    m_mirrorAxis->setObjectName(QStringLiteral("mirrorAxis"));
-    m_mirrorAxis->setAccessibleName(QStringLiteral("Mirror axis"));
-    m_mirrorAxis->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_mirrorAxis->setAutoFillBackground(true);
-    m_mirrorAxis->setBackgroundRole(QPalette::Highlight);
-    m_mirrorAxis->hide();
+    // The axes lie over the cells and let the pointer through to them.
+    const auto axis = [this](QWidget* line, const char* name, const char* accessible) {
+        line->setObjectName(QString::fromLatin1(name));
+        line->setAccessibleName(QString::fromLatin1(accessible));
+        line->setAttribute(Qt::WA_TransparentForMouseEvents);
+        line->setAutoFillBackground(true);
+        line->setBackgroundRole(QPalette::Highlight);
+        line->hide();
+        return line;
+    };
+    m_mirrorAxis = axis(new QWidget(this), "mirrorAxis", "Mirror axis");
+    m_horizontalAxis = axis(new QWidget(this), "horizontalAxis", "Horizontal axis");
+    m_symmetryOverlay = new SymmetryOverlay(this, m_symmetry);
+    m_symmetryOverlay->setObjectName(QStringLiteral("symmetryOverlay"));
+    m_symmetryOverlay->setAccessibleName(QStringLiteral("Symmetry axis"));
+    m_symmetryOverlay->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_symmetryOverlay->hide();
     shapeChanged();
 }
 
@@ -57,7 +94,7 @@ void GridWidget::setCellSide(int side)
         return;
     m_side = side;
     resize(m_shape.columns * m_side, m_shape.rows * m_side);
-    placeMirrorAxis();
+    placeAxes();
     update();
 }
 
@@ -139,7 +176,7 @@ void GridWidget::shapeChanged()
         m_shown[static_cast<size_t>(i)] = m_editor->cell(i).picture;
     m_focused = std::min(m_focused, cellCount() - 1);
     resize(m_shape.columns * m_side, m_shape.rows * m_side);
-    placeMirrorAxis();
+    placeAxes();
     update();
     if (QAccessible::isActive()) {
         forgetGridCells(this, cellCount());
@@ -159,19 +196,28 @@ void GridWidget::announceTable() const
     QAccessible::updateAccessibility(&event);
 }
 
-void GridWidget::showMirrorAxis(bool shown)
+void GridWidget::showSymmetry(Symmetry s)
 {
-    m_mirrorAxis->setVisible(shown);
-    placeMirrorAxis();
+    m_symmetry = s;
+    placeAxes();
 }
 
-void GridWidget::placeMirrorAxis()
+void GridWidget::placeAxes()
 {
-    // Two pixels wide, on the boundary between the middle columns, or down
-    // the middle of the middle column at an odd width.
-    const int centre = (m_shape.columns * m_side + 1) / 2;
-    m_mirrorAxis->setGeometry(centre - 1, 0, 2, m_shape.rows * m_side);
-    m_mirrorAxis->raise();
+    const GridSize size{m_shape.columns, m_shape.rows};
+    const Symmetry s = symmetryFits(m_symmetry, size) ? m_symmetry : Symmetry::Off;
+    m_mirrorAxis->setVisible(s == Symmetry::LeftRight || s == Symmetry::FourWays);
+    m_horizontalAxis->setVisible(s == Symmetry::TopBottom || s == Symmetry::FourWays);
+    m_symmetryOverlay->setVisible(s == Symmetry::Diagonal || s == Symmetry::HalfTurn || s == Symmetry::QuarterTurn);
+    // Two pixels wide, on the boundary between the middle columns (rows),
+    // or down the middle of the middle column (row) at an odd count.
+    const int width = m_shape.columns * m_side, height = m_shape.rows * m_side;
+    m_mirrorAxis->setGeometry((width + 1) / 2 - 1, 0, 2, height);
+    m_horizontalAxis->setGeometry(0, (height + 1) / 2 - 1, width, 2);
+    m_symmetryOverlay->setGeometry(0, 0, width, height);
+    m_symmetryOverlay->update();
+    for (QWidget* w : {m_symmetryOverlay, m_mirrorAxis, m_horizontalAxis})
+        w->raise();
 }
 
 void GridWidget::setBackground(const QColor& colour)

@@ -7,6 +7,7 @@
 // as an element of its own. It sits in a scrolling area that zooms it.
 // Everything that draws the grid is here.
 
+#include "editor/drawing.h"
 #include "editor/editor.h"
 #include "ui/picture_box.h"
 
@@ -74,9 +75,16 @@ public:
     void showPreview(const CellSet& changed, const CellSet& shown);
     // The editor's size changed: every cell shown and named anew.
     void shapeChanged();
-    // The axis line down the grid's vertical centre, `shown` or hidden.
-    void showMirrorAxis(bool shown);
+    // The axes of symmetry `s` over the grid: the line down its vertical
+    // centre (Left and right, Four ways), the one across its horizontal
+    // centre (Top and bottom, Four ways), the main diagonal, or a ring round
+    // the centre the turns turn about. None for Off, nor for a symmetry that
+    // does not fit the grid.
+    void showSymmetry(Symmetry s);
     QWidget* mirrorAxis() const { return m_mirrorAxis; }
+    QWidget* horizontalAxis() const { return m_horizontalAxis; }
+    // Where the diagonal and the centre of the turns are drawn.
+    QWidget* symmetryOverlay() const { return m_symmetryOverlay; }
     // What the cells are painted on (the pictures are made over white, as
     // the classic chats show them; a chat's own background may be chosen).
     void setBackground(const QColor& colour);
@@ -120,7 +128,7 @@ private:
         emit acted(BoxAction{kind, cell, globalPosition, dx, dy, modifiers});
     }
     void show(int cell, const Picture& picture);
-    void placeMirrorAxis();
+    void placeAxes();
     void announce(int cell, bool focus = false) const;
     void announceTable() const;
     // The most cells whose changes are told one by one.
@@ -134,6 +142,9 @@ private:
     std::vector<Picture> m_shown; // what each cell shows, previews included
     QColor m_background;
     QWidget* m_mirrorAxis = nullptr;
+    QWidget* m_horizontalAxis = nullptr;
+    QWidget* m_symmetryOverlay = nullptr;
+    Symmetry m_symmetry = Symmetry::Off;
     int m_focused = 0;
     int m_pressedCell = -1;
     int m_wheel = 0; // wheel turns not yet a whole zoom step

@@ -22,7 +22,7 @@ inline constexpr std::string_view kGridSize = ":Error in GridSize.  Error Messag
 inline constexpr std::string_view kZoom = ":Error in Zoom.  Error Message: ";
 inline constexpr std::string_view kEmoji = ":Error in ChooseEmoji.  Error Message: ";
 // The menus' check items, and the menus opening.
-inline constexpr std::string_view kMirrorPainting = ":Error in MirrorPainting_Click.  Error Message: ";
+inline constexpr std::string_view kSymmetry = ":Error in Symmetry_Click.  Error Message: ";
 inline constexpr std::string_view kEveryEmoji = ":Error in UseEveryEmoji_Click.  Error Message: ";
 inline constexpr std::string_view kUseCustomEmoji = ":Error in UseCustomEmoji_Click.  Error Message: ";
 inline constexpr std::string_view kSmoothGradients = ":Error in SmoothGradients_Click.  Error Message: ";

@@ -1,8 +1,8 @@
 // The drawing tools in the real window on the offscreen platform: gapless
 // strokes, region fill by Ctrl+click, Ctrl+Space and the grid menu, lines and
-// rectangles dragged with a preview and cancelled with Escape, mirror
-// painting with its axis line and its setting kept, and the flips and shifts
-// with their keys.
+// rectangles dragged with a preview and cancelled with Escape, the
+// symmetries with their axes and their setting kept, and the flips and
+// shifts with their keys.
 #include "../qt_support.h"
 #include "ui/frmmain.h"
 #include "ui/picture_box.h"
@@ -59,18 +59,22 @@ class TestDrawing : public QObject, test::WindowFixture {
     qint64 shown(int i) const { return cellPicture(i); }
     qint64 pictureOf(int entry) const { return w->picICON[size_t(entry)]->picture().cacheKey(); }
     QAction* menuAction(const char* name) { return test::actionIn(w->gridMenu(), QString::fromLatin1(name)); }
+    QAction* symmetryAction(const char* name)
+    {
+        return test::actionIn(menuAction("actSymmetry")->menu(), QString::fromLatin1(name));
+    }
 
 private slots:
     void init()
     {
         QVERIFY(openWindow());
         focus(0);
-        w->setMirrorPainting(false);
+        w->setSymmetry(Symmetry::Off);
         choose(22); // "(L)"
     }
     void cleanup()
     {
-        w->setMirrorPainting(false); // the setting outlives the window
+        w->setSymmetry(Symmetry::Off); // the setting outlives the window
         closeWindow();
     }
 
@@ -181,8 +185,10 @@ private slots:
     void mirrorPaintsBothSidesShowsTheAxisAndIsKept()
     {
         const QSize size = w->size();
-        QAction* mirror = menuAction("actMirrorPainting");
+        QAction* mirror = symmetryAction("actSymmetryLeftRight");
+        QCOMPARE(mirror->text(), QStringLiteral("Left and right"));
         QVERIFY(mirror->isCheckable() && !mirror->isChecked());
+        QVERIFY(symmetryAction("actSymmetryOff")->isChecked());
         QVERIFY(!w->mirrorAxis()->isVisible());
         mirror->trigger();
         QVERIFY(w->mirrorPainting());
@@ -214,9 +220,55 @@ private slots:
         QVERIFY(openWindow());
         QVERIFY(w->mirrorPainting());
         QVERIFY(w->mirrorAxis()->isVisible());
-        QVERIFY(menuAction("actMirrorPainting")->isChecked());
-        menuAction("actMirrorPainting")->trigger();
+        QVERIFY(symmetryAction("actSymmetryLeftRight")->isChecked());
+        symmetryAction("actSymmetryOff")->trigger();
         QVERIFY(!w->mirrorPainting() && !w->mirrorAxis()->isVisible());
+    }
+
+    // The submenu offers every symmetry, the square ones on square grids
+    // only; Four ways paints four cells with a click and shows both axes;
+    // the diagonal shows its own; the choice is kept.
+    void symmetriesPaintTheirImagesAndShowTheirAxes()
+    {
+        QMenu* menu = menuAction("actSymmetry")->menu();
+        QCOMPARE(menuAction("actSymmetry")->text(), QStringLiteral("Symmetry"));
+        QStringList captions;
+        for (QAction* a : menu->actions())
+            captions << a->text();
+        QCOMPARE(captions, (QStringList{"Off", "Left and right", "Top and bottom", "Four ways", "Diagonal", "Half turn",
+                                        "Quarter turn"}));
+        emit menu->aboutToShow();
+        QVERIFY(!symmetryAction("actSymmetryDiagonal")->isEnabled());
+        QVERIFY(!symmetryAction("actSymmetryQuarterTurn")->isEnabled());
+        QVERIFY(symmetryAction("actSymmetryHalfTurn")->isEnabled());
+
+        symmetryAction("actSymmetryFourWays")->trigger();
+        QVERIFY(w->mirrorAxis()->isVisible() && w->horizontalAxis()->isVisible());
+        const QRect across(w->horizontalAxis()->mapTo(w.get(), QPoint()), w->horizontalAxis()->size());
+        QCOMPARE(across, QRect(box(0).x(), box(60).y() - 1, box(11).right() + 1 - box(0).x(), 2));
+        QTest::mouseClick(window(), Qt::LeftButton, {}, at(13));
+        QCOMPARE(cellsHolding(*w, "(L)"), rows(12, {"", ".o........o.", "", "", "", "", "", "", ".o........o."}));
+        QCOMPARE(w->history().undoSteps(), size_t(1));
+
+        // On a square grid the diagonal is offered, and drawn.
+        w->editor().setGridSize({6, 6});
+        emit menu->aboutToShow();
+        QVERIFY(symmetryAction("actSymmetryDiagonal")->isEnabled());
+        symmetryAction("actSymmetryDiagonal")->trigger();
+        QVERIFY(!w->mirrorAxis()->isVisible() && !w->horizontalAxis()->isVisible());
+        QWidget* diagonal = w->picVAL->symmetryOverlay();
+        QVERIFY(diagonal->isVisible());
+        QCOMPARE(diagonal->size(), w->picVAL->size());
+        // Back to a grid that is not square: the choice stays, nothing is drawn.
+        w->editor().setGridSize({7, 6});
+        QVERIFY(!diagonal->isVisible());
+        w->editor().setGridSize({6, 6});
+        QVERIFY(diagonal->isVisible());
+
+        closeWindow();
+        QVERIFY(openWindow());
+        QCOMPARE(w->symmetry(), Symmetry::Diagonal);
+        QVERIFY(symmetryAction("actSymmetryDiagonal")->isChecked());
     }
 
     void flipsAndShiftsHaveTheirKeysAndUndoInOneStep_data()
@@ -278,7 +330,7 @@ private slots:
         for (QAction* a : w->gridMenu()->actions())
             names << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
         QCOMPARE(names.mid(0, 15), (QStringList{"actUndo", "actRedo", "-", "actPasteCodes", "-", "actFillRegion",
-                                                "actMirrorPainting", "-", "actFlipLeftRight", "actFlipTopBottom",
+                                                "actSymmetry", "-", "actFlipLeftRight", "actFlipTopBottom",
                                                 "actShiftLeft", "actShiftRight", "actShiftUp", "actShiftDown", "-"}));
     }
 };
