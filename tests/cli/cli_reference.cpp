@@ -15,7 +15,7 @@
 //     failure was shown)
 //   picture OUT (the test picture) | jpeg OUT (the same as a JPEG)
 #include "../qt_support.h"
-#include "ui/frmmain.h"
+#include "ui/window/frmmain.h"
 
 #include <QAction>
 #include <QApplication>
