@@ -144,6 +144,7 @@ void GridMenu::addDrawingEntries(QMenu* menu)
     fill->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Space));
     fill->setShortcutContext(Qt::WidgetShortcut); // the key is the focused grid box's
     menu->addMenu(symmetryMenu());
+    menu->addActions(m_window.drawingActions);
     menu->addSeparator();
     for (QAction* a : m_moveActions)
         menu->addAction(a);

@@ -48,6 +48,8 @@ public:
         std::function<void(std::uint32_t background)> setChatBackground;
         std::function<void()> chooseGridSize; // "Grid size..."
         WarningBox* warnings;
+        // Shown after the Symmetry submenu ("Text...").
+        QList<QAction*> drawingActions = {};
     };
     GridMenu(Window window, QList<QAction*> pictureActions, const std::array<QAction*, 6>& moveActions,
              EmojiChoice& emoji, QAction* moreEmoji, CustomEmojiFolders& customEmoji, ChatCopy& chatCopy,

@@ -155,6 +155,14 @@ public:
     // "Grid size..." in the grid menu: the dialog, then the grid at the size
     // chosen, as one undo step.
     void chooseGridSize();
+    // "Text..." (Ctrl+T) in the grid menu: the dialog, then its text drawn
+    // (drawText).
+    void askForText();
+    // A line of text in a pixel font painted with the current emoticon from
+    // the focused cell, the cells around its letters with `background` when
+    // given, and with the symmetry's images: one undo step. False when the
+    // font is not one built in or cannot draw the text.
+    bool drawText(const std::string& text, const std::string& font, const std::optional<std::string>& background);
     // The window's size at the grid's present size and actual zoom: the
     // specified geometry at the two specified sizes.
     QSize naturalSize() const { return m_sizing->naturalSize(); }
@@ -230,6 +238,7 @@ private:
     QAction* m_actMakeFromPicture = nullptr;
     QAction* m_actCopyAsEmoji = nullptr;
     QAction* m_actMoreEmoji = nullptr;
+    QAction* m_actText = nullptr;
     ChatCopy* m_chatCopy = nullptr; // "Copy for" and the background emoji
     CustomEmojiFolders* m_customEmoji = nullptr;
     std::unique_ptr<KeptGrid> m_kept; // the grid kept in the state folder

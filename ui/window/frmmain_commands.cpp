@@ -37,6 +37,8 @@ void frmMAIN::buildCommands()
          [](frmMAIN& w) { w.makeFromPicture(); }, &frmMAIN::m_actMakeFromPicture},
         {"actCopyForLastTarget", "Copy for the last chat", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
          kCopyForChatLiteral, [](frmMAIN& w) { w.copyForLastTarget(); }, nullptr},
+        {"actText", "Text...", QKeySequence(Qt::CTRL | Qt::Key_T), literals::kText,
+         [](frmMAIN& w) { w.askForText(); }, &frmMAIN::m_actText},
         {"actMoreEmoji", "More emoji...", QKeySequence(Qt::CTRL | Qt::Key_Period), literals::kEmoji,
          [](frmMAIN& w) { w.openEmojiPicker(); }, &frmMAIN::m_actMoreEmoji},
         {"actFlipLeftRight", move(R::FlipLeftRight), QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_H),

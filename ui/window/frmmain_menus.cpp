@@ -12,6 +12,8 @@
 #include "ui/emoji/custom_emoji.h"
 #include "ui/grid/grid_menu.h"
 #include "ui/grid/grid_size_dialog.h"
+#include "ui/grid/text_dialog.h"
+#include "editor/pixel_font.h"
 
 #include <QMenu>
 
@@ -45,7 +47,8 @@ void frmMAIN::buildMenus()
                                  picVAL->setBackground(chatBackgroundColour(background));
                              },
                          .chooseGridSize = [this] { chooseGridSize(); },
-                         .warnings = m_warnings},
+                         .warnings = m_warnings,
+                         .drawingActions = {m_actText}},
         QList<QAction*>{m_actSavePicture, m_actCopyAsPicture, m_actMakeFromPicture}, m_moveActions, *m_emoji,
         m_actMoreEmoji, *m_customEmoji, *m_chatCopy, m_zoomActions);
 
@@ -79,6 +82,27 @@ void frmMAIN::chooseGridSize()
     if (const std::optional<GridSize> chosen = GridSizeDialog::ask(this, m_editor->gridSize());
         chosen && *chosen != m_editor->gridSize())
         m_editor->setGridSize(*chosen);
+}
+
+void frmMAIN::askForText()
+{
+    if (m_gestures->busy())
+        return;
+    if (const std::optional<TextDialog::Choice> chosen = TextDialog::ask(this, m_editor->gridSize()))
+        drawText(chosen->text, chosen->font, chosen->background);
+}
+
+bool frmMAIN::drawText(const std::string& text, const std::string& font, const std::optional<std::string>& background)
+{
+    const PixelFont* pixels = builtInFont(font);
+    if (!pixels)
+        return false;
+    std::vector<char32_t> missing;
+    const TextPicture picture = tavolin::drawText(*pixels, codeFromText(text), &missing);
+    if (!missing.empty() || picture.columns == 0)
+        return false;
+    paintText(*m_editor, picture, picVAL->focusedCell(), background, m_gestures->symmetry());
+    return true;
 }
 
 } // namespace tavolin

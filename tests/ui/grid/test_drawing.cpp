@@ -6,6 +6,11 @@
 #include "../../qt_support.h"
 #include "ui/window/frmmain.h"
 #include "ui/window/picture_box.h"
+#include "ui/grid/text_dialog.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
 
 #include <QLineEdit>
 #include <QMenu>
@@ -271,6 +276,51 @@ private slots:
         QVERIFY(symmetryAction("actSymmetryDiagonal")->isChecked());
     }
 
+    // "Text..." and Ctrl+T: the dialog tells the text's size and what the
+    // font lacks; OK paints it from the focused cell, with the background
+    // and the symmetry's images, as one step.
+    void textIsDrawnFromTheFocusedCell()
+    {
+        QAction* entry = menuAction("actText");
+        QCOMPARE(entry->text(), QStringLiteral("Text..."));
+        QCOMPARE(entry->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
+        focus(13);
+        QString told;
+        bool okWithSnowman = true;
+        test::whenModal([&](QWidget* m) {
+            auto* dialog = qobject_cast<TextDialog*>(m);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->fontBox()->currentText(), QStringLiteral("5x7"));
+            dialog->textBox()->setText(QStringLiteral("H\u2603"));
+            okWithSnowman = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled();
+            told = dialog->status()->text();
+            dialog->textBox()->setText(QStringLiteral("Hi"));
+            dialog->fontBox()->setCurrentText(QStringLiteral("3x5"));
+            dialog->backgroundBox()->setText(QStringLiteral("(Y)"));
+            QCOMPARE(dialog->status()->text(), QStringLiteral("7 by 5 cells"));
+            dialog->accept();
+        });
+        QTest::keyClick(w->picVAL, Qt::Key_T, Qt::ControlModifier);
+        QVERIFY(!okWithSnowman);
+        QCOMPARE(told, QStringLiteral("The font 5x7 has no letter for \u2603"));
+        QCOMPARE(cellsHolding(*w, "(L)"), rows(12, {"", ".o.o.ooo", ".o.o..o", ".ooo..o", ".o.o..o", ".o.o.ooo"}));
+        QCOMPARE(cellsHolding(*w, "(Y)"), rows(12, {"", "..o.o", "..o.oo.o", "....oo.o", "..o.oo.o", "..o.o"}));
+        QCOMPARE(shown(13), pictureOf(22));
+        QCOMPARE(shown(14), pictureOf(42));
+        QCOMPARE(w->history().undoSteps(), size_t(1));
+        w->history().undo();
+        QCOMPARE(cellsHolding(*w, "(L)"), rows(12, {}));
+
+        // With Left and right, from the top left: its mirror image too.
+        w->setSymmetry(Symmetry::LeftRight);
+        focus(0);
+        QVERIFY(w->drawText("I", "3x5", std::nullopt));
+        QCOMPARE(cellsHolding(*w, "(L)"), rows(12, {"ooo......ooo", ".o........o.", ".o........o.", ".o........o.",
+                                                    "ooo......ooo"}));
+        QVERIFY(!w->drawText("I", "9x9", std::nullopt));
+        QCOMPARE(w->history().undoSteps(), size_t(1));
+    }
+
     void flipsAndShiftsHaveTheirKeysAndUndoInOneStep_data()
     {
         QTest::addColumn<QString>("action");
@@ -329,8 +379,8 @@ private slots:
         QStringList names;
         for (QAction* a : w->gridMenu()->actions())
             names << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
-        QCOMPARE(names.mid(0, 15), (QStringList{"actUndo", "actRedo", "-", "actPasteCodes", "-", "actFillRegion",
-                                                "actSymmetry", "-", "actFlipLeftRight", "actFlipTopBottom",
+        QCOMPARE(names.mid(0, 16), (QStringList{"actUndo", "actRedo", "-", "actPasteCodes", "-", "actFillRegion",
+                                                "actSymmetry", "actText", "-", "actFlipLeftRight", "actFlipTopBottom",
                                                 "actShiftLeft", "actShiftRight", "actShiftUp", "actShiftDown", "-"}));
     }
 };
