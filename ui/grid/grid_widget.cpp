@@ -48,6 +48,28 @@ private:
     const Symmetry& m_symmetry;
 };
 
+// The selection's outline: a dashed rectangle round its cells, in the text
+// colour on the highlight colour's dashes, so that it shows on any picture.
+class SelectionOutline : public QWidget {
+public:
+    SelectionOutline(QWidget* parent, const bool& floats) : QWidget(parent), m_floats(floats) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+        painter.setPen(QPen(palette().color(QPalette::Base), 2));
+        painter.drawRect(box);
+        QPen dashes(palette().color(m_floats ? QPalette::Highlight : QPalette::Text), 2, Qt::DashLine);
+        painter.setPen(dashes);
+        painter.drawRect(box);
+    }
+
+private:
+    const bool& m_floats;
+};
+
 } // namespace
 
 GridShape gridShapeOf(const Editor& editor)
@@ -84,6 +106,10 @@ GridWidget::GridWidget(const Editor& editor, QWidget* parent)
     m_symmetryOverlay->setAccessibleName(QStringLiteral("Symmetry axis"));
     m_symmetryOverlay->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_symmetryOverlay->hide();
+    m_selectionOutline = new SelectionOutline(this, m_selectionFloats);
+    m_selectionOutline->setObjectName(QStringLiteral("selectionOutline"));
+    m_selectionOutline->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_selectionOutline->hide();
     shapeChanged();
 }
 
@@ -218,6 +244,56 @@ void GridWidget::placeAxes()
     m_symmetryOverlay->update();
     for (QWidget* w : {m_symmetryOverlay, m_mirrorAxis, m_horizontalAxis})
         w->raise();
+    // The selection's outline over the axes.
+    if (m_selection) {
+        const CellRect r = *m_selection;
+        m_selectionOutline->setGeometry(r.column * m_side, r.row * m_side, r.columns * m_side, r.rows * m_side);
+    }
+    m_selectionOutline->raise();
+}
+
+void GridWidget::showSelection(const std::optional<CellRect>& rect, bool floating)
+{
+    const bool changed = rect != m_selection || floating != m_selectionFloats;
+    m_selection = rect;
+    m_selectionFloats = floating;
+    m_selectionOutline->setVisible(rect.has_value());
+    if (!changed)
+        return;
+    placeAxes();
+    m_selectionOutline->update();
+    QString name;
+    if (rect) {
+        name = QStringLiteral("%1: rows %2 to %3, columns %4 to %5, %6 by %7 cells")
+                   .arg(floating ? QStringLiteral("Floating selection, Enter puts it down")
+                                 : QStringLiteral("Selection"))
+                   .arg(rect->row + 1)
+                   .arg(rect->row + rect->rows)
+                   .arg(rect->column + 1)
+                   .arg(rect->column + rect->columns)
+                   .arg(rect->columns)
+                   .arg(rect->rows);
+    }
+    m_selectionOutline->setAccessibleName(name);
+    setAccessibleDescription(name);
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void GridWidget::showFloating(const std::vector<std::pair<int, Picture>>& cells)
+{
+    for (const int cell : m_floated)
+        if (cell < cellCount())
+            show(cell, m_editor->cell(cell).picture);
+    m_floated.clear();
+    for (const auto& [cell, picture] : cells) {
+        if (cell < 0 || cell >= cellCount())
+            continue;
+        show(cell, picture);
+        m_floated.push_back(cell);
+    }
 }
 
 void GridWidget::setBackground(const QColor& colour)
@@ -434,6 +510,15 @@ void GridWidget::keyPressEvent(QKeyEvent* event)
         report(BoxAction::FillRegion, cell);
         return;
     }
+    // Shift and the arrows select, Ctrl and the arrows move the selection.
+    if (modifiers == Qt::ShiftModifier || modifiers == Qt::ControlModifier) {
+        const int dx = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
+        const int dy = event->key() == Qt::Key_Up ? -1 : event->key() == Qt::Key_Down ? 1 : 0;
+        if (dx != 0 || dy != 0) {
+            report(BoxAction::Arrow, cell, {}, dx, dy, modifiers);
+            return;
+        }
+    }
     if (modifiers) {
         QWidget::keyPressEvent(event);
         return;
@@ -446,6 +531,7 @@ void GridWidget::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Space:
     case Qt::Key_Return:
     case Qt::Key_Enter: report(BoxAction::Activate, cell); break;
+    case Qt::Key_Delete: report(BoxAction::Delete, cell); break;
     default: QWidget::keyPressEvent(event); return;
     }
 }

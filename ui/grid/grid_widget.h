@@ -8,6 +8,7 @@
 // Everything that draws the grid is here.
 
 #include "editor/drawing.h"
+#include "editor/selection.h"
 #include "editor/editor.h"
 #include "ui/window/picture_box.h"
 
@@ -85,6 +86,14 @@ public:
     QWidget* horizontalAxis() const { return m_horizontalAxis; }
     // Where the diagonal and the centre of the turns are drawn.
     QWidget* symmetryOverlay() const { return m_symmetryOverlay; }
+    // The selection's dashed outline round the cells of `rect` (none
+    // hidden), a floating one's in the highlight colour; told to screen
+    // readers by the outline's name.
+    void showSelection(const std::optional<CellRect>& rect, bool floating);
+    QWidget* selectionOutline() const { return m_selectionOutline; }
+    // Cells that show a floating selection's pictures over the grid's: those
+    // given now; the others shown before show the grid's again.
+    void showFloating(const std::vector<std::pair<int, Picture>>& cells);
     // What the cells are painted on (the pictures are made over white, as
     // the classic chats show them; a chat's own background may be chosen).
     void setBackground(const QColor& colour);
@@ -145,6 +154,10 @@ private:
     QWidget* m_horizontalAxis = nullptr;
     QWidget* m_symmetryOverlay = nullptr;
     Symmetry m_symmetry = Symmetry::Off;
+    QWidget* m_selectionOutline = nullptr;
+    std::optional<CellRect> m_selection;
+    bool m_selectionFloats = false;
+    std::vector<int> m_floated; // the cells a floating selection shows over
     int m_focused = 0;
     int m_pressedCell = -1;
     int m_wheel = 0; // wheel turns not yet a whole zoom step

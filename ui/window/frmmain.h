@@ -13,6 +13,7 @@
 #include "ui/files/file_commands.h"
 #include "ui/grid/grid_menu.h"
 #include "ui/grid/grid_widget.h"
+#include "ui/grid/selection_commands.h"
 #include "ui/state/kept_grid.h"
 #include "ui/window/output_box.h"
 #include "ui/mosaic/picture_commands.h"
@@ -102,7 +103,15 @@ public:
     void copyAsPicture() { m_pictures->copyAsPicture(); }
     void makeFromPicture() { m_pictures->makeFromPicture(); }
     void makeMosaicFrom(const QString& path) { m_pictures->makeMosaicFrom(path); }
-    void pasteIntoGrid() { m_pictures->pasteIntoGrid(); }
+    // Cells copied in this program float where they are pasted (the cell
+    // under the pointer, else the focused one); anything else is pasted as
+    // before.
+    void pasteIntoGrid();
+    // The rectangular selection and its commands.
+    SelectionCommands& selection() { return *m_selection; }
+    // A flip or shift: of the selected cells when there are any, else of the
+    // whole picture.
+    void rearrangeGrid(Rearrangement r);
     // The mosaic preview while it is open (Make from picture, a picture
     // pasted or dropped on the grid), else null.
     MosaicPreview* mosaicPreview() const
@@ -233,6 +242,7 @@ private:
     std::unique_ptr<PictureCommands> m_pictures;
     std::unique_ptr<WindowSizing> m_sizing; // the window's size for its grid, the places in it
     std::unique_ptr<GridMenu> m_gridMenu;
+    std::unique_ptr<SelectionCommands> m_selection;
     QAction* m_actSavePicture = nullptr;
     QAction* m_actCopyAsPicture = nullptr;
     QAction* m_actMakeFromPicture = nullptr;

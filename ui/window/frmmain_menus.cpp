@@ -14,7 +14,9 @@
 #include "ui/grid/grid_size_dialog.h"
 #include "ui/grid/text_dialog.h"
 #include "editor/pixel_font.h"
+#include "editor/selection.h"
 
+#include <QCursor>
 #include <QMenu>
 
 namespace tavolin {
@@ -30,6 +32,7 @@ void frmMAIN::buildMenus()
     connect(m_actCopyAsEmoji, &QAction::triggered, this, asCommand(literals::kCopyAsEmoji, [this] { copyAsEmoji(); }));
     const auto run = [this](std::string_view literal, const std::function<void()>& work) { this->command(literal, work); };
     m_chatCopy = new ChatCopy(this, *m_editor, run, [this] { copyAsEmoji(); });
+    m_selection = std::make_unique<SelectionCommands>(*this, *m_editor, *picVAL, *m_chatCopy, run);
     m_gridMenu = std::make_unique<GridMenu>(
         GridMenu::Window{.window = this,
                          .run = run,
@@ -48,7 +51,7 @@ void frmMAIN::buildMenus()
                              },
                          .chooseGridSize = [this] { chooseGridSize(); },
                          .warnings = m_warnings,
-                         .drawingActions = {m_actText}},
+                         .drawingActions = m_selection->actions() << m_actText},
         QList<QAction*>{m_actSavePicture, m_actCopyAsPicture, m_actMakeFromPicture}, m_moveActions, *m_emoji,
         m_actMoreEmoji, *m_customEmoji, *m_chatCopy, m_zoomActions);
 
@@ -101,8 +104,27 @@ bool frmMAIN::drawText(const std::string& text, const std::string& font, const s
     const TextPicture picture = tavolin::drawText(*pixels, codeFromText(text), &missing);
     if (!missing.empty() || picture.columns == 0)
         return false;
-    paintText(*m_editor, picture, picVAL->focusedCell(), background, m_gestures->symmetry());
+    // It floats from the focused cell until a click or Enter puts it down.
+    m_selection->tool().startFloating(textBlock(picture, m_editor->currentCode(), m_editor->currentPicture(), background),
+                                      picVAL->focusedCell(), "text", m_gestures->symmetry());
     return true;
+}
+
+void frmMAIN::pasteIntoGrid()
+{
+    if (m_gestures->busy() || m_selection->tool().busy())
+        return;
+    const int pointer = picVAL->cellAtGlobal(QCursor::pos());
+    if (!m_selection->pasteCells(pointer >= 0 ? pointer : picVAL->focusedCell()))
+        m_pictures->pasteIntoGrid();
+}
+
+void frmMAIN::rearrangeGrid(Rearrangement r)
+{
+    if (m_selection->tool().rect())
+        m_selection->tool().rearrange(r);
+    else
+        rearrange(*m_editor, r);
 }
 
 } // namespace tavolin

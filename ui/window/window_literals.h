@@ -20,6 +20,7 @@ inline constexpr std::string_view kCopyAsEmoji = ":Error in CopyAsEmoji.  Error 
 inline constexpr std::string_view kRearrange = ":Error in Rearrange.  Error Message: ";
 inline constexpr std::string_view kGridSize = ":Error in GridSize.  Error Message: ";
 inline constexpr std::string_view kZoom = ":Error in Zoom.  Error Message: ";
+inline constexpr std::string_view kSelection = ":Error in Selection.  Error Message: ";
 inline constexpr std::string_view kText = ":Error in Text.  Error Message: ";
 inline constexpr std::string_view kEmoji = ":Error in ChooseEmoji.  Error Message: ";
 // The menus' check items, and the menus opening.

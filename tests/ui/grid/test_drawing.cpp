@@ -277,8 +277,8 @@ private slots:
     }
 
     // "Text..." and Ctrl+T: the dialog tells the text's size and what the
-    // font lacks; OK paints it from the focused cell, with the background
-    // and the symmetry's images, as one step.
+    // font lacks; OK floats it from the focused cell, and Enter puts it
+    // down with the background and the symmetry's images, as one step.
     void textIsDrawnFromTheFocusedCell()
     {
         QAction* entry = menuAction("actText");
@@ -303,6 +303,15 @@ private slots:
         QTest::keyClick(w->picVAL, Qt::Key_T, Qt::ControlModifier);
         QVERIFY(!okWithSnowman);
         QCOMPARE(told, QStringLiteral("The font 5x7 has no letter for \u2603"));
+        // Floating: shown, not painted; the arrows move it.
+        QVERIFY(w->selection().tool().floating());
+        QCOMPARE(cellsHolding(*w, "(L)"), rows(12, {}));
+        QCOMPARE(shown(13), pictureOf(22));
+        QTest::keyClick(w->picVAL, Qt::Key_Right);
+        QCOMPARE(shown(14), pictureOf(22));
+        QTest::keyClick(w->picVAL, Qt::Key_Left);
+        QTest::keyClick(w->picVAL, Qt::Key_Return);
+        QVERIFY(!w->selection().tool().floating());
         QCOMPARE(cellsHolding(*w, "(L)"), rows(12, {"", ".o.o.ooo", ".o.o..o", ".ooo..o", ".o.o..o", ".o.o.ooo"}));
         QCOMPARE(cellsHolding(*w, "(Y)"), rows(12, {"", "..o.o", "..o.oo.o", "....oo.o", "..o.oo.o", "..o.o"}));
         QCOMPARE(shown(13), pictureOf(22));
@@ -315,6 +324,7 @@ private slots:
         w->setSymmetry(Symmetry::LeftRight);
         focus(0);
         QVERIFY(w->drawText("I", "3x5", std::nullopt));
+        QTest::mouseClick(window(), Qt::LeftButton, {}, at(0)); // a click puts it down there
         QCOMPARE(cellsHolding(*w, "(L)"), rows(12, {"ooo......ooo", ".o........o.", ".o........o.", ".o........o.",
                                                     "ooo......ooo"}));
         QVERIFY(!w->drawText("I", "9x9", std::nullopt));
@@ -379,8 +389,9 @@ private slots:
         QStringList names;
         for (QAction* a : w->gridMenu()->actions())
             names << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
-        QCOMPARE(names.mid(0, 16), (QStringList{"actUndo", "actRedo", "-", "actPasteCodes", "-", "actFillRegion",
-                                                "actSymmetry", "actText", "-", "actFlipLeftRight", "actFlipTopBottom",
+        QCOMPARE(names.mid(0, 21), (QStringList{"actUndo", "actRedo", "-", "actPasteCodes", "-", "actFillRegion",
+                                                "actSymmetry", "actSelectTool", "actSelectAll", "actCopyCells", "actCutCells",
+                                                "actDeleteCells", "actText", "-", "actFlipLeftRight", "actFlipTopBottom",
                                                 "actShiftLeft", "actShiftRight", "actShiftUp", "actShiftDown", "-"}));
     }
 };
