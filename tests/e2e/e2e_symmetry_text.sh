@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Four ways painting four cells with one click, and a word drawn by Text...,
-# with a real pointer and keyboard; the grid menu's entries found by their
-# accessible names; checked through Copy.
+# Four ways painting four cells with one click, a word drawn by Text..., and
+# a selection dragged and then moved with the mouse, with a real pointer and
+# keyboard; the grid menu's entries found by their accessible names; checked
+# through Copy.
 if [ -z "${TAVOLIN_IN_DBUS_SESSION:-}" ]; then
   exec env TAVOLIN_IN_DBUS_SESSION=1 dbus-run-session -- bash "$0" "$@"
 fi
@@ -46,9 +47,36 @@ grid_menu 13 "Text..."
 dialog_ready Text
 xdotool type --delay 50 "HI"; sleep 0.2
 xdotool key Return; sleep 0.5
+# It floats from the focused cell until a click puts it down, its top left
+# at the cell clicked.
+uniform 12 >fresh
+check fresh
+grid_box 13
 grid "" ".o...o.ooo" ".o...o..o" ".o...o..o" ".ooooo..o" ".o...o..o" ".o...o..o" ".o...o.ooo" >word
 check word
 # Ctrl+Z undoes the word as one step.
 xdotool key --clearmodifiers ctrl+z; sleep 0.3
 check fresh
-echo "symmetry and text: ok"
+
+# The selection tool from the menu: a drag selects cells 0 to 13 (two by
+# two), a drag from inside moves them three columns right, leaving blanks.
+grid_box 0; grid_box 1; grid_box 12   # "(Y)" in three of the four
+grid_menu 50 "Select"
+xdotool mousemove --window "$WIN" "$(cx 0)" "$(cy 0)"; sleep 0.1
+xdotool mousedown 1; sleep 0.1
+xdotool mousemove --window "$WIN" "$(cx 13)" "$(cy 13)"; sleep 0.1
+xdotool mouseup 1; sleep 0.3
+check_same() { button copy; expect_clipboard "$1"; }
+grid "oo" "o" >selected
+check_same selected
+xdotool mousemove --window "$WIN" "$(cx 1)" "$(cy 1)"; sleep 0.1
+xdotool mousedown 1; sleep 0.1
+xdotool mousemove --window "$WIN" "$(cx 3)" "$(cy 3)"; sleep 0.1
+xdotool mousemove --window "$WIN" "$(cx 4)" "$(cy 4)"; sleep 0.1
+xdotool mouseup 1; sleep 0.3
+grid "...oo" "...o" >moved
+check_same moved
+# One step: Ctrl+Z puts the cells back.
+xdotool key --clearmodifiers ctrl+z; sleep 0.3
+check_same selected
+echo "symmetry, text and selection: ok"
