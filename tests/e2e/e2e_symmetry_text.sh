@@ -15,7 +15,7 @@ start_app
 trap 'kill $APP_PID $BUS_PID 2>/dev/null || true; kill $TAVOLIN_XVFB_PID 2>/dev/null || true; rm -rf "$WORK" "$XDG_CONFIG_HOME"' EXIT
 
 cx() { echo $((208 + 21 * ($1 % 12) + 10)); }
-cy() { echo $((8 + 21 * ($1 / 12) + 10)); }
+cy() { ay $((8 + 21 * ($1 / 12) + 10)); }
 # grid_menu CELL ENTRY...: the grid menu opened on CELL, its entries clicked in turn
 grid_menu() {
   local cell=$1; shift
@@ -61,7 +61,7 @@ check fresh
 # The selection tool from the menu: a drag selects cells 0 to 13 (two by
 # two), a drag from inside moves them three columns right, leaving blanks.
 grid_box 0; grid_box 1; grid_box 12   # "(Y)" in three of the four
-grid_menu 50 "Select"
+grid_menu 50 "Selection" "Select"
 xdotool mousemove --window "$WIN" "$(cx 0)" "$(cy 0)"; sleep 0.1
 xdotool mousedown 1; sleep 0.1
 xdotool mousemove --window "$WIN" "$(cx 13)" "$(cy 13)"; sleep 0.1

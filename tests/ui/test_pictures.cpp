@@ -871,8 +871,8 @@ private slots:
         const QString path = save(solid(120, 100, QColor(220, 20, 30)), "drop.png");
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(path)});
-        const QPoint onGrid = cellGeometry(30).center();
-        const QPoint onButtons = w->cmdFILL->geometry().center();
+        const QPoint onGrid = cellInWindow(30);
+        const QPoint onButtons = w->cmdFILL->mapTo(w.get(), w->cmdFILL->rect().center());
         QDragEnterEvent enter(onGrid, Qt::CopyAction, &mime, Qt::LeftButton, {});
         QApplication::sendEvent(w.get(), &enter);
         QVERIFY(enter.isAccepted());

@@ -145,6 +145,13 @@ void GridMenu::addDrawingEntries(QMenu* menu)
     fill->setShortcutContext(Qt::WidgetShortcut); // the key is the focused grid box's
     menu->addMenu(symmetryMenu());
     menu->addActions(m_window.drawingActions);
+    if (!m_window.selectionActions.isEmpty()) {
+        QMenu* selection = new QMenu(QStringLiteral("Selection"), m_window.window);
+        selection->setObjectName(QStringLiteral("mnuSelection"));
+        selection->menuAction()->setObjectName(QStringLiteral("actSelection"));
+        selection->addActions(m_window.selectionActions);
+        menu->addMenu(selection);
+    }
     menu->addSeparator();
     for (QAction* a : m_moveActions)
         menu->addAction(a);
@@ -159,6 +166,9 @@ void GridMenu::addViewEntries(QMenu* menu)
     size->setObjectName(QStringLiteral("actGridSize"));
     size->setToolTip(QStringLiteral("Columns and rows, 1 to 100 each (Ctrl+Z undoes it)"));
     menu->addActions(m_zoomActions);
+    // The way back to a hidden menu bar.
+    if (QAction* bar = m_window.window->findChild<QAction*>(QStringLiteral("actShowMenuBar")))
+        menu->addAction(bar);
     menu->addSeparator();
 }
 

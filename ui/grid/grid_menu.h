@@ -48,8 +48,10 @@ public:
         std::function<void(std::uint32_t background)> setChatBackground;
         std::function<void()> chooseGridSize; // "Grid size..."
         WarningBox* warnings;
-        // Shown after the Symmetry submenu ("Text...").
+        // Shown after the Symmetry submenu ("Text..."), and in a Selection
+        // submenu after them.
         QList<QAction*> drawingActions = {};
+        QList<QAction*> selectionActions = {};
     };
     GridMenu(Window window, QList<QAction*> pictureActions, const std::array<QAction*, 6>& moveActions,
              EmojiChoice& emoji, QAction* moreEmoji, CustomEmojiFolders& customEmoji, ChatCopy& chatCopy,
@@ -58,6 +60,8 @@ public:
     QMenu* menu();
     // Opens the menu on grid box `cell`, which Fill region then fills.
     void popup(int cell, const QPoint& globalPosition);
+    // The cell Fill region fills when chosen from another menu (the menu bar's).
+    void aimAt(int cell) { m_menuCell = cell; }
     // Whether mosaics carry each cell's colour error to the next cells.
     bool errorDiffusion() const;
     // The Symmetry submenu's check shows `s`.

@@ -27,7 +27,9 @@ SelectionCommands::SelectionCommands(QWidget& window, Editor& editor, GridWidget
         a->setObjectName(QString::fromLatin1(name));
         a->setShortcut(keys);
         a->setShortcutContext(Qt::WidgetShortcut);
-        grid.addAction(a);
+        // Ctrl+C is the window's Copy, which copies the selected cells on the grid.
+        if (keys != QKeySequence(Qt::CTRL | Qt::Key_C))
+            grid.addAction(a);
         QObject::connect(a, &QAction::triggered, &window,
                          [run, work = std::move(work)] { run(literals::kSelection, work); });
         return a;

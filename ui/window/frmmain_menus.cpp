@@ -13,9 +13,11 @@
 #include "ui/grid/grid_menu.h"
 #include "ui/grid/grid_size_dialog.h"
 #include "ui/grid/text_dialog.h"
+#include "ui/window/menu_bar.h"
 #include "editor/pixel_font.h"
 #include "editor/selection.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QMenu>
 
@@ -24,6 +26,7 @@ namespace tavolin {
 void frmMAIN::buildMenus()
 {
     buildCommands();
+    m_menuBar->setShowAction(findChild<QAction*>(QStringLiteral("actShowMenuBar")));
     // Ctrl+Shift+C copies for the chat last chosen in "Copy for" (a command
     // of the table); for the classic output text (the default) that is Copy
     // as emoji, which has no keys of its own.
@@ -32,6 +35,7 @@ void frmMAIN::buildMenus()
     connect(m_actCopyAsEmoji, &QAction::triggered, this, asCommand(literals::kCopyAsEmoji, [this] { copyAsEmoji(); }));
     const auto run = [this](std::string_view literal, const std::function<void()>& work) { this->command(literal, work); };
     m_chatCopy = new ChatCopy(this, *m_editor, run, [this] { copyAsEmoji(); });
+    m_pictures->setChatBackground([this] { return m_chatCopy->background(); });
     m_selection = std::make_unique<SelectionCommands>(*this, *m_editor, *picVAL, *m_chatCopy, run);
     m_gridMenu = std::make_unique<GridMenu>(
         GridMenu::Window{.window = this,
@@ -51,7 +55,8 @@ void frmMAIN::buildMenus()
                              },
                          .chooseGridSize = [this] { chooseGridSize(); },
                          .warnings = m_warnings,
-                         .drawingActions = m_selection->actions() << m_actText},
+                         .drawingActions = {m_actText},
+                         .selectionActions = m_selection->actions()},
         QList<QAction*>{m_actSavePicture, m_actCopyAsPicture, m_actMakeFromPicture}, m_moveActions, *m_emoji,
         m_actMoreEmoji, *m_customEmoji, *m_chatCopy, m_zoomActions);
 
@@ -117,6 +122,14 @@ void frmMAIN::pasteIntoGrid()
     const int pointer = picVAL->cellAtGlobal(QCursor::pos());
     if (!m_selection->pasteCells(pointer >= 0 ? pointer : picVAL->focusedCell()))
         m_pictures->pasteIntoGrid();
+}
+
+bool frmMAIN::copySelectedCells()
+{
+    if (QApplication::focusWidget() != picVAL || !m_selection->tool().rect())
+        return false;
+    m_selection->copyCells();
+    return true;
 }
 
 void frmMAIN::rearrangeGrid(Rearrangement r)

@@ -54,7 +54,7 @@ class TestDrawing : public QObject, test::WindowFixture {
     QWindow* window() const { return w->windowHandle(); }
     // Cell i's place in the window, and the keyboard focus on it.
     QRect box(int i) const { return cellGeometry(i); }
-    QPoint at(int i) const { return box(i).center(); }
+    QPoint at(int i) const { return cellInWindow(i); }
     void focus(int i) { w->picVAL->focusCell(i); }
     void press(int i, Qt::KeyboardModifiers m = {}) { QTest::mousePress(window(), Qt::LeftButton, m, at(i)); }
     void move(int i) { QTest::mouseMove(window(), at(i)); }
@@ -200,7 +200,7 @@ private slots:
         QVERIFY(w->mirrorAxis()->isVisible());
         QCOMPARE(w->size(), size);
         // On the line between columns 6 and 7, over all ten rows.
-        const QRect axis(w->mirrorAxis()->mapTo(w.get(), QPoint()), w->mirrorAxis()->size());
+        const QRect axis(w->mirrorAxis()->mapTo(w->clientArea(), QPoint()), w->mirrorAxis()->size());
         QCOMPARE(axis, QRect(box(6).x() - 1, box(0).y(), 2, box(119).bottom() + 1 - box(0).y()));
 
         // A stroke across the axis: the line lets the pointer through.
@@ -213,7 +213,7 @@ private slots:
 
         // At 15 columns the axis runs down the middle column, which mirrors onto itself.
         QTest::mouseClick(w->cmdTOGGLE, Qt::LeftButton);
-        QCOMPARE(w->mirrorAxis()->mapTo(w.get(), w->mirrorAxis()->rect().center()).x(), box(7).center().x());
+        QCOMPARE(w->mirrorAxis()->mapTo(w->clientArea(), w->mirrorAxis()->rect().center()).x(), box(7).center().x());
         w->editor().clearAll();
         press(7, Qt::ShiftModifier);
         move(37);
@@ -249,7 +249,7 @@ private slots:
 
         symmetryAction("actSymmetryFourWays")->trigger();
         QVERIFY(w->mirrorAxis()->isVisible() && w->horizontalAxis()->isVisible());
-        const QRect across(w->horizontalAxis()->mapTo(w.get(), QPoint()), w->horizontalAxis()->size());
+        const QRect across(w->horizontalAxis()->mapTo(w->clientArea(), QPoint()), w->horizontalAxis()->size());
         QCOMPARE(across, QRect(box(0).x(), box(60).y() - 1, box(11).right() + 1 - box(0).x(), 2));
         QTest::mouseClick(window(), Qt::LeftButton, {}, at(13));
         QCOMPARE(cellsHolding(*w, "(L)"), rows(12, {"", ".o........o.", "", "", "", "", "", "", ".o........o."}));
@@ -283,7 +283,7 @@ private slots:
     {
         QAction* entry = menuAction("actText");
         QCOMPARE(entry->text(), QStringLiteral("Text..."));
-        QCOMPARE(entry->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
+        QCOMPARE(entry->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
         focus(13);
         QString told;
         bool okWithSnowman = true;
@@ -300,7 +300,7 @@ private slots:
             QCOMPARE(dialog->status()->text(), QStringLiteral("7 by 5 cells"));
             dialog->accept();
         });
-        QTest::keyClick(w->picVAL, Qt::Key_T, Qt::ControlModifier);
+        QTest::keyClick(w->picVAL, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(!okWithSnowman);
         QCOMPARE(told, QStringLiteral("The font 5x7 has no letter for \u2603"));
         // Floating: shown, not painted; the arrows move it.
@@ -389,9 +389,8 @@ private slots:
         QStringList names;
         for (QAction* a : w->gridMenu()->actions())
             names << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
-        QCOMPARE(names.mid(0, 21), (QStringList{"actUndo", "actRedo", "-", "actPasteCodes", "-", "actFillRegion",
-                                                "actSymmetry", "actSelectTool", "actSelectAll", "actCopyCells", "actCutCells",
-                                                "actDeleteCells", "actText", "-", "actFlipLeftRight", "actFlipTopBottom",
+        QCOMPARE(names.mid(0, 17), (QStringList{"actUndo", "actRedo", "-", "actPasteCodes", "-", "actFillRegion",
+                                                "actSymmetry", "actText", "actSelection", "-", "actFlipLeftRight", "actFlipTopBottom",
                                                 "actShiftLeft", "actShiftRight", "actShiftUp", "actShiftDown", "-"}));
     }
 };

@@ -46,7 +46,7 @@ class TestSelection : public QObject, test::WindowFixture {
     Q_OBJECT
 
     QWindow* window() const { return w->windowHandle(); }
-    QPoint at(int i) const { return cellGeometry(i).center(); }
+    QPoint at(int i) const { return cellInWindow(i); }
     void key(Qt::Key k, Qt::KeyboardModifiers m = {}) { QTest::keyClick(w->picVAL, k, m); }
     std::optional<CellRect> selected() const { return w->selection().tool().rect(); }
 
@@ -64,7 +64,8 @@ private slots:
 
     void dragSelectsAndMovesWithTheTool()
     {
-        QAction* tool = test::actionIn(w->gridMenu(), QStringLiteral("actSelectTool"));
+        QAction* tool = test::actionIn(test::actionIn(w->gridMenu(), QStringLiteral("actSelection"))->menu(),
+                                       QStringLiteral("actSelectTool"));
         QVERIFY(tool && tool->isCheckable());
         QCOMPARE(tool->text(), QStringLiteral("Select"));
         key(Qt::Key_S);
@@ -78,6 +79,7 @@ private slots:
         QWidget* outline = w->picVAL->selectionOutline();
         QVERIFY(outline->isVisible());
         QCOMPARE(outline->geometry(), w->picVAL->cellRect(0).united(w->picVAL->cellRect(13)));
+        QCOMPARE(tool->shortcut(), QKeySequence(Qt::Key_S));
         QCOMPARE(outline->accessibleName(), QStringLiteral("Selection: rows 1 to 2, columns 1 to 2, 2 by 2 cells"));
         QCOMPARE(w->picVAL->accessibleDescription(), outline->accessibleName());
         // A drag from inside moves the cells, leaving blanks: one step.
@@ -148,7 +150,8 @@ private slots:
         QVERIFY(other.selection().tool().floating());
         QCOMPARE(art(other)[0], QStringLiteral("yyyyyyyyyyyy")); // not yet put down
         QCOMPARE(other.picVAL->cellPicture(5).cacheKey(), other.picICON[22]->picture().cacheKey());
-        QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, other.picVAL->cellGeometry(14).center());
+        QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {},
+                          other.picVAL->mapTo(&other, other.picVAL->cellRect(14).center()));
         QStringList expected(10, QStringLiteral("yyyyyyyyyyyy"));
         expected[1] = QStringLiteral("yyooyyyyyyyy");
         expected[2] = QStringLiteral("yy.oyyyyyyyy");
