@@ -166,6 +166,8 @@ void GridMenu::addViewEntries(QMenu* menu)
     size->setObjectName(QStringLiteral("actGridSize"));
     size->setToolTip(QStringLiteral("Columns and rows, 1 to 100 each (Ctrl+Z undoes it)"));
     menu->addActions(m_zoomActions);
+    if (m_window.traceMenu)
+        menu->addMenu(m_window.traceMenu);
     // The way back to a hidden menu bar.
     if (QAction* bar = m_window.window->findChild<QAction*>(QStringLiteral("actShowMenuBar")))
         menu->addAction(bar);

@@ -52,6 +52,8 @@ public:
         // submenu after them.
         QList<QAction*> drawingActions = {};
         QList<QAction*> selectionActions = {};
+        // "Trace picture", after the zoom.
+        QMenu* traceMenu = nullptr;
     };
     GridMenu(Window window, QList<QAction*> pictureActions, const std::array<QAction*, 6>& moveActions,
              EmojiChoice& emoji, QAction* moreEmoji, CustomEmojiFolders& customEmoji, ChatCopy& chatCopy,

@@ -293,6 +293,22 @@ void GridWidget::showSelection(const std::optional<CellRect>& rect, bool floatin
     }
 }
 
+void GridWidget::setTracePicture(const QImage& image, qreal opacity)
+{
+    m_trace = image;
+    m_traceScaled = QPixmap();
+    m_traceOpacity = opacity;
+    update();
+}
+
+void GridWidget::setTraceOpacity(qreal opacity)
+{
+    if (opacity == m_traceOpacity)
+        return;
+    m_traceOpacity = opacity;
+    update();
+}
+
 void GridWidget::showFloating(const std::vector<std::pair<int, Picture>>& cells)
 {
     for (const int cell : m_floated)
@@ -419,6 +435,19 @@ void GridWidget::paintEvent(QPaintEvent* event)
     const QRect cells(firstColumn * m_side, firstRow * m_side, (lastColumn - firstColumn + 1) * m_side,
                       (lastRow - firstRow + 1) * m_side);
     painter.fillRect(cells, m_background);
+    if (!m_trace.isNull() && m_traceOpacity > 0) {
+        // The picture to trace, scaled to the grid, under the borders and the pictures.
+        const qreal ratio = devicePixelRatioF();
+        const QSize room = size() * ratio;
+        if (m_traceScaled.size() != room) {
+            m_traceScaled = QPixmap::fromImage(m_trace.scaled(room, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            m_traceScaled.setDevicePixelRatio(ratio);
+        }
+        painter.setOpacity(m_traceOpacity);
+        painter.drawPixmap(cells.topLeft(), m_traceScaled,
+                           QRectF(QPointF(cells.topLeft()) * ratio, QSizeF(cells.size()) * ratio));
+        painter.setOpacity(1);
+    }
     painter.setPen(boxBorder(palette().color(foregroundRole()), m_background));
     QVector<QLine> lines;
     lines.reserve(2 * (lastColumn - firstColumn + lastRow - firstRow + 2));

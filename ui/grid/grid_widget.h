@@ -13,6 +13,7 @@
 #include "ui/window/picture_box.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPixmap>
 #include <QScrollArea>
 #include <QWidget>
@@ -93,6 +94,13 @@ public:
     // readers by the outline's name.
     void showSelection(const std::optional<CellRect>& rect, bool floating);
     QWidget* selectionOutline() const { return m_selectionOutline; }
+    // A picture drawn under the cells' pictures, scaled to the whole grid, at
+    // `opacity` (0 to 1; 0 shows none): for tracing by hand. Null for none.
+    // The window's only: nothing that is saved or copied draws it.
+    void setTracePicture(const QImage& image, qreal opacity);
+    void setTraceOpacity(qreal opacity);
+    const QImage& tracePicture() const { return m_trace; }
+    qreal traceOpacity() const { return m_traceOpacity; }
     // Cells that show a floating selection's pictures over the grid's: those
     // given now; the others shown before show the grid's again.
     void showFloating(const std::vector<std::pair<int, Picture>>& cells);
@@ -164,6 +172,9 @@ private:
     std::optional<CellRect> m_selection;
     bool m_selectionFloats = false;
     std::vector<int> m_floated; // the cells a floating selection shows over
+    QImage m_trace;
+    qreal m_traceOpacity = 0;
+    QPixmap m_traceScaled; // m_trace at the grid's present size and screen
     int m_focused = 0;
     int m_pressedCell = -1;
     int m_wheel = 0; // wheel turns not yet a whole zoom step

@@ -11,6 +11,7 @@
 #include "ui/window/text_box_keys.h"
 #include "ui/window/picture_box.h"
 #include "ui/window/window_fonts.h"
+#include "ui/window/trace_picture.h"
 
 #include <QMenuBar>
 
@@ -92,6 +93,7 @@ frmMAIN::~frmMAIN()
 {
     m_kept.reset(); // the grid kept one last time
     m_selection.reset();
+    m_trace.reset();
     m_drawing.reset();
     m_editor->removeObserver(this);
 }

@@ -39,6 +39,7 @@ class QShortcut;
 namespace tavolin {
 
 class ChatCopy;
+class TracePicture;
 class CustomEmojiFolders;
 class MenuBar;
 class EmojiPicker;
@@ -122,6 +123,8 @@ public:
     void pasteIntoGrid();
     // The rectangular selection and its commands.
     SelectionCommands& selection() { return *m_selection; }
+    // The picture under the grid to trace ("Trace picture" in the grid menu).
+    TracePicture& trace() { return *m_trace; }
     // A flip or shift: of the selected cells when there are any, else of the
     // whole picture.
     void rearrangeGrid(Rearrangement r);
@@ -262,6 +265,7 @@ private:
     std::unique_ptr<WindowSizing> m_sizing; // the window's size for its grid, the places in it
     std::unique_ptr<GridMenu> m_gridMenu;
     std::unique_ptr<SelectionCommands> m_selection;
+    std::unique_ptr<TracePicture> m_trace;
     QAction* m_actSavePicture = nullptr;
     QAction* m_actCopyAsPicture = nullptr;
     QAction* m_actMakeFromPicture = nullptr;

@@ -13,6 +13,7 @@
 #include "ui/grid/grid_menu.h"
 #include "ui/grid/grid_size_dialog.h"
 #include "ui/grid/text_dialog.h"
+#include "ui/window/trace_picture.h"
 #include "ui/window/menu_bar.h"
 #include "editor/pixel_font.h"
 #include "editor/selection.h"
@@ -37,6 +38,7 @@ void frmMAIN::buildMenus()
     m_chatCopy = new ChatCopy(this, *m_editor, run, [this] { copyAsEmoji(); });
     m_pictures->setChatBackground([this] { return m_chatCopy->background(); });
     m_selection = std::make_unique<SelectionCommands>(*this, *m_editor, *picVAL, *m_chatCopy, run);
+    m_trace = std::make_unique<TracePicture>(*this, *picVAL, *m_dialogs, *m_warnings, run);
     m_gridMenu = std::make_unique<GridMenu>(
         GridMenu::Window{.window = this,
                          .run = run,
@@ -56,7 +58,8 @@ void frmMAIN::buildMenus()
                          .chooseGridSize = [this] { chooseGridSize(); },
                          .warnings = m_warnings,
                          .drawingActions = {m_actText},
-                         .selectionActions = m_selection->actions()},
+                         .selectionActions = m_selection->actions(),
+                         .traceMenu = m_trace->menu()},
         QList<QAction*>{m_actSavePicture, m_actCopyAsPicture, m_actMakeFromPicture}, m_moveActions, *m_emoji,
         m_actMoreEmoji, *m_customEmoji, *m_chatCopy, m_zoomActions);
 

@@ -40,7 +40,7 @@ const MenuOfTable kMenus[] = {
       "-", "actFlipLeftRight", "actFlipTopBottom", "actShiftLeft", "actShiftRight",
       "actShiftUp", "actShiftDown"}},
     {"mnuView", "&View",
-     {"actZoomIn", "actZoomOut", "actActualSize", "actFitToWindow", "-", "mnuChatBackground", "-",
+     {"actZoomIn", "actZoomOut", "actActualSize", "actFitToWindow", "mnuTracePicture", "-", "mnuChatBackground", "-",
       "actShowMenuBar"}},
     {"mnuEmoji", "E&moji",
      {"actMoreEmoji", "-", "actEveryEmoji", "actUseCustomEmoji", "actErrorDiffusion", "-",

@@ -21,6 +21,7 @@ inline constexpr std::string_view kRearrange = ":Error in Rearrange.  Error Mess
 inline constexpr std::string_view kGridSize = ":Error in GridSize.  Error Message: ";
 inline constexpr std::string_view kZoom = ":Error in Zoom.  Error Message: ";
 inline constexpr std::string_view kSelection = ":Error in Selection.  Error Message: ";
+inline constexpr std::string_view kTracePicture = ":Error in TracePicture.  Error Message: ";
 inline constexpr std::string_view kText = ":Error in Text.  Error Message: ";
 inline constexpr std::string_view kEmoji = ":Error in ChooseEmoji.  Error Message: ";
 // The menu bar's own commands (Quit, Show menu bar, Help).
