@@ -573,6 +573,7 @@ void GridWidget::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Return:
     case Qt::Key_Enter: report(BoxAction::Activate, cell); break;
     case Qt::Key_Delete: report(BoxAction::Delete, cell); break;
+    case Qt::Key_Escape: report(BoxAction::Cancel, cell); break;
     default: QWidget::keyPressEvent(event); return;
     }
 }

@@ -34,10 +34,7 @@ SelectionCommands::SelectionCommands(QWidget& window, Editor& editor, GridWidget
                          [run, work = std::move(work)] { run(literals::kSelection, work); });
         return a;
     };
-    m_select = entry("actSelectTool", "Select", QKeySequence(Qt::Key_S), [this] {
-        m_tool->setTool(m_select->isChecked());
-        m_escape->setEnabled(m_tool->toolOn() || m_tool->floating());
-    });
+    m_select = entry("actSelectTool", "Select", QKeySequence(Qt::Key_S), [this] { m_tool->setTool(m_select->isChecked()); });
     m_select->setCheckable(true);
     m_select->setToolTip(QStringLiteral("Drag over the grid to select cells, and from inside the selection to move "
                                         "them (S)"));
@@ -45,7 +42,6 @@ SelectionCommands::SelectionCommands(QWidget& window, Editor& editor, GridWidget
     m_copy = entry("actCopyCells", "Copy cells", QKeySequence(Qt::CTRL | Qt::Key_C), [this] { copyCells(); });
     m_cut = entry("actCutCells", "Cut cells", QKeySequence(Qt::CTRL | Qt::Key_X), [this] { cutCells(); });
     m_delete = entry("actDeleteCells", "Delete cells", QKeySequence(Qt::Key_Delete), [this] { m_tool->deleteCells(); });
-    m_escape = entry("actDeselect", "Deselect", QKeySequence(Qt::Key_Escape), [this] { m_tool->cancel(); });
     m_actions = {m_select, all, m_copy, m_cut, m_delete};
     selectionShown(std::nullopt, false);
 }
@@ -97,7 +93,6 @@ void SelectionCommands::selectionShown(const std::optional<CellRect>& rect, bool
     const bool selected = rect && !floating;
     for (QAction* a : {m_copy, m_cut, m_delete})
         a->setEnabled(selected);
-    m_escape->setEnabled(m_tool->toolOn() || floating);
 }
 
 void SelectionCommands::floatingShown(const std::vector<std::pair<int, Picture>>& cells)

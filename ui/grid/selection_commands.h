@@ -1,8 +1,8 @@
 #pragma once
 
 // The selection's commands in the window: the selection tool (S) and the
-// grid menu's entries with their keys (Ctrl+A, Ctrl+C, Ctrl+X, Delete,
-// Escape), the outline and the floating cells shown on the grid, and the
+// grid menu's entries with their keys (Ctrl+A, Ctrl+C, Ctrl+X, Delete; the
+// grid's Escape gives the selection up), the outline and the floating cells shown on the grid, and the
 // clipboard: copied cells go on it as the text for the last chat chosen and
 // in the program's own form, which another window of it pastes back cell
 // for cell, blanks included.
@@ -60,7 +60,6 @@ private:
     QAction* m_copy = nullptr;
     QAction* m_cut = nullptr;
     QAction* m_delete = nullptr;
-    QAction* m_escape = nullptr;
 };
 
 } // namespace tavolin

@@ -41,8 +41,9 @@ TextDialog::TextDialog(GridSize grid, QWidget* parent) : QDialog(parent)
     m_status->setObjectName(QStringLiteral("textStatus"));
     m_status->setWordWrap(true);
     layout->addWidget(m_status);
-    auto* note = new QLabel(QStringLiteral("The letters are painted with the current emoticon, from the focused cell; "
-                                           "Ctrl+Z undoes them."),
+    auto* note = new QLabel(QStringLiteral("The letters, in the current emoticon, float over the grid from the focused "
+                                           "cell: the arrows move them, a click or Enter puts them down, Ctrl+Z "
+                                           "takes them back."),
                             this);
     note->setWordWrap(true);
     layout->addWidget(note);

@@ -272,6 +272,7 @@ void frmMAIN::gridBoxActed(const BoxAction& action)
             selection.moveBy(action.dx, action.dy);
         break;
     case BoxAction::Delete: selection.deleteCells(); break;
+    case BoxAction::Cancel: selection.cancel(); break;
     case BoxAction::Paste: pasteIntoGrid(); break;
     case BoxAction::ContextMenu:
         m_gridMenu->popup(action.index, action.globalPosition);

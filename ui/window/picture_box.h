@@ -27,6 +27,7 @@ struct BoxAction {
         FillRegion,   // Ctrl+Space
         Arrow,        // an arrow key: step by (dx, dy), with the modifiers held (Shift or Ctrl)
         Delete,       // the Delete key
+        Cancel,       // Escape (unless a line or rectangle under way takes it)
         Paste,
         ContextMenu,  // menu key, Shift+F10 or Shift+right click; at globalPosition
     };

@@ -117,6 +117,8 @@ private slots:
         QTest::keyClick(w->picVAL, Qt::Key_H, Qt::AltModifier | Qt::ShiftModifier); // Flip left to right
         QCOMPARE(art(*w), rows({".oo", ".o."}));
         QCOMPARE(w->history().undoSteps(), size_t(1));
+        key(Qt::Key_Escape);
+        QCOMPARE(selected(), std::nullopt);
         key(Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(selected(), (CellRect{0, 0, 12, 10}));
         // A smaller grid cuts the selection to it.
