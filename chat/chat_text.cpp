@@ -75,6 +75,27 @@ size_t countIn(std::string_view text, ChatUnit unit)
     return n;
 }
 
+// How long Slack keeps an emoji as: its name, or for one of two or more
+// skin tones, which its list has no one name for, the name of the emoji
+// without them and a ":skin-tone-N:" for each (the long side of what Slack
+// may store); 0 for an emoji it keeps as it is.
+size_t slackStoredLength(std::string_view emoji, int index)
+{
+    if (const std::string_view name = chatNameOf(emoji, NameList::Slack); !name.empty())
+        return countIn(name, ChatUnit::Utf16Units);
+    const EmojiInfo info = emojiAt(index);
+    const std::string_view base = info.base >= 0 && info.base != index ? chatNameOf(emojiAt(info.base).text, NameList::Slack)
+                                                                       : std::string_view();
+    if (base.empty())
+        return 0;
+    size_t tones = 0;
+    for (size_t pos = 0; pos < emoji.size();) {
+        const char32_t c = decodeUtf8(emoji, pos);
+        tones += c >= 0x1F3FB && c <= 0x1F3FF;
+    }
+    return countIn(base, ChatUnit::Utf16Units) + tones * std::string_view(":skin-tone-2:").size();
+}
+
 } // namespace
 
 bool isCustomEmojiCode(std::string_view code)
@@ -106,8 +127,8 @@ size_t chatCount(std::string_view text, ChatTarget target, bool animated)
     const size_t n = countIn(text, chatTargetInfo(target).unit);
     if (target == ChatTarget::Discord && isEmojiCode(text, true))
         return n + kDiscordCustomExtra + (animated ? 1 : 0);
-    if (target == ChatTarget::Slack && findEmoji(text) >= 0) // Slack keeps an emoji as its name
-        return std::max(n, countIn(chatNameOf(text, NameList::Slack), ChatUnit::Utf16Units));
+    if (const int index = target == ChatTarget::Slack ? findEmoji(text) : -1; index >= 0)
+        return std::max(n, slackStoredLength(text, index)); // Slack keeps an emoji as its name
     return n;
 }
 

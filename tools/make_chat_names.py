@@ -93,9 +93,8 @@ def main():
         out.write("// Made by tools/make_chat_names.py from emoji/names/. Do not edit.\n"
                   '#include "emoji/chat_names_data.h"\n\nnamespace tavolin::chat_name_data {\n\n')
         for prefix, (written, read) in (("kSlack", slack), ("kGitHub", github)):
-            table(out, prefix + "Written", written)
-            # The read table holds the name first.
-            table(out, prefix + "Read", read)
+            table(out, prefix + "Written", written)  # the emoji first, then the name
+            table(out, prefix + "Read", read)  # the name first, then the emoji
         out.write("const NameTables kSlack = {kSlackWritten, %d, kSlackRead, %d};\n" % (len(slack[0]), len(slack[1])))
         out.write("const NameTables kGitHub = {kGitHubWritten, %d, kGitHubRead, %d};\n\n" %
                   (len(github[0]), len(github[1])))

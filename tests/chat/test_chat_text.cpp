@@ -182,6 +182,10 @@ TEST(Written, TonedFlagsAndTyped)
     EXPECT_EQ(slack.parts[0].substr(0, slack.parts[0].find('\n')),
               ":+1::skin-tone-4:👍👍:heart:🇦🇨🇿🇼:wave::skin-tone-6:" + repeated(":+1:", 6));
     EXPECT_EQ(slack.counts[0], 17 + 4 + 7 + 9 + 9 + 19 + 6 * 4 + 1 + 9 * (12 * 4 + 1));
+    // Two people of two tones, which Slack's list has no one name for, are
+    // written as Unicode and counted as the name and a suffix per tone.
+    EXPECT_EQ(chatCellText("🧑🏻‍🤝‍🧑🏿", ChatTarget::Slack, palette), "🧑🏻‍🤝‍🧑🏿");
+    EXPECT_EQ(chatCount("🧑🏻‍🤝‍🧑🏿", ChatTarget::Slack), 22u + 2 * 13);
     const std::string github = writeForChat(cells, 0, ChatTarget::GitHub, palette).parts[0];
     EXPECT_EQ(github.substr(0, github.find(":white")), "👍🏽👍👍:heart::ascension_island::zimbabwe:👋🏿");
 }
