@@ -242,6 +242,13 @@ private slots:
             captions << a->text();
         QCOMPARE(captions, (QStringList{"Off", "Left and right", "Top and bottom", "Four ways", "Diagonal", "Half turn",
                                         "Quarter turn"}));
+        // The menu bar's Grid menu has the same submenu, with Text... and the selection's entries.
+        QMenu* bar = w->findChild<QMenu*>(QStringLiteral("mnuGrid"));
+        QVERIFY(bar);
+        emit bar->aboutToShow();
+        QVERIFY(bar->actions().contains(menu->menuAction()));
+        for (const char* name : {"actText", "actSelectTool", "actSelectAll", "actCopyCells", "actCutCells", "actDeleteCells"})
+            QVERIFY2(test::actionIn(bar, QString::fromLatin1(name)), name);
         emit menu->aboutToShow();
         QVERIFY(!symmetryAction("actSymmetryDiagonal")->isEnabled());
         QVERIFY(!symmetryAction("actSymmetryQuarterTurn")->isEnabled());
