@@ -209,17 +209,24 @@ bool isEmojiCluster(QStringView cluster)
     return emoji;
 }
 
-QList<QTextLayout::FormatRange> rangesIn(const QString& text, const QFont& font)
+QList<QTextLayout::FormatRange> rangesIn(const QString& text, const QFont& font, const QList<int>& pieces = {})
 {
     QList<QTextLayout::FormatRange> ranges;
-    QTextCharFormat format;
+    // Pieces side by side differ in a property nothing draws, so that the
+    // layout shapes each apart.
+    QTextCharFormat formats[2];
     bool made = false;
+    int piece = 0;
     auto add = [&](qsizetype start, qsizetype end) {
         if (!made) {
-            format.setFont(font, QTextCharFormat::FontPropertiesAll);
+            for (int k : {0, 1}) {
+                formats[k].setFont(font, QTextCharFormat::FontPropertiesAll);
+                formats[k].setProperty(QTextFormat::UserProperty, k);
+            }
             made = true;
         }
-        if (!ranges.isEmpty() && ranges.back().start + ranges.back().length == start)
+        const QTextCharFormat& format = formats[piece % 2];
+        if (!ranges.isEmpty() && ranges.back().start + ranges.back().length == start && ranges.back().format == format)
             ranges.back().length += int(end - start);
         else
             ranges.append({int(start), int(end - start), format});
@@ -227,27 +234,32 @@ QList<QTextLayout::FormatRange> rangesIn(const QString& text, const QFont& font)
     // Two printable ASCII characters in a row are two clusters, neither an
     // emoji: only the stretches around other characters, each from the
     // ASCII character before it (a keycap's digit, a letter's marks), are
-    // split into clusters.
+    // split into clusters, within one piece.
     const qsizetype size = text.size();
     qsizetype at = 0;
+    auto pieceEnd = [&] { return piece + 1 < pieces.size() ? qsizetype(pieces[piece + 1]) : size; };
     while (at < size) {
-        while (at < size && text[at].unicode() < 0x80)
+        while (pieceEnd() <= at)
+            ++piece;
+        const qsizetype end = pieceEnd();
+        while (at < end && text[at].unicode() < 0x80)
             ++at;
-        if (at == size)
-            break;
-        const qsizetype from = at > 0 ? at - 1 : 0;
-        while (at < size && text[at].unicode() >= 0x80)
+        if (at == end)
+            continue;
+        const qsizetype pieceStart = piece < pieces.size() ? pieces[piece] : 0;
+        const qsizetype from = at > pieceStart ? at - 1 : at;
+        while (at < end && text[at].unicode() >= 0x80)
             ++at;
         const QString stretch = text.sliced(from, at - from);
         QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, stretch);
         qsizetype start = 0;
-        for (qsizetype end = clusters.toNextBoundary(); end > 0; end = clusters.toNextBoundary()) {
-            const QStringView cluster = QStringView(stretch).sliced(start, end - start);
+        for (qsizetype next = clusters.toNextBoundary(); next > 0; next = clusters.toNextBoundary()) {
+            const QStringView cluster = QStringView(stretch).sliced(start, next - start);
             if (cluster.size() > 1 || cluster.front().unicode() >= 0x80) {
                 if (isEmojiCluster(cluster))
-                    add(from + start, from + end);
+                    add(from + start, from + next);
             }
-            start = end;
+            start = next;
         }
     }
     return ranges;
@@ -297,9 +309,9 @@ QList<QTextLayout::FormatRange> emojiRanges(const QString& text, const QFont& ba
     return rangesIn(text, emojiFontFor(base));
 }
 
-QList<QTextLayout::FormatRange> emojiLayoutRanges(const QString& text, const QFont& base)
+QList<QTextLayout::FormatRange> emojiLayoutRanges(const QString& text, const QFont& base, const QList<int>& pieces)
 {
-    return rangesIn(text, layoutFontFor(base));
+    return rangesIn(text, layoutFontFor(base), pieces);
 }
 
 void drawEmojiGlyphs(QPainter& painter, const QTextLine& line, QPointF origin, const QRectF& clip)
@@ -330,13 +342,13 @@ void drawEmojiGlyphs(QPainter& painter, const QTextLine& line, QPointF origin, c
     }
 }
 
-void layOutEmojiWhole(QTextDocument* document)
+void layOutEmojiWhole(QTextDocument* document, std::function<QList<int>(const QTextBlock&)> piecesOf)
 {
-    QObject::connect(document, &QTextDocument::contentsChange, document, [document](int from, int, int added) {
+    QObject::connect(document, &QTextDocument::contentsChange, document, [document, piecesOf](int from, int, int added) {
         const QFont base = document->defaultFont();
         const QTextBlock last = document->findBlock(from + added);
         for (QTextBlock block = document->findBlock(from); block.isValid(); block = block.next()) {
-            block.layout()->setFormats(emojiLayoutRanges(block.text(), base));
+            block.layout()->setFormats(emojiLayoutRanges(block.text(), base, piecesOf ? piecesOf(block) : QList<int>()));
             if (block == last)
                 break;
         }

@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -143,11 +144,35 @@ OutputBox::OutputBox(const QFont& font, QWidget* parent) : QPlainTextEdit(parent
     horizontalScrollBar()->setStyle(style);
     // Each emoji one picture, rows still in step; laid out with no pictures
     // and drawn from pictures made once (see paintEvent).
-    layOutEmojiWhole(document());
+    layOutEmojiWhole(document(), [this](const QTextBlock& row) { return codeStarts(row); });
+}
+
+QList<int> OutputBox::codeStarts(const QTextBlock& row) const
+{
+    if (!m_showing || !m_codeLengths || !m_codeLengths(row.blockNumber(), m_lengths))
+        return {};
+    // The codes' byte lengths, in UTF-16 positions along the row.
+    const QString text = row.text();
+    QList<int> starts;
+    starts.reserve(qsizetype(m_lengths.size()));
+    qsizetype at = 0;
+    for (const std::uint32_t length : m_lengths) {
+        starts.append(int(at));
+        for (std::uint32_t bytes = 0; bytes < length;) {
+            if (at >= text.size())
+                return {};
+            const char16_t c = text[at].unicode();
+            const bool pair = QChar::isHighSurrogate(c) && at + 1 < text.size();
+            bytes += pair ? 4 : c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+            at += pair ? 2 : 1;
+        }
+    }
+    return at == text.size() ? starts : QList<int>();
 }
 
 void OutputBox::showText(std::string_view utf8)
 {
+    const QScopedValueRollback showing(m_showing, true);
     if (!replaceChangedRows(utf8)) {
         setPlainText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
         // Each row keeps its shaped glyphs between layout, cursor and paint.
