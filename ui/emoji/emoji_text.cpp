@@ -209,14 +209,33 @@ bool isEmojiCluster(QStringView cluster)
     return emoji;
 }
 
+// Whether the emoji font could join what ends before `at` with what begins
+// there into one glyph: a joiner, a selector, a skin tone, a tag, a mark or
+// a keycap's ring after it, a joiner before it, or halves of flags on both
+// sides.
+bool mayJoinAt(const QString& text, qsizetype at)
+{
+    if (at <= 0 || at >= text.size())
+        return false;
+    const char32_t before = text[at - 1].isLowSurrogate() && at >= 2 ? QChar::surrogateToUcs4(text[at - 2], text[at - 1])
+                                                                       : text[at - 1].unicode();
+    const char32_t after = text[at].isHighSurrogate() && at + 1 < text.size() ? QChar::surrogateToUcs4(text[at], text[at + 1])
+                                                                                : text[at].unicode();
+    auto flagHalf = [](char32_t c) { return c >= 0x1F1E6 && c <= 0x1F1FF; };
+    return before == 0x200D || after == 0x200D || (after >= 0xFE00 && after <= 0xFE0F) || after == 0x20E3 ||
+           (after >= 0x1F3FB && after <= 0x1F3FF) || (after >= 0xE0020 && after <= 0xE007F) ||
+           QChar::isMark(after) || (flagHalf(before) && flagHalf(after));
+}
+
 QList<QTextLayout::FormatRange> rangesIn(const QString& text, const QFont& font, const QList<int>& pieces = {})
 {
     QList<QTextLayout::FormatRange> ranges;
-    // Pieces side by side differ in a property nothing draws, so that the
-    // layout shapes each apart.
+    // Where a piece's emoji could join with its neighbour's, the two differ
+    // in a property nothing draws, so that the layout shapes them apart;
+    // elsewhere emoji side by side stay one run.
     QTextCharFormat formats[2];
     bool made = false;
-    int piece = 0;
+    int piece = 0, side = 0, split = -1;
     auto add = [&](qsizetype start, qsizetype end) {
         if (!made) {
             for (int k : {0, 1}) {
@@ -225,7 +244,9 @@ QList<QTextLayout::FormatRange> rangesIn(const QString& text, const QFont& font,
             }
             made = true;
         }
-        const QTextCharFormat& format = formats[piece % 2];
+        if (piece != split && piece < pieces.size() && start == pieces[piece] && mayJoinAt(text, start))
+            side ^= 1, split = piece;
+        const QTextCharFormat& format = formats[side];
         if (!ranges.isEmpty() && ranges.back().start + ranges.back().length == start && ranges.back().format == format)
             ranges.back().length += int(end - start);
         else

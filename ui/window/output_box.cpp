@@ -35,15 +35,16 @@ public:
     }
 };
 
-// Characters that start a new block when inserted: a row holding one cannot
-// be replaced in place.
-bool breaksBlocks(QStringView row)
+// Characters that start a new block when inserted (CR, LF, U+2028, U+2029,
+// U+FDD0, U+FDD1), looked for in a row's UTF-8: a row holding one cannot be
+// replaced in place.
+bool breaksBlocks(std::string_view row)
 {
-    for (const QChar c : row) {
-        const char16_t u = c.unicode();
-        if (u == u'\r' || u == u'\n' || u == 0x2028 || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1)
+    if (row.find_first_of("\r\n") != std::string_view::npos)
+        return true;
+    for (const std::string_view c : {"\xE2\x80\xA8", "\xE2\x80\xA9", "\xEF\xB7\x90", "\xEF\xB7\x91"})
+        if (row.find(c) != std::string_view::npos)
             return true;
-    }
     return false;
 }
 
@@ -195,18 +196,13 @@ bool OutputBox::replaceChangedRows(std::string_view text)
     splitRows(text, m_nowRows);
     if (m_wasRows.size() != m_nowRows.size() || doc->blockCount() != static_cast<int>(m_nowRows.size()))
         return false;
-    struct Changed {
-        int row;
-        QString was, now;
-    };
-    std::vector<Changed> changed;
+    std::vector<int> changed;
     for (size_t i = 0; i < m_nowRows.size(); ++i) {
         if (m_wasRows[i] == m_nowRows[i])
             continue;
-        QString now = fromUtf8(m_nowRows[i]);
-        if (breaksBlocks(now))
+        if (breaksBlocks(m_nowRows[i]))
             return false;
-        changed.push_back({static_cast<int>(i), fromUtf8(m_wasRows[i]), std::move(now)});
+        changed.push_back(static_cast<int>(i));
     }
     if (changed.empty())
         return true;
@@ -217,8 +213,8 @@ bool OutputBox::replaceChangedRows(std::string_view text)
     // rows it draws, when it draws them, instead of each row as it changes.
     QTextCursor cursor(doc);
     cursor.beginEditBlock();
-    for (const Changed& row : changed)
-        replaceInRow(cursor, doc->findBlockByNumber(row.row), row.was, row.now);
+    for (const int row : changed) // each row decoded only as it is replaced
+        replaceInRow(cursor, doc->findBlockByNumber(row), fromUtf8(m_wasRows[size_t(row)]), fromUtf8(m_nowRows[size_t(row)]));
     cursor.endEditBlock();
     doc->setUndoRedoEnabled(undo);
     doc->setModified(false);
