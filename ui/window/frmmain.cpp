@@ -1,6 +1,7 @@
 #include "ui/window/frmmain.h"
 
 #include "ui/emoji/custom_emoji.h"
+#include "ui/state/settings.h"
 #include "ui/chat/clipboard.h"
 #include "ui/window/control_descriptions.h"
 #include "ui/emoji/emoji_text.h"
@@ -15,6 +16,7 @@
 #include <QMenuBar>
 
 #include <QApplication>
+#include <QTimer>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -57,6 +59,7 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
         [this](std::string_view literal, const std::function<void()>& work) { command(literal, work); });
     m_editor->setCodePictures(&m_customEmoji->pictures());
     m_history = &m_session->history();
+    m_customEmoji->setPicturesArrived([this] { m_history->unrecorded([this] { m_editor->FillPicsFromTags(); }); });
     m_emoji = std::make_unique<EmojiChoice>(
         this, *m_editor, m_session->emojiPictures(), *m_customEmoji,
         [this](std::string_view literal, const std::function<void()>& work) { command(literal, work); });
@@ -86,6 +89,9 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
     m_history->clear(); // start-up is nothing to undo
     m_kept = std::make_unique<KeptGrid>(*m_editor, windowStateFolder());
     txtOUT->setFocus();
+    // Settings that could not be read are told once the window shows.
+    if (const QString notice = takeSettingsNotice(); !notice.isEmpty())
+        QTimer::singleShot(0, this, [this, notice] { m_warnings->inform(notice.toStdString()); });
 }
 
 frmMAIN::~frmMAIN()
