@@ -369,7 +369,11 @@ void layOutEmojiWhole(QTextDocument* document, std::function<QList<int>(const QT
         const QFont base = document->defaultFont();
         const QTextBlock last = document->findBlock(from + added);
         for (QTextBlock block = document->findBlock(from); block.isValid(); block = block.next()) {
-            block.layout()->setFormats(emojiLayoutRanges(block.text(), base, piecesOf ? piecesOf(block) : QList<int>()));
+            const QString text = block.text();
+            // Rows of ASCII alone (emoticons, typed text) hold no emoji.
+            const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+            block.layout()->setFormats(ascii ? QList<QTextLayout::FormatRange>()
+                                             : emojiLayoutRanges(text, base, piecesOf ? piecesOf(block) : QList<int>()));
             if (block == last)
                 break;
         }

@@ -14,6 +14,8 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <optional>
+
 namespace tavolin {
 
 namespace {
@@ -224,20 +226,24 @@ bool OutputBox::replaceChangedRows(std::string_view text)
 void OutputBox::paintEvent(QPaintEvent* event)
 {
     QPlainTextEdit::paintEvent(event);
-    // The emoji over the text, from their pictures, in the rows drawn.
-    QPainter painter(viewport());
+    // The emoji over the text, from their pictures, in the rows drawn; a
+    // painter only where a row drawn holds any.
+    std::optional<QPainter> painter;
     const QRectF clip = event->rect();
-    painter.setClipRect(clip);
     const QPointF offset = contentOffset();
     for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
         const QRectF row = blockBoundingGeometry(block).translated(offset);
         if (row.top() > clip.bottom())
             break;
-        if (!block.isVisible() || row.bottom() < clip.top())
-            continue;
         const QTextLayout* layout = block.layout();
+        if (!block.isVisible() || row.bottom() < clip.top() || layout->formats().isEmpty())
+            continue;
+        if (!painter) {
+            painter.emplace(viewport());
+            painter->setClipRect(clip);
+        }
         for (int i = 0; i < layout->lineCount(); ++i)
-            drawEmojiGlyphs(painter, layout->lineAt(i), row.topLeft() + layout->position(), clip);
+            drawEmojiGlyphs(*painter, layout->lineAt(i), row.topLeft() + layout->position(), clip);
     }
 }
 
