@@ -84,7 +84,12 @@ void CustomEmojiFolders::takeKeptFolders()
         return;
     const std::unique_ptr<BackgroundJob> job = std::move(m_reading);
     const std::shared_ptr<KeptFolders> kept = std::move(m_kept);
-    job->wait(); // what the reading threw (memory short) is thrown here
+    try {
+        job->wait(); // what the reading threw (memory short) is thrown here
+    } catch (...) {
+        m_folders = kept->folders; // still kept, and read at the next start
+        throw;
+    }
     // A folder that is gone is told once and left out from now on; its
     // codes keep the pictures they have, as any code without a picture of
     // its own does.
