@@ -34,9 +34,9 @@ QList<QTextLayout::FormatRange> emojiRanges(const QString& text, const QFont& ba
 // The emoji sequences of `text` as emojiRanges() finds them, in the layout
 // twin of the emoji font matching `base` (the emoji font itself when the twin
 // cannot be made). With `pieces` (where each piece of the text begins, in
-// order: a grid cell's code each), each piece is split into sequences alone
-// and shaped apart from its neighbours, so that what stands beside a piece
-// (a flag's half, a joiner) never joins with it.
+// order: a grid cell's code each), each piece is split into sequences alone,
+// and shaped apart from a neighbour wherever the two could join, so that
+// what stands beside a piece (a flag's half, a joiner) never joins with it.
 QList<QTextLayout::FormatRange> emojiLayoutRanges(const QString& text, const QFont& base,
                                                   const QList<int>& pieces = {});
 
