@@ -407,6 +407,38 @@ TEST(Mosaic, KnowsItsOwnCellsAgainAtAnyWholeScale)
     }
 }
 
+// The largest pictures the program renders (100 by 100 cells, up to 4x) and
+// Copy as picture (2x) are known again as well, cell for cell.
+TEST(Mosaic, KnowsItsOwnCellsAgainInTheLargestPictures)
+{
+    // Besides the five, the dot a pixel off, which the eye hardly tells from
+    // it: only the cells' own detail says which a cell holds.
+    std::vector<Swatch> palette = fixturePalette();
+    palette.push_back(swatch(15, cellPixels(0x000000, 6, 9)));
+    const std::vector<std::vector<std::uint32_t>> drawn{cellPixels(0xB01010, 16), cellPixels(0x1030C0, 16),
+                                                        cellPixels(0x20A020, 14), cellPixels(0x000000, 6),
+                                                        cellPixels(0x606060, 20), cellPixels(0x000000, 6, 9)};
+    for (const auto& [columns, rows, scale] : {std::tuple{100, 100, 1}, std::tuple{100, 100, 2},
+                                               std::tuple{100, 40, 4}, std::tuple{91, 91, 1}}) {
+        SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows) + " at " + std::to_string(scale) + "x");
+        std::vector<int> cells;
+        for (int i = 0; i < columns * rows; ++i)
+            cells.push_back((i * 7 + i / columns) % 6);
+        const int side = kMosaicDetail * scale;
+        const auto pixels = imageOf(columns * side, rows * side, [&](int x, int y) {
+            const auto& c = drawn[static_cast<size_t>(cells[static_cast<size_t>(y / side * columns + x / side)])];
+            return c[static_cast<size_t>((y % side) / scale * kMosaicDetail + (x % side) / scale)] & 0xFFFFFF;
+        });
+        const std::vector<int> entries =
+            makeMosaic(viewOf(pixels, columns * side, rows * side), columns, rows, palette, false, kWhite);
+        ASSERT_EQ(entries.size(), cells.size());
+        int differing = 0;
+        for (size_t i = 0; i < cells.size(); ++i)
+            differing += entries[i] != 10 + cells[i];
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 TEST(Mosaic, SmoothGradientsNeverMakeTheDistanceWorse)
 {
     const std::vector<Swatch> palette = fixturePalette();
