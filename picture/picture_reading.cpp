@@ -95,7 +95,7 @@ namespace {
 
 
 // Reads the picture `device` holds, from its start, for a mosaic.
-Result<MosaicPicture> readPicture(QIODevice& device)
+Result<MosaicPicture> readPicture(QIODevice& device, const MosaicNeed& need)
 {
     if (device.size() > kMaxPictureBytes)
         return pictureFileTooLarge();
@@ -119,23 +119,19 @@ Result<MosaicPicture> readPicture(QIODevice& device)
     }
     if (size.isValid() && qint64(size.width()) * size.height() > kMaxMosaicPixels)
         return mosaicTooLarge(size);
+    // The size as the picture shows, turned.
+    const QSize shown =
+        size.isValid() && reader.transformation().testFlag(QImageIOHandler::TransformationRotate90) ? size.transposed()
+                                                                                                 : size;
     // A JPEG decodes at an eighth, a quarter or half its size at a fraction
     // of the cost; a mosaic needs only a few pixels a cell.
-    int scale = 1;
-    if (size.isValid() && reader.format() == "jpeg") {
-        for (int k : {8, 4, 2}) {
-            if (std::min(size.width(), size.height()) / k >= kMosaicDecodeSide) {
-                scale = k;
-                break;
-            }
-        }
-    }
+    const int scale = size.isValid() && reader.format() == "jpeg" ? jpegReductionFor(shown, need) : 1;
     if (scale == 8) {
         // The quick reader gives no image of a damaged file, nor of kinds it
         // does not take: what it leaves, for whatever reason, Qt's decoder
         // reads from the start, and tells what is wrong.
         if (Result<QImage> image = readJpegEighth(device, reader.transformation()); !failed(image))
-            return MosaicPicture{std::get<QImage>(std::move(image)), false, 8};
+            return MosaicPicture{std::get<QImage>(std::move(image)), false, 8, shown};
         device.seek(0);
         reader.setDevice(&device);
     }
@@ -143,6 +139,7 @@ Result<MosaicPicture> readPicture(QIODevice& device)
         reader.setScaledSize(QSize((size.width() + scale - 1) / scale, (size.height() + scale - 1) / scale));
     MosaicPicture picture;
     picture.reduced = scale;
+    picture.size = shown;
     picture.animated = reader.format() == "gif" && reader.imageCount() > 1;
     {
         const DecoderWarnings warnings;
@@ -166,25 +163,74 @@ Result<MosaicPicture> readPicture(QIODevice& device)
 
 } // namespace
 
-Result<MosaicPicture> readMosaicImage(const QString& path)
+Result<MosaicPicture> readMosaicImage(const QString& path, const MosaicNeed& need)
 {
-    return readMosaicFile(QFile::encodeName(path).toStdString());
+    return readMosaicFile(QFile::encodeName(path).toStdString(), need);
 }
 
-Result<MosaicPicture> readMosaicFile(const std::string& path)
+Result<MosaicPicture> readMosaicFile(const std::string& path, const MosaicNeed& need)
 {
     QFile file;
     if (const Status opened = openPictureFile(path, file); failed(opened))
         return failureOf(opened);
-    return readPicture(file);
+    return readPicture(file, need);
 }
 
-Result<MosaicPicture> readMosaicImage(const QByteArray& bytes)
+Result<MosaicPicture> readMosaicImage(const QByteArray& bytes, const MosaicNeed& need)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    return readPicture(buffer);
+    return readPicture(buffer, need);
+}
+
+int jpegReductionFor(QSize size, const MosaicNeed& need)
+{
+    QRect part(QPoint(0, 0), size);
+    if (need.crop)
+        part &= QRect(need.crop->x, need.crop->y, need.crop->width, need.crop->height);
+    const int columns = std::max(1, need.grid.columns), rows = std::max(1, need.grid.rows);
+    if (part.isEmpty())
+        return 1;
+    // The part's middle in the grid's shape.
+    double width = part.width(), height = part.height();
+    if (width * rows > height * columns)
+        width = height * columns / rows;
+    else
+        height = width * rows / columns;
+    for (const int k : {8, 4, 2}) {
+        if (std::min(part.width(), part.height()) / k >= kMosaicDecodeSide &&
+            width / k >= double(columns) * kMosaicDecodePerCell && height / k >= double(rows) * kMosaicDecodePerCell)
+            return k;
+    }
+    return 1;
+}
+
+QSize pictureSize(const MosaicPicture& read)
+{
+    return read.size.isValid() ? read.size : read.image.size();
+}
+
+Status cropInImage(std::optional<Crop>& crop, const MosaicPicture& read)
+{
+    if (!crop)
+        return Done{};
+    const QSize size = pictureSize(read);
+    const qint64 right = qint64(crop->x) + crop->width, bottom = qint64(crop->y) + crop->height;
+    if (crop->x < 0 || crop->y < 0 || crop->width <= 0 || crop->height <= 0 || right > size.width() ||
+        bottom > size.height())
+        return Failure{kErrInvalidProcedureCall, "Invalid procedure call or argument: the crop reaches outside the "
+                                                 "picture, which is " +
+                                                     std::to_string(size.width()) + " by " +
+                                                     std::to_string(size.height()) + " pixels"};
+    // The image's pixels the crop's touch: a reduced pixel stands for the
+    // k by k of the picture's it was decoded from.
+    const int k = std::max(1, read.reduced);
+    const int x0 = crop->x / k, y0 = crop->y / k;
+    const int x1 = std::min<qint64>(read.image.width(), (right + k - 1) / k);
+    const int y1 = std::min<qint64>(read.image.height(), (bottom + k - 1) / k);
+    *crop = Crop{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
+    return Done{};
 }
 
 } // namespace tavolin

@@ -70,6 +70,8 @@ def job(*words, warnings=None):
 jobs = [
     ["picture", "picture.png"],
     ["jpeg", "picture.jpg"],
+    ["photojpeg", "photo.jpg"],
+    ["jpegpart", "photo.jpg", "0", "0", "120", "80", "photo_corner.png"],
     job("print", "fifty_codes.tvl", "ref/print"),
     job("print", "fifteen.tvl", "ref/print15"),
     job("print", "cp1252.tvl", "ref/print1252"),
@@ -357,9 +359,16 @@ cases = [
                             ("--brightness", ["5"]), ("--contrast", ["5"]), ("--background", ["dark"]))],
     ("prefer-solid given twice", ["--mosaic", "photo.png", "--prefer-solid", "--prefer-solid", "-o", "x.tvl"], None,
      2, USAGE, b"", {}),
-    ("mosaic cropped outside the picture", ["--mosaic", "photo.png", "--crop", "240,0,10,10", "-o", "old.tvl"], None,
-     1, b"5:Error in MakeMosaic.  Error Message: Invalid procedure call or argument: the crop lies outside the "
-     b"picture, which is 240 by 180 pixels\n", b"", {"old.tvl": b"0\r\n(Y)\r\n"}),
+    # A crop that reaches outside the picture, wholly or in part, of a PNG
+    # or of a JPEG read smaller.
+    *[(f"mosaic cropped outside the picture at {crop}", ["--mosaic", picture, "--crop", crop, "-o", "old.tvl"],
+       None, 1, b"5:Error in MakeMosaic.  Error Message: Invalid procedure call or argument: the crop reaches "
+       b"outside the picture, which is " + size + b" pixels\n", b"", {"old.tvl": b"0\r\n(Y)\r\n"})
+      for picture, crop, size in (("photo.png", "240,0,10,10", b"240 by 180"),
+                                  ("photo.png", "0,0,99999,10", b"240 by 180"),
+                                  ("photo.png", "200,170,41,10", b"240 by 180"),
+                                  ("photo.jpg", "4002,0,10,10", b"4001 by 3001"),
+                                  ("photo.jpg", "0,2999,4001,3", b"4001 by 3001"))],
     # Their defaults are what the window makes.
     ("mosaic with the default choices", ["--mosaic", "picture.png", "--brightness", "0", "--contrast", "0",
                                          "--background", "light", "--crop", "0,0,300,200", "-o", "md.tvl"], None, 0,
@@ -571,9 +580,10 @@ check("groups left out never appear", len(left_out) == 120 and not kept, kept)
 check("a crop gives the mosaic of the cropped photograph",
       made("--mosaic", "photo.png", "--palette", "all", "--crop", "30,20,150,130") ==
       made("--mosaic", "photo_part.png", "--palette", "all"))
-check("a crop past the picture's edge is cut to it",
-      made("--mosaic", "photo.png", "--crop", "30,20,5000,5000") ==
-      made("--mosaic", "photo.png", "--crop", "30,20,210,160"))
+check("a crop of a large JPEG gives the mosaic of the crop's own pixels",
+      made("--mosaic", "photo.jpg", "--crop", "0,0,120,80") == made("--mosaic", "photo_corner.png"))
+check("a crop to the picture's edge is the picture",
+      made("--mosaic", "photo.png", "--crop", "0,0,240,180") == made("--mosaic", "photo.png"))
 dark = made("--mosaic", "picture.png", "--palette", "all", "--background", "dark")
 check("a mosaic for the dark background chooses other pictures", dark != plain)
 _, _, on_colour = pixels_of_png(made("--render", "fifty_codes.tvl", "--background", "#102030"))
