@@ -1,8 +1,8 @@
 #include "cli/batch.h"
 #include "cli/command_line.h"
 #include "files/file_service.h"
-#include "ui/basmain.h"
-#include "ui/frmmain.h"
+#include "ui/window/basmain.h"
+#include "ui/window/frmmain.h"
 
 #include <QApplication>
 

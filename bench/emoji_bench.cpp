@@ -12,9 +12,9 @@
 #include "picture/picture_reading.h"
 #include "picture/swatches.h"
 #include "picture/render.h"
-#include "ui/emoji_picker.h"
+#include "ui/emoji/emoji_picker.h"
 #include "picture/emoji_swatches.h"
-#include "ui/frmmain.h"
+#include "ui/window/frmmain.h"
 
 #include <QApplication>
 #include <QLineEdit>

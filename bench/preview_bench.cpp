@@ -11,8 +11,8 @@
 // take the medians (bench/README.md).
 #include "picture/mosaic_maker.h"
 #include "picture/picture_reading.h"
-#include "ui/frmmain.h"
-#include "ui/mosaic_preview.h"
+#include "ui/window/frmmain.h"
+#include "ui/mosaic/mosaic_preview.h"
 
 #include <QApplication>
 #include <QImage>

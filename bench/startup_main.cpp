@@ -3,8 +3,8 @@
 // once the window has been painted and is idle. With TAVOLIN_BENCH_GRID set,
 // that grid file is loaded after (the memory of a grid of another size).
 #include "startup_support.h"
-#include "ui/basmain.h"
-#include "ui/frmmain.h"
+#include "ui/window/basmain.h"
+#include "ui/window/frmmain.h"
 
 #include <QApplication>
 

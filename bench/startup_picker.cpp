@@ -2,9 +2,9 @@
 // once the picker has been painted and is idle: against bench_startup_main,
 // what opening the picker the first time costs.
 #include "startup_support.h"
-#include "ui/basmain.h"
-#include "ui/emoji_picker.h"
-#include "ui/frmmain.h"
+#include "ui/window/basmain.h"
+#include "ui/emoji/emoji_picker.h"
+#include "ui/window/frmmain.h"
 
 #include <QApplication>
 #include <QTimer>

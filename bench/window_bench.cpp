@@ -9,9 +9,9 @@
 // Run with --benchmark_enable_random_interleaving=true and repetitions, so
 // that the machine's load falls on all alike; bench/window.py pairs each
 // repetition with its baseline and gives medians and ratios.
-#include "ui/basmain.h"
-#include "ui/frmmain.h"
-#include "ui/picture_box.h"
+#include "ui/window/basmain.h"
+#include "ui/window/frmmain.h"
+#include "ui/window/picture_box.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -5,8 +5,8 @@
 
 #include "editor/test_support.h"
 #include "picture/pictures.h"
-#include "ui/frmmain.h"
-#include "ui/warning_box.h"
+#include "ui/window/frmmain.h"
+#include "ui/window/warning_box.h"
 
 #include <QAccessible>
 #include <QAction>

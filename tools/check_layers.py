@@ -8,7 +8,10 @@ target_link_libraries() of the libraries' CMakeLists.txt and fails when a
 folder reaches one that is not below it, when the pure C++ layers include Qt,
 or when a layer without widgets includes or links Qt Widgets. Given a program
 built from the command-line library alone, it also fails when that program
-loads Qt Widgets. Exit 0 when all holds, 1 with one line per fault otherwise.
+loads Qt Widgets. The window's folder is itself in rooms (ui/window/,
+ui/grid/, ...): a file of one room that includes a header of another the
+table below does not allow, or a file of ui/ in no room, is a fault too.
+Exit 0 when all holds, 1 with one line per fault otherwise.
 """
 import pathlib
 import re
@@ -30,6 +33,18 @@ BELOW = {
     "dialogs": set(),
     "ui": {"base", "files", "editor", "gridfile", "mosaic", "emoji", "chat", "assets", "picture", "session", "dialogs"},
     "cli": {"base", "files", "editor", "gridfile", "mosaic", "emoji", "chat", "assets", "picture", "session"},
+}
+# The rooms of ui/ and the rooms each uses today. The window (the form and
+# its commands) puts the others together; state/ (settings, the kept grid)
+# and files/ (grid-file commands, dropped files) are used from beside.
+UI_ROOMS = {
+    "state": set(),
+    "files": set(),
+    "chat": {"state", "window"},
+    "emoji": {"state", "chat", "window"},
+    "mosaic": {"state", "files", "emoji", "window"},
+    "grid": {"state", "chat", "emoji", "mosaic", "window"},
+    "window": {"state", "files", "chat", "emoji", "mosaic", "grid"},
 }
 PURE = {"base", "files", "editor", "gridfile", "mosaic", "emoji", "chat"}  # no Qt at all
 NO_WIDGETS = {"picture", "session", "cli"}  # Qt Gui, never Qt Widgets
@@ -56,6 +71,22 @@ def include_faults(folder, path, text):
     return faults
 
 
+def room_faults(room, path, text):
+    """The faults of one ui/ file's includes of other rooms of ui/."""
+    faults = []
+    if room not in UI_ROOMS:
+        return [f"{path}: ui/ file in no room of ui/ (one of {', '.join(sorted(UI_ROOMS))})"]
+    for kind, name in INCLUDE.findall(text):
+        parts = name.split("/")
+        if kind != '"' or parts[0] != "ui":
+            continue
+        if len(parts) != 3 or parts[1] not in UI_ROOMS:
+            faults.append(f"{path}: includes {name}, in no room of ui/")
+        elif parts[1] != room and parts[1] not in UI_ROOMS[room]:
+            faults.append(f"{path}: ui/{room}/ includes {name}, a room of ui/ it may not use")
+    return faults
+
+
 def link_faults(folder, path, text):
     """The faults of one library's target_link_libraries() calls."""
     faults = []
@@ -76,9 +107,14 @@ def check_tree(root):
     faults = []
     for folder in BELOW:
         base = root / folder
-        for path in sorted(base.glob("*")):
+        for path in sorted(base.rglob("*")):
             if path.suffix in (".h", ".cpp"):
-                faults += include_faults(folder, path.relative_to(root), path.read_text(errors="replace"))
+                relative = path.relative_to(root)
+                text = path.read_text(errors="replace")
+                faults += include_faults(folder, relative, text)
+                if folder == "ui":
+                    room = relative.parts[1] if len(relative.parts) == 3 else None
+                    faults += room_faults(room, relative, text)
             elif path.name == "CMakeLists.txt":
                 faults += link_faults(folder, path.relative_to(root), path.read_text())
     return faults
@@ -92,7 +128,7 @@ def check_program(program):
 
 def self_check():
     """The checker itself finds what it is there to find."""
-    assert include_faults("gridfile", "x.cpp", '#include "ui/frmmain.h"\n')
+    assert include_faults("gridfile", "x.cpp", '#include "ui/window/frmmain.h"\n')
     assert include_faults("editor", "x.cpp", "#include <QString>\n")
     assert include_faults("base", "x.cpp", '#include "editor/editor.h"\n')
     assert include_faults("files", "x.cpp", '#include "gridfile/gridfile.h"\n')
@@ -102,10 +138,16 @@ def self_check():
     assert link_faults("picture", "CMakeLists.txt", "target_link_libraries(tavolin_picture PUBLIC tavolin_ui)")
     assert link_faults("cli", "CMakeLists.txt", "target_link_libraries(tavolin_cli PUBLIC Qt6::Widgets)")
     assert not link_faults("cli", "CMakeLists.txt", "target_link_libraries(tavolin_cli PUBLIC tavolin_picture)")
-    assert include_faults("session", "x.cpp", '#include "ui/frmmain.h"\n')
+    assert include_faults("session", "x.cpp", '#include "ui/window/frmmain.h"\n')
     assert include_faults("picture", "x.cpp", '#include "session/session.h"\n')
     assert include_faults("session", "x.cpp", "#include <QWidget>\n")
     assert not include_faults("cli", "x.cpp", '#include "session/session.h"\n')
+    assert room_faults("state", "x.cpp", '#include "ui/grid/grid_widget.h"\n')
+    assert room_faults("chat", "x.cpp", '#include "ui/grid/grid_widget.h"\n')
+    assert room_faults("grid", "x.cpp", '#include "ui/frmmain.h"\n')
+    assert room_faults(None, "x.cpp", '#include "ui/state/settings.h"\n')
+    assert not room_faults("window", "x.cpp", '#include "ui/grid/grid_widget.h"\n#include "ui/window/twips.h"\n')
+    assert not room_faults("grid", "x.cpp", '#include "ui/state/settings.h"\n#include "session/session.h"\n')
 
 
 def main():

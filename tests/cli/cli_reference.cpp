@@ -18,7 +18,7 @@
 //     80, in its top left corner, yellow around it)
 //   | jpegpart JPEG X Y W H OUT (that part of the JPEG decoded at full size, as a PNG)
 #include "../qt_support.h"
-#include "ui/frmmain.h"
+#include "ui/window/frmmain.h"
 
 #include <QAction>
 #include <QApplication>

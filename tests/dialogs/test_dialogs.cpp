@@ -3,9 +3,9 @@
 #include "../qt_support.h"
 #include "dialogs/cdlg.h"
 #include "dialogs/qt_file_dialog.h"
-#include "ui/file_commands.h"
-#include "ui/frmmain.h"
-#include "ui/picture_box.h"
+#include "ui/files/file_commands.h"
+#include "ui/window/frmmain.h"
+#include "ui/window/picture_box.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "../editor/test_support.h"
 #include "editor/output_text.h"
-#include "file_support.h"
+#include "../files/file_support.h"
 #include "gridfile/grid_format.h"
 #include "gridfile/gridfile.h"
 #include "files/file_service.h"

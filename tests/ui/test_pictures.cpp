@@ -10,8 +10,8 @@
 #include "picture/swatches.h"
 #include "picture/render.h"
 #include "picture/paste_text.h"
-#include "ui/frmmain.h"
-#include "ui/picture_box.h"
+#include "ui/window/frmmain.h"
+#include "ui/window/picture_box.h"
 
 #include <QBuffer>
 #include <QClipboard>

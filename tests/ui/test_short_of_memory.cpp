@@ -5,8 +5,8 @@
 // output text as they were and nothing new to undo; the window goes on.
 #include "../qt_support.h"
 
-#include "ui/emoji_picker.h"
-#include "ui/settings.h"
+#include "ui/emoji/emoji_picker.h"
+#include "ui/state/settings.h"
 
 #include <QClipboard>
 #include <QLabel>

@@ -1,0 +1,166 @@
+// "Copy for" and "Background emoji" in the real window's grid menu, the
+// parts window, Ctrl+Shift+C for the last chat, and the choices kept between
+// sessions; on the offscreen platform.
+#include "../../qt_support.h"
+#include "chat/targets.h"
+#include "ui/chat/chat_copy.h"
+#include "ui/window/frmmain.h"
+#include "ui/window/picture_box.h"
+#include "ui/state/settings.h"
+
+#include <QClipboard>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace tavolin;
+
+namespace {
+
+QMenu* submenu(QMenu* menu, const QString& name)
+{
+    for (QAction* a : menu->actions()) {
+        if (a->menu() && a->menu()->objectName() == name)
+            return a->menu();
+    }
+    return nullptr;
+}
+
+QString repeated(const QString& s, int n)
+{
+    QString out;
+    for (int i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
+
+} // namespace
+
+class TestChatCopy : public QObject, public test::WindowFixture {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        keepSetting(QStringLiteral("chat/target"), QString());
+        keepSetting(QStringLiteral("chat/background"), QStringLiteral("white"));
+        QVERIFY(openWindow());
+    }
+    void cleanup() { closeWindow(); }
+
+    void copyForDiscordAndKeepIt()
+    {
+        w->editor().choosePaletteEntry(42); // (Y)
+        w->editor().paintCell(0);
+        w->editor().setCurrentCode("(odd)");
+        w->editor().paintCell(1);
+        QMenu* copyFor = submenu(w->gridMenu(), QStringLiteral("menuCopyFor"));
+        QVERIFY(copyFor);
+        emit copyFor->aboutToShow();
+        QStringList entries;
+        for (QAction* a : copyFor->actions())
+            entries << a->text();
+        // 👍 is 1 code point, (odd) 5, ten blanks and the line ends.
+        QCOMPARE(entries, QStringList({"Classic: the output text", "Discord: 1 message, 134 of 2,000",
+                                       "Slack: 1 message, 143 of 4,000", "Telegram: 1 message, 135 of 4,096",
+                                       "WhatsApp: 1 message, 134 of 65,536", "Matrix: 1 message, 373 of 60,000",
+                                       "GitHub: 1 message, 143 of 65,536"}));
+        test::actionIn(copyFor, QStringLiteral("actCopyFor_discord"))->trigger();
+        const QString expected = QStringLiteral("👍(odd)") + repeated(QStringLiteral("⬜"), 10) + '\n' +
+                                 repeated(repeated(QStringLiteral("⬜"), 12) + '\n', 9);
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+        QVERIFY(!w->chatCopy().partsWindow());
+
+        // Ctrl+Shift+C copies for Discord now, and so in the next session.
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(w->picVAL, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+        closeWindow();
+        QVERIFY(openWindow());
+        QCOMPARE(w->chatCopy().lastTarget(), ChatTarget::Discord);
+        emit submenu(w->gridMenu(), QStringLiteral("menuCopyFor"))->aboutToShow();
+        QVERIFY(test::actionIn(submenu(w->gridMenu(), QStringLiteral("menuCopyFor")),
+                               QStringLiteral("actCopyFor_discord"))
+                    ->isChecked());
+        // Classic again: Ctrl+Shift+C is Copy as emoji, the Copy button the output text.
+        w->chatCopy().copyFor(ChatTarget::Classic);
+        QCOMPARE(QGuiApplication::clipboard()->text().toStdString(), w->editor().outputText());
+        QTest::keyClick(w->picVAL, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("🙂🙂")));
+    }
+
+    void partsWindowOverTheLimit()
+    {
+        // 120 custom emoji: Discord counts each as 26, so two messages.
+        w->editor().setCurrentCode(":abc:");
+        w->editor().fillBlanks();
+        const QString row = repeated(QStringLiteral(":abc:"), 12) + '\n';
+        QMenu* copyFor = submenu(w->gridMenu(), QStringLiteral("menuCopyFor"));
+        emit copyFor->aboutToShow();
+        QAction* discord = test::actionIn(copyFor, QStringLiteral("actCopyFor_discord"));
+        QCOMPARE(discord->text(), QStringLiteral("Discord: 2 messages"));
+        discord->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), repeated(row, 6)); // the first part at once
+        QDialog* parts = w->chatCopy().partsWindow();
+        QVERIFY(parts && parts->isVisible());
+        QCOMPARE(parts->windowTitle(), QStringLiteral("Parts for Discord"));
+        QCOMPARE(parts->findChild<QLabel*>(QStringLiteral("lblPart1"))->text(), QStringLiteral("Part 1: 1,878 of 2,000"));
+        QCOMPARE(parts->findChild<QLabel*>(QStringLiteral("lblPart2"))->text(), QStringLiteral("Part 2: 1,252 of 2,000"));
+        QVERIFY(!parts->findChild<QPushButton*>(QStringLiteral("cmdCopyPart3")));
+        QTest::mouseClick(parts->findChild<QPushButton*>(QStringLiteral("cmdCopyPart2")), Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), repeated(row, 4));
+        QTest::mouseClick(parts->findChild<QPushButton*>(QStringLiteral("cmdCopyPart1")), Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), repeated(row, 6));
+        // Slack counts what it is sent, 610 characters: one message, no window.
+        test::actionIn(copyFor, QStringLiteral("actCopyFor_slack"))->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), repeated(row, 10));
+        QVERIFY(!parts->isVisible());
+    }
+
+    void rowTooLongIsTold()
+    {
+        w->editor().setCurrentCode(std::string(4000, 'x'));
+        w->editor().paintCell(0);
+        w->editor().paintCell(1);
+        w->chatCopy().copyFor(ChatTarget::Telegram);
+        QDialog* parts = w->chatCopy().partsWindow();
+        QVERIFY(parts && parts->isVisible());
+        QCOMPARE(parts->findChild<QLabel*>(QStringLiteral("lblRowTooLong"))->text(),
+                 QStringLiteral("Telegram: row 1 is too long for one message (8,011 of 4,096): it is a part of its "
+                                "own, not cut, and the chat may refuse it."));
+        QCOMPARE(QGuiApplication::clipboard()->text().size(), 8011); // the row whole
+    }
+
+    void backgroundEmoji()
+    {
+        w->editor().choosePaletteEntry(42);
+        w->editor().paintCell(0);
+        QMenu* backgrounds = submenu(w->gridMenu(), QStringLiteral("menuBackgroundEmoji"));
+        QVERIFY(backgrounds);
+        QVERIFY(test::actionIn(backgrounds, QStringLiteral("actBackgroundWhite"))->isChecked());
+        test::actionIn(backgrounds, QStringLiteral("actBackgroundBlack"))->trigger();
+        w->chatCopy().copyFor(ChatTarget::Telegram);
+        QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("👍⬛⬛")));
+        // The current emoticon, as its emoji; kept for the next session.
+        w->editor().choosePaletteEntry(22); // (L)
+        QAction* current = test::actionIn(backgrounds, QStringLiteral("actBackgroundCurrent"));
+        current->trigger();
+        QCOMPARE(current->text(), QStringLiteral("The current emoticon ((L))"));
+        w->chatCopy().copyFor(ChatTarget::WhatsApp);
+        QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("👍❤️❤️")));
+        closeWindow();
+        QVERIFY(openWindow());
+        QCOMPARE(w->chatCopy().background(), "(L)");
+        backgrounds = submenu(w->gridMenu(), QStringLiteral("menuBackgroundEmoji"));
+        QVERIFY(test::actionIn(backgrounds, QStringLiteral("actBackgroundCurrent"))->isChecked());
+        // The blank entry as current: the white square.
+        w->editor().choosePaletteEntry(kBlankEntry);
+        test::actionIn(backgrounds, QStringLiteral("actBackgroundCurrent"))->trigger();
+        QCOMPARE(w->chatCopy().background(), std::string(kWhiteBackground));
+        QVERIFY(test::actionIn(backgrounds, QStringLiteral("actBackgroundWhite"))->isChecked());
+    }
+};
+
+QTEST_MAIN(TestChatCopy)
+#include "test_chat_copy.moc"

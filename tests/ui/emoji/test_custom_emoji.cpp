@@ -1,0 +1,374 @@
+// Custom emoji: reading a folder (good, badly named, oversized and damaged
+// files), and in the real window on the offscreen platform: choosing one,
+// painting, saving, loading, rendering, a mosaic of them, and the folders
+// kept between sessions.
+#include "../../qt_support.h"
+#include "gridfile/grid_format.h"
+#include "picture/custom_emoji.h"
+#include "picture/pictures.h"
+#include "picture/render.h"
+#include "ui/emoji/custom_emoji.h"
+#include "ui/emoji/emoji_picker.h"
+#include "ui/window/frmmain.h"
+#include "ui/state/settings.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QListView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tavolin;
+
+namespace {
+
+void write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QImage solid(int w, int h, QColor c)
+{
+    QImage i(w, h, QImage::Format_RGB32);
+    i.fill(c);
+    return i;
+}
+
+quint32 crc32(const QByteArray& data)
+{
+    quint32 crc = 0xFFFFFFFF;
+    for (char ch : data) {
+        crc ^= quint8(ch);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A PNG's signature and header chunk alone, claiming `side` by `side`.
+QByteArray pngHeader(quint32 side)
+{
+    auto be = [](quint32 v) {
+        const char bytes[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        return QByteArray(bytes, 4);
+    };
+    const QByteArray chunk = "IHDR" + be(side) + be(side) + QByteArray("\x08\x06\x00\x00\x00", 5);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + be(13) + chunk + be(crc32(chunk));
+}
+
+QByteArray encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// The fixture folder: two good pictures and one of every kind that is left out.
+void makeFolder(const QString& dir)
+{
+    QVERIFY(solid(64, 32, Qt::red).save(dir + "/good.png"));
+    write(dir + "/party-parrot+1.JPG", encoded(solid(40, 40, QColor(0, 0, 255)), "JPG"));
+    write(dir + "/good.webp", "taken already");           // the name is taken
+    write(dir + "/Bad.png", encoded(solid(4, 4, Qt::red), "PNG")); // capitals
+    write(dir + "/a.b.png", encoded(solid(4, 4, Qt::red), "PNG")); // a dot
+    write(dir + "/notes.txt", "not a picture's name");
+    write(dir + "/" + QString(101, 'x') + ".png", encoded(solid(4, 4, Qt::red), "PNG")); // too long
+    write(dir + "/huge.png", pngHeader(20000));            // 400 megapixels, by its header
+    write(dir + "/broken.png", "\x89PNG but nothing more");
+    const QByteArray jpeg = encoded(solid(200, 200, Qt::green), "JPG");
+    write(dir + "/cut.jpg", jpeg.left(jpeg.size() / 2));  // damaged
+    QVERIFY(QDir(dir).mkdir("folder.png"));                // no file
+}
+
+// A GIF of `frames` frames of one pixel each.
+QByteArray gif(int frames)
+{
+    QByteArray bytes("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\xff", 19);
+    for (int k = 0; k < frames; ++k) {
+        bytes += QByteArray("\x21\xf9\x04\x00\x0a\x00\x00\x00", 8); // a tenth of a second
+        bytes += QByteArray("\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00", 15);
+    }
+    return bytes + ';';
+}
+
+} // namespace
+
+class TestCustomEmoji : public QObject, public test::WindowFixture {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString folder() const { return m_dir.path() + "/emoji"; }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(QDir(m_dir.path()).mkdir("emoji"));
+        makeFolder(folder());
+    }
+    void init()
+    {
+        keepSetting(QStringLiteral("custom/folders"), QStringList());
+        keepSetting(QStringLiteral("mosaic/customEmoji"), false);
+    }
+    void cleanup() { closeWindow(); }
+
+    void namesOfFiles_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("png") << "parrot.png" << ":parrot:";
+        QTest::newRow("signs") << "a_b-c+1.gif" << ":a_b-c+1:";
+        QTest::newRow("upper suffix") << "x.JPEG" << ":x:";
+        QTest::newRow("webp") << "x.webp" << ":x:";
+        QTest::newRow("100") << QString(100, 'a') + ".png" << ":" + QString(100, 'a') + ":";
+        QTest::newRow("101") << QString(101, 'a') + ".png" << "";
+        QTest::newRow("capital") << "Parrot.png" << "";
+        QTest::newRow("space") << "my parrot.png" << "";
+        QTest::newRow("no name") << ".png" << "";
+        QTest::newRow("bmp") << "parrot.bmp" << "";
+        QTest::newRow("no suffix") << "parrot" << "";
+        QTest::newRow("accent") << "café.png" << "";
+    }
+    void namesOfFiles()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, code);
+        QCOMPARE(QString::fromStdString(customEmojiCode(file.toStdString())), code);
+    }
+
+    void readsAFolder()
+    {
+        Result<CustomFolder> read = readCustomEmojiFolder(folder());
+        QVERIFY(!failed(read));
+        const CustomFolder& found = std::get<CustomFolder>(read);
+        QCOMPARE(found.emoji.size(), size_t(2));
+        QCOMPARE(found.emoji[0].code, ":good:");
+        QCOMPARE(found.emoji[1].code, ":party-parrot+1:");
+        QCOMPARE(found.skipped, 5);
+        QCOMPARE(found.unreadable, 3);
+        QVERIFY(!found.tooMany);
+        QVERIFY2(found.firstUnreadable.starts_with("broken.png: Invalid picture"), found.firstUnreadable.c_str());
+        // Drawn at the emoji's size, its shape kept, centred on transparent.
+        const QImage& good = found.emoji[0].picture;
+        QCOMPARE(good.size(), QSize(19, 19));
+        QCOMPARE(QColor(good.pixel(9, 9)), QColor(Qt::red));
+        QCOMPARE(qAlpha(good.pixel(9, 0)), 0);
+        QCOMPARE(found.emoji[0].picture2x.size(), QSize(38, 38));
+        const std::string told = describeCustomFolder(found, folder());
+        QVERIFY2(told.starts_with("Added 2 custom emoji from " + folder().toStdString() + ". 5 files were skipped"),
+                 told.c_str());
+        QVERIFY2(told.find("3 pictures could not be read (broken.png: ") != std::string::npos, told.c_str());
+        // A folder that is not there, or a file.
+        QCOMPARE(failureOf(readCustomEmojiFolder(m_dir.path() + "/gone")).number, int(kErrPathNotFound));
+        QCOMPARE(failureOf(readCustomEmojiFolder(folder() + "/good.png")).number, int(kErrPathFileAccess));
+        // The limits and damage, one file's bytes at a time.
+        QCOMPARE(failureOf(customEmojiFrom(":huge:", pngHeader(20000))).description.substr(0, 30),
+                 "Picture is larger than 100 meg");
+        const QByteArray jpeg = encoded(solid(200, 200, Qt::green), "JPG");
+        QCOMPARE(failureOf(customEmojiFrom(":cut:", jpeg.left(jpeg.size() / 2))).description, "the picture is damaged");
+        QVERIFY(!failed(customEmojiFrom(":whole:", jpeg)));
+    }
+
+    void paintSaveLoadRender()
+    {
+        QVERIFY(openWindow());
+        QVERIFY(w->customEmoji().addFolder(folder()));
+        // What was left out is told in one message.
+        QCOMPARE(warnings.texts.size(), size_t(1));
+        QVERIFY(warnings.texts[0].starts_with("481:Error in AddCustomEmoji.  Error Message: Added 2 custom emoji"));
+        // Chosen (as the picker's Custom tab chooses, below), then painted.
+        w->customEmoji().chooseEntry(0);
+        QCOMPARE(w->editor().currentCode(), ":good:");
+        w->editor().paintCell(0);
+        QVERIFY(w->editor().cells()[0].picture);
+        QVERIFY(w->editor().outputText().starts_with(":good::):)"));
+
+        // Saved as its code; loaded back, the code shows its picture.
+        const std::string saved = writeGridFile(w->editor().state());
+        QVERIFY(saved.starts_with("0\r\n:good:\r\n"));
+        const QString file = m_dir.path() + "/grid.tvl";
+        write(file, QByteArray::fromStdString("0\r\n:party-parrot+1:\r\n:good:\r\n:unknown:\r\n"));
+        w->loadFile(file);
+        QCOMPARE(w->editor().cells()[0].code, ":party-parrot+1:");
+        const QImage drawn = renderComposition(w->editor(), 1, Qt::white);
+        QCOMPARE(QColor(drawn.pixel(11, 11)).blue() > 200 && QColor(drawn.pixel(11, 11)).red() < 50, true);
+        QCOMPARE(QColor(drawn.pixel(22 + 11, 11)), QColor(Qt::red));
+        QVERIFY(!w->editor().cells()[2].picture || w->editor().cells()[2].picture != w->editor().cells()[1].picture);
+
+        // Kept for the next session; a folder gone is told once, then forgotten.
+        closeWindow();
+        QVERIFY(openWindow());
+        QVERIFY(warnings.texts.empty());
+        QCOMPARE(w->customEmoji().folders(), QStringList({folder()}));
+        QVERIFY(w->customEmoji().pictures().customPicture(":good:"));
+        closeWindow();
+        QTemporaryDir other;
+        QVERIFY(QFile::copy(folder() + "/good.png", other.path() + "/gone.png"));
+        keepSetting(QStringLiteral("custom/folders"), QStringList({other.path() + "/nothing", folder()}));
+        QVERIFY(openWindow());
+        QTRY_COMPARE(warnings.texts.size(), size_t(1)); // once the window shows
+        QVERIFY2(warnings.texts[0].starts_with("76:Error in AddCustomEmoji.  Error Message: The folder of custom "
+                                               "emoji " + other.path().toStdString() + "/nothing can no longer"),
+                 warnings.texts[0].c_str());
+        QCOMPARE(w->customEmoji().folders(), QStringList({folder()}));
+        closeWindow();
+        QVERIFY(openWindow());
+        QVERIFY(warnings.texts.empty());
+    }
+
+    // Discord sends an animated custom emoji as "<a:name:ID>", a still one
+    // (a GIF of one frame too) as "<:name:ID>".
+    void animatedCountedAsSent()
+    {
+        QTemporaryDir dir;
+        write(dir.path() + "/dance.gif", gif(2));
+        write(dir.path() + "/still.gif", gif(1));
+        QVERIFY(openWindow());
+        QVERIFY(w->customEmoji().addFolder(dir.path()));
+        QVERIFY(w->customEmoji().pictures().animated(":dance:"));
+        QVERIFY(!w->customEmoji().pictures().animated(":still:"));
+        for (const char* code : {":dance:", ":still:"}) {
+            w->editor().clearAll();
+            w->editor().setCurrentCode(code);
+            w->editor().paintCell(0);
+            // The cell, eleven blanks and the line end; nine rows of twelve blanks.
+            const size_t sent = std::string_view(code).size() + (code == std::string_view(":dance:") ? 22 : 21);
+            QCOMPARE(w->chatCopy().partsFor(ChatTarget::Discord).total, sent + 11 + 1 + 9 * 13);
+        }
+    }
+
+    // A folder spelled another way (a trailing slash, "..", a symbolic link)
+    // is the same folder: registered by its canonical path, and read once.
+    void aFolderSpelledTwoWaysIsOne()
+    {
+        const QString canonical = QFileInfo(folder()).canonicalFilePath();
+        const QString link = m_dir.path() + "/link";
+        QVERIFY(QFile::link(folder(), link));
+        const QStringList spellings = {folder() + "/", folder() + "/../emoji", link, link + "/."};
+        QVERIFY(openWindow());
+        for (const QString& spelled : spellings)
+            QVERIFY(w->customEmoji().addFolder(spelled));
+        QCOMPARE(w->customEmoji().folders(), QStringList({canonical}));
+        QCOMPARE(w->customEmoji().pictures().emoji().size(), size_t(2));
+        closeWindow();
+        // Kept in several spellings by an earlier version: read once, kept once.
+        keepSetting(QStringLiteral("custom/folders"), spellings);
+        QVERIFY(openWindow());
+        QCOMPARE(w->customEmoji().folders(), QStringList({canonical}));
+        QCOMPARE(setting(QStringLiteral("custom/folders"), {}).toStringList(), QStringList({canonical}));
+        QCOMPARE(w->customEmoji().pictures().emoji().size(), size_t(2));
+        QVERIFY(warnings.texts.empty());
+        QFile::remove(link);
+    }
+
+    // At most 10,000 custom emoji from all folders together: two folders of
+    // 6,000 give the first's 6,000 and 4,000 of the second's, the rest told
+    // in the folder's one message, and so again at the next start.
+    void theLimitIsOverAllFolders()
+    {
+        QTemporaryDir dir;
+        const QByteArray png = encoded(solid(1, 1, Qt::red), "PNG");
+        for (const char* name : {"a", "b"}) {
+            QVERIFY(QDir(dir.path()).mkdir(name));
+            for (int k = 0; k < 6000; ++k)
+                write(dir.path() + "/" + name + "/" + name + QString::number(k) + ".png", png);
+        }
+        QVERIFY(openWindow());
+        QVERIFY(w->customEmoji().addFolder(dir.path() + "/a"));
+        QVERIFY(warnings.texts.empty());
+        QVERIFY(w->customEmoji().addFolder(dir.path() + "/b"));
+        QCOMPARE(w->customEmoji().pictures().emoji().size(), size_t(kMaxCustomEmoji));
+        QCOMPARE(warnings.texts.size(), size_t(1));
+        QVERIFY2(warnings.texts[0].find("Added 4000 custom emoji from " + dir.path().toStdString() +
+                                        "/b. At most 10,000 custom emoji are taken, from all folders together") !=
+                     std::string::npos,
+                 warnings.texts[0].c_str());
+        // Full, a third folder adds none and is told so.
+        QVERIFY(QDir(dir.path()).mkdir("c"));
+        write(dir.path() + "/c/c.png", png);
+        warnings.texts.clear();
+        QVERIFY(w->customEmoji().addFolder(dir.path() + "/c"));
+        QVERIFY(!w->customEmoji().pictures().customPicture(":c:"));
+        QCOMPARE(warnings.texts.size(), size_t(1));
+        QCOMPARE(w->customEmoji().folders().size(), 2);
+        closeWindow();
+        QVERIFY(openWindow());
+        QCOMPARE(w->customEmoji().pictures().emoji().size(), size_t(kMaxCustomEmoji));
+        QTRY_COMPARE(warnings.texts.size(), size_t(1)); // once the window shows
+        QVERIFY2(warnings.texts[0].find("/b was read only in part") != std::string::npos, warnings.texts[0].c_str());
+    }
+
+    void customTabInThePicker()
+    {
+        QVERIFY(openWindow());
+        QVERIFY(w->customEmoji().addFolder(folder()));
+        w->openEmojiPicker();
+        EmojiPicker* picker = w->emojiPicker();
+        const int custom = picker->tabCount() - 1;
+        QCOMPARE(picker->tab(custom)->toolTip(), QStringLiteral("Custom"));
+        QTest::mouseClick(picker->tab(custom), Qt::LeftButton);
+        const int first = EmojiPicker::kExtraEntry;
+        QCOMPARE(picker->shownEmoji(), (std::vector<int>{first, first + 1}));
+        QCOMPARE(picker->emojiName(first + 1), QStringLiteral("party-parrot+1"));
+        // Searchable by name, beside the table's emoji.
+        QTest::keyClicks(picker->searchBox(), QStringLiteral("parrot"));
+        const std::vector<int> found = picker->shownEmoji();
+        QVERIFY(std::find(found.begin(), found.end(), first + 1) != found.end());
+        QVERIFY(std::find(found.begin(), found.end(), first) == found.end());
+        // And by its code, typed as a chat takes it.
+        for (const QString& typed : {QStringLiteral(":party-parrot+1:"), QStringLiteral(":party-par")}) {
+            picker->searchBox()->setText(typed);
+            const std::vector<int> byCode = picker->shownEmoji();
+            QVERIFY2(std::find(byCode.begin(), byCode.end(), first + 1) != byCode.end(), qPrintable(typed));
+        }
+        // Chosen like any emoji: it becomes current, with its picture, and paints.
+        QTest::mouseClick(picker->tab(custom), Qt::LeftButton);
+        picker->results()->setCurrentIndex(picker->results()->model()->index(1, 0));
+        QTest::keyClick(picker->results(), Qt::Key_Return);
+        QCOMPARE(w->editor().currentCode(), ":party-parrot+1:");
+        QVERIFY(!picker->isVisible());
+        w->editor().paintCell(3);
+        QCOMPARE(w->editor().cells()[3].picture, w->customEmoji().pictures().customPicture(":party-parrot+1:"));
+    }
+
+    void mosaicOfCustomEmoji()
+    {
+        QVERIFY(openWindow());
+        QVERIFY(w->customEmoji().addFolder(folder()));
+        // A picture of nothing but the blue emoji, as Save picture draws it.
+        w->editor().setCurrentCode(":party-parrot+1:");
+        write(m_dir.path() + "/blue.tvl",
+              QByteArray::fromStdString("0\r\n" + [] {
+                  std::string s;
+                  for (int i = 0; i < 120; ++i)
+                      s += ":party-parrot+1:\r\n";
+                  return s;
+              }()));
+        w->loadFile(m_dir.path() + "/blue.tvl");
+        const QImage picture = renderComposition(w->editor(), 1, Qt::white);
+        w->editor().clearAll();
+        QAction* use = test::actionIn(w->gridMenu(), QStringLiteral("actUseCustomEmoji"));
+        QVERIFY(use && !use->isChecked());
+        // Without the custom emoji no cell takes it; with them every one does.
+        write(m_dir.path() + "/blue.png", encoded(picture, "PNG"));
+        w->makeMosaicFrom(m_dir.path() + "/blue.png");
+        QVERIFY(test::acceptMosaicPreview(*w));
+        QVERIFY(w->editor().cells()[0].code != ":party-parrot+1:");
+        use->setChecked(true);
+        w->makeMosaicFrom(m_dir.path() + "/blue.png");
+        QVERIFY(test::acceptMosaicPreview(*w));
+        for (const GridCell& c : w->editor().cells())
+            QCOMPARE(c.code, ":party-parrot+1:");
+        QVERIFY(setting(QStringLiteral("mosaic/customEmoji"), false).toBool());
+    }
+};
+
+QTEST_MAIN(TestCustomEmoji)
+#include "test_custom_emoji.moc"

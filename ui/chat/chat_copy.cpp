@@ -1,0 +1,184 @@
+#include "ui/chat/chat_copy.h"
+
+#include "editor/code_pictures.h"
+#include "ui/chat/clipboard.h"
+#include "ui/state/settings.h"
+#include "ui/window/warning_box.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tavolin {
+
+namespace {
+
+const QString kTargetKey = QStringLiteral("chat/target");
+const QString kBackgroundKey = QStringLiteral("chat/background");
+const QString kBackgroundCodeKey = QStringLiteral("chat/backgroundCode");
+
+QString text(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+} // namespace
+
+ChatCopy::ChatCopy(QWidget* window, const Editor& editor, CommandRunner run, std::function<void()> copyAsEmoji)
+    : QObject(window), m_window(window), m_editor(editor), m_run(std::move(run)), m_copyAsEmoji(std::move(copyAsEmoji))
+{
+    const std::string name = setting(kTargetKey, QString()).toString().toStdString();
+    m_last = chatTargetNamed(name).value_or(ChatTarget::Classic);
+    const QString which = setting(kBackgroundKey, QStringLiteral("white")).toString();
+    const std::string code = codeFromText(setting(kBackgroundCodeKey, QString()).toString().toStdString());
+    m_background = which == QLatin1String("black")                     ? std::string(kBlackBackground)
+                   : which == QLatin1String("current") && !code.empty() ? code
+                                                                        : std::string(kWhiteBackground);
+}
+
+void ChatCopy::addEntries(QMenu* menu)
+{
+    menu->addSeparator();
+    m_copyMenu = menu->addMenu(QStringLiteral("Copy for"));
+    m_copyMenu->setObjectName(QStringLiteral("menuCopyFor"));
+    // Each entry says whether the text fits now.
+    connect(m_copyMenu, &QMenu::aboutToShow, this, [this] { m_run(kCopyForChatLiteral, [&] { fillCopyMenu(); }); });
+    fillCopyMenu();
+
+    QMenu* backgrounds = menu->addMenu(QStringLiteral("Background emoji"));
+    backgrounds->setObjectName(QStringLiteral("menuBackgroundEmoji"));
+    m_backgrounds = new QActionGroup(backgrounds);
+    auto entry = [&](const char* name, const QString& label, const char* which) {
+        QAction* a = backgrounds->addAction(label);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setCheckable(true);
+        m_backgrounds->addAction(a);
+        connect(a, &QAction::triggered, this,
+                [this, which] { m_run(kCopyForChatLiteral, [&] { chooseBackground(QString::fromLatin1(which)); }); });
+        return a;
+    };
+    QAction* white = entry("actBackgroundWhite", text(kWhiteBackground) + QStringLiteral(" White square"), "white");
+    QAction* black = entry("actBackgroundBlack", text(kBlackBackground) + QStringLiteral(" Black square"), "black");
+    m_currentBackground = entry("actBackgroundCurrent", QStringLiteral("The current emoticon"), "current");
+    const bool isWhite = m_background == kWhiteBackground, isBlack = m_background == kBlackBackground;
+    (isWhite ? white : isBlack ? black : m_currentBackground)->setChecked(true);
+    if (!isWhite && !isBlack)
+        m_currentBackground->setText(QStringLiteral("The current emoticon (") + text(m_background) + ')');
+}
+
+void ChatCopy::chooseBackground(const QString& which)
+{
+    const std::string& current = m_editor.currentCode();
+    if (which == QLatin1String("current") && !current.empty()) {
+        m_background = current;
+        keepSetting(kBackgroundCodeKey, text(current));
+        keepSetting(kBackgroundKey, which);
+        if (m_currentBackground)
+            m_currentBackground->setText(QStringLiteral("The current emoticon (") + text(current) + ')');
+        return;
+    }
+    // The blank entry as the current emoticon means no background of its own.
+    const bool black = which == QLatin1String("black");
+    m_background = black ? kBlackBackground : kWhiteBackground;
+    keepSetting(kBackgroundKey, black ? which : QStringLiteral("white"));
+    if (m_backgrounds && !black)
+        m_backgrounds->actions().constFirst()->setChecked(true);
+}
+
+ChatParts ChatCopy::partsFor(ChatTarget target) const
+{
+    const CodePictures* pictures = m_editor.codePictures();
+    return writeForChat(m_editor.cells(), m_editor.gridSize(), target, m_editor.palette(), m_background,
+                        [pictures](std::string_view code) { return pictures && pictures->animated(code); });
+}
+
+void ChatCopy::fillCopyMenu()
+{
+    m_copyMenu->clear();
+    for (const ChatTargetInfo& t : chatTargets()) {
+        QAction* a = m_copyMenu->addAction(text(describeChatParts(partsFor(t.target), t.target)));
+        a->setObjectName(QStringLiteral("actCopyFor_") + text(t.name));
+        a->setCheckable(true);
+        a->setChecked(t.target == m_last);
+        const ChatTarget target = t.target;
+        connect(a, &QAction::triggered, this, [this, target] { m_run(kCopyForChatLiteral, [&] { copyFor(target); }); });
+    }
+}
+
+void ChatCopy::copyFor(ChatTarget target)
+{
+    m_last = target;
+    keepSetting(kTargetKey, text(chatTargetInfo(target).name));
+    const ChatParts parts = partsFor(target);
+    setClipboardText(text(parts.parts.front()));
+    if (parts.parts.size() > 1 || parts.rowTooLong >= 0)
+        showParts(target, parts);
+    else if (m_partsWindow)
+        m_partsWindow->hide();
+}
+
+void ChatCopy::copyForLastTarget()
+{
+    if (m_last == ChatTarget::Classic)
+        m_copyAsEmoji();
+    else
+        copyFor(m_last);
+}
+
+void ChatCopy::showParts(ChatTarget target, const ChatParts& parts)
+{
+    const ChatTargetInfo& info = chatTargetInfo(target);
+    delete m_partsWindow;
+    m_partsWindow = new QDialog(m_window);
+    m_partsWindow->setObjectName(QStringLiteral("partsWindow"));
+    m_partsWindow->setWindowTitle(QStringLiteral("Parts for ") + text(info.title));
+    auto* layout = new QVBoxLayout(m_partsWindow);
+    const QString count = QString::number(parts.parts.size());
+    auto* intro = new QLabel(
+        QStringLiteral("The picture needs %1 %2 messages: paste them in order, one message each. Part 1 is on the "
+                       "clipboard.")
+            .arg(count, text(info.title)),
+        m_partsWindow);
+    intro->setWordWrap(true);
+    layout->addWidget(intro);
+    if (parts.rowTooLong >= 0) {
+        auto* tooLong = new QLabel(text(describeChatParts(parts, target)) +
+                                       QStringLiteral(": it is a part of its own, not cut, and the chat may refuse it."),
+                                   m_partsWindow);
+        tooLong->setObjectName(QStringLiteral("lblRowTooLong"));
+        tooLong->setWordWrap(true);
+        layout->addWidget(tooLong);
+    }
+    auto* grid = new QGridLayout;
+    for (size_t p = 0; p < parts.parts.size(); ++p) {
+        const QString n = QString::number(p + 1);
+        auto* label = new QLabel(QStringLiteral("Part %1: %2 of %3")
+                                     .arg(n, text(groupedNumber(parts.counts[p])), text(groupedNumber(info.limit))),
+                                 m_partsWindow);
+        label->setObjectName(QStringLiteral("lblPart") + n);
+        auto* copy = new QPushButton(QStringLiteral("Copy"), m_partsWindow);
+        copy->setObjectName(QStringLiteral("cmdCopyPart") + n);
+        copy->setAccessibleName(QStringLiteral("Copy part ") + n);
+        label->setBuddy(copy);
+        const QString partText = text(parts.parts[p]);
+        connect(copy, &QPushButton::clicked, this,
+                [this, partText] { m_run(kCopyForChatLiteral, [&] { setClipboardText(partText); }); });
+        grid->addWidget(label, int(p), 0);
+        grid->addWidget(copy, int(p), 1);
+    }
+    layout->addLayout(grid);
+    auto* close = new QPushButton(QStringLiteral("Close"), m_partsWindow);
+    close->setObjectName(QStringLiteral("cmdClose"));
+    connect(close, &QPushButton::clicked, m_partsWindow, &QDialog::close);
+    layout->addWidget(close, 0, Qt::AlignRight);
+    m_partsWindow->show();
+    m_partsWindow->raise();
+    m_partsWindow->activateWindow();
+}
+
+} // namespace tavolin

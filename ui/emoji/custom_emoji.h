@@ -1,0 +1,72 @@
+#pragma once
+
+#include "base/failure.h"
+#include "editor/editor.h"
+#include "picture/custom_emoji.h"
+#include "ui/chat/chat_copy.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace tavolin {
+
+class EmojiPicker;
+
+// The window's custom emoji: folders of pictures added with "Add custom
+// emoji..." in the grid menu (kept between sessions and read again at the
+// next start; a folder that is gone is told once and forgotten), their
+// pictures for cells whose code is ":name:", the emoji picker's "Custom" tab
+// to find one by name and choose it, and "Use custom emoji" for mosaics.
+class CustomEmojiFolders : public QObject {
+public:
+    // The pictures go before `emoji`'s; `editor` gets chosen emoji, and
+    // `warnings` tells of folders.
+    // Its menu's commands run through `run`.
+    CustomEmojiFolders(QWidget* window, Editor& editor, const CodePictures& emoji, WarningBox& warnings,
+                       CommandRunner run);
+
+    // What cells ask their pictures of.
+    const CustomEmojiPictures& pictures() const { return m_pictures; }
+
+    // Adds "Add custom emoji..." and "Use custom emoji".
+    void addEntries(QMenu* menu);
+
+    // Reads a folder and adds its emoji (told when some were skipped or
+    // could not be read); kept for the next sessions when any were added, by
+    // its canonical path (a folder spelled two ways is kept and read once).
+    // False when the folder could not be read (told).
+    bool addFolder(const QString& folder);
+    // The folders kept, as added.
+    QStringList folders() const { return m_folders; }
+
+    // Whether mosaics choose among the custom emoji too.
+    bool useInMosaics() const;
+
+    // Makes the custom emoji of `code` the current emoticon, with its picture.
+    void choose(const QString& code);
+
+    // The emoji picker's "Custom" tab, searchable by name; entry k of it is
+    // custom emoji k, which chooseEntry makes current.
+    void addPickerTab(EmojiPicker& picker);
+    void chooseEntry(int k);
+
+private:
+    void askForFolder();
+    // How many more custom emoji may be taken.
+    int room() const;
+
+    QWidget* m_window;
+    Editor& m_editor;
+    WarningBox& m_warnings;
+    CommandRunner m_run;
+    CustomEmojiPictures m_pictures;
+    QStringList m_folders;
+    QAction* m_use = nullptr;
+};
+
+} // namespace tavolin

@@ -1,0 +1,58 @@
+#include "ui/files/file_commands.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace tavolin {
+
+std::string currentDirectory()
+{
+    return QDir::toNativeSeparators(QDir::currentPath()).toStdString();
+}
+
+void SessionFolder::remember(const std::string& chosenFile)
+{
+    m_folder = QDir::toNativeSeparators(QFileInfo(QString::fromStdString(chosenFile)).absolutePath()).toStdString();
+}
+
+FileAnswer askForFile(FileDialogBackend& dialogs, OwnerWindow owner, const FileQuestion& question)
+{
+    CDLG dlg(dialogs);
+    FileAnswer answer;
+    try {
+        std::string FileTitle, Filter = question.filter;
+        std::uint32_t flags = question.keepCurrentDirectory ? OFN_NOCHANGEDIR : 0;
+        if (question.save) {
+            dlg.VBGetSaveFileName(answer.name, &FileTitle, true, &Filter, &answer.filterIndex, question.startFolder,
+                                  question.title, question.extension, owner, &flags, false, nullptr);
+        } else {
+            bool ReadOnly = false;
+            dlg.VBGetOpenFileName(answer.name, &FileTitle, true, false, &ReadOnly, question.hideReadOnly, &Filter,
+                                  &answer.filterIndex, question.startFolder, question.title, question.extension,
+                                  owner, &flags, false, nullptr);
+        }
+    } catch (const DialogError&) {
+        answer.name.clear(); // the dialog step failed: there is no file
+    }
+    return answer;
+}
+
+bool LoadCommand(Session& session, FileDialogBackend& dialogs, OwnerWindow owner)
+{
+    // The size mode is left alone until a file is really loaded, so that a
+    // cancelled dialog changes nothing and view and flag stay in step.
+    const FileAnswer file = askForFile(
+        dialogs, owner, {.title = "Load Macro", .filter = kGridFileFilter, .extension = kGridFileExtension,
+                         .startFolder = currentDirectory()});
+    return file.name != "" && session.load(FileSource::file(file.name));
+}
+
+bool SaveCommand(Session& session, FileDialogBackend& dialogs, OwnerWindow owner)
+{
+    const FileAnswer file = askForFile(dialogs, owner,
+                                       {.save = true, .title = "Save Macro", .filter = kGridFileFilter,
+                                        .extension = kGridFileExtension, .startFolder = currentDirectory()});
+    return file.name != "" && session.save(OutputTarget::file(file.name));
+}
+
+} // namespace tavolin

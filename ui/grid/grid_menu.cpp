@@ -1,0 +1,186 @@
+// The grid's context menu and its choices (grid_menu.h).
+#include "ui/grid/grid_menu.h"
+
+#include "ui/chat/chat_copy.h"
+#include "ui/emoji/custom_emoji.h"
+#include "ui/emoji/emoji_choice.h"
+#include "ui/mosaic/mosaic_choices.h"
+#include "ui/state/settings.h"
+#include "ui/window/window_literals.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QColorDialog>
+#include <QMenu>
+
+namespace tavolin {
+
+namespace {
+const QString kSmoothGradientsKey = QStringLiteral("mosaic/smooth");
+} // namespace
+
+GridMenu::GridMenu(Window window, QList<QAction*> pictureActions, const std::array<QAction*, 6>& moveActions,
+                   EmojiChoice& emoji, QAction* moreEmoji, CustomEmojiFolders& customEmoji, ChatCopy& chatCopy,
+                   QList<QAction*> zoomActions)
+    : m_window(std::move(window)), m_pictureActions(std::move(pictureActions)), m_moveActions(moveActions),
+      m_emoji(emoji), m_moreEmoji(moreEmoji), m_customEmoji(customEmoji), m_chatCopy(chatCopy),
+      m_zoomActions(std::move(zoomActions))
+{
+}
+
+QMenu* GridMenu::menu()
+{
+    if (m_gridMenu)
+        return m_gridMenu;
+    m_gridMenu = new QMenu(m_window.window);
+    m_gridMenu->setObjectName(QStringLiteral("gridMenu"));
+    addEditEntries(m_gridMenu);
+    addDrawingEntries(m_gridMenu);
+    addViewEntries(m_gridMenu);
+    m_gridMenu->addActions(m_pictureActions);
+    m_gridMenu->addSeparator();
+    m_diffusion = m_gridMenu->addAction(QStringLiteral("Smooth gradients (error diffusion)"));
+    m_diffusion->setObjectName(QStringLiteral("actErrorDiffusion"));
+    m_diffusion->setCheckable(true);
+    m_diffusion->setChecked(errorDiffusion());
+    // Kept between sessions, and by the mosaic preview under the same key.
+    QObject::connect(m_diffusion, &QAction::toggled, m_window.window, [this](bool on) {
+        m_window.run(literals::kSmoothGradients, [&] { keepSetting(kSmoothGradientsKey, on); });
+    });
+    QObject::connect(m_gridMenu, &QMenu::aboutToShow, m_diffusion, [this] { m_diffusion->setChecked(errorDiffusion()); });
+    addChatBackgroundEntries(m_gridMenu);
+    m_emoji.addEmojiEntries(m_gridMenu, m_moreEmoji);
+    m_customEmoji.addEntries(m_gridMenu);
+    m_chatCopy.addEntries(m_gridMenu);
+    addKeptGridEntries(m_gridMenu);
+    return m_gridMenu;
+}
+
+void GridMenu::popup(int cell, const QPoint& globalPosition)
+{
+    m_menuCell = cell;
+    menu()->popup(globalPosition);
+}
+
+bool GridMenu::errorDiffusion() const
+{
+    return setting(kSmoothGradientsKey, false).toBool();
+}
+
+void GridMenu::showMirror(bool on)
+{
+    if (m_mirrorAction && m_mirrorAction->isChecked() != on)
+        m_mirrorAction->setChecked(on);
+}
+
+void GridMenu::addEditEntries(QMenu* menu)
+{
+    // The keys themselves are the window's shortcuts, which work without the
+    // menu; here they are shown where a user finds them.
+    QAction* undo = menu->addAction(QStringLiteral("Undo"), m_window.window, asCommand(literals::kUndo, [this] { m_window.historyStep(false); }));
+    undo->setObjectName(QStringLiteral("actUndo"));
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QAction* redo = menu->addAction(QStringLiteral("Redo"), m_window.window, asCommand(literals::kUndo, [this] { m_window.historyStep(true); }));
+    redo->setObjectName(QStringLiteral("actRedo"));
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    menu->addSeparator();
+    QAction* paste =
+        menu->addAction(QStringLiteral("Paste codes"), m_window.window, asCommand(literals::kPaste, [this] { m_window.paste(); }));
+    paste->setObjectName(QStringLiteral("actPasteCodes"));
+    paste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+    menu->addSeparator();
+    for (QAction* a : {undo, redo, paste})
+        a->setShortcutContext(Qt::WidgetShortcut); // the keys belong to the window and the boxes
+    QObject::connect(menu, &QMenu::aboutToShow, m_window.window, asCommand(literals::kGridMenu, [this, undo, redo] {
+        undo->setEnabled(m_window.canStep(false));
+        redo->setEnabled(m_window.canStep(true));
+    }));
+}
+
+void GridMenu::addDrawingEntries(QMenu* menu)
+{
+    QAction* fill = menu->addAction(QStringLiteral("Fill region"), m_window.window, asCommand(literals::kGridClick, [this] {
+                                        m_window.fillRegion(m_menuCell);
+                                    }));
+    fill->setObjectName(QStringLiteral("actFillRegion"));
+    fill->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Space));
+    fill->setShortcutContext(Qt::WidgetShortcut); // the key is the focused grid box's
+    m_mirrorAction = menu->addAction(QStringLiteral("Mirror painting"));
+    m_mirrorAction->setObjectName(QStringLiteral("actMirrorPainting"));
+    m_mirrorAction->setCheckable(true);
+    m_mirrorAction->setChecked(m_window.mirror());
+    QObject::connect(m_mirrorAction, &QAction::toggled, m_window.window, [this](bool on) {
+        m_window.run(literals::kMirrorPainting, [&] { m_window.setMirror(on); });
+    });
+    menu->addSeparator();
+    for (QAction* a : m_moveActions)
+        menu->addAction(a);
+    menu->addSeparator();
+}
+
+void GridMenu::addViewEntries(QMenu* menu)
+{
+    // The grid's size and how large it shows.
+    QAction* size = menu->addAction(QStringLiteral("Grid size..."), m_window.window,
+                                    asCommand(literals::kGridSize, [this] { m_window.chooseGridSize(); }));
+    size->setObjectName(QStringLiteral("actGridSize"));
+    size->setToolTip(QStringLiteral("Columns and rows, 1 to 100 each (Ctrl+Z undoes it)"));
+    menu->addActions(m_zoomActions);
+    menu->addSeparator();
+}
+
+void GridMenu::addChatBackgroundEntries(QMenu* menu)
+{
+    // The mosaic preview chooses it too; the same choice, kept between sessions.
+    QMenu* chat = menu->addMenu(QStringLiteral("Chat background"));
+    chat->setObjectName(QStringLiteral("mnuChatBackground"));
+    chat->setToolTip(QStringLiteral("What the grid, Save picture, Copy as picture and mosaics are drawn on"));
+    auto* group = new QActionGroup(chat);
+    const auto entry = [&](const char* name, const QString& caption) {
+        QAction* a = chat->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setCheckable(true);
+        group->addAction(a);
+        return a;
+    };
+    QAction* light = entry("actBackgroundLight", QStringLiteral("Light"));
+    QAction* dark = entry("actBackgroundDark", QStringLiteral("Dark"));
+    QAction* colour = entry("actBackgroundColour", QStringLiteral("Colour..."));
+    const auto showKept = [light, dark, colour] {
+        const std::uint32_t kept = keptChatBackground();
+        (kept == kLightBackground ? light : kept == kDarkBackground ? dark : colour)->setChecked(true);
+    };
+    showKept();
+    QObject::connect(menu, &QMenu::aboutToShow, chat, showKept);
+    QObject::connect(light, &QAction::triggered, chat, [this] {
+        m_window.run(literals::kChatBackground, [&] { m_window.setChatBackground(kLightBackground); });
+    });
+    QObject::connect(dark, &QAction::triggered, chat, [this] {
+        m_window.run(literals::kChatBackground, [&] { m_window.setChatBackground(kDarkBackground); });
+    });
+    QObject::connect(colour, &QAction::triggered, chat, [this, showKept] {
+        const QColor chosen = QColorDialog::getColor(chatBackgroundColour(keptChatBackground()), m_window.window,
+                                                     QStringLiteral("Chat Background"));
+        if (chosen.isValid())
+            m_window.run(literals::kChatBackground, [&] { m_window.setChatBackground(chosen.rgb() & 0xFFFFFF); });
+        showKept(); // a cancelled dialog leaves the choice as it was
+    });
+}
+
+void GridMenu::addKeptGridEntries(QMenu* menu)
+{
+    menu->addSeparator();
+    QAction* restore = menu->addAction(QStringLiteral("Restore unsaved grid"), m_window.window,
+                                       asCommand(literals::kLoadFile, [this] {
+                                           if (KeptGrid* kept = m_window.kept())
+                                               kept->restore(*m_window.warnings);
+                                       }));
+    restore->setObjectName(QStringLiteral("actRestoreUnsaved"));
+    restore->setToolTip(QStringLiteral("Brings back the grid the last session had not saved when it ended"));
+    QObject::connect(menu, &QMenu::aboutToShow, restore, asCommand(literals::kGridMenu, [this, restore] {
+        restore->setVisible(m_window.kept() && m_window.kept()->canRestore());
+    }));
+    restore->setVisible(m_window.kept() && m_window.kept()->canRestore());
+}
+
+} // namespace tavolin

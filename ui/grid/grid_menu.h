@@ -1,0 +1,90 @@
+#pragma once
+
+// The grid's context menu (Shift+right click on a grid box, the menu key or
+// Shift+F10) and its choices: undo, redo and paste codes with their keys;
+// fill region, mirror painting, the flips and shifts; the picture commands
+// and error diffusion; the emoji, custom emoji and chat copies' entries;
+// the grid's size and zoom; "Restore unsaved grid". Made when first asked for.
+
+#include "ui/state/kept_grid.h"
+#include "ui/window/warning_box.h"
+
+#include <QList>
+#include <QPoint>
+
+#include <array>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace tavolin {
+
+class ChatCopy;
+class CustomEmojiFolders;
+class EmojiChoice;
+
+class GridMenu {
+public:
+    // What the menu's entries do in the window.
+    struct Window {
+        QWidget* window;
+        // Runs `work` as one of the window's commands, `literal` naming it.
+        std::function<void(std::string_view literal, const std::function<void()>& work)> run;
+        std::function<void(bool redo)> historyStep;
+        std::function<bool(bool redo)> canStep;
+        std::function<void()> paste;
+        std::function<void(int cell)> fillRegion;
+        std::function<bool()> mirror;
+        std::function<void(bool on)> setMirror;
+        std::function<KeptGrid*()> kept;
+        // The chat's background chosen: kept, and shown on the grid.
+        std::function<void(std::uint32_t background)> setChatBackground;
+        std::function<void()> chooseGridSize; // "Grid size..."
+        WarningBox* warnings;
+    };
+    GridMenu(Window window, QList<QAction*> pictureActions, const std::array<QAction*, 6>& moveActions,
+             EmojiChoice& emoji, QAction* moreEmoji, CustomEmojiFolders& customEmoji, ChatCopy& chatCopy,
+             QList<QAction*> zoomActions = {});
+
+    QMenu* menu();
+    // Opens the menu on grid box `cell`, which Fill region then fills.
+    void popup(int cell, const QPoint& globalPosition);
+    // Whether mosaics carry each cell's colour error to the next cells.
+    bool errorDiffusion() const;
+    // The Mirror painting entry's check shows `on`.
+    void showMirror(bool on);
+
+private:
+    // A slot that runs `work` as a command; the work is held as the
+    // function the command takes, so that running it allocates nothing
+    // outside the command's boundary.
+    template<typename Work>
+    auto asCommand(std::string_view literal, Work work)
+    {
+        return [this, literal, work = std::function<void()>(std::move(work))] { m_window.run(literal, work); };
+    }
+    void addEditEntries(QMenu* menu);
+    void addDrawingEntries(QMenu* menu);
+    void addKeptGridEntries(QMenu* menu);
+    void addChatBackgroundEntries(QMenu* menu);
+    void addViewEntries(QMenu* menu);
+
+    Window m_window;
+    QList<QAction*> m_pictureActions;
+    const std::array<QAction*, 6>& m_moveActions;
+    EmojiChoice& m_emoji;
+    QAction* m_moreEmoji;
+    CustomEmojiFolders& m_customEmoji;
+    ChatCopy& m_chatCopy;
+    QList<QAction*> m_zoomActions;
+    QMenu* m_gridMenu = nullptr;
+    QAction* m_diffusion = nullptr;
+    QAction* m_mirrorAction = nullptr;
+    int m_menuCell = 0; // the grid box the menu was opened on
+};
+
+} // namespace tavolin

@@ -1,0 +1,222 @@
+#include "ui/window/output_box.h"
+
+#include "ui/emoji/emoji_text.h"
+
+#include <QMenu>
+#include <QMimeData>
+#include <QProxyStyle>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+
+namespace tavolin {
+
+namespace {
+
+// The box's height is fixed. At 8.25 points each row of the fixed-pitch font
+// takes 13 pixels, so ten rows need 130 of them: the text starts at the top
+// of the box with no margin, and the horizontal scroll bar is a little
+// thinner than the style's own.
+constexpr int kScrollBarPixels = 12;
+constexpr int kLeftPixels = 2; // white space before the text
+
+class ThinScrollBars : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_ScrollBarExtent)
+            return kScrollBarPixels;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+// Characters that start a new block when inserted: a row holding one cannot
+// be replaced in place.
+bool breaksBlocks(QStringView row)
+{
+    for (const QChar c : row) {
+        const char16_t u = c.unicode();
+        if (u == u'\r' || u == u'\n' || u == 0x2028 || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1)
+            return true;
+    }
+    return false;
+}
+
+// The text's rows, split at each CR LF (a text ending in one has an empty
+// last row, as the box's last block is).
+void splitRows(std::string_view text, std::vector<std::string_view>& rows)
+{
+    rows.clear();
+    for (;;) {
+        const size_t end = text.find("\r\n");
+        if (end == std::string_view::npos) {
+            rows.push_back(text);
+            return;
+        }
+        rows.push_back(text.substr(0, end));
+        text.remove_prefix(end + 2);
+    }
+}
+
+QString fromUtf8(std::string_view bytes)
+{
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+// Raw text of the document or a selection, where each block ends in U+2029:
+// that becomes CR LF, and every other character stays as it is.
+QString withCrLf(const QString& raw)
+{
+    QString out;
+    out.reserve(raw.size() + 16);
+    for (const QChar c : raw) {
+        if (c == QChar::ParagraphSeparator)
+            out += QLatin1String("\r\n");
+        else
+            out += c;
+    }
+    return out;
+}
+
+// Replaces the characters of `block` that differ between `was` (its text)
+// and `now`. The text layout takes a change to lie in the block where its
+// start plus the characters removed and added falls; a change kept inside
+// one row that way lays out and repaints only that row, not the whole box.
+// One replacement does when enough of the row follows it; otherwise (near
+// the row's end) the old characters come out in pieces that each satisfy
+// that, and the new ones go in last, so the row is never wider than either.
+void replaceInRow(QTextCursor& cursor, const QTextBlock& block, QStringView was, QStringView now)
+{
+    qsizetype prefix = 0;
+    while (prefix < was.size() && prefix < now.size() && was[prefix] == now[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < was.size() - prefix && suffix < now.size() - prefix &&
+           was[was.size() - 1 - suffix] == now[now.size() - 1 - suffix])
+        ++suffix;
+    // Whole characters only: a surrogate pair is never split.
+    if (prefix > 0 && was[prefix - 1].isHighSurrogate())
+        --prefix;
+    if (suffix > 0 && was[was.size() - suffix].isLowSurrogate())
+        --suffix;
+    const int from = block.position() + static_cast<int>(prefix);
+    int left = static_cast<int>(was.size() - prefix - suffix);
+    const QString added = now.sliced(prefix, now.size() - prefix - suffix).toString();
+    cursor.setPosition(from);
+    if (left - 1 <= suffix) { // one step
+        cursor.setPosition(from + left, QTextCursor::KeepAnchor);
+        cursor.insertText(added);
+        return;
+    }
+    while (left > 0) {
+        const int piece = std::max(1, std::min(left, (left + static_cast<int>(suffix) + 1) / 2));
+        cursor.setPosition(from);
+        cursor.setPosition(from + piece, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        left -= piece;
+    }
+    if (!added.isEmpty()) {
+        cursor.setPosition(from);
+        cursor.insertText(added);
+    }
+}
+
+} // namespace
+
+OutputBox::OutputBox(const QFont& font, QWidget* parent) : QPlainTextEdit(parent)
+{
+    setFont(font);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTabChangesFocus(true);
+    document()->setDocumentMargin(0);
+    setViewportMargins(kLeftPixels, 0, 0, 0);
+    setBackgroundRole(QPalette::Base); // the margin is the box's white
+    setAutoFillBackground(true);
+    auto* style = new ThinScrollBars;
+    style->setParent(this);
+    horizontalScrollBar()->setStyle(style);
+    new EmojiHighlighter(document()); // each emoji one picture, rows still in step
+}
+
+void OutputBox::showText(std::string_view utf8)
+{
+    if (!replaceChangedRows(utf8)) {
+        setPlainText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+        // Each row keeps its shaped glyphs between layout, cursor and paint.
+        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+            block.layout()->setCacheEnabled(true);
+    }
+    m_shown.assign(utf8);
+    m_hasShown = true;
+}
+
+bool OutputBox::replaceChangedRows(std::string_view text)
+{
+    QTextDocument* doc = document();
+    if (!m_hasShown || doc->isModified())
+        return false; // first text, or the user's edits to discard
+    // Rows are compared as bytes: CR and LF never stand inside a UTF-8
+    // sequence, so a row's bytes decode alone as they do within the text,
+    // and only the rows that differ are decoded at all.
+    splitRows(m_shown, m_wasRows);
+    splitRows(text, m_nowRows);
+    if (m_wasRows.size() != m_nowRows.size() || doc->blockCount() != static_cast<int>(m_nowRows.size()))
+        return false;
+    struct Changed {
+        int row;
+        QString was, now;
+    };
+    std::vector<Changed> changed;
+    for (size_t i = 0; i < m_nowRows.size(); ++i) {
+        if (m_wasRows[i] == m_nowRows[i])
+            continue;
+        QString now = fromUtf8(m_nowRows[i]);
+        if (breaksBlocks(now))
+            return false;
+        changed.push_back({static_cast<int>(i), fromUtf8(m_wasRows[i]), std::move(now)});
+    }
+    if (changed.empty())
+        return true;
+    // As a full replacement does: no undo step, and the box unmodified.
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    QTextCursor cursor(doc);
+    for (const Changed& row : changed)
+        replaceInRow(cursor, doc->findBlockByNumber(row.row), row.was, row.now);
+    doc->setUndoRedoEnabled(undo);
+    doc->setModified(false);
+    return true;
+}
+
+QString OutputBox::exactText() const
+{
+    return withCrLf(document()->toRawText());
+}
+
+QMimeData* OutputBox::createMimeDataFromSelection() const
+{
+    auto* mime = new QMimeData;
+    mime->setText(withCrLf(textCursor().selectedText()));
+    return mime;
+}
+
+void OutputBox::showMenuWith(QAction* emoji, const QPoint& position)
+{
+    QMenu* menu = createStandardContextMenu(position);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // Right after the standard Copy entry.
+    const QList<QAction*> actions = menu->actions();
+    QAction* before = nullptr;
+    for (qsizetype i = 0; i + 1 < actions.size(); ++i) {
+        if (actions[i]->objectName() == QLatin1String("edit-copy"))
+            before = actions[i + 1];
+    }
+    menu->insertAction(before, emoji);
+    menu->popup(viewport()->mapToGlobal(position));
+}
+
+} // namespace tavolin

@@ -1,0 +1,17 @@
+#include "ui/window/warning_box.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace tavolin {
+
+void QtWarningBox::show(int number, std::string_view literal, std::string_view description)
+{
+    const std::string text = warningText(number, literal, description);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Warning"), QString::fromStdString(text),
+                    QMessageBox::Ok, m_parent);
+    box.setObjectName(QStringLiteral("Warning"));
+    box.exec();
+}
+
+} // namespace tavolin
