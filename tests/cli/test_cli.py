@@ -369,6 +369,14 @@ cases = [
                                   ("photo.png", "200,170,41,10", b"240 by 180"),
                                   ("photo.jpg", "4002,0,10,10", b"4001 by 3001"),
                                   ("photo.jpg", "0,2999,4001,3", b"4001 by 3001"))],
+    # Every group left out: nothing to choose from, from the 47 pictures or
+    # from every emoji; nothing written.
+    *[(f"mosaic with every group left out {palette}", ["--mosaic", "photo.png", "--palette", palette, "--without",
+                                                       "smileys-emotion,people-body,animals-nature,food-drink,"
+                                                       "travel-places,activities,objects,symbols,flags,skin-tones",
+                                                       "-o", "old.tvl"], None, 1,
+       b"5:Error in MakeMosaic.  Error Message: Invalid procedure call or argument: every picture is left out; "
+       b"nothing is left to choose from\n", b"", {"old.tvl": b"0\r\n(Y)\r\n"}) for palette in ("classic", "all")],
     # Their defaults are what the window makes.
     ("mosaic with the default choices", ["--mosaic", "picture.png", "--brightness", "0", "--contrast", "0",
                                          "--background", "light", "--crop", "0,0,300,200", "-o", "md.tvl"], None, 0,
@@ -580,6 +588,22 @@ check("groups left out never appear", len(left_out) == 120 and not kept, kept)
 check("a crop gives the mosaic of the cropped photograph",
       made("--mosaic", "photo.png", "--palette", "all", "--crop", "30,20,150,130") ==
       made("--mosaic", "photo_part.png", "--palette", "all"))
+# Every People & Body emoji, drawn: given back as they are, and none of a
+# kind left out alone (toned people are of both kinds).
+def toned(code):
+    return any(0x1F3FB <= ord(ch) <= 0x1F3FF for ch in code)
+
+
+people = [c for c, g in emoji_group.items() if g == "People & Body"]
+write("people.tvl", ("50x44\r\n" + "".join(c + "\r\n" for c in (people + [":)"] * 2200)[:2200])).encode())
+write("people.png", made("--render", "people.tvl"))
+again = codes_of(made("--mosaic", "people.png", "--size", "50x44", "--palette", "all"))
+check("every person drawn is known again", sum(emoji_group.get(c) == "People & Body" for c in again) > 2000 and
+      sum(map(toned, again)) > 1700, (len(again), sum(map(toned, again))))
+for kind, of_kind in (("people-body", lambda c: emoji_group.get(c) == "People & Body"), ("skin-tones", toned)):
+    kept = [c for c in codes_of(made("--mosaic", "people.png", "--size", "50x44", "--palette", "all",
+                                     "--without", kind)) if of_kind(c)]
+    check(f"leaving out only {kind} leaves out every emoji of that kind", not kept, kept[:10])
 check("a crop of a large JPEG gives the mosaic of the crop's own pixels",
       made("--mosaic", "photo.jpg", "--crop", "0,0,120,80") == made("--mosaic", "photo_corner.png"))
 check("a crop to the picture's edge is the picture",
@@ -613,14 +637,14 @@ for columns, rows in SIZES:
     check(f"mosaic at {name}", mosaic == expected(f"mosaic{name}.tvl"))
     check(f"mosaic at {name} is a file of that size", mosaic.startswith(f"{name}\r\n".encode()) and
           len(codes_of(mosaic)) == columns * rows, mosaic[:20])
-for columns, rows in [(12, 10), (30, 30)]:
+for columns, rows, scale in [(12, 10, "1"), (30, 30, "1"), (100, 100, "1"), (100, 100, "4")]:
     name = f"{columns}x{rows}"
     grid = sized_grid(columns, rows) if (columns, rows) != (12, 10) else \
         b"0\r\n" + sized_grid(12, 10).split(b"\r\n", 1)[1]
     write("round.tvl", grid)
-    write("round.png", made("--render", "round.tvl"))
+    write("round.png", made("--render", "round.tvl", "--scale", scale))
     back = made("--mosaic", "round.png", "--size", name)
-    check(f"render then mosaic gives the grid back at {name}", back == grid, back[:40])
+    check(f"render at {scale}x then mosaic gives the grid back at {name}", back == grid, back[:40])
 # --size takes a size within 1..100 a side, and not with --columns.
 for bad in (["--size", "0x5"], ["--size", "101x1"], ["--size", "30"], ["--size", "30x30", "--columns", "15"]):
     run = subprocess.run([app, "--mosaic", "picture.png", *bad, "-o", "x.tvl"], env=env, capture_output=True,
