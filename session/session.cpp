@@ -132,20 +132,29 @@ QImage Session::picture(int scale, const QColor& background) const
     return renderComposition(m_editor, scale, background);
 }
 
-std::optional<QByteArray> Session::pictureBytes(int scale, const QColor& background)
+std::optional<QByteArray> Session::pictureBytes(int scale, const QColor& background, const QByteArray& format)
 {
-    QByteArray png = pngBytes(picture(scale, background));
-    if (png.isEmpty()) {
+    QByteArray bytes = tavolin::pictureBytes(picture(1, background), scale, format);
+    if (bytes.isEmpty()) {
         m_warnings->show(Failure::of(kErrOutOfMemory), literals::kSavePicture);
         return std::nullopt;
     }
-    return png;
+    return bytes;
 }
 
 bool Session::savePicture(const OutputTarget& to, int scale, const QColor& background)
 {
-    const std::optional<QByteArray> png = pictureBytes(scale, background);
-    return png && write(to, std::string_view(png->constData(), size_t(png->size())), literals::kSavePicture);
+    const std::optional<QByteArray> format = pictureFormatFor(to.path);
+    if (!format) {
+        const size_t dot = to.path.find_last_of('.');
+        m_warnings->show({kErrInvalidFileFormat, std::string(errorDescription(kErrInvalidFileFormat)) +
+                                                     ": no picture is written as " + to.path.substr(dot) +
+                                                     "; name it .png, .jpg or another ending of a picture format"},
+                         literals::kSavePicture);
+        return false;
+    }
+    const std::optional<QByteArray> bytes = pictureBytes(scale, background, *format);
+    return bytes && write(to, std::string_view(bytes->constData(), size_t(bytes->size())), literals::kSavePicture);
 }
 
 bool Session::load(const FileSource& from)

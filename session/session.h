@@ -124,10 +124,13 @@ public:
     // The composition as a chat shows it (render.h), at `scale`, on
     // `background`.
     QImage picture(int scale, const QColor& background) const;
-    // The same as PNG bytes; memory that runs short is shown with
-    // SavePicture's literal (nullopt).
-    std::optional<QByteArray> pictureBytes(int scale, const QColor& background);
-    // Writes the PNG of the composition to `to` (SavePicture).
+    // The same as the bytes of a picture file of `format` (render.h,
+    // pictureFormatFor), scaled as it is encoded; memory that runs short is
+    // shown with SavePicture's literal (nullopt).
+    std::optional<QByteArray> pictureBytes(int scale, const QColor& background, const QByteArray& format = "png");
+    // Writes the picture of the composition to `to` (SavePicture) in the
+    // format its name asks for (PNG for a name without an ending); a name
+    // whose ending is no format Qt writes is refused, and nothing written.
     bool savePicture(const OutputTarget& to, int scale, const QColor& background);
 
     // Loads the grid file `from` (LoadFile); standard input is copied up to

@@ -17,6 +17,8 @@ run_pkgs=(cmake g++ make pkg-config qt6-base-dev libgl-dev
 run_pkgs+=(python3 unicode-data unicode-cldr-core libharfbuzz-bin fonts-noto-color-emoji liblzma-dev)
 # The chats' shortcodes (":thumbsup:") come from python3-emoji's aliases.
 run_pkgs+=(python3-emoji)
+# Saved pictures are PNGs compressed with zlib as their rows are scaled.
+run_pkgs+=(zlib1g-dev)
 headless_pkgs=(xvfb xdotool x11-utils imagemagick)
 test_pkgs=("${run_pkgs[@]}" "${headless_pkgs[@]}" googletest libgtest-dev libbenchmark-dev libjpeg62-turbo-dev
            clang libclang-rt-14-dev xclip file

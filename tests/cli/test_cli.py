@@ -588,6 +588,20 @@ check("groups left out never appear", len(left_out) == 120 and not kept, kept)
 check("a crop gives the mosaic of the cropped photograph",
       made("--mosaic", "photo.png", "--palette", "all", "--crop", "30,20,150,130") ==
       made("--mosaic", "photo_part.png", "--palette", "all"))
+# --render writes the format the output's name asks for, where Qt writes it;
+# a name whose ending is no picture format is refused, nothing written.
+for name, magic in (("r.jpg", b"\xff\xd8\xff"), ("r.JPEG", b"\xff\xd8\xff"), ("r.bmp", b"BM"),
+                    ("r.png", b"\x89PNG"), ("r", b"\x89PNG")):
+    run = subprocess.run([app, "--render", "fifty_codes.tvl", "-o", name], env=env, capture_output=True, timeout=60)
+    check(f"render to {name} writes that format", run.returncode == 0 and read(name).startswith(magic),
+          (run.returncode, run.stderr[:200]))
+for name in ("r.tvl", "r.txt"):
+    run = subprocess.run([app, "--render", "fifty_codes.tvl", "-o", name], env=env, capture_output=True, timeout=60)
+    check(f"render to {name} is refused", run.returncode == 1 and not os.path.exists(name) and run.stderr ==
+          b"321:Error in SavePicture.  Error Message: Invalid file format: no picture is written as ." +
+          name.split(".")[1].encode() + b"; name it .png, .jpg or another ending of a picture format\n",
+          (run.returncode, run.stderr[:300]))
+
 # Every People & Body emoji, drawn: given back as they are, and none of a
 # kind left out alone (toned people are of both kinds).
 def toned(code):
