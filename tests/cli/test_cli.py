@@ -177,14 +177,15 @@ def no_threads():
 
 
 def png_of(path, width, height, pixel):
-    """An 8-bit RGB PNG, each pixel from pixel(x, y) as (r, g, b)."""
+    """An 8-bit RGB PNG, each pixel from pixel(x, y) as (r, g, b); RGBA for (r, g, b, a)."""
     import struct
     import zlib
 
     def chunk(kind, body):
         return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
     rows = b"".join(b"\0" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height))
-    write(path, b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+    colour = 6 if len(pixel(0, 0)) == 4 else 2
+    write(path, b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, colour, 0, 0, 0)) +
           chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 
 
@@ -233,6 +234,21 @@ def photo_pixel(x, y):
 png_of("photo.png", 240, 180, photo_pixel)
 png_of("photo_part.png", 150, 130, lambda x, y: photo_pixel(x + 30, y + 20))
 
+
+# A picture with transparent parts (every alpha a fifth of the way, every
+# channel 0 or 255), and the same flattened onto red, exactly.
+def veiled_pixel(x, y):
+    return ((x // 20) % 2 * 255, (y // 20) % 2 * 255, ((x + y) // 30) % 2 * 255, 51 * ((x // 40 + y // 30) % 6))
+
+
+def on_red(x, y):
+    r, g, b, a = veiled_pixel(x, y)
+    return (r * a // 255 + 255 - a, g * a // 255, b * a // 255)
+
+
+png_of("veiled.png", 240, 180, veiled_pixel)
+png_of("veiled_on_red.png", 240, 180, on_red)
+
 USAGE = "usage"  # standard error: "tavolin: <why>" and the usage
 # name, arguments, standard input, status, standard error, standard output,
 # {file: bytes it must hold afterwards}, extra keyword arguments for the run
@@ -280,7 +296,11 @@ cases = [
     *([] if sanitized else [
         ("mosaic from every emoji with no thread to be had", ["--mosaic", "picture.png", "--palette", "all", "-o",
                                                               "mt.tvl"], None, 0, b"", b"",
-         {"mt.tvl": expected("mosaicall12.tvl")}, {"preexec_fn": no_threads})]),
+         {"mt.tvl": expected("mosaicall12.tvl")}, {"preexec_fn": no_threads}),
+        # At 30 by 30 the search shares each sweep among threads, of which none starts.
+        ("a 30 by 30 mosaic with no thread to be had", ["--mosaic", "picture.png", "--size", "30x30", "-o",
+                                                        "m30t.tvl"], None, 0, b"", b"",
+         {"m30t.tvl": expected("mosaic30x30.tvl")}, {"preexec_fn": no_threads})]),
     # Failures: the window's warning on standard error, nothing written.
     ("print a missing file", ["--print", "missing.tvl"], None, 1, warned("missing"), b"", {}),
     ("print a bad grid file", ["--print", "nul_bytes.tvl"], None, 1, warned("bad"), b"", {}),
@@ -622,6 +642,11 @@ check("a crop of a large JPEG gives the mosaic of the crop's own pixels",
       made("--mosaic", "photo.jpg", "--crop", "0,0,120,80") == made("--mosaic", "photo_corner.png"))
 check("a crop to the picture's edge is the picture",
       made("--mosaic", "photo.png", "--crop", "0,0,240,180") == made("--mosaic", "photo.png"))
+for palette in ("classic", "all"):
+    on_red_made = made("--mosaic", "veiled_on_red.png", "--palette", palette, "--background", "#ff0000")
+    check(f"a picture with transparent parts on #ff0000 is the picture flattened onto red ({palette})",
+          made("--mosaic", "veiled.png", "--palette", palette, "--background", "#ff0000") == on_red_made and
+          made("--mosaic", "veiled.png", "--palette", palette) != on_red_made)
 dark = made("--mosaic", "picture.png", "--palette", "all", "--background", "dark")
 check("a mosaic for the dark background chooses other pictures", dark != plain)
 _, _, on_colour = pixels_of_png(made("--render", "fifty_codes.tvl", "--background", "#102030"))
