@@ -209,6 +209,15 @@ public:
         m_step = std::max(1, static_cast<int>(std::sqrt(m_cut.width * m_cut.height / 1.0e6)));
         m_x = binsAlong(image.width, m_cut.x0, m_cut.width, m_width);
         m_y = binsAlong(image.height, m_cut.y0, m_cut.height, m_height);
+        // The pixel nearest each bin's middle, along each side.
+        m_nearestX.resize(static_cast<size_t>(m_width));
+        for (int x = 0; x < m_width; ++x)
+            m_nearestX[static_cast<size_t>(x)] =
+                std::clamp(static_cast<int>(m_cut.x0 + (x + 0.5) * m_cut.width / m_width), 0, image.width - 1);
+        m_nearestY.resize(static_cast<size_t>(m_height));
+        for (int y = 0; y < m_height; ++y)
+            m_nearestY[static_cast<size_t>(y)] =
+                std::clamp(static_cast<int>(m_cut.y0 + (y + 0.5) * m_cut.height / m_height), 0, image.height - 1);
     }
     int width() const { return m_width; }
     int height() const { return m_height; }
@@ -247,14 +256,32 @@ public:
     Sum seen(int x, int y) const
     {
         Sum sum = at(x, y);
-        if (sum.n == 0) {
-            const int px = std::clamp(static_cast<int>(m_cut.x0 + (x + 0.5) * m_cut.width / m_width), 0,
-                                      m_image.width - 1);
-            const int py = std::clamp(static_cast<int>(m_cut.y0 + (y + 0.5) * m_cut.height / m_height), 0,
-                                      m_image.height - 1);
-            add(sum, px, py);
-        }
+        if (sum.n == 0)
+            add(sum, m_nearestX[static_cast<size_t>(x)], m_nearestY[static_cast<size_t>(y)]);
         return sum;
+    }
+
+    // Bin row `y` of the band read as sRGB values (see seen), into `out`.
+    void srgbRow(int y, std::vector<float>& out) const
+    {
+        out.resize(static_cast<size_t>(m_width) * 3);
+        float* o = out.data();
+        const Sum* row = &m_band[static_cast<size_t>(y - m_first) * static_cast<size_t>(m_width)];
+        const std::uint32_t* nearestRow = m_image.pixels + m_image.stride * static_cast<size_t>(m_nearestY[static_cast<size_t>(y)]);
+        for (int x = 0; x < m_width; ++x, o += 3) {
+            const Sum& sum = row[x];
+            if (sum.n == 0 && !m_image.hasAlpha) {
+                // One opaque pixel: its own values.
+                const std::uint32_t p = nearestRow[m_nearestX[static_cast<size_t>(x)]];
+                o[0] = static_cast<float>((p >> 16) & 0xFF), o[1] = static_cast<float>((p >> 8) & 0xFF),
+                o[2] = static_cast<float>(p & 0xFF);
+                continue;
+            }
+            const Sum seenSum = sum.n == 0 ? seen(x, y) : sum;
+            const double n = static_cast<double>(seenSum.n);
+            o[0] = static_cast<float>(seenSum.sr / n), o[1] = static_cast<float>(seenSum.sg / n),
+            o[2] = static_cast<float>(seenSum.sb / n);
+        }
     }
 
     // The bin's own pixels, as far as they are read: its sum, or when its
@@ -287,6 +314,7 @@ private:
     std::uint32_t m_background;
     int m_step = 1;
     BinsAlong m_x, m_y;
+    std::vector<int> m_nearestX, m_nearestY;
     int m_first = 0, m_count = 0;
     std::vector<Sum> m_band;
 };
@@ -310,19 +338,6 @@ std::optional<std::vector<float>> cellDetail(const Bins& bins, int column, int r
         }
     }
     return detail;
-}
-
-// Bin row `y` of the band read as sRGB values (see Bins::seen), into `out`.
-void srgbRow(const Bins& bins, int y, std::vector<float>& out)
-{
-    out.resize(static_cast<size_t>(bins.width()) * 3);
-    float* o = out.data();
-    for (int x = 0; x < bins.width(); ++x, o += 3) {
-        const Sum sum = bins.seen(x, y);
-        const double n = static_cast<double>(sum.n);
-        o[0] = static_cast<float>(sum.sr / n), o[1] = static_cast<float>(sum.sg / n),
-        o[2] = static_cast<float>(sum.sb / n);
-    }
 }
 
 // Whether a cell's detail is the swatch's own: far below what an eye tells
@@ -396,7 +411,7 @@ Swatch swatchOf(int entry, const PixelView& cell, std::uint32_t background)
     s.colour = meanColour(cell, background);
     std::vector<float> srgb, row;
     for (int y = 0; y < kMosaicDetail; ++y) {
-        srgbRow(bins, y, row);
+        bins.srgbRow(y, row);
         srgb.insert(srgb.end(), row.begin(), row.end());
     }
     s.eye = eyeFootprintOf(srgb);
@@ -497,37 +512,51 @@ Mosaic makeMosaic(const PixelView& uncut, int columns, int rows, const std::vect
     // Each swatch's first detail value, side by side: only a swatch whose
     // first value is the cell's need be compared in full.
     std::vector<float> firstValues;
-    // The image read one row of cells at a time: its cells known again, and
-    // its bins' rows handed on to the eye.
-    Bins bins(image, columns, rows, bg, background);
+    if (!adjusted) {
+        firstValues.reserve(pool.size());
+        for (const Swatch* s : pool)
+            firstValues.push_back(firstDetailValue(*s));
+    }
+    // The image read one row of cells at a time, the rows shared among
+    // threads in a large grid: its cells known again, and its bins' rows
+    // blurred across for the eye, then gathered down in order.
+    const Bins bins(image, columns, rows, bg, background);
     EyeSampler eye(bins.width(), bins.height(), columns, rows);
-    std::vector<float> srgb;
-    for (int r = 0; r < rows; ++r) {
-        bins.read(r * kMosaicDetail, kMosaicDetail);
-        for (int c = 0; c < columns && !adjusted; ++c) {
-            const size_t i = static_cast<size_t>(r * columns + c);
-            // A cell that is a swatch's own cell keeps it.
-            const auto detail = cellDetail(bins, c, r);
-            if (!detail)
-                continue;
-            if (firstValues.empty()) {
-                firstValues.reserve(pool.size());
-                for (const Swatch* s : pool)
-                    firstValues.push_back(firstDetailValue(*s));
-            }
-            const float first = detail->front();
-            for (size_t s = 0; s < pool.size(); ++s) {
-                if (std::abs(first - firstValues[s]) <= 1e-4f && sameDetail(*detail, *pool[s])) {
-                    chosen[i] = static_cast<int>(s), fixed[i] = true;
-                    break;
+    const size_t across = static_cast<size_t>(eye.samplesAcross());
+    std::vector<std::array<double, 3>> blurred(static_cast<size_t>(bins.height()) * across);
+    std::vector<char> known(count, 0); // the cells known again (a byte each: threads write them side by side)
+    const size_t bandShares =
+        threadsWorthStarting(static_cast<size_t>(bins.width()) * static_cast<size_t>(bins.height()), kBinsPerThread, 8);
+    runJobs(bandShares, JobThreads::WithCaller, [&](size_t share) {
+        Bins band = bins;
+        std::vector<float> srgb;
+        for (int r = static_cast<int>(share); r < rows; r += static_cast<int>(bandShares)) {
+            band.read(r * kMosaicDetail, kMosaicDetail);
+            for (int c = 0; c < columns && !adjusted; ++c) {
+                const size_t i = static_cast<size_t>(r * columns + c);
+                // A cell that is a swatch's own cell keeps it.
+                const auto detail = cellDetail(band, c, r);
+                if (!detail)
+                    continue;
+                const float first = detail->front();
+                for (size_t s = 0; s < pool.size(); ++s) {
+                    if (std::abs(first - firstValues[s]) <= 1e-4f && sameDetail(*detail, *pool[s])) {
+                        chosen[i] = static_cast<int>(s), known[i] = 1;
+                        break;
+                    }
                 }
             }
+            for (int y = r * kMosaicDetail; y < (r + 1) * kMosaicDetail; ++y) {
+                band.srgbRow(y, srgb);
+                eye.blurAcross(srgb.data(), blurred.data() + static_cast<size_t>(y) * across);
+            }
         }
-        for (int y = r * kMosaicDetail; y < (r + 1) * kMosaicDetail; ++y) {
-            srgbRow(bins, y, srgb);
-            eye.addRow(srgb.data());
-        }
-    }
+    });
+    for (int y = 0; y < bins.height(); ++y)
+        eye.addBlurred(blurred.data() + static_cast<size_t>(y) * across);
+    std::vector<std::array<double, 3>>().swap(blurred);
+    for (size_t i = 0; i < count; ++i)
+        fixed[i] = known[i] != 0;
     auto entriesOf = [&](const std::vector<int>& indices) {
         std::vector<int> entries;
         entries.reserve(indices.size());

@@ -147,18 +147,30 @@ void EyeSampler::addRow(const float* row)
 {
     if (m_row >= m_height)
         return;
-    const int y = m_row++;
-    // Across the row first, then into each row of samples that gathers it,
-    // rows in order as each sample's taps run.
-    for (int i = 0; i < m_across; ++i) {
+    blurAcross(row, m_blurred.data());
+    addBlurred(m_blurred.data());
+}
+
+void EyeSampler::blurAcross(const float* row, std::array<double, 3>* out) const
+{
+    for (int i = 0; i < m_across && !m_tx.empty(); ++i) {
         const Taps& t = m_tx[static_cast<size_t>(i)];
         std::array<double, 3> c{};
         for (size_t k = 0; k < t.weights.size(); ++k) {
             const float* p = row + (static_cast<size_t>(t.first) + k) * 3;
             c[0] += t.weights[k] * p[0], c[1] += t.weights[k] * p[1], c[2] += t.weights[k] * p[2];
         }
-        m_blurred[static_cast<size_t>(i)] = c;
+        out[i] = c;
     }
+}
+
+void EyeSampler::addBlurred(const std::array<double, 3>* blurred)
+{
+    if (m_row >= m_height)
+        return;
+    const int y = m_row++;
+    // Into each row of samples that gathers this row, rows in order as each
+    // sample's taps run.
     while (m_firstOpen < m_ty.size() &&
            m_ty[m_firstOpen].first + static_cast<int>(m_ty[m_firstOpen].weights.size()) <= y)
         ++m_firstOpen;
@@ -170,7 +182,7 @@ void EyeSampler::addRow(const float* row)
         const double w = t.weights[k];
         std::array<double, 3>* out = m_out.data() + j * static_cast<size_t>(m_across);
         for (int i = 0; i < m_across; ++i) {
-            const auto& p = m_blurred[static_cast<size_t>(i)];
+            const auto& p = blurred[i];
             std::array<double, 3>& c = out[i];
             c[0] += w * p[0], c[1] += w * p[1], c[2] += w * p[2];
         }

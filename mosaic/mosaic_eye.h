@@ -150,6 +150,11 @@ public:
     EyeSampler(int width, int height, int columns, int rows);
     // The next row: `width` pixels of three sRGB channel values.
     void addRow(const float* srgb);
+    // The same in two steps: a row's blur across (from any thread), into
+    // samplesAcross() values; then, row after row in order, each row's blur.
+    int samplesAcross() const { return m_across; }
+    void blurAcross(const float* srgb, std::array<double, 3>* out) const;
+    void addBlurred(const std::array<double, 3>* blurred);
     // The samples, once every row is in (zeros for a picture of no pixels).
     std::vector<std::array<double, 3>> take() { return std::move(m_out); }
 

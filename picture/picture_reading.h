@@ -31,7 +31,7 @@ struct MosaicNeed {
 // that, a finer decode changes a 100 by 100 grid no more than the search's
 // near-ties do). At 12 by 10 and 15 by 8 the shorter side is what decides.
 inline constexpr int kMosaicDecodeSide = 256;
-inline constexpr int kMosaicDecodePerCell = 8;
+inline constexpr int kMosaicDecodePerCell = 7;
 // The reduction (1, 2, 4 or 8) a JPEG of `size` (as it shows, turned) is
 // decoded at for `need`.
 int jpegReductionFor(QSize size, const MosaicNeed& need);
