@@ -56,16 +56,28 @@ EyeFootprint eyeFootprintOf(const std::vector<float>& srgb)
     if (srgb.size() != cell * cell * 3)
         return out;
     const CellWeights& w = cellWeights();
+    // The pixels each footprint sample reaches (the others weigh nothing).
+    static const std::array<std::pair<size_t, size_t>, side> reach = [&w] {
+        std::array<std::pair<size_t, size_t>, side> r{};
+        for (size_t f = 0; f < side; ++f) {
+            size_t from = cell, to = 0;
+            for (size_t p = 0; p < cell; ++p)
+                if (w[f][p] != 0)
+                    from = std::min(from, p), to = p + 1;
+            r[f] = {std::min(from, to), to};
+        }
+        return r;
+    }();
     // Across each pixel row first, then down.
-    std::vector<double> across(cell * side * 3, 0.0);
+    std::array<double, cell * side * 3> across{};
     for (size_t py = 0; py < cell; ++py)
         for (size_t f = 0; f < side; ++f)
-            for (size_t px = 0; px < cell; ++px)
+            for (size_t px = reach[f].first; px < reach[f].second; ++px)
                 for (size_t ch = 0; ch < 3; ++ch)
                     across[(py * side + f) * 3 + ch] += w[f][px] * srgb[(py * cell + px) * 3 + ch];
-    std::vector<double> full(side * side * 3, 0.0);
+    std::array<double, side * side * 3> full{};
     for (size_t fy = 0; fy < side; ++fy)
-        for (size_t py = 0; py < cell; ++py)
+        for (size_t py = reach[fy].first; py < reach[fy].second; ++py)
             for (size_t fx = 0; fx < side; ++fx)
                 for (size_t ch = 0; ch < 3; ++ch)
                     full[(fy * side + fx) * 3 + ch] += w[fy][py] * across[(py * side + fx) * 3 + ch];
@@ -77,10 +89,13 @@ EyeFootprint eyeFootprintOf(const std::vector<float>& srgb)
     // gathers the footprints of the cell and its eight neighbours, and the
     // kernel is whole.
     constexpr int n = kEyeSamples;
-    std::array<double, n> whole{};
-    for (int i = 0; i < n; ++i)
-        for (int p = -kEyeReach - kEyeCell; p < 2 * kEyeCell + kEyeReach; ++p)
-            whole[static_cast<size_t>(i)] += eyeWeight(samplePosition(i) - (p + 0.5));
+    static const std::array<double, n> whole = [] {
+        std::array<double, n> w{};
+        for (int i = 0; i < n; ++i)
+            for (int p = -kEyeReach - kEyeCell; p < 2 * kEyeCell + kEyeReach; ++p)
+                w[static_cast<size_t>(i)] += eyeWeight(samplePosition(i) - (p + 0.5));
+        return w;
+    }();
     Lab sum;
     for (int j = 0; j < n; ++j) {
         for (int i = 0; i < n; ++i) {

@@ -41,15 +41,21 @@ std::vector<Swatch> emojiSwatches(const Palette& palette, int firstEntry, const 
         return swatches;
     }
 
-    // Each sheet unpacked, and its swatches made, on a processor of its own.
+    // Each sheet unpacked, and its swatches made, on a processor of its own;
+    // a picture's spread, which does not depend on the background, is the
+    // one made when the program was built.
+    const EmojiSwatchRecord* records = emojiSwatchRecords();
     std::vector<std::optional<Swatch>> made(static_cast<size_t>(emojiCount()));
     onAllProcessors(static_cast<size_t>(emojiSheetCount()), 1, [&](size_t sheet) {
         const std::vector<QImage> pictures = emojiSheet(int(sheet));
         for (size_t k = 0; k < pictures.size(); ++k) {
             const int emoji = int(sheet) * kEmojiSheetSize + int(k);
             if (!standIns.count(emoji)) {
-                made[static_cast<size_t>(emoji)] = swatchOfPicture(firstEntry + emoji, pictures[k], background);
-                made[static_cast<size_t>(emoji)]->kinds = emojiKinds(emoji);
+                Swatch& s = made[static_cast<size_t>(emoji)].emplace(swatchOfPicture(
+                    firstEntry + emoji, pictures[k], background, records ? Spread::Known : Spread::Made));
+                if (records)
+                    s.spread = records[emoji].spread;
+                s.kinds = emojiKinds(emoji);
             }
         }
     });
