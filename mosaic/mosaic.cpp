@@ -227,6 +227,7 @@ public:
     {
         m_first = first, m_count = count;
         m_band.assign(static_cast<size_t>(count) * static_cast<size_t>(m_width), Sum{});
+        m_rowRead.assign(static_cast<size_t>(std::max(0, count)), false);
         if (count <= 0)
             return;
         const int fromRow = m_y.pixels[static_cast<size_t>(first)].first;
@@ -237,6 +238,7 @@ public:
                 continue;
             const std::uint32_t* row = m_image.pixels + m_image.stride * static_cast<size_t>(y);
             Sum* out = &m_band[static_cast<size_t>(by - first) * static_cast<size_t>(m_width)];
+            m_rowRead[static_cast<size_t>(by - first)] = true;
             for (int x = 0; x < m_image.width; x += m_step) {
                 const int bx = m_x.binOf[static_cast<size_t>(x)];
                 if (bx >= 0)
@@ -259,6 +261,16 @@ public:
         if (sum.n == 0)
             add(sum, m_nearestX[static_cast<size_t>(x)], m_nearestY[static_cast<size_t>(y)]);
         return sum;
+    }
+
+    // Whether bin row `y` of the band read is bin row `y - 1` again: no
+    // pixel fell in either, and both take the same row of nearest pixels (a
+    // picture with fewer rows than the bins).
+    bool repeatsRowAbove(int y) const
+    {
+        return y > m_first && y < m_first + m_count && !m_rowRead[static_cast<size_t>(y - m_first)] &&
+               !m_rowRead[static_cast<size_t>(y - 1 - m_first)] &&
+               m_nearestY[static_cast<size_t>(y)] == m_nearestY[static_cast<size_t>(y - 1)];
     }
 
     // Bin row `y` of the band read as sRGB values (see seen), into `out`.
@@ -317,6 +329,7 @@ private:
     std::vector<int> m_nearestX, m_nearestY;
     int m_first = 0, m_count = 0;
     std::vector<Sum> m_band;
+    std::vector<bool> m_rowRead; // per row of the band: whether any pixel fell in it
 };
 
 // One cell's detail: the mean linear colour of each bin, or nothing when a
@@ -547,8 +560,13 @@ Mosaic makeMosaic(const PixelView& uncut, int columns, int rows, const std::vect
                 }
             }
             for (int y = r * kMosaicDetail; y < (r + 1) * kMosaicDetail; ++y) {
+                std::array<double, 3>* row = blurred.data() + static_cast<size_t>(y) * across;
+                if (band.repeatsRowAbove(y)) { // the same blur as the row above
+                    std::copy(row - across, row, row);
+                    continue;
+                }
                 band.srgbRow(y, srgb);
-                eye.blurAcross(srgb.data(), blurred.data() + static_cast<size_t>(y) * across);
+                eye.blurAcross(srgb.data(), row);
             }
         }
     });
