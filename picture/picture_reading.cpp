@@ -80,6 +80,22 @@ Failure mosaicTooLarge(QSize size)
                                     std::to_string(size.height()) + ")"};
 }
 
+Failure pictureTooLargeFor(QSize size, int maxSide)
+{
+    return {kErrInvalidPicture, "Picture is larger than " + std::to_string(maxSide) + " by " + std::to_string(maxSide) +
+                                    " pixels (" + std::to_string(size.width()) + " by " +
+                                    std::to_string(size.height()) + "), far more than an emoji needs"};
+}
+
+void preparePictureReading()
+{
+    // Qt's own allocation limit (128 MB) would refuse pictures well under
+    // the limit stated here; 8 bytes a pixel covers 16-bit pictures too.
+    constexpr int kAllocationMB = int(kMaxMosaicPixels * 8 / (1024 * 1024)) + 1;
+    if (QImageReader::allocationLimit() < kAllocationMB)
+        QImageReader::setAllocationLimit(kAllocationMB);
+}
+
 Failure pictureFileTooLarge()
 {
     return {kErrInvalidPicture, "Picture file is larger than " + std::to_string(kMaxPictureBytes / (1024 * 1024)) +
@@ -94,16 +110,39 @@ Failure damagedPicture()
 namespace {
 
 
-// Reads the picture `device` holds, from its start, for a mosaic.
+// The size of the picture `device` holds, as its header says (a GIF's
+// logical screen, which its decoder draws on, before its frame's), without
+// decoding it; nothing when no header tells it. Leaves the device at its start.
+std::optional<QSize> sizeByHeader(QIODevice& device)
+{
+    if (std::optional<QSize> header = headerSize(device))
+        return header;
+    std::optional<QSize> size;
+    {
+        QImageReader probe(&device);
+        if (probe.size().isValid())
+            size = probe.size();
+    }
+    device.seek(0);
+    return size;
+}
+
+// Reads the picture `device` holds, from its start, for a mosaic of
+// `need`; with its `maxSide`, one wider or taller than that by its header is
+// refused unread.
 Result<MosaicPicture> readPicture(QIODevice& device, const MosaicNeed& need)
 {
     if (device.size() > kMaxPictureBytes)
         return pictureFileTooLarge();
-    // Qt's own allocation limit (128 MB) would refuse pictures well under
-    // the limit stated here; 8 bytes a pixel covers 16-bit pictures too.
-    constexpr int kAllocationMB = int(kMaxMosaicPixels * 8 / (1024 * 1024)) + 1;
-    if (QImageReader::allocationLimit() < kAllocationMB)
-        QImageReader::setAllocationLimit(kAllocationMB);
+    if (need.maxSide > 0) {
+        const std::optional<QSize> side = sizeByHeader(device);
+        if (!side)
+            return Failure{kErrInvalidPicture,
+                           std::string(errorDescription(kErrInvalidPicture)) + ": its size is not in its header"};
+        if (side->width() > need.maxSide || side->height() > need.maxSide)
+            return pictureTooLargeFor(*side, need.maxSide);
+    }
+    preparePictureReading();
     QImageReader reader(&device);
     reader.setAutoTransform(true);
     QSize size = reader.size();
@@ -231,6 +270,21 @@ Status cropInImage(std::optional<Crop>& crop, const MosaicPicture& read)
     const int y1 = std::min<qint64>(read.image.height(), (bottom + k - 1) / k);
     *crop = Crop{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
     return Done{};
+}
+
+Result<MosaicPicture> readMosaicImage(const QString& path, int maxSide)
+{
+    return readMosaicImage(path, MosaicNeed{{}, std::nullopt, maxSide});
+}
+
+Result<MosaicPicture> readMosaicFile(const std::string& path, int maxSide)
+{
+    return readMosaicFile(path, MosaicNeed{{}, std::nullopt, maxSide});
+}
+
+Result<MosaicPicture> readMosaicImage(const QByteArray& bytes, int maxSide)
+{
+    return readMosaicImage(bytes, MosaicNeed{{}, std::nullopt, maxSide});
 }
 
 } // namespace tavolin

@@ -22,6 +22,10 @@ namespace tavolin {
 struct MosaicNeed {
     GridSize grid;
     std::optional<Crop> crop;
+    // With it, a picture wider or taller than this (a GIF's logical screen
+    // too), or one whose header tells no size, is refused before anything is
+    // decoded (pictureTooLargeFor).
+    int maxSide = 0;
 };
 
 // A JPEG is decoded at the smallest of half, a quarter or an eighth of its
@@ -84,5 +88,18 @@ QSize pictureSize(const MosaicPicture& read);
 // `crop`, in the picture's own pixels, as the image read of it takes it;
 // the failure when the crop does not lie wholly within the picture.
 Status cropInImage(std::optional<Crop>& crop, const MosaicPicture& read);
+// The same with the limit of main's readers: with `maxSide`, a picture wider
+// or taller than that (a GIF's logical screen too), or one whose header tells
+// no size, is refused before anything is decoded (pictureTooLargeFor).
+Result<MosaicPicture> readMosaicImage(const QString& path, int maxSide);
+Result<MosaicPicture> readMosaicFile(const std::string& path, int maxSide);
+Result<MosaicPicture> readMosaicImage(const QByteArray& bytes, int maxSide);
+// Readies Qt's picture readers for the pictures read here (raises their
+// allocation limit); the readers below call it, and a thread that starts
+// others reading pictures calls it first, so that none of them changes it
+// while another reads.
+void preparePictureReading();
+// The failure for a picture of `size` over `maxSide` a side.
+Failure pictureTooLargeFor(QSize size, int maxSide);
 
 } // namespace tavolin

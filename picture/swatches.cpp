@@ -29,7 +29,7 @@ namespace {
 // The cell as a saved picture draws it: what a mosaic of a saved picture
 // finds again, and what a chat shows.
 template <typename Picture>
-Swatch swatchOfCell(int entry, const Picture& picture, const QColor& background, Spread spread = Spread::Made)
+Swatch swatchOfCell(int entry, const Picture& picture, const QColor& background, bool spread = true)
 {
     QImage cell(kPictureCell, kPictureCell, QImage::Format_RGB32);
     cell.fill(background);
@@ -40,9 +40,9 @@ Swatch swatchOfCell(int entry, const Picture& picture, const QColor& background,
     else
         painter.drawPixmap(at, picture);
     painter.end();
+    if (!spread)
+        return hashedSwatchOf(entry, pixelView(cell), background.rgb() & 0xFFFFFF);
     Swatch swatch = swatchOf(entry, pixelView(cell), background.rgb() & 0xFFFFFF);
-    if (spread == Spread::Known)
-        return swatch;
     // The picture's own detail, at the size it takes in its cell, without
     // the background.
     if constexpr (std::is_same_v<Picture, QImage>) {
@@ -72,9 +72,14 @@ Swatch swatchOfPicture(int entry, const QPixmap& picture, const QColor& backgrou
     return swatchOfCell(entry, picture, background);
 }
 
-Swatch swatchOfPicture(int entry, const QImage& picture, const QColor& background, Spread spread)
+Swatch swatchOfPicture(int entry, const QImage& picture, const QColor& background)
 {
-    return swatchOfCell(entry, picture, background, spread);
+    return swatchOfCell(entry, picture, background);
+}
+
+Swatch swatchOfPictureCell(int entry, const QImage& picture, const QColor& background)
+{
+    return swatchOfCell(entry, picture, background, false);
 }
 
 std::vector<Swatch> paletteSwatches(const Palette& palette, const QColor& background)

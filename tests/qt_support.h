@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QMenu>
 #include <QTest>
@@ -117,6 +118,7 @@ protected:
     bool openWindow(FileDialogBackend* dialogs = nullptr, bool active = true)
     {
         warnings.texts.clear();
+        warnings.informed.clear();
         w = std::make_unique<frmMAIN>(realPalette(), &warnings, dialogs);
         if (active)
             return showActive(w.get());
@@ -125,12 +127,26 @@ protected:
     }
     void closeWindow() { w.reset(); }
 
+    // The window's area below the menu bar, where the controls stand at
+    // their designed places, and the bar's height (0 while hidden).
+    QSize area() const { return w->clientArea()->size(); }
+    QSize bar() const { return QSize(0, w->menuBarShown() ? w->menuBar()->height() : 0); }
+    // Resizes the window so that the area below the bar is `size`.
+    void resizeArea(QSize size) { w->resize(size + bar()); }
+
     // The grid's cells as a test reaches them: a point inside cell `i` of
     // the grid widget (where a picture box took its clicks), the cell's place
     // in the window, a click on it, the picture it shows, and which cell has
     // the keyboard focus (-1 when the grid has not).
     QPoint inCell(int i) const { return w->picVAL->cellRect(i).topLeft() + QPoint(10, 10); }
-    QRect cellGeometry(int i) const { return w->picVAL->cellGeometry(i); }
+    QRect cellGeometry(int i) const
+    {
+        const QRect r = w->picVAL->cellRect(i);
+        return QRect(w->picVAL->mapTo(w->clientArea(), r.topLeft()), r.size());
+    }
+    // The centre of cell i in the window (below its menu bar), where a
+    // pointer aimed at the window presses.
+    QPoint cellInWindow(int i) const { return w->picVAL->mapTo(w.get(), w->picVAL->cellRect(i).center()); }
     void clickCell(int i, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers modifiers = {})
     {
         QTest::mouseClick(w->picVAL, button, modifiers, inCell(i));

@@ -389,14 +389,15 @@ cases = [
                                   ("photo.png", "200,170,41,10", b"240 by 180"),
                                   ("photo.jpg", "4002,0,10,10", b"4001 by 3001"),
                                   ("photo.jpg", "0,2999,4001,3", b"4001 by 3001"))],
-    # Every group left out: nothing to choose from, from the 47 pictures or
-    # from every emoji; nothing written.
+    # Every group left out: nothing to choose from, from the 47 pictures (of
+    # every group they are of) or from every emoji; nothing written.
     *[(f"mosaic with every group left out {palette}", ["--mosaic", "photo.png", "--palette", palette, "--without",
                                                        "smileys-emotion,people-body,animals-nature,food-drink,"
-                                                       "travel-places,activities,objects,symbols,flags,skin-tones",
+                                                       "travel-places,activities,objects,symbols" + more,
                                                        "-o", "old.tvl"], None, 1,
        b"5:Error in MakeMosaic.  Error Message: Invalid procedure call or argument: every picture is left out; "
-       b"nothing is left to choose from\n", b"", {"old.tvl": b"0\r\n(Y)\r\n"}) for palette in ("classic", "all")],
+       b"nothing is left to choose from\n", b"", {"old.tvl": b"0\r\n(Y)\r\n"})
+      for palette, more in (("classic", ""), ("all", ",flags,skin-tones"))],
     # Their defaults are what the window makes.
     ("mosaic with the default choices", ["--mosaic", "picture.png", "--brightness", "0", "--contrast", "0",
                                          "--background", "light", "--crop", "0,0,300,200", "-o", "md.tvl"], None, 0,

@@ -22,12 +22,12 @@ export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 start_app
 trap 'kill $APP_PID $BUS_PID 2>/dev/null || true; kill $TAVOLIN_XVFB_PID 2>/dev/null || true; rm -rf "$WORK" "$XDG_CONFIG_HOME"' EXIT
 
-/usr/bin/python3 - "$APP_PID" "$WIN" "$UNICORN" <<'PY' || fail "accessibility"
+/usr/bin/python3 - "$APP_PID" "$WIN" "$UNICORN" "$TOP" <<'PY' || fail "accessibility"
 import subprocess, sys, time
 import pyatspi
 from gi.repository import GLib
 
-pid, win, unicorn_name = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+pid, win, unicorn_name, top = int(sys.argv[1]), sys.argv[2], sys.argv[3], int(sys.argv[4])
 
 def fail(message):
     sys.exit("FAIL: " + message)
@@ -71,7 +71,7 @@ for kind in ("object:property-change:accessible-value", "object:property-change:
     pyatspi.Registry.registerEventListener(heard, kind)
 
 def click(x, y):
-    subprocess.run(["xdotool", "mousemove", "--window", win, str(x), str(y), "click", "1"], check=True)
+    subprocess.run(["xdotool", "mousemove", "--window", win, str(x), str(y + top), "click", "1"], check=True)
     time.sleep(0.3)
 
 def act():
@@ -85,7 +85,7 @@ def act():
     time.sleep(0.3)
     # Ctrl+click fills the blank region: every other cell, each announced.
     subprocess.run(["xdotool", "keydown", "ctrl", "mousemove", "--window", win, str(208 + 21 * 11 + 10),
-                    str(8 + 21 * 9 + 10), "click", "1", "keyup", "ctrl"], check=True)
+                    str(top + 8 + 21 * 9 + 10), "click", "1", "keyup", "ctrl"], check=True)
     GLib.timeout_add(1500, lambda: pyatspi.Registry.stop())
     return False
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # "Copy for" in the grid menu of the real window: a grid over Discord's limit
 # opens the parts window, whose Copy buttons put each part on the clipboard;
-# Slack takes it in one message; Ctrl+Shift+C copies for the last chat.
+# Slack takes it in one message; Ctrl+Shift+C copies for the last chat. What
+# Copy for wrote for Slack and GitHub pastes back into the same grid.
 source "$(dirname "$0")/lib.sh"
 # 120 custom emoji: Discord counts each as the 26 characters it sends.
 python3 -c 'import sys; sys.stdout.write("0\r\n" + ":abc:\r\n" * 120)' >custom.tvl
@@ -18,7 +19,7 @@ windows() { xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | wc -l; }
 copy_for() {
   local before
   before=$(windows)
-  xdotool mousemove --window "$WIN" $((208 + 21 * 2 + 10)) 18 keydown shift click 3 keyup shift
+  xdotool mousemove --window "$WIN" $((208 + 21 * 2 + 10)) "$(ay 18)" keydown shift click 3 keyup shift
   for _ in $(seq 1 30); do [ "$(windows)" -gt "$before" ] && break; sleep 0.1; done
   [ "$(windows)" -gt "$before" ] || fail "Shift+right click opened no menu"
   sleep 0.3
@@ -47,4 +48,26 @@ echo -n stale | xclip -selection clipboard
 xdotool key --clearmodifiers ctrl+shift+c
 sleep 0.3
 expect_clipboard whole
+
+# A grid of emoji whose names differ between the platforms, toned and
+# joined ones, a flag, palette codes and blanks, copied for Slack and for
+# GitHub, then Clear and Ctrl+V: the output text is the grid's again.
+kill "$APP_PID"; wait "$APP_PID" 2>/dev/null || true
+python3 -c 'import sys; cells = ["(Y)", "☔", "👋🏼", "🙆‍♀️", "", "🇦🇨", "(L)", "🐞"]
+sys.stdout.write("0\r\n" + "".join(c + "\r\n" for c in cells))' >names.tvl
+XDG_STATE_HOME="$WORK/.state-names" start_app names.tvl
+button copy
+clipboard >output
+for target in 2 6; do
+  copy_for "$target"
+  case $target in
+    2) clipboard | grep -q "^:+1::umbrella_with_rain_drops::wave::skin-tone-3:" || fail "Slack's names: $(clipboard)" ;;
+    6) clipboard | grep -q "^:+1::umbrella:👋🏼:ok_woman:" || fail "GitHub's names: $(clipboard)" ;;
+  esac
+  button clear
+  xdotool key --clearmodifiers ctrl+v
+  sleep 0.5
+  button copy
+  expect_clipboard output
+done
 echo "chat: ok"

@@ -8,7 +8,7 @@ start_app
 
 # Pixel centres of grid cell N at 12 columns.
 cx() { echo $((208 + 21 * ($1 % 12) + 10)); }
-cy() { echo $((8 + 21 * ($1 / 12) + 10)); }
+cy() { ay $((8 + 21 * ($1 / 12) + 10)); }
 at() { xdotool mousemove --window "$WIN" "$(cx "$1")" "$(cy "$1")"; sleep 0.1; }
 
 # grid CODE:CELLS... : the text of a grid holding each CODE at its CELLS

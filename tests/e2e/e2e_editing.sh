@@ -6,10 +6,10 @@ start_app
 
 palette_box 4 5                     # "(Y)"
 # press on cell 2 and drag along the first row to cell 6
-xdotool mousemove --window "$WIN" $((208 + 21 * 2 + 10)) 18 mousedown 1
+xdotool mousemove --window "$WIN" $((208 + 21 * 2 + 10)) "$(ay 18)" mousedown 1
 for c in 3 4 5 6; do
   sleep 0.1
-  xdotool mousemove --window "$WIN" $((208 + 21 * c + 10)) 18
+  xdotool mousemove --window "$WIN" $((208 + 21 * c + 10)) "$(ay 18)"
 done
 sleep 0.1
 xdotool mouseup 1
@@ -25,7 +25,7 @@ sleep 0.3
 button copy
 uniform 12 >fresh
 expect_clipboard fresh
-xdotool mousemove --window "$WIN" $((208 + 21 * 2 + 10)) 18   # back over the grid
+xdotool mousemove --window "$WIN" $((208 + 21 * 2 + 10)) "$(ay 18)"   # back over the grid
 xdotool key --clearmodifiers ctrl+y
 sleep 0.3
 button copy

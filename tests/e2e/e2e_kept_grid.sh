@@ -24,7 +24,7 @@ button copy
 expect_clipboard <(uniform 12)
 # Shift+right click on a grid box opens the grid's menu; Up from no entry
 # chooses its last, "Restore unsaved grid".
-xdotool mousemove --window "$WIN" $((208 + 21 * (40 % 12) + 10)) $((8 + 21 * (40 / 12) + 10))
+xdotool mousemove --window "$WIN" $((208 + 21 * (40 % 12) + 10)) "$(ay $((8 + 21 * (40 / 12) + 10)))"
 xdotool keydown shift; xdotool click 3; xdotool keyup shift; sleep 0.5
 xdotool key Up; sleep 0.2; xdotool key Return; sleep 0.5
 button copy

@@ -23,7 +23,7 @@ trap 'kill $APP_PID $BUS_PID 2>/dev/null || true; kill $TAVOLIN_XVFB_PID 2>/dev/
 xdotool search --onlyvisible --name '^Warning$' >/dev/null 2>&1 && fail "a warning was shown"
 [ "$(client_width)" = $((208 + 30 * 21 + 8)) ] || fail "client width $(client_width): the grid is not 30 wide"
 read -r x y < <(xwininfo -id "$WIN" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')
-[ $((y + 8 + 30 * 21 + 161)) -le 1024 ] && [ $((x + 846)) -le 1280 ] || fail "the window at $x,$y does not fit the screen"
+[ $((y + TOP + 8 + 30 * 21 + 161)) -le 1024 ] && [ $((x + 846)) -le 1280 ] || fail "the window at $x,$y does not fit the screen"
 
 # expected FILE CELL...: the grid's text with "(L)" in each CELL.
 expected() { python3 - "$@" <<'PY'
@@ -48,7 +48,7 @@ xdotool windowmove "$WIN" 0 0 windowsize "$WIN" 1200 1000   # all of it on the 1
 for _ in $(seq 1 30); do [ "$(client_width)" = 1200 ] && break; sleep 0.1; done
 [ "$(client_width)" = 1200 ] || fail "the window could not be made 1200 wide"
 sleep 0.3
-xdotool mousemove --window "$WIN" 210 10 keydown ctrl click 4 click 4 keyup ctrl
+xdotool mousemove --window "$WIN" 210 "$(ay 10)" keydown ctrl click 4 click 4 keyup ctrl
 sleep 0.5
 click $((208 + 31 * 29 + 15)) $((8 + 31 * 24 + 15))    # row 25, column 30
 button copy
@@ -95,7 +95,7 @@ PY
 # A mosaic of a photograph at 30 by 30 ("Make from picture...", OK in its
 # preview), shown at actual size in the window made for the grid: the text
 # copied is the one of `--mosaic --size 30x30`, and the README's screenshot.
-xdotool windowsize "$WIN" $((208 + 30 * 21 + 8)) $((8 + 30 * 21 + 161))
+xdotool windowsize "$WIN" $((208 + 30 * 21 + 8)) $((TOP + 8 + 30 * 21 + 161))
 sleep 0.3
 grid_box 0 30
 xdotool key --clearmodifiers ctrl+0 ctrl+m
@@ -107,7 +107,7 @@ dialog_ready "Mosaic Preview"
 sleep 0.5
 xdotool key Return
 wait_gone "Mosaic Preview"
-xdotool mousemove --window "$WIN" 100 10   # the pointer off the grid
+xdotool mousemove --window "$WIN" 100 "$(ay 10)"   # the pointer off the grid
 sleep 0.5
 button copy
 clipboard >mosaic.txt

@@ -32,7 +32,7 @@ palette_box 4 5          # "(Y)"
 grid_box 0
 palette_box 3 0          # ":D"
 # Right click on the painted cell picks "(Y)"; the next left click paints with it.
-xdotool mousemove --window "$WIN" $((208 + 10)) 18 click 3
+xdotool mousemove --window "$WIN" $((208 + 10)) "$(ay 18)" click 3
 sleep 0.3
 grid_box 5
 button copy
@@ -43,7 +43,7 @@ expect_clipboard picked
 # window (the menu), gone after Escape; the next click still paints "(Y)".
 windows() { xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | wc -l; }
 before=$(windows)
-xdotool mousemove --window "$WIN" $((208 + 21 * 2 + 10)) 18 keydown shift click 3 keyup shift
+xdotool mousemove --window "$WIN" $((208 + 21 * 2 + 10)) "$(ay 18)" keydown shift click 3 keyup shift
 for _ in $(seq 1 30); do [ "$(windows)" -gt "$before" ] && break; sleep 0.1; done
 [ "$(windows)" -gt "$before" ] || fail "Shift+right click opened no menu"
 sleep 0.3                 # the menu takes the keyboard as it opens
@@ -58,14 +58,14 @@ expect_clipboard menu
 # Ten whole rows in the output box (client 208,224, 252 by 145 pixels): ten
 # bands of dark glyph pixels, the last as tall as the first, with light rows
 # between it and the box's bottom edge.
-xdotool mousemove --window "$WIN" 100 10   # the pointer off the box
+xdotool mousemove --window "$WIN" 100 "$(ay 10)"   # the pointer off the box
 sleep 0.3
 import -window "$WIN" "$OUT/e2e-window-rows.png"
-/usr/bin/python3 - "$OUT/e2e-window-rows.png" <<'PY' || fail "the output box does not show ten whole rows"
+/usr/bin/python3 - "$OUT/e2e-window-rows.png" "$TOP" <<'PY' || fail "the output box does not show ten whole rows"
 import sys
 from PIL import Image
 image = Image.open(sys.argv[1]).convert("L")
-left, top, width, height = 208, 224, 252, 145
+left, top, width, height = 208, 224 + int(sys.argv[2]), 252, 145
 inside = image.crop((left + 2, top + 2, left + width - 2, top + height - 2))
 w, h = inside.size
 dark = [any(inside.getpixel((x, y)) < 110 for x in range(w)) for y in range(h)]
@@ -111,7 +111,7 @@ expect_clipboard typed
 # box moves down with the window's bottom, Ctrl+plus and Ctrl+wheel over the
 # grid make its cells 26, 31 then 40 pixels, and a click paints the cell it
 # lands on.
-xdotool windowsize "$WIN" 700 560
+xdotool windowsize "$WIN" 700 $((560 + TOP))
 for _ in $(seq 1 30); do [ "$(client_width)" = 700 ] && break; sleep 0.1; done
 [ "$(client_width)" = 700 ] || fail "the window could not be made 700 wide"
 sleep 0.3
@@ -121,7 +121,7 @@ grid_box 0
 xdotool key --clearmodifiers ctrl+plus ctrl+plus
 sleep 0.3
 click $((208 + 31 * 5 + 15)) $((8 + 31 * 3 + 15))             # cell 41
-xdotool mousemove --window "$WIN" 210 10 keydown ctrl click 4 keyup ctrl   # over the corner: it stays put
+xdotool mousemove --window "$WIN" 210 "$(ay 10)" keydown ctrl click 4 keyup ctrl   # over the corner: it stays put
 sleep 0.3
 click $((208 + 40 * 9 + 20)) $((8 + 40 * 2 + 20))             # cell 33
 click 300 $((560 - 155 + 60))                                 # the output box, at the bottom now

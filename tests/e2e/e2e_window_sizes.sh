@@ -19,9 +19,9 @@ PY
   start_app -- grid.tvl
   sleep 0.5
   button toggle
-  expect_size 468x379 "from $size to 12 by 10"
+  expect_size 468x$((379 + TOP)) "from $size to 12 by 10"
   button toggle
-  expect_size 531x379 "then to 15 by 8"
+  expect_size 531x$((379 + TOP)) "then to 15 by 8"
   kill "$APP_PID"; wait "$APP_PID" 2>/dev/null || true
 done
 echo "e2e_window_sizes: passed"

@@ -1,5 +1,6 @@
 # Sourced by the end-to-end tests: a private display, the program, and helpers
-# that click by window-relative pixel positions (15 twips a pixel).
+# that click by pixel positions in the window's area below its menu bar (15
+# twips a pixel); TOP is the menu bar's height, measured at the first start.
 set -euo pipefail
 APP=$1
 OUT=$2
@@ -23,7 +24,13 @@ fail() {
 }
 
 APP_PID=
+TOP=
 start_app() {   # [ARGUMENT...] for the program
+  if [ -z "$TOP" ] && [ $# -gt 0 ]; then
+    # Measured on a fresh window of the designed grid, with nothing kept.
+    XDG_STATE_HOME="$WORK/.state-measure" start_app
+    kill "$APP_PID"; wait "$APP_PID" 2>/dev/null || true
+  fi
   trap 'kill $APP_PID 2>/dev/null || true; kill $TAVOLIN_XVFB_PID 2>/dev/null || true; rm -rf "$WORK" "$XDG_CONFIG_HOME"' EXIT
   local attempt
   for attempt in 1 2; do
@@ -31,6 +38,8 @@ start_app() {   # [ARGUMENT...] for the program
     APP_PID=$!
     if WIN=$(tavolin_wait_window 'Tavolin-- by Vennaby' "$APP_PID"); then
       sleep 0.5
+      # The designed window is 379 pixels high below the menu bar.
+      [ -n "$TOP" ] || TOP=$(( $(client_height) - 379 ))
       return 0
     fi
     # Only a display that would not take the program is tried again; the
@@ -41,8 +50,10 @@ start_app() {   # [ARGUMENT...] for the program
   fail "no window Tavolin-- by Vennaby"
 }
 
-# click X Y: a left click at a point of the main window
-click() { xdotool mousemove --window "$WIN" "$1" "$2" click 1; sleep 0.25; }
+# ay Y: the window's y of y in the area below the menu bar
+ay() { echo $(( $1 + TOP )); }
+# click X Y: a left click at a point of the area below the menu bar
+click() { xdotool mousemove --window "$WIN" "$1" "$(ay "$2")" click 1; sleep 0.25; }
 
 # Centres of controls, in pixels of the client area.
 palette_box() { click $((8 + 24 * $1 + 10)) $((8 + 24 * $2 + 10)); }        # column, row
@@ -92,3 +103,4 @@ wait_gone() {
   fail "window $1 stayed open"
 }
 client_width() { xwininfo -id "$WIN" | awk '/Width:/ {print $2}'; }
+client_height() { xwininfo -id "$WIN" | awk '/Height:/ {print $2}'; }

@@ -116,7 +116,7 @@ void ChatCopy::copyFor(ChatTarget target)
     keepSetting(kTargetKey, text(chatTargetInfo(target).name));
     const ChatParts parts = partsFor(target);
     setClipboardText(text(parts.parts.front()));
-    if (parts.parts.size() > 1 || parts.rowTooLong >= 0)
+    if (parts.parts.size() > 1 || !parts.rowsTooLong.empty())
         showParts(target, parts);
     else if (m_partsWindow)
         m_partsWindow->hide();
@@ -146,9 +146,13 @@ void ChatCopy::showParts(ChatTarget target, const ChatParts& parts)
         m_partsWindow);
     intro->setWordWrap(true);
     layout->addWidget(intro);
-    if (parts.rowTooLong >= 0) {
+    if (!parts.rowsTooLong.empty()) {
         auto* tooLong = new QLabel(text(describeChatParts(parts, target)) +
-                                       QStringLiteral(": it is a part of its own, not cut, and the chat may refuse it."),
+                                       (parts.rowsTooLong.size() == 1
+                                            ? QStringLiteral(": it is a part of its own, not cut, and the chat may "
+                                                             "refuse it.")
+                                            : QStringLiteral(": each is a part of its own, not cut, and the chat may "
+                                                             "refuse them.")),
                                    m_partsWindow);
         tooLong->setObjectName(QStringLiteral("lblRowTooLong"));
         tooLong->setWordWrap(true);

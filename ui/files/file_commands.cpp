@@ -1,6 +1,7 @@
 #include "ui/files/file_commands.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace tavolin {
@@ -37,21 +38,30 @@ FileAnswer askForFile(FileDialogBackend& dialogs, OwnerWindow owner, const FileQ
     return answer;
 }
 
-bool LoadCommand(Session& session, FileDialogBackend& dialogs, OwnerWindow owner)
+QString fileNameOf(const std::string& path)
+{
+    return QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName();
+}
+
+bool LoadCommand(Session& session, FileDialogBackend& dialogs, OwnerWindow owner, std::string* chosen)
 {
     // The size mode is left alone until a file is really loaded, so that a
     // cancelled dialog changes nothing and view and flag stay in step.
     const FileAnswer file = askForFile(
         dialogs, owner, {.title = "Load Macro", .filter = kGridFileFilter, .extension = kGridFileExtension,
                          .startFolder = currentDirectory()});
+    if (chosen)
+        *chosen = file.name;
     return file.name != "" && session.load(FileSource::file(file.name));
 }
 
-bool SaveCommand(Session& session, FileDialogBackend& dialogs, OwnerWindow owner)
+bool SaveCommand(Session& session, FileDialogBackend& dialogs, OwnerWindow owner, std::string* chosen)
 {
     const FileAnswer file = askForFile(dialogs, owner,
                                        {.save = true, .title = "Save Macro", .filter = kGridFileFilter,
                                         .extension = kGridFileExtension, .startFolder = currentDirectory()});
+    if (chosen)
+        *chosen = file.name;
     return file.name != "" && session.save(OutputTarget::file(file.name));
 }
 

@@ -5,6 +5,8 @@
 #include "editor/editor.h"
 #include "session/session.h"
 
+#include <QString>
+
 namespace tavolin {
 
 // The system's file-type list and default extension for grid files.
@@ -55,11 +57,16 @@ FileAnswer askForFile(FileDialogBackend& dialogs, OwnerWindow owner, const FileQ
 // starting in the current directory, and loads the chosen one. A cancelled
 // dialog changes nothing. Failures of the dialog step are passed over; those
 // of loading show in the warning box. True when a file was loaded.
-bool LoadCommand(Session& session, FileDialogBackend& dialogs, OwnerWindow owner);
+// `chosen`, when given, gets the file's name.
+bool LoadCommand(Session& session, FileDialogBackend& dialogs, OwnerWindow owner, std::string* chosen = nullptr);
 
 // The Save command: asks for a file name in the "Save Macro" save dialog
 // (which asks before replacing a file) and saves the grid there. True when
 // it was saved.
-bool SaveCommand(Session& session, FileDialogBackend& dialogs, OwnerWindow owner);
+bool SaveCommand(Session& session, FileDialogBackend& dialogs, OwnerWindow owner, std::string* chosen = nullptr);
+
+// The name of the file at `path` (as the system names it), without its
+// folder, as the window's words name it.
+QString fileNameOf(const std::string& path);
 
 } // namespace tavolin

@@ -126,6 +126,9 @@ void GridMenu::addViewEntries(QMenu* menu)
     size->setObjectName(QStringLiteral("actGridSize"));
     size->setToolTip(QStringLiteral("Columns and rows, 1 to 100 each (Ctrl+Z undoes it)"));
     menu->addActions(m_zoomActions);
+    // The way back to a hidden menu bar.
+    if (QAction* bar = m_window.window->findChild<QAction*>(QStringLiteral("actShowMenuBar")))
+        menu->addAction(bar);
     menu->addSeparator();
 }
 

@@ -53,6 +53,8 @@ public:
     QMenu* menu();
     // Opens the menu on grid box `cell`, which Fill region then fills.
     void popup(int cell, const QPoint& globalPosition);
+    // The cell Fill region fills when chosen from another menu (the menu bar's).
+    void aimAt(int cell) { m_menuCell = cell; }
     // Whether mosaics carry each cell's colour error to the next cells.
     bool errorDiffusion() const;
     // The Mirror painting entry's check shows `on`.

@@ -101,8 +101,11 @@ void PictureCommands::pasteIntoGrid()
                          literals::kPaste);
         return;
     }
-    const auto codes = pastedCodes(std::string_view(utf8.constData(), size_t(utf8.size())),
-                                   m_editor->gridSize(), m_palette);
+    const std::string background = m_chatBackground ? m_chatBackground() : std::string(kWhiteBackground);
+    const CustomEmojiPictures& custom = m_customEmoji->pictures();
+    const auto codes = pastedCodes(std::string_view(utf8.constData(), size_t(utf8.size())), m_editor->gridSize(),
+                                   m_palette, background,
+                                   [&custom](std::string_view code) { return custom.customPicture(code) != nullptr; });
     if (!codes.empty())
         m_editor->pasteCodes(codes);
 }
@@ -153,6 +156,7 @@ void PictureCommands::makeMosaicOf(const PictureSource& source, std::string_view
         return;
     if (m_preview) // one picture at a time
         m_preview->reject();
+    m_customEmoji->waitForFolders(); // the preview offers every custom emoji
     auto* preview = new MosaicPreview(m_window, std::move(read.image), *m_editor, m_session->mosaics(),
                                       &m_customEmoji->pictures(), *m_warnings, MosaicChoices::kept());
     m_preview = preview;

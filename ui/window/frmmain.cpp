@@ -1,6 +1,7 @@
 #include "ui/window/frmmain.h"
 
 #include "ui/emoji/custom_emoji.h"
+#include "ui/state/settings.h"
 #include "ui/chat/clipboard.h"
 #include "ui/window/control_descriptions.h"
 #include "ui/emoji/emoji_text.h"
@@ -12,7 +13,10 @@
 #include "ui/window/picture_box.h"
 #include "ui/window/window_fonts.h"
 
+#include <QMenuBar>
+
 #include <QApplication>
+#include <QTimer>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -55,6 +59,7 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
         [this](std::string_view literal, const std::function<void()>& work) { command(literal, work); });
     m_editor->setCodePictures(&m_customEmoji->pictures());
     m_history = &m_session->history();
+    m_customEmoji->setPicturesArrived([this] { m_history->unrecorded([this] { m_editor->FillPicsFromTags(); }); });
     m_emoji = std::make_unique<EmojiChoice>(
         this, *m_editor, m_session->emojiPictures(), *m_customEmoji,
         [this](std::string_view literal, const std::function<void()>& work) { command(literal, work); });
@@ -67,11 +72,11 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
     const WindowFonts fonts = windowFonts();
     setFont(fonts.window);
     buildControls(fonts.output);
-    m_sizing = std::make_unique<WindowSizing>(*this, *picVAL, *gridArea, *txtOUT);
+    buildMenuBar();
+    m_sizing = std::make_unique<WindowSizing>(*this, *menuBar(), *m_client, *picVAL, *gridArea, *txtOUT);
     m_drawing = std::make_unique<DrawingTools>(*this, *m_editor, *picVAL);
     m_gestures = &m_drawing->gestures();
     setTabOrder();
-    addShortcuts();
     buildMenus();
     setAcceptDrops(true);
     auto* textBoxDrops = new TextBoxDrops(this, [this](const QString& grid) {
@@ -84,6 +89,9 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
     m_history->clear(); // start-up is nothing to undo
     m_kept = std::make_unique<KeptGrid>(*m_editor, windowStateFolder());
     txtOUT->setFocus();
+    // Settings that could not be read are told once the window shows.
+    if (const QString notice = takeSettingsNotice(); !notice.isEmpty())
+        QTimer::singleShot(0, this, [this, notice] { m_warnings->inform(notice.toStdString()); });
 }
 
 frmMAIN::~frmMAIN()
@@ -95,9 +103,13 @@ frmMAIN::~frmMAIN()
 
 void frmMAIN::buildControls(const QFont& outputFont)
 {
+    // The controls stand in the area below the menu bar, at their places
+    // from its top-left corner.
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("clientArea"));
     for (int k = 0; k < kPaletteSize; ++k) {
         const PaletteEntry& e = m_session->palette().entry(k);
-        auto* box = new PictureBox(k, QAccessible::Button, this);
+        auto* box = new PictureBox(k, QAccessible::Button, m_client);
         box->setObjectName(QStringLiteral("picICON(%1)").arg(k));
         place(box, 120.0f + 360.0f * static_cast<float>(e.column), 120.0f + 360.0f * static_cast<float>(e.row),
               kCellTwips, kCellTwips);
@@ -108,11 +120,11 @@ void frmMAIN::buildControls(const QFont& outputFont)
         picICON[static_cast<size_t>(k)] = box;
     }
 
-    lblLABEL = new QLabel(QStringLiteral("Current:"), this);
+    lblLABEL = new QLabel(QStringLiteral("Current:"), m_client);
     lblLABEL->setObjectName(QStringLiteral("lblLABEL"));
     place(lblLABEL, 120, 2280, 855, 255);
 
-    txtCURRENT = new QLineEdit(this);
+    txtCURRENT = new QLineEdit(m_client);
     txtCURRENT->setObjectName(QStringLiteral("txtCURRENT"));
     place(txtCURRENT, 1080, 2280, 375, 285);
     txtCURRENT->setTextMargins(0, 0, 0, 0);
@@ -124,12 +136,12 @@ void frmMAIN::buildControls(const QFont& outputFont)
         command(literals::kCurrentChange, [&] { m_editor->setCurrentCode(text.toStdString()); });
     });
 
-    picCURRENT = new PictureBox(-1, QAccessible::Graphic, this);
+    picCURRENT = new PictureBox(-1, QAccessible::Graphic, m_client);
     picCURRENT->setObjectName(QStringLiteral("picCURRENT"));
     place(picCURRENT, 1560, 2280, kCellTwips, kCellTwips);
 
     auto button = [this](const char* name, const char* caption, float left, float top, float width) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), this);
+        auto* b = new QPushButton(QString::fromUtf8(caption), m_client);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
         b->setDefault(false);
@@ -148,27 +160,37 @@ void frmMAIN::buildControls(const QFont& outputFont)
     connect(cmdCLEARMATCH, &QPushButton::clicked, this,
             asCommand(literals::kClearMatchClick, [this] { m_editor->clearMatching(); }));
     connect(cmdTOGGLE, &QPushButton::clicked, this, asCommand(literals::kToggleClick, [this] { m_editor->toggle(); }));
-    connect(cmdCOPY, &QPushButton::clicked, this, asCommand(literals::kCopyClick, [this] { copyToClipboard(); }));
+    connect(cmdCOPY, &QPushButton::clicked, this, asCommand(literals::kCopyClick, [this] {
+        copyToClipboard();
+        const QString rows = QString::number(m_editor->gridSize().rows);
+        tell(QStringLiteral("Copied the output text, %1 rows").arg(rows));
+    }));
     connect(cmdLOAD, &QPushButton::clicked, this, asCommand(literals::kLoadFile, [this] {
-        if (LoadCommand(*m_session, *m_dialogs, this))
+        std::string chosen;
+        if (LoadCommand(*m_session, *m_dialogs, this, &chosen)) {
             m_kept->gridSaved();
+            tell(QStringLiteral("Loaded ") + fileNameOf(chosen));
+        }
     }));
     connect(cmdSAVE, &QPushButton::clicked, this, asCommand(literals::kSaveFile, [this] {
-        if (SaveCommand(*m_session, *m_dialogs, this))
+        std::string chosen;
+        if (SaveCommand(*m_session, *m_dialogs, this, &chosen)) {
             m_kept->gridSaved();
+            tell(QStringLiteral("Saved ") + fileNameOf(chosen));
+        }
     }));
 
     // The grid: one widget painting its cells, in an area that scrolls and
     // zooms it; placed with the output box once the Load event lays it out.
     picVAL = new GridWidget(*m_editor);
     picVAL->setBackground(chatBackgroundColour(keptChatBackground())); // the chat's, as mosaics were made for
-    gridArea = new GridArea(picVAL, this);
+    gridArea = new GridArea(picVAL, m_client);
     connect(picVAL, &GridWidget::acted, this, [this](const BoxAction& action) {
         command(action.kind == BoxAction::Paste ? literals::kPaste : literals::kGridClick,
                 [&] { gridBoxActed(action); });
     });
 
-    txtOUT = new OutputBox(outputFont, this);
+    txtOUT = new OutputBox(outputFont, m_client);
     txtOUT->setObjectName(QStringLiteral("txtOUT"));
     // It has no label on screen; screen readers name it.
     txtOUT->setAccessibleName(QStringLiteral("Output text"));
@@ -191,28 +213,6 @@ void frmMAIN::setTabOrder()
     order.push_back(picICON[kBlankEntry]);
     for (size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
-}
-
-void frmMAIN::addShortcuts()
-{
-    auto add = [this](QKeySequence keys, bool redo) {
-        auto* shortcut = new QShortcut(keys, this);
-        connect(shortcut, &QShortcut::activated, this, asCommand(literals::kUndo, [this, redo] {
-            if (!textBoxUndo(*this, redo))
-                historyStep(redo);
-        }));
-    };
-    add(QKeySequence(Qt::CTRL | Qt::Key_Z), false);
-    add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), true);
-    add(QKeySequence(Qt::CTRL | Qt::Key_Y), true);
-    // The picture commands' keys come with their actions (buildMenus).
-    // Ctrl+V reaches the grid from anywhere but the two text boxes, which
-    // take it themselves.
-    auto* paste = new QShortcut(QKeySequence::Paste, this);
-    connect(paste, &QShortcut::activated, this, asCommand(literals::kPaste, [this] {
-        if (!textBoxPaste(*this))
-            pasteIntoGrid();
-    }));
 }
 
 void frmMAIN::commandFailed(const Failure& failure, std::string_view literal) noexcept

@@ -29,6 +29,7 @@
 
 class QAction;
 class QLabel;
+class QMenuBar;
 class QMenu;
 class QLineEdit;
 class QPushButton;
@@ -38,6 +39,7 @@ namespace tavolin {
 
 class ChatCopy;
 class CustomEmojiFolders;
+class MenuBar;
 class EmojiPicker;
 class PictureBox;
 struct BoxAction;
@@ -63,6 +65,17 @@ public:
     void loadFile(const QString& path);
     // The same for a name as bytes, as the command line gives it.
     void loadFile(const std::string& path);
+
+    // The window's area below the menu bar, which holds the controls at
+    // their designed places; the whole window while the bar is hidden.
+    QWidget* clientArea() const { return m_client; }
+    // The menu bar (menu_bar.h), and "Show menu bar" (Ctrl+Shift+M).
+    QMenuBar* menuBar() const;
+    bool menuBarShown() const;
+    void setMenuBarShown(bool on);
+    // Says what a command did, for a few seconds, at the menu bar's right end.
+    void tell(const QString& word);
+    QLabel* actionWord() const;
 
     // The controls, by their names.
     std::array<PictureBox*, kPaletteSize> picICON{};
@@ -190,10 +203,14 @@ private:
 
     void buildControls(const QFont& outputFont);
     void setTabOrder();
-    void addShortcuts();
-    // The window's commands with keys of their own, from one table
-    // (frmmain_commands.cpp).
+    // The window's commands, from one table (frmmain_commands.cpp), and the
+    // menu bar that shows them.
     void buildCommands();
+    void buildMenuBar();
+    void placeMenuBar(); // the bar and the area below it, for the window's size
+    // Help: every key and mouse gesture, and About.
+    void showKeyboardShortcuts();
+    void showAbout();
     void load(); // the window's Load event
 
     // What a click, key or drag on a palette or grid box means.
@@ -231,6 +248,8 @@ private:
     ChatCopy* m_chatCopy = nullptr; // "Copy for" and the background emoji
     CustomEmojiFolders* m_customEmoji = nullptr;
     std::unique_ptr<KeptGrid> m_kept; // the grid kept in the state folder
+    QWidget* m_client = nullptr;      // the area below the menu bar
+    MenuBar* m_menuBar = nullptr;
     std::array<QAction*, 6> m_moveActions{}; // the flips and shifts
     QList<QAction*> m_zoomActions;           // zoom in and out, actual size, fit
 };

@@ -12,6 +12,7 @@
 #include "ui/emoji/custom_emoji.h"
 #include "ui/grid/grid_menu.h"
 #include "ui/grid/grid_size_dialog.h"
+#include "ui/window/menu_bar.h"
 
 #include <QMenu>
 
@@ -20,6 +21,7 @@ namespace tavolin {
 void frmMAIN::buildMenus()
 {
     buildCommands();
+    m_menuBar->setShowAction(findChild<QAction*>(QStringLiteral("actShowMenuBar")));
     // Ctrl+Shift+C copies for the chat last chosen in "Copy for" (a command
     // of the table); for the classic output text (the default) that is Copy
     // as emoji, which has no keys of its own.
@@ -28,6 +30,7 @@ void frmMAIN::buildMenus()
     connect(m_actCopyAsEmoji, &QAction::triggered, this, asCommand(literals::kCopyAsEmoji, [this] { copyAsEmoji(); }));
     const auto run = [this](std::string_view literal, const std::function<void()>& work) { this->command(literal, work); };
     m_chatCopy = new ChatCopy(this, *m_editor, run, [this] { copyAsEmoji(); });
+    m_pictures->setChatBackground([this] { return m_chatCopy->background(); });
     m_gridMenu = std::make_unique<GridMenu>(
         GridMenu::Window{.window = this,
                          .run = run,

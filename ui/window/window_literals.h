@@ -21,6 +21,8 @@ inline constexpr std::string_view kRearrange = ":Error in Rearrange.  Error Mess
 inline constexpr std::string_view kGridSize = ":Error in GridSize.  Error Message: ";
 inline constexpr std::string_view kZoom = ":Error in Zoom.  Error Message: ";
 inline constexpr std::string_view kEmoji = ":Error in ChooseEmoji.  Error Message: ";
+// The menu bar's own commands (Quit, Show menu bar, Help).
+inline constexpr std::string_view kMenuBar = ":Error in MenuBar_Click.  Error Message: ";
 // The menus' check items, and the menus opening.
 inline constexpr std::string_view kMirrorPainting = ":Error in MirrorPainting_Click.  Error Message: ";
 inline constexpr std::string_view kEveryEmoji = ":Error in UseEveryEmoji_Click.  Error Message: ";

@@ -53,7 +53,7 @@ QSize WindowSizing::naturalSize() const
     const GridShape shape = m_grid.shape();
     const QSize room = QSize(shape.columns, shape.rows) * kActualCellSide;
     QSize size(p.gridTop.x() + std::max(room.width(), p.classicRoom.width()) + p.rightMargin,
-               p.gridTop.y() + std::max(room.height(), p.classicRoom.height()) + p.below());
+               menuBarHeight() + p.gridTop.y() + std::max(room.height(), p.classicRoom.height()) + p.below());
     if (const QScreen* shown = m_window.screen()) {
         const QSize frame = m_window.isVisible() ? m_window.frameGeometry().size() - m_window.size() : QSize();
         size = size.boundedTo(shown->availableSize() - frame);
@@ -66,7 +66,8 @@ void WindowSizing::gridSizeChanged()
     QWidget& w = m_window;
     // A window the user has not resized takes the size made for its grid.
     const QSize natural = naturalSize();
-    const QSize least(plan().gridTop.x() + 6 * kActualCellSide + plan().rightMargin, twipsToPixels(kClientHeightTwips));
+    const QSize least(plan().gridTop.x() + 6 * kActualCellSide + plan().rightMargin,
+                      menuBarHeight() + twipsToPixels(kClientHeightTwips));
     w.setMinimumSize(least.boundedTo(natural));
     if (m_naturalSize.isEmpty() || (w.size() == m_naturalSize && !(w.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))) {
         const QSize frame = w.frameGeometry().size() - w.size();
@@ -88,6 +89,25 @@ void WindowSizing::gridSizeChanged()
     placeGridAndOutput();
 }
 
+int WindowSizing::menuBarHeight() const
+{
+    return m_menuBar.isHidden() ? 0 : m_menuBar.sizeHint().height();
+}
+
+void WindowSizing::menuBarChanged()
+{
+    if (m_naturalSize.isEmpty())
+        return;
+    const QSize before = m_naturalSize;
+    const QSize natural = naturalSize();
+    QWidget& w = m_window;
+    w.setMinimumSize(0, 0); // gridSizeChanged sets the least size again
+    if (!(w.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) && w.size() != before)
+        // A window the user resized keeps its area below the bar.
+        w.resize(w.width(), w.height() + natural.height() - before.height());
+    gridSizeChanged();
+}
+
 void WindowSizing::placeGridAndOutput()
 {
     // The output box keeps its height and its distance from the window's
@@ -95,8 +115,12 @@ void WindowSizing::placeGridAndOutput()
     // the grid scrolls in whatever room it has. At the size made for the
     // grid, that is where the layout puts them.
     const WindowPlan& p = plan();
-    const int width = std::max(m_window.width() - p.gridTop.x() - p.rightMargin, 1);
-    const int outputTop = m_window.height() - p.bottomMargin - p.outputHeight;
+    const int bar = menuBarHeight();
+    if (bar)
+        m_menuBar.setGeometry(0, 0, m_window.width(), bar);
+    m_client.setGeometry(0, bar, m_window.width(), m_window.height() - bar);
+    const int width = std::max(m_client.width() - p.gridTop.x() - p.rightMargin, 1);
+    const int outputTop = m_client.height() - p.bottomMargin - p.outputHeight;
     m_output.setGeometry(p.gridTop.x(), outputTop, width, p.outputHeight);
     m_area.setGeometry(p.gridTop.x(), p.gridTop.y(), width,
                           std::max(outputTop - p.gapAboveOutput - p.gridTop.y(), 1));

@@ -49,7 +49,7 @@ class TestDrawing : public QObject, test::WindowFixture {
     QWindow* window() const { return w->windowHandle(); }
     // Cell i's place in the window, and the keyboard focus on it.
     QRect box(int i) const { return cellGeometry(i); }
-    QPoint at(int i) const { return box(i).center(); }
+    QPoint at(int i) const { return cellInWindow(i); }
     void focus(int i) { w->picVAL->focusCell(i); }
     void press(int i, Qt::KeyboardModifiers m = {}) { QTest::mousePress(window(), Qt::LeftButton, m, at(i)); }
     void move(int i) { QTest::mouseMove(window(), at(i)); }
@@ -189,7 +189,7 @@ private slots:
         QVERIFY(w->mirrorAxis()->isVisible());
         QCOMPARE(w->size(), size);
         // On the line between columns 6 and 7, over all ten rows.
-        const QRect axis(w->mirrorAxis()->mapTo(w.get(), QPoint()), w->mirrorAxis()->size());
+        const QRect axis(w->mirrorAxis()->mapTo(w->clientArea(), QPoint()), w->mirrorAxis()->size());
         QCOMPARE(axis, QRect(box(6).x() - 1, box(0).y(), 2, box(119).bottom() + 1 - box(0).y()));
 
         // A stroke across the axis: the line lets the pointer through.
@@ -202,7 +202,7 @@ private slots:
 
         // At 15 columns the axis runs down the middle column, which mirrors onto itself.
         QTest::mouseClick(w->cmdTOGGLE, Qt::LeftButton);
-        QCOMPARE(w->mirrorAxis()->mapTo(w.get(), w->mirrorAxis()->rect().center()).x(), box(7).center().x());
+        QCOMPARE(w->mirrorAxis()->mapTo(w->clientArea(), w->mirrorAxis()->rect().center()).x(), box(7).center().x());
         w->editor().clearAll();
         press(7, Qt::ShiftModifier);
         move(37);

@@ -78,8 +78,8 @@ private slots:
     {
         QCOMPARE(w->gridArea->geometry(), QRect(208, 8, 252, 210));
         QVERIFY(!w->gridArea->horizontalScrollBar()->isVisible() && !w->gridArea->verticalScrollBar()->isVisible());
-        w->resize(700, 600);
-        QTRY_COMPARE(w->size(), QSize(700, 600));
+        resizeArea(QSize(700, 600));
+        QTRY_COMPARE(area(), QSize(700, 600));
         // The output box keeps its height and its place above the bottom;
         // the grid's area takes the rest; the cells stay where they were.
         QCOMPARE(w->txtOUT->geometry(), QRect(208, 600 - 155, 700 - 216, 145));
@@ -87,13 +87,13 @@ private slots:
         QCOMPARE(cellGeometry(13), QRect(208 + 21, 8 + 21, 21, 21));
         // A window the user sized keeps its size through Toggle.
         QTest::mouseClick(w->cmdTOGGLE, Qt::LeftButton);
-        QCOMPARE(w->size(), QSize(700, 600));
+        QCOMPARE(area(), QSize(700, 600));
         QCOMPARE(cellGeometry(15), QRect(208, 8 + 21, 21, 21));
         // Back at the size made for the grid, Toggle sizes the window again.
-        w->resize(531, 379);
-        QTRY_COMPARE(w->size(), QSize(531, 379));
+        resizeArea(QSize(531, 379));
+        QTRY_COMPARE(area(), QSize(531, 379));
         QTest::mouseClick(w->cmdTOGGLE, Qt::LeftButton);
-        QCOMPARE(w->size(), QSize(468, 379));
+        QCOMPARE(area(), QSize(468, 379));
         QCOMPARE(w->txtOUT->geometry(), QRect(208, 224, 252, 145));
 
         // Made smaller than the grid, the grid scrolls; a click still paints
@@ -147,7 +147,7 @@ private slots:
         QCOMPARE(side(), after);
         QCOMPARE(grid()->size(), QSize(12 * after, 10 * after));
         // The window keeps its size, and a click paints the cell it lands on.
-        QCOMPARE(w->size(), QSize(468, 379));
+        QCOMPARE(area(), QSize(468, 379));
         w->editor().choosePaletteEntry(42);
         QTest::mouseClick(grid(), Qt::LeftButton, {}, grid()->cellRect(13).center());
         QVERIFY(w->editor().cell(13).code == "(Y)");
@@ -169,8 +169,8 @@ private slots:
         QVERIFY(shown.contains(grid()->cellRect(119)));
         QCOMPARE(grid()->cellAtGlobal(grid()->mapToGlobal(grid()->cellRect(0).center())), -1); // scrolled away
         // Fit: the largest cells with which the whole grid shows.
-        w->resize(700, 600);
-        QTRY_COMPARE(w->size(), QSize(700, 600));
+        resizeArea(QSize(700, 600));
+        QTRY_COMPARE(area(), QSize(700, 600));
         w->zoomToFit();
         QCOMPARE(side(), qMin((700 - 216) / 12, (600 - 169) / 10));
         QTRY_VERIFY(!w->gridArea->verticalScrollBar()->isVisible());
@@ -179,6 +179,29 @@ private slots:
         // The menu offers the zoom beside the drawing tools.
         for (const char* name : {"actZoomIn", "actZoomOut", "actActualSize", "actFitToWindow"})
             QVERIFY2(test::actionIn(w->gridMenu(), QString::fromLatin1(name)), name);
+    }
+
+    // Zoomed out, the grid is narrower than its room: a stroke from a row's
+    // last cell past the grid's right edge (still over its room, beside the
+    // next row's first cell's row) paints that cell alone, at every row.
+    void aStrokePastTheRightEdgePaintsItsCellOnly()
+    {
+        for (int i = 0; i < 20; ++i)
+            w->zoomOut();
+        QCOMPARE(side(), kSmallestCellSide);
+        const QWidget* room = w->gridArea->viewport();
+        QVERIFY(room->mapTo(w.get(), QPoint(room->width(), 0)).x() > cellInWindow(11).x() + 4 * side());
+        w->editor().choosePaletteEntry(42);
+        for (const int last : {11, 59, 119}) {
+            w->editor().clearAll();
+            const QPoint from = cellInWindow(last);
+            QTest::mousePress(w->windowHandle(), Qt::LeftButton, {}, from);
+            for (int dx = side() / 2; dx <= 3 * side(); dx += side() / 2)
+                QTest::mouseMove(w->windowHandle(), from + QPoint(dx, 0));
+            QTest::mouseRelease(w->windowHandle(), Qt::LeftButton, {}, from + QPoint(3 * side(), 0));
+            for (int i = 0; i < 120; ++i)
+                QCOMPARE(w->editor().cell(i).code, std::string(i == last ? "(Y)" : ""));
+        }
     }
 
     void picturesDrawnForTheZoomsSize()
@@ -316,7 +339,7 @@ private slots:
         w->history().undo();
         QCOMPARE(w->editor().gridSize(), kDesignedSize);
         QVERIFY(w->editor().cell(119).code == "(Y)");
-        QCOMPARE(w->size(), QSize(468, 379));
+        QCOMPARE(area(), QSize(468, 379));
         QCOMPARE(cellGeometry(119), QRect(208 + 21 * 11, 8 + 21 * 9, 21, 21));
     }
 
@@ -342,8 +365,9 @@ private slots:
             w->editor().setGridSize(size);
             QTest::qWait(20); // the platform settles each resize, as between a user's changes
         }
-        QTRY_COMPARE(w->size(), window);
-        QCOMPARE(w->txtOUT->geometry().bottom(), w->height() - 11);
+        QTRY_COMPARE(w->clientArea()->size(), window);
+        QCOMPARE(w->size(), window + QSize(0, w->menuBar()->height()));
+        QCOMPARE(w->txtOUT->geometry().bottom(), w->clientArea()->height() - 11);
     }
 
     void everySizeShowsPaintsAndNamesItsCells_data()
@@ -365,12 +389,12 @@ private slots:
         // The window no larger than its screen, and never smaller than the classic one.
         const QSize screen = w->screen()->availableSize() - (w->frameGeometry().size() - w->size());
         QCOMPARE(w->size(), QSize(qMin(208 + qMax(columns * 21, 252) + 8, screen.width()),
-                                  qMin(8 + qMax(rows * 21, 210) + 161, screen.height())));
-        QCOMPARE(w->txtOUT->geometry().bottom(), w->height() - 11);
+                                  qMin(bar().height() + 8 + qMax(rows * 21, 210) + 161, screen.height())));
+        QCOMPARE(w->txtOUT->geometry().bottom(), area().height() - 11);
         // The last cell brought into sight by the keyboard, then clicked where it shows.
         grid()->focusCell(last);
         w->editor().choosePaletteEntry(22);
-        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, cellGeometry(last).center());
+        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, cellInWindow(last));
         QVERIFY(w->editor().cell(last).code == "(L)");
         QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid());
         QCOMPARE(table->childCount(), columns * rows);

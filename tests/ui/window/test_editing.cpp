@@ -56,9 +56,9 @@ class TestEditing : public QObject, protected test::WindowFixture {
     // A stroke as a real pointer makes it, through the window, so that Qt
     // routes the moves and the release to the box the press went to.
     QWindow* window() const { return w->windowHandle(); }
-    void pressAt(int cell) { QTest::mousePress(window(), Qt::LeftButton, {}, cellGeometry(cell).center()); }
-    void moveTo(int cell) { QTest::mouseMove(window(), cellGeometry(cell).center()); }
-    void releaseAt(int cell) { QTest::mouseRelease(window(), Qt::LeftButton, {}, cellGeometry(cell).center()); }
+    void pressAt(int cell) { QTest::mousePress(window(), Qt::LeftButton, {}, cellInWindow(cell)); }
+    void moveTo(int cell) { QTest::mouseMove(window(), cellInWindow(cell)); }
+    void releaseAt(int cell) { QTest::mouseRelease(window(), Qt::LeftButton, {}, cellInWindow(cell)); }
     void undo() { key(w->picVAL, QKeySequence(Qt::CTRL | Qt::Key_Z)); }
     void redo(bool withY) { key(w->picVAL, withY ? QKeySequence(Qt::CTRL | Qt::Key_Y) : QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)); }
 

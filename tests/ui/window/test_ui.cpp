@@ -50,7 +50,8 @@ private slots:
         QCOMPARE(w->windowTitle(), QStringLiteral("Tavolin-- by Vennaby"));
         QCOMPARE(out().toStdString(), uniform(12));
         QCOMPARE(w->editor().SizeMode(), 0);
-        QCOMPARE(w->size(), QSize(468, 379));
+        QCOMPARE(area(), QSize(468, 379));
+        QCOMPARE(w->size(), QSize(468, 379) + bar()); // taller by the menu bar alone
         QVERIFY(w->minimumSize() != w->maximumSize()); // the window may be resized, and maximized
         QVERIFY(w->windowFlags() & Qt::WindowMaximizeButtonHint);
         QVERIFY(w->windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -126,7 +127,7 @@ private slots:
             for (const PaletteEntry& e : w->editor().palette().entries())
                 QCOMPARE(w->picICON[size_t(e.index)]->geometry(), QRect(8 + 24 * e.column, 8 + 24 * e.row, 21, 21));
             QCOMPARE(w->txtOUT->geometry(), QRect(208, 224, mode ? 315 : 252, 145));
-            QCOMPARE(w->size(), QSize(mode ? 531 : 468, 379));
+            QCOMPARE(w->clientArea()->size(), QSize(mode ? 531 : 468, 379));
         }
     }
 
@@ -239,7 +240,7 @@ private slots:
         for (size_t i = 1; i < expected.size(); ++i) {
             c = c->nextInFocusChain();
             while (c->focusPolicy() == Qt::NoFocus || !c->isVisibleTo(w.get()) ||
-                   (c->parentWidget() != w.get() && c != w->picVAL))
+                   (c->parentWidget() != w->clientArea() && c != w->picVAL))
                 c = c->nextInFocusChain();
             QCOMPARE(c->objectName(), expected[i]->objectName());
         }
