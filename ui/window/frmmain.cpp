@@ -64,6 +64,7 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
         this, *m_session, *m_customEmoji, *m_dialogs,
         [this](std::uint32_t background) { picVAL->setBackground(chatBackgroundColour(background)); });
 
+    m_pictures->setTell([this](const QString& word) { tell(word); });
     setWindowTitle(QStringLiteral("Tavolin-- by Vennaby"));
     setWindowIcon(loadWindowIcon());
     const WindowFonts fonts = windowFonts();

@@ -30,6 +30,7 @@ void frmMAIN::buildMenus()
     connect(m_actCopyAsEmoji, &QAction::triggered, this, asCommand(literals::kCopyAsEmoji, [this] { copyAsEmoji(); }));
     const auto run = [this](std::string_view literal, const std::function<void()>& work) { this->command(literal, work); };
     m_chatCopy = new ChatCopy(this, *m_editor, run, [this] { copyAsEmoji(); });
+    m_chatCopy->setTell([this](const QString& word) { tell(word); });
     m_gridMenu = std::make_unique<GridMenu>(
         GridMenu::Window{.window = this,
                          .run = run,
@@ -61,6 +62,7 @@ void frmMAIN::buildMenus()
 void frmMAIN::copyAsEmoji()
 {
     setClipboardText(QString::fromStdString(toEmojiText(outputBoxText().toStdString(), m_session->palette())));
+    tell(QStringLiteral("Copied as emoji"));
 }
 
 void frmMAIN::copyForLastTarget()

@@ -2,9 +2,9 @@
 
 #include "ui/state/settings.h"
 
-#include <QAccessible>
 #include <QAction>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -60,7 +60,7 @@ QStringList MenuBar::tableNames()
 
 MenuBar::MenuBar(QWidget& window, std::function<void()> prepare, std::function<void(QMenu*)> opening)
     : QObject(&window), m_window(window), m_prepare(std::move(prepare)), m_opening(std::move(opening)),
-      m_bar(new QMenuBar(&window)), m_word(new QLabel(m_bar)), m_wordTimer(new QTimer(this))
+      m_bar(new QMenuBar(&window)), m_word(new QLabel(&window)), m_wordTimer(new QTimer(this))
 {
     m_bar->setObjectName(QStringLiteral("menuBar"));
     m_bar->setNativeMenuBar(false); // in the window, on every desktop
@@ -76,6 +76,8 @@ MenuBar::MenuBar(QWidget& window, std::function<void()> prepare, std::function<v
                 m_opening(menu);
         });
     }
+    // Over the bar, a child of the window, where screen readers find it (a
+    // menu bar tells them of its menus only).
     m_word->setObjectName(QStringLiteral("lblActionWord"));
     m_word->setAccessibleDescription(QStringLiteral("What the last command did"));
     m_word->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -85,6 +87,7 @@ MenuBar::MenuBar(QWidget& window, std::function<void()> prepare, std::function<v
     connect(m_wordTimer, &QTimer::timeout, this, [this] {
         m_fullWord.clear();
         m_word->clear();
+        m_word->setAccessibleName(QString());
         m_word->hide();
     });
     m_bar->installEventFilter(this);
@@ -105,6 +108,8 @@ void MenuBar::setShown(bool on)
 {
     if (shown() != on)
         m_bar->setVisible(on);
+    if (!on)
+        m_word->hide();
     if (m_show && m_show->isChecked() != on)
         m_show->setChecked(on);
     keepSetting(kShownKey, on);
@@ -162,13 +167,10 @@ void MenuBar::tell(const QString& word)
     m_fullWord = word;
     m_word->setText(word);
     m_word->setToolTip(word);
+    m_word->setAccessibleName(word);
     placeWord();
     m_word->setVisible(shown());
     m_wordTimer->start(kWordShown);
-    if (shown() && QAccessible::isActive()) {
-        QAccessibleEvent told(m_word, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&told);
-    }
 }
 
 void MenuBar::placeWord()
@@ -176,15 +178,23 @@ void MenuBar::placeWord()
     // From the last menu's title to the bar's right end; a word longer than
     // that room is cut short with an ellipsis (and whole in its tooltip).
     const QList<QAction*> titles = m_bar->actions();
-    const int left = titles.isEmpty() ? 0 : m_bar->actionGeometry(titles.constLast()).right() + 12;
-    const int width = std::max(m_bar->width() - left - 8, 0);
-    m_word->setGeometry(left, 0, width, m_bar->height());
+    const int left = titles.isEmpty() ? 0 : m_bar->actionGeometry(titles.constLast()).right() + 8;
+    const int width = std::max(m_bar->width() - left - 4, 0);
+    m_word->setGeometry(m_bar->x() + left, m_bar->y(), width, m_bar->height());
+    // A little smaller rather than cut, when that makes it fit.
+    QFont font = m_bar->font();
+    if (QFontMetrics(font).horizontalAdvance(m_fullWord) > width) {
+        font.setPointSizeF(font.pointSizeF() * 0.85);
+    }
+    m_word->setFont(font);
     m_word->setText(m_word->fontMetrics().elidedText(m_fullWord, Qt::ElideRight, width));
+    m_word->raise();
 }
 
 bool MenuBar::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_bar && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+    if (watched == m_bar &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show))
         placeWord();
     return QObject::eventFilter(watched, event);
 }
