@@ -3,7 +3,9 @@
 # seconds, the program killed outright starts again with a fresh grid, and
 # "Restore unsaved grid" in the grid's menu brings the painting back as one
 # undo step; checked through Copy.
+[ -n "${TAVOLIN_IN_DBUS_SESSION:-}" ] || exec env TAVOLIN_IN_DBUS_SESSION=1 dbus-run-session -- bash "$0" "$@"
 source "$(dirname "$0")/lib.sh"
+start_atspi
 start_app
 palette_box 1 0
 grid_box 5
@@ -22,11 +24,10 @@ wait "$APP_PID" 2>/dev/null || true
 start_app
 button copy
 expect_clipboard <(uniform 12)
-# Shift+right click on a grid box opens the grid's menu; Up from no entry
-# chooses its last, "Restore unsaved grid".
-xdotool mousemove --window "$WIN" $((208 + 21 * (40 % 12) + 10)) "$(ay $((8 + 21 * (40 / 12) + 10)))"
-xdotool keydown shift; xdotool click 3; xdotool keyup shift; sleep 0.5
-xdotool key Up; sleep 0.2; xdotool key Return; sleep 0.5
+# Shift+right click on a grid box opens the grid's menu, which offers
+# "Restore unsaved grid".
+grid_menu 40
+popup_pick "Restore unsaved grid"
 button copy
 expect_clipboard "$WORK/painted"
 xdotool key --clearmodifiers ctrl+z; sleep 0.3

@@ -116,6 +116,9 @@ start_atspi() {
 # pick NAME...: clicks the menu entries so named in turn ("Edit" "Copy for"
 # "Discord*": a name ending in * is a prefix)
 pick() { /usr/bin/python3 "$HERE/menus.py" pick "$APP_PID" "$@" || fail "no menu entry $*"; }
+# popup_pick NAME...: in the open popup menu (the grid's), the entries so
+# named in turn, reached by the arrow keys and heard by name
+popup_pick() { /usr/bin/python3 "$HERE/menus.py" popup "$APP_PID" "$@" || fail "no menu entry $*"; }
 # menu_names MENU: the entries of the open menu MENU, one a line
 menu_names() { /usr/bin/python3 "$HERE/menus.py" names "$APP_PID" "$1"; }
 # word: what the window says the last command did

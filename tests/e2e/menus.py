@@ -6,12 +6,18 @@
 #                               in "*" is a prefix
 #   menus.py names PID MENU     the names of the entries of the menu bar's
 #                               open menu MENU
+#   menus.py popup PID NAME...  in the open popup menu (the grid's), moves
+#                               down to each entry so named, as a screen
+#                               reader hears it, and opens or chooses it (a
+#                               popup is no child of the program's in AT-SPI;
+#                               its entries are heard as they take the focus)
 #   menus.py word PID           what the window's word after a command says
 import subprocess
 import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 
 def fail(message):
@@ -74,6 +80,44 @@ def click(node):
     time.sleep(0.3)
 
 
+def popup(names):
+    heard = []
+
+    def focused(event):
+        if event.detail1 == 1 and event.source is not None:
+            heard.append(event.source)
+
+    pyatspi.Registry.registerEventListener(focused, "object:state-changed:focused")
+    context = GLib.MainContext.default()
+
+    def pump(seconds):
+        end = time.time() + seconds
+        while time.time() < end:
+            while context.pending():
+                context.iteration(False)
+            time.sleep(0.02)
+
+    def key(name):
+        subprocess.run(["xdotool", "key", name], check=True)
+        pump(0.3)
+
+    for i, name in enumerate(names):
+        seen = []
+        current = heard[-1] if heard else None
+        while current is None or not matches(current, name):
+            if current is not None:
+                if seen and current.name == seen[0]:
+                    fail("no entry %r in the menu; heard %s" % (name, seen))
+                seen.append(current.name)
+            if len(seen) > 100:
+                fail("no entry %r among %s" % (name, seen))
+            heard.clear()
+            key("Down")
+            current = heard[-1] if heard else None
+        heard.clear()
+        key("Right" if i + 1 < len(names) else "Return")
+
+
 def main():
     command, pid = sys.argv[1], int(sys.argv[2])
     app = application(pid)
@@ -86,6 +130,8 @@ def main():
         for menu in title:
             if menu is not None and showing(menu):
                 print("\n".join(child.name for child in menu if child is not None and child.name))
+    elif command == "popup":
+        popup(sys.argv[3:])
     elif command == "word":
         end = time.time() + 5
         while time.time() < end:
