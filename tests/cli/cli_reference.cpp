@@ -15,6 +15,7 @@
 //     failure was shown)
 //   picture OUT (the test picture) | jpeg OUT (the same as a JPEG)
 #include "../qt_support.h"
+#include "ui/mosaic/mosaic_choices.h"
 #include "ui/window/frmmain.h"
 
 #include <QAction>
@@ -83,6 +84,9 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     const Palette palette = test::realPalette();
+    // The window's mosaics from the command line's choices (the palette's
+    // pictures, nothing preferred or left out) unless a job sets one.
+    MosaicChoices{}.keep();
     for (int i = 1; i < argc;) {
         const std::string job = argv[i];
         auto arg = [&](int k) -> const char* {

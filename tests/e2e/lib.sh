@@ -65,6 +65,13 @@ button() {
   esac
 }
 
+# classic_mosaics: mosaics of the palette's 47 pictures, nothing preferred or
+# left out, as the command line makes them by default (before start_app)
+classic_mosaics() {
+  mkdir -p "$XDG_CONFIG_HOME/Vennaby"
+  printf '[mosaic]\neveryEmoji=false\npreferSolid=false\n' >"$XDG_CONFIG_HOME/Vennaby/Tavolin.conf"
+}
+
 # clipboard: what another program reads from the clipboard
 clipboard() { xclip -o -selection clipboard; }
 

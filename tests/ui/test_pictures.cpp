@@ -1,6 +1,7 @@
 // Beyond the chat codes, in the real window on the offscreen platform: copy
 // as emoji, saving the composition as a PNG, and mosaics made from images.
 #include "../qt_support.h"
+#include "ui/mosaic/mosaic_choices.h"
 #include "editor/paste.h"
 #include "gridfile/grid_format.h"
 #include "mosaic/jpeg_eighth.h"
@@ -158,6 +159,8 @@ private slots:
         // Each test from fresh settings: the mosaics' choices are kept.
         QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Vennaby"), QStringLiteral("Tavolin"))
             .clear();
+        // Mosaics of the palette's 47 pictures, unless a test chooses others.
+        MosaicChoices{}.keep();
         QVERIFY(openWindow(&dialogs));
     }
     void cleanup() { closeWindow(); }

@@ -26,4 +26,18 @@ void keepSetting(const QString& key, const QVariant& value)
     store().setValue(key, value);
 }
 
+namespace {
+const QString kEveryEmojiKey = QStringLiteral("mosaic/everyEmoji");
+} // namespace
+
+bool keptEveryEmoji()
+{
+    return setting(kEveryEmojiKey, true).toBool();
+}
+
+void keepEveryEmoji(bool on)
+{
+    keepSetting(kEveryEmojiKey, on);
+}
+
 } // namespace tavolin
