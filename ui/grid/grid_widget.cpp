@@ -179,6 +179,10 @@ void GridWidget::setBackground(const QColor& colour)
     if (colour == m_background)
         return;
     m_background = colour;
+    if (!isDarkBackground(colour))
+        m_onDark.reset();
+    else if (!m_onDark)
+        m_onDark.emplace(m_editor->palette());
     update();
 }
 
@@ -243,8 +247,9 @@ void GridWidget::announce(int cell, bool focus) const
     QAccessible::updateAccessibility(&valued);
 }
 
-const QPixmap& GridWidget::pictureForSide(const Picture& picture)
+const QPixmap& GridWidget::pictureForSide(const Picture& cellPicture)
 {
+    const Picture& picture = m_onDark ? (*m_onDark)(cellPicture) : cellPicture;
     const auto* image = dynamic_cast<const QtImage*>(picture.get());
     static const QPixmap none;
     if (!image)

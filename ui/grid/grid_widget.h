@@ -8,6 +8,7 @@
 // Everything that draws the grid is here.
 
 #include "editor/editor.h"
+#include "picture/pictures.h"
 #include "ui/window/picture_box.h"
 
 #include <QColor>
@@ -133,6 +134,8 @@ private:
     int m_side = kActualCellSide;
     std::vector<Picture> m_shown; // what each cell shows, previews included
     QColor m_background;
+    // On a dark background, the palette's pictures without their light square.
+    std::optional<PalettePicturesOnDark> m_onDark;
     QWidget* m_mirrorAxis = nullptr;
     int m_focused = 0;
     int m_pressedCell = -1;
