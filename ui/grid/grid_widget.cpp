@@ -133,11 +133,18 @@ void GridWidget::showPreview(const CellSet& changed, const CellSet& shown)
 
 void GridWidget::shapeChanged()
 {
+    // The focused cell keeps its row and column (the nearest there is).
+    const GridShape before = m_shape;
     m_shape = gridShapeOf(*m_editor);
     m_shown.assign(static_cast<size_t>(cellCount()), nullptr);
     for (int i = 0; i < cellCount(); ++i)
         m_shown[static_cast<size_t>(i)] = m_editor->cell(i).picture;
-    m_focused = std::min(m_focused, cellCount() - 1);
+    if (before.columns > 0) {
+        const int row = std::min(m_focused / before.columns, m_shape.rows - 1);
+        const int column = std::min(m_focused % before.columns, m_shape.columns - 1);
+        m_focused = row * m_shape.columns + column;
+    }
+    m_focused = std::clamp(m_focused, 0, cellCount() - 1);
     resize(m_shape.columns * m_side, m_shape.rows * m_side);
     placeMirrorAxis();
     update();
@@ -474,6 +481,7 @@ void GridArea::setCellSide(int side, std::optional<QPoint> anchor)
     const QSize before = m_grid->size();
     m_grid->setCellSide(side);
     const QSize after = m_grid->size();
+    emit zoomed(m_grid->cellSide());
     if (before == after)
         return;
     const double fx = before.width() > 0 ? static_cast<double>(onGrid.x()) / before.width() : 0;

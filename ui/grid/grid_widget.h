@@ -165,6 +165,10 @@ public:
     // The grid's size at its present zoom, and at actual size.
     QSize gridSize() const;
 
+signals:
+    // A zoom was asked for; the cells' side is now `side`.
+    void zoomed(int side);
+
 private:
     GridWidget* m_grid;
 };

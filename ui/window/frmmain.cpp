@@ -180,6 +180,10 @@ void frmMAIN::buildControls(const QFont& outputFont)
     picVAL = new GridWidget(*m_editor);
     picVAL->setBackground(chatBackgroundColour(keptChatBackground())); // the chat's, as mosaics were made for
     gridArea = new GridArea(picVAL, m_client);
+    // The zoom, said while zooming.
+    connect(gridArea, &GridArea::zoomed, this, [this](int side) {
+        tell(QStringLiteral("Zoom %1%: cells of %2 pixels").arg(side * 100 / kActualCellSide).arg(side));
+    });
     connect(picVAL, &GridWidget::acted, this, [this](const BoxAction& action) {
         command(action.kind == BoxAction::Paste ? literals::kPaste : literals::kGridClick,
                 [&] { gridBoxActed(action); });

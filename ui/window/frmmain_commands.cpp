@@ -178,7 +178,8 @@ void frmMAIN::setMenuBarShown(bool on)
 
 void frmMAIN::tell(const QString& word)
 {
-    m_menuBar->tell(word);
+    if (m_menuBar)
+        m_menuBar->tell(word);
 }
 
 QLabel* frmMAIN::actionWord() const

@@ -252,6 +252,15 @@ private slots:
         QVERIFY(word->geometry().left() > last.right());
         QVERIFY(w->menuBar()->geometry().contains(word->geometry()));
         QCOMPARE(word->toolTip(), QStringLiteral("Copied the output text, 10 rows"));
+        // The zoom, while zooming.
+        QTest::keyClick(w->picVAL, Qt::Key_Plus, Qt::ControlModifier);
+        const QString zoom = QStringLiteral("Zoom %1%: cells of %2 pixels")
+                                 .arg(w->picVAL->cellSide() * 100 / 21)
+                                 .arg(w->picVAL->cellSide());
+        QVERIFY(w->picVAL->cellSide() > 21);
+        QCOMPARE(accessibleName(word), zoom);
+        QTest::keyClick(w->picVAL, Qt::Key_0, Qt::ControlModifier);
+        QCOMPARE(accessibleName(word), QStringLiteral("Zoom 100%: cells of 21 pixels"));
         // Gone after a few seconds.
         QTRY_VERIFY_WITH_TIMEOUT(!word->isVisible(), MenuBar::kWordShown + 2000);
     }
