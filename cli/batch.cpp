@@ -34,6 +34,11 @@ public:
         m_shown = true;
     }
     bool shown() const { return m_shown; }
+    void tell(Told kind, std::string_view text) override
+    {
+        writeText(STDERR_FILENO, std::string(text) + "\n");
+        m_shown = m_shown || kind == Told::Problem;
+    }
     // A line of the same form that tells of something the command got past
     // (its output is still written, and the status stays 0).
     void note(const Failure& failure, std::string_view literal) override

@@ -29,6 +29,11 @@ struct RecordingWarnings : WarningBox {
     {
         texts.push_back(warningText(number, literal, description));
     }
+    // Plain words: kept as they are, a problem's after "Problem: ".
+    void tell(Told kind, std::string_view text) override
+    {
+        texts.push_back((kind == Told::Problem ? "Problem: " : "Done: ") + std::string(text));
+    }
 };
 
 // A palette, warnings and an editor, as the window sets them up.

@@ -76,7 +76,7 @@ CustomEmojiFolders::CustomEmojiFolders(QWidget* window, Editor& editor, const Co
     if (!gone.empty()) {
         QTimer::singleShot(0, this, [this, gone] {
             for (const Failure& f : gone)
-                m_warnings.show(f, kAddCustomEmojiLiteral);
+                m_warnings.tell(WarningBox::Told::Problem, f.description + ".");
         });
     }
 }
@@ -120,7 +120,10 @@ bool CustomEmojiFolders::addFolder(const QString& spelled)
     const QString folder = canonicalFolder(spelled);
     Result<CustomFolder> read = readCustomEmojiFolder(folder, room());
     if (failed(read)) {
-        m_warnings.show(failureOf(read), kAddCustomEmojiLiteral);
+        m_warnings.tell(WarningBox::Told::Problem,
+                        "The folder " + folder.toStdString() + " could not be read as custom emoji (" +
+                            failureOf(read).description +
+                            "): choose a folder of PNG, GIF, JPEG or WebP pictures that you may read.");
         return false;
     }
     const CustomFolder& found = std::get<CustomFolder>(read);
@@ -129,8 +132,10 @@ bool CustomEmojiFolders::addFolder(const QString& spelled)
         m_folders << folder;
         keepSetting(kFoldersKey, m_folders);
     }
+    // Emoji added, perhaps with some files left out, is work done; none
+    // added is the problem.
     if (const std::string told = describeCustomFolder(found, folder); !told.empty())
-        m_warnings.show(kErrInvalidPicture, kAddCustomEmojiLiteral, told);
+        m_warnings.tell(found.emoji.empty() ? WarningBox::Told::Problem : WarningBox::Told::Done, told);
     return true;
 }
 

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QShortcut>
@@ -269,10 +270,35 @@ void frmMAIN::loadFile(const QString& path)
     loadFile(QDir::toNativeSeparators(path).toStdString());
 }
 
+namespace {
+
+// Whether the file at `path` begins as a PNG, JPEG, GIF, BMP or WebP picture does.
+bool isPictureFile(const std::string& path)
+{
+    QFile file(QFile::decodeName(QByteArray::fromStdString(path)));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray start = file.read(12);
+    return start.startsWith("\x89PNG") || start.startsWith("\xFF\xD8\xFF") || start.startsWith("GIF8") ||
+           (start.startsWith("BM") && start.size() == 12 && start.mid(6, 4) == QByteArray(4, 0)) || (start.startsWith("RIFF") && start.mid(8, 4) == "WEBP");
+}
+
+} // namespace
+
 void frmMAIN::loadFile(const std::string& path)
 {
-    if (m_session->load(FileSource::file(path)) && m_kept)
+    // A picture dropped or named as a grid file is no grid: what to do instead.
+    if (isPictureFile(path)) {
+        m_warnings->tell(WarningBox::Told::Problem,
+                         (fileNameOf(path) + QStringLiteral(" is a picture, not a grid file: use Make from picture "
+                                                            "(Ctrl+M), or drop it on the grid."))
+                             .toStdString());
+        return;
+    }
+    if (m_session->load(FileSource::file(path)) && m_kept) {
         m_kept->gridSaved();
+        tell(QStringLiteral("Loaded ") + fileNameOf(path));
+    }
 }
 
 void frmMAIN::dragEnterEvent(QDragEnterEvent* event)

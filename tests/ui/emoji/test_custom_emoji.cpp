@@ -180,9 +180,9 @@ private slots:
     {
         QVERIFY(openWindow());
         QVERIFY(w->customEmoji().addFolder(folder()));
-        // What was left out is told in one message.
+        // What was left out is told in one message, as work done, not an error.
         QCOMPARE(warnings.texts.size(), size_t(1));
-        QVERIFY(warnings.texts[0].starts_with("481:Error in AddCustomEmoji.  Error Message: Added 2 custom emoji"));
+        QVERIFY(warnings.texts[0].starts_with("Done: Added 2 custom emoji"));
         // Chosen (as the picker's Custom tab chooses, below), then painted.
         w->customEmoji().chooseEntry(0);
         QCOMPARE(w->editor().currentCode(), ":good:");
@@ -214,8 +214,8 @@ private slots:
         keepSetting(QStringLiteral("custom/folders"), QStringList({other.path() + "/nothing", folder()}));
         QVERIFY(openWindow());
         QTRY_COMPARE(warnings.texts.size(), size_t(1)); // once the window shows
-        QVERIFY2(warnings.texts[0].starts_with("76:Error in AddCustomEmoji.  Error Message: The folder of custom "
-                                               "emoji " + other.path().toStdString() + "/nothing can no longer"),
+        QVERIFY2(warnings.texts[0].starts_with("Problem: The folder of custom emoji " + other.path().toStdString() +
+                                               "/nothing can no longer"),
                  warnings.texts[0].c_str());
         QCOMPARE(w->customEmoji().folders(), QStringList({folder()}));
         closeWindow();
@@ -297,6 +297,7 @@ private slots:
         QVERIFY(w->customEmoji().addFolder(dir.path() + "/c"));
         QVERIFY(!w->customEmoji().pictures().customPicture(":c:"));
         QCOMPARE(warnings.texts.size(), size_t(1));
+        QVERIFY2(warnings.texts[0].starts_with("Problem: Added 0 custom emoji"), warnings.texts[0].c_str());
         QCOMPARE(w->customEmoji().folders().size(), 2);
         closeWindow();
         QVERIFY(openWindow());

@@ -7,6 +7,9 @@
 #include "ui/window/menu_bar.h"
 
 #include <QClipboard>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QMenuBar>
 #include <QSettings>
@@ -240,6 +243,38 @@ private slots:
         QTest::keyClick(w->menuBar(), Qt::Key_Escape);
     }
 
+    void messagesInPlainWords()
+    {
+        // A picture dropped or named as a grid file: which, and what to do.
+        QTemporaryDir dir;
+        const QString photo = dir.filePath(QStringLiteral("heart.jpg"));
+        QImage(8, 8, QImage::Format_RGB32).save(photo, "JPEG");
+        const GridState before = w->editor().state();
+        w->loadFile(photo);
+        QCOMPARE(warnings.texts, (std::vector<std::string>{"Problem: heart.jpg is a picture, not a grid file: use "
+                                                            "Make from picture (Ctrl+M), or drop it on the grid."}));
+        QVERIFY(w->editor().state() == before);
+        // The window's box: information, or a warning, titled "Tavolin",
+        // never the classic warning's stop sign.
+        QtWarningBox box(w.get());
+        for (const auto kind : {WarningBox::Told::Done, WarningBox::Told::Problem}) {
+            QMessageBox::Icon icon = QMessageBox::NoIcon;
+            QString title, text;
+            test::whenModal([&](QWidget* shown) {
+                auto* m = qobject_cast<QMessageBox*>(shown);
+                QVERIFY(m);
+                icon = m->icon();
+                title = m->windowTitle();
+                text = m->text();
+                m->accept();
+            });
+            box.tell(kind, "Added 5 custom emoji.");
+            QCOMPARE(icon, kind == WarningBox::Told::Done ? QMessageBox::Information : QMessageBox::Warning);
+            QCOMPARE(title, QStringLiteral("Tavolin"));
+            QCOMPARE(text, QStringLiteral("Added 5 custom emoji."));
+        }
+    }
+
     void aWordAfterACommandAtTheBarsEnd()
     {
         QLabel* word = w->actionWord();
@@ -261,6 +296,14 @@ private slots:
         QCOMPARE(accessibleName(word), zoom);
         QTest::keyClick(w->picVAL, Qt::Key_0, Qt::ControlModifier);
         QCOMPARE(accessibleName(word), QStringLiteral("Zoom 100%: cells of 21 pixels"));
+        // A load says so too.
+        QTemporaryDir dir;
+        const QString grid = dir.filePath(QStringLiteral("heart.tvl"));
+        QFile file(grid);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("1\r\n(L)\r\n") > 0);
+        file.close();
+        w->loadFile(grid);
+        QCOMPARE(accessibleName(word), QStringLiteral("Loaded heart.tvl"));
         // Gone after a few seconds.
         QTRY_VERIFY_WITH_TIMEOUT(!word->isVisible(), MenuBar::kWordShown + 2000);
     }
