@@ -6,8 +6,9 @@
 # open; a keystroke of its search; the first search in another language
 # (its CLDR files read) and a search over every language's names; mosaics of a 12-megapixel JPEG from every
 # emoji and from the palette, in the window's libraries and as whole
-# commands (`tavolin --mosaic JPEG --palette all` against `--palette
-# classic`, and against BASELINE's); the program's size.
+# commands (`tavolin --mosaic JPEG --palette all`, on light and on dark,
+# against `--palette classic`, and against BASELINE's); the program's size.
+# With BASELINE the picker's cold open is timed for both programs too.
 #   bench/emoji.sh BUILD [BASELINE] [ROUNDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,6 +26,7 @@ echo "== start-up and the picker's cold open ($rounds interleaved rounds)"
 programs=("empty=$build/bench/bench_startup_empty" "tavolin=$build/bench/bench_startup_main")
 [ -n "$baseline" ] && programs+=("baseline=$baseline/bench/bench_startup_main")
 programs+=("picker=$build/bench/bench_startup_picker")
+[ -n "$baseline" ] && programs+=("baseline-picker=$baseline/bench/bench_startup_picker")
 /usr/bin/python3 bench/startup.py "$rounds" "${programs[@]}"
 
 echo "== a 12-megapixel JPEG: smooth colour fields with fine noise, quality 90"
@@ -45,8 +47,10 @@ TAVOLIN_BENCH_JPEG=$jpeg "$build/bench/bench_emoji" --benchmark_repetitions=10 \
 
 echo "== whole mosaic commands on the JPEG, no display ($((rounds / 3)) interleaved rounds)"
 mosaic() { echo "$1 --mosaic $jpeg --palette $2 -o $out/$3.tvl"; }
-commands=("classic=$(mosaic "$build/tavolin" classic classic)" "all=$(mosaic "$build/tavolin" all all)")
-[ -n "$baseline" ] && commands+=("baseline-all=$(mosaic "$baseline/tavolin" all baseline)")
+commands=("classic=$(mosaic "$build/tavolin" classic classic)" "all=$(mosaic "$build/tavolin" all all)"
+          "all-dark=$(mosaic "$build/tavolin" all all-dark) --background dark")
+[ -n "$baseline" ] && commands+=("baseline-all=$(mosaic "$baseline/tavolin" all baseline)"
+                                 "baseline-all-dark=$(mosaic "$baseline/tavolin" all baseline-dark) --background dark")
 (unset DISPLAY WAYLAND_DISPLAY; /usr/bin/python3 bench/startup.py "$((rounds / 3))" "${commands[@]}")
 
 echo "== size of the program (stripped)"

@@ -177,6 +177,101 @@ void BM_FlipLeftToRight(benchmark::State& state)
 }
 BENCHMARK(BM_FlipLeftToRight)->Iterations(240)->Unit(benchmark::kMicrosecond);
 
+// Whole-grid commands through the window at 12 by 10 and at 100 by 100, on
+// grids of three kinds of code: palette emoticons, emoji mixed with them,
+// and long typed codes of 8 KB each (numbered, so that no two are alike).
+// `op` 0 is a Ctrl+click fill of the whole grid, each time with the other of
+// two codes; 1 a flip left to right by its key, on a grid where every cell
+// changes; 2 the undo of that flip by its key, the flip itself untimed.
+enum class Codes { Emoticons, Emoji, Long };
+
+std::string longCode(int n)
+{
+    std::string code;
+    const std::string piece = "Tavolin, a long typed code \xF0\x9F\x87\xAB\xF0\x9F\x87\xB7 ";
+    for (int k = 0; code.size() + piece.size() + 16 <= kMaxCodeBytes; ++k)
+        code += piece + std::to_string(n) + "." + std::to_string(k) + " ";
+    return code;
+}
+
+// Makes `cell`'s code the current one: the kind's choice number `n`.
+void chooseOf(Codes codes, int n)
+{
+    Editor& editor = window->editor();
+    static const char* emoji[] = {"🦄", "🌲", "☕", "🍎", "🐱", "🌊", "🔥", "🌸"};
+    switch (codes) {
+    case Codes::Emoticons:
+        editor.choosePaletteEntry(n % kBlankEntry);
+        break;
+    case Codes::Emoji:
+        if (n % 3 == 2)
+            editor.chooseCode(emoji[n % 8], window->emojiPictures().pictureOf(emoji[n % 8]));
+        else
+            editor.choosePaletteEntry(n % kBlankEntry);
+        break;
+    case Codes::Long:
+        editor.chooseCode(longCode(n), {});
+        break;
+    }
+}
+
+void BM_WholeGrid(benchmark::State& state)
+{
+    const int side = int(state.range(0));
+    const auto codes = Codes(state.range(1));
+    const int op = int(state.range(2));
+    Editor& editor = window->editor();
+    if (side != 12)
+        editor.setGridSize(GridSize{side, side});
+    const GridShape shape = window->picVAL->shape();
+    editor.clearAll();
+    if (op != 0) { // every cell its own code, so that a flip changes them all
+        Editor::Edit fill(editor, "bench fill");
+        for (int i = 0; i < shape.cells(); ++i) {
+            chooseOf(codes, i);
+            editor.paintCell(i);
+        }
+    }
+    window->picVAL->focusCell(0);
+    settle();
+    QWindow* handle = window->windowHandle();
+    const QPoint centre = window->picVAL->cellGeometry(0).center();
+    int sweep = 0;
+    for (auto _ : state) {
+        if (op == 0) {
+            state.PauseTiming();
+            chooseOf(codes, 1 + sweep++ % 2);
+            settle();
+            state.ResumeTiming();
+            QTest::mouseClick(handle, Qt::LeftButton, Qt::ControlModifier, centre);
+        } else if (op == 1) {
+            QTest::keyClick(window->picVAL, Qt::Key_H, Qt::AltModifier | Qt::ShiftModifier);
+        } else {
+            state.PauseTiming();
+            QTest::keyClick(window->picVAL, Qt::Key_H, Qt::AltModifier | Qt::ShiftModifier);
+            settle();
+            state.ResumeTiming();
+            QTest::keyClick(window->picVAL, Qt::Key_Z, Qt::ControlModifier);
+        }
+        settle();
+    }
+    state.counters["cells"] = shape.cells();
+    editor.clearAll();
+    editor.setGridSize(kDesignedSize);
+    settle();
+}
+BENCHMARK(BM_WholeGrid)
+    ->ArgNames({"grid", "codes", "op"})
+    ->ArgsProduct({{12, 100}, {0, 1}, {0, 1, 2}})
+    ->Iterations(30)
+    ->Unit(benchmark::kMicrosecond);
+// Long codes: 80 MB of text at 100 by 100, a few steps each.
+BENCHMARK(BM_WholeGrid)
+    ->ArgNames({"grid", "codes", "op"})
+    ->ArgsProduct({{12, 100}, {2}, {0, 1, 2}})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
 // One zoom step and the redraw of every cell it shows, back and forth
 // between two cell sides, in a window large enough to show the whole grid
 // at both; every cell holds a picture, a palette's or an emoji's, so that

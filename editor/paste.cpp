@@ -101,7 +101,7 @@ ClusterEnds codePointEnds(std::string_view line)
 }
 
 std::vector<std::pair<int, std::string>> codesFromText(std::string_view text, GridSize size, const Palette& palette,
-                                                       const ClusterSplitter& split)
+                                                       const ClusterSplitter& split, const ChatFormReader& read)
 {
     std::vector<std::pair<int, std::string>> cells;
     if (!size.valid())
@@ -133,15 +133,31 @@ std::vector<std::pair<int, std::string>> codesFromText(std::string_view text, Gr
             // the rest of the line is then one character.
             const size_t end = ends[k] > at && ends[k] <= line.size() ? ends[k] : line.size();
             const std::string_view rest = line.substr(at);
+            auto endsACharacter = [&](size_t codeEnd) {
+                return std::binary_search(ends.begin() + static_cast<std::ptrdiff_t>(k), ends.end(), codeEnd);
+            };
+            auto moveTo = [&](size_t codeEnd) {
+                at = codeEnd;
+                while (k < ends.size() && ends[k] <= at)
+                    ++k;
+            };
+            if (read) {
+                ChatForm form = read(rest, line.substr(at, end - at));
+                if (form.length > 0 && form.length <= rest.size() && endsACharacter(at + form.length)) {
+                    endTyped();
+                    if (form.code)
+                        put(std::move(*form.code));
+                    moveTo(at + form.length);
+                    continue;
+                }
+            }
             if (const PaletteEntry* known = palette.longestCodeAt(rest)) {
                 const size_t codeEnd = at + known->code.size();
                 // A code ends where a character does (codes are plain ASCII).
-                if (std::binary_search(ends.begin() + static_cast<std::ptrdiff_t>(k), ends.end(), codeEnd)) {
+                if (endsACharacter(codeEnd)) {
                     endTyped();
                     put(known->code);
-                    at = codeEnd;
-                    while (k < ends.size() && ends[k] <= at)
-                        ++k;
+                    moveTo(codeEnd);
                     continue;
                 }
             }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,6 +23,17 @@ using ClusterSplitter = std::function<ClusterEnds(std::string_view line)>;
 // text boundaries instead.
 ClusterEnds codePointEnds(std::string_view line);
 
+// A chat's own way of writing a cell, found where a character starts:
+// `length`, the bytes it takes of the rest of the line (0: none starts here),
+// and the cell's code ("" a blank), or none for a form that shows nothing.
+struct ChatForm {
+    size_t length = 0;
+    std::optional<std::string> code;
+};
+// Asked at every character with the rest of the line from there and that
+// character (as the splitter cut it), before anything else.
+using ChatFormReader = std::function<ChatForm(std::string_view rest, std::string_view character)>;
+
 // Reads pasted text back into cell codes, the reverse of the output text and
 // of "Copy as emoji". Each line (ended by CR LF, LF or CR) is the next row of
 // `size.columns` cells from cell 0, of at most `size.rows` rows. Within a line, taken character by character
@@ -38,7 +50,8 @@ ClusterEnds codePointEnds(std::string_view line);
 // those the text does not reach blank (""). Text with no code at all gives
 // nothing, and changes nothing.
 std::vector<std::pair<int, std::string>> codesFromText(std::string_view text, GridSize size, const Palette& palette,
-                                                       const ClusterSplitter& split = codePointEnds);
+                                                       const ClusterSplitter& split = codePointEnds,
+                                                       const ChatFormReader& read = {});
 
 // The text with every palette code in it (the longest that matches, left to
 // right) replaced by the emoji its picture shows; everything else, typed

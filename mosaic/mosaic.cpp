@@ -29,6 +29,10 @@ const std::array<float, 256>& linearTable()
     return table;
 }
 
+// How far a cell's detail value may be from a swatch's for the cell to be
+// the swatch's own.
+constexpr float kSameDetail = 1e-4f;
+
 OkLab okLabFromLinear(float r, float g, float b)
 {
     const float l = std::cbrt(0.4122214708f * r + 0.5363325363f * g + 0.0514459929f * b);
@@ -247,17 +251,10 @@ std::optional<std::vector<float>> cellDetail(const Bins& bins, int column, int r
 bool sameDetail(const std::vector<float>& x, const Swatch& swatch)
 {
     const std::vector<float>& y = swatch.detail;
-    if (y.empty() && swatch.cellBytes && x.size() == kMosaicDetail * kMosaicDetail * 3) {
-        const auto& lin = linearTable();
-        for (size_t k = 0; k < x.size(); ++k)
-            if (std::abs(x[k] - lin[swatch.cellBytes[k]]) > 1e-4f)
-                return false;
-        return true;
-    }
     if (x.size() != y.size())
         return false;
     for (size_t k = 0; k < x.size(); ++k)
-        if (std::abs(x[k] - y[k]) > 1e-4f)
+        if (std::abs(x[k] - y[k]) > kSameDetail)
             return false;
     return true;
 }
@@ -266,11 +263,7 @@ bool sameDetail(const std::vector<float>& x, const Swatch& swatch)
 // comes near when it has no detail).
 float firstDetailValue(const Swatch& swatch)
 {
-    if (!swatch.detail.empty())
-        return swatch.detail.front();
-    if (swatch.cellBytes)
-        return linearTable()[swatch.cellBytes[0]];
-    return -1;
+    return swatch.detail.empty() ? -1 : swatch.detail.front();
 }
 
 // The image's middle at the size of a saved picture at 1x, as sRGB values:
@@ -320,6 +313,102 @@ std::vector<Lab> cellColours(const std::vector<Lab>& target, int columns, int ro
 }
 
 } // namespace
+
+namespace {
+
+// A cell's 8-bit values hashed eight at a time, each word multiplied in
+// and rotated (as xxHash's rounds do), every bit then stirred into every
+// other (MurmurHash3's finish).
+struct CellHash {
+    std::uint64_t h = 0x9e3779b97f4a7c15u, word = 0;
+    int filled = 0;
+    void add(std::uint64_t byte)
+    {
+        word |= byte << (8 * filled);
+        if (++filled == 8)
+            mix();
+    }
+    void mix()
+    {
+        h ^= word * 0xc2b2ae3d27d4eb4fu;
+        h = ((h << 31) | (h >> 33)) * 0x9e3779b185ebca87u;
+        word = 0, filled = 0;
+    }
+    std::uint64_t done()
+    {
+        if (filled)
+            mix();
+        std::uint64_t x = h;
+        x ^= x >> 33;
+        x *= 0xff51afd7ed558ccdu;
+        x ^= x >> 33;
+        x *= 0xc4ceb9fe1a85ec53u;
+        x ^= x >> 33;
+        return x;
+    }
+};
+
+// Whether a cell's swatch can be made without bins: one pixel a bin, each
+// opaque.
+bool isPlainCell(const PixelView& cell)
+{
+    return cell.pixels && cell.width == kMosaicDetail && cell.height == kMosaicDetail && !cell.hasAlpha;
+}
+
+} // namespace
+
+std::optional<std::uint64_t> detailHash(const std::vector<float>& detail)
+{
+    if (detail.size() != static_cast<size_t>(kMosaicDetail) * kMosaicDetail * 3)
+        return std::nullopt;
+    const auto& lin = linearTable();
+    CellHash hash;
+    for (const float x : detail) {
+        // The first value not below x's lower bound, or the one before it
+        // should the bound have rounded up past it.
+        size_t b = static_cast<size_t>(std::lower_bound(lin.begin(), lin.end(), x - kSameDetail) - lin.begin());
+        if (b > 0 && std::abs(x - lin[b - 1]) <= kSameDetail)
+            --b;
+        else if (b == lin.size() || !(std::abs(x - lin[b]) <= kSameDetail))
+            return std::nullopt;
+        hash.add(b);
+    }
+    return hash.done();
+}
+
+Swatch hashedSwatchOf(int entry, const PixelView& cell, std::uint32_t background)
+{
+    if (!isPlainCell(cell)) {
+        Swatch s = swatchOf(entry, cell, background);
+        if ((s.cellHash = detailHash(s.detail)))
+            std::vector<float>().swap(s.detail);
+        return s;
+    }
+    // As swatchOf makes it, each bin a pixel, in one pass: the mean colour
+    // summed as meanColour sums it, the sRGB values as they are, the hash
+    // of the bytes whose linear light the detail would be.
+    const auto& lin = linearTable();
+    Sum sum;
+    CellHash hash;
+    std::vector<float> srgb(static_cast<size_t>(kMosaicDetail) * kMosaicDetail * 3);
+    float* o = srgb.data();
+    for (int y = 0; y < kMosaicDetail; ++y) {
+        const std::uint32_t* row = cell.pixels + cell.stride * static_cast<size_t>(y);
+        for (int x = 0; x < kMosaicDetail; ++x, o += 3) {
+            const std::uint32_t r = (row[x] >> 16) & 0xFF, g = (row[x] >> 8) & 0xFF, b = row[x] & 0xFF;
+            sum.r += lin[r], sum.g += lin[g], sum.b += lin[b], ++sum.n;
+            hash.add(r), hash.add(g), hash.add(b);
+            o[0] = static_cast<float>(r), o[1] = static_cast<float>(g), o[2] = static_cast<float>(b);
+        }
+    }
+    Swatch s;
+    s.entry = entry;
+    s.colour = okLabFromLinear(static_cast<float>(sum.r / sum.n), static_cast<float>(sum.g / sum.n),
+                               static_cast<float>(sum.b / sum.n));
+    s.eye = eyeFootprintOf(srgb);
+    s.cellHash = hash.done();
+    return s;
+}
 
 Swatch swatchOf(int entry, const PixelView& cell, std::uint32_t background)
 {
@@ -437,6 +526,7 @@ Mosaic makeMosaic(const PixelView& uncut, int columns, int rows, const std::vect
     // Each swatch's first detail value, side by side: only a swatch whose
     // first value is the cell's need be compared in full.
     std::vector<float> firstValues;
+    bool anyHashed = false; // whether some swatch is known by its cell's hash
     for (int r = 0; r < rows && !adjusted; ++r) {
         for (int c = 0; c < columns; ++c) {
             const size_t i = static_cast<size_t>(r * columns + c);
@@ -446,12 +536,17 @@ Mosaic makeMosaic(const PixelView& uncut, int columns, int rows, const std::vect
                 continue;
             if (firstValues.empty()) {
                 firstValues.reserve(pool.size());
-                for (const Swatch* s : pool)
+                for (const Swatch* s : pool) {
                     firstValues.push_back(firstDetailValue(*s));
+                    anyHashed = anyHashed || (s->detail.empty() && s->cellHash);
+                }
             }
             const float first = detail->front();
+            const std::optional<std::uint64_t> hash = anyHashed ? detailHash(*detail) : std::nullopt;
             for (size_t s = 0; s < pool.size(); ++s) {
-                if (std::abs(first - firstValues[s]) <= 1e-4f && sameDetail(*detail, *pool[s])) {
+                const Swatch& w = *pool[s];
+                if (w.detail.empty() ? hash && w.cellHash == hash
+                                     : std::abs(first - firstValues[s]) <= kSameDetail && sameDetail(*detail, w)) {
                     chosen[i] = static_cast<int>(s), fixed[i] = true;
                     break;
                 }

@@ -49,11 +49,10 @@ struct Swatch {
     int entry = 0;
     OkLab colour;
     std::vector<float> detail;
-    // In place of `detail`, when that is empty: the cell's pixels as sRGB
-    // bytes (kMosaicDetail squared RGB triples, row after row), read as
-    // linear light; they must outlive the swatch (swatches made when the
-    // program is built point into it).
-    const std::uint8_t* cellBytes = nullptr;
+    // In place of `detail`, when that is empty: its detailHash, which knows
+    // the cell again as exactly as the detail would (thousands of swatches
+    // need not keep 6 KB each for it).
+    std::optional<std::uint64_t> cellHash;
     EyeFootprint eye;
     // The picture's own detail (see spreadOf): 0 for a picture of one colour.
     double spread = 0;
@@ -61,6 +60,15 @@ struct Swatch {
     // the emoji: its group in the table, and whether it is a skin-toned form).
     std::uint32_t kinds = 0;
 };
+
+// A cell's detail (kMosaicDetail squared linear RGB triples) as the 8-bit
+// sRGB values whose linear light each value is, within what telling a
+// swatch's cell again allows (1e-4, a third of the least step between two
+// such values, so that at most one is), hashed (64 bits); nothing when some
+// value is no 8-bit value's, or for detail of another size. Two cells' hashes
+// are the same exactly when they would be known as the same cell, but for a
+// chance of one in 2^64.
+std::optional<std::uint64_t> detailHash(const std::vector<float>& detail);
 
 // A picture's own detail as the eye sees it at a cell's size: `picture` drawn
 // at that size, with its alpha, and the spread of its colours over its opaque
@@ -72,6 +80,10 @@ double spreadOf(const PixelView& picture);
 // (the picture centred in a square over the background, kMosaicDetail
 // pixels a side; another size is read as that many parts each way).
 Swatch swatchOf(int entry, const PixelView& cell, std::uint32_t background);
+
+// The same swatch, its cell known by its hash (cellHash) in place of its
+// detail, which it leaves empty: what a swatch among thousands is made as.
+Swatch hashedSwatchOf(int entry, const PixelView& cell, std::uint32_t background);
 
 // The swatches a cell tries when the options leave it open: the nearest
 // kCandidatesPerCell by colour seen alone among a palette's few dozen; among

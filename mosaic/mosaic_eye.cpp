@@ -56,31 +56,68 @@ EyeFootprint eyeFootprintOf(const std::vector<float>& srgb)
     if (srgb.size() != cell * cell * 3)
         return out;
     const CellWeights& w = cellWeights();
-    // Across each pixel row first, then down.
-    std::vector<double> across(cell * side * 3, 0.0);
-    for (size_t py = 0; py < cell; ++py)
-        for (size_t f = 0; f < side; ++f)
-            for (size_t px = 0; px < cell; ++px)
-                for (size_t ch = 0; ch < 3; ++ch)
-                    across[(py * side + f) * 3 + ch] += w[f][px] * srgb[(py * cell + px) * 3 + ch];
-    std::vector<double> full(side * side * 3, 0.0);
-    for (size_t fy = 0; fy < side; ++fy)
-        for (size_t py = 0; py < cell; ++py)
-            for (size_t fx = 0; fx < side; ++fx)
-                for (size_t ch = 0; ch < 3; ++ch)
-                    full[(fy * side + fx) * 3 + ch] += w[fy][py] * across[(py * side + fx) * 3 + ch];
-    for (size_t k = 0; k < side * side; ++k)
-        for (size_t ch = 0; ch < 3; ++ch)
-            out.samples[ch * side * side + k] = static_cast<float>(full[k * 3 + ch]);
+    // Across each pixel row first, then down, by channel: each sum runs over
+    // its pixels in order, the footprint's samples two by two (the last
+    // pair's second weights 0), five pairs kept apart so that they are
+    // summed together.
+    using Pair = double __attribute__((vector_size(16)));
+    struct Row {
+        Pair p0{}, p1{}, p2{}, p3{}, p4{};
+        void add(const Row& w, Pair v)
+        {
+            p0 += w.p0 * v, p1 += w.p1 * v, p2 += w.p2 * v, p3 += w.p3 * v, p4 += w.p4 * v;
+        }
+        double operator[](size_t f) const
+        {
+            const Pair& p = f < 2 ? p0 : f < 4 ? p1 : f < 6 ? p2 : f < 8 ? p3 : p4;
+            return p[f % 2];
+        }
+    };
+    static_assert(side <= 10, "five pairs hold the footprint's samples across");
+    static const std::array<Row, cell> byPixel = [&w] {
+        std::array<Row, cell> t{};
+        for (size_t p = 0; p < cell; ++p) {
+            double x[10] = {};
+            for (size_t f = 0; f < side; ++f)
+                x[f] = w[f][p];
+            t[p].p0 = Pair{x[0], x[1]}, t[p].p1 = Pair{x[2], x[3]}, t[p].p2 = Pair{x[4], x[5]};
+            t[p].p3 = Pair{x[6], x[7]}, t[p].p4 = Pair{x[8], x[9]};
+        }
+        return t;
+    }();
+    std::array<std::array<Row, cell>, 3> across;
+    for (size_t ch = 0; ch < 3; ++ch)
+        for (size_t py = 0; py < cell; ++py) {
+            Row a;
+            for (size_t px = 0; px < cell; ++px) {
+                const double v = srgb[(py * cell + px) * 3 + ch];
+                a.add(byPixel[px], Pair{v, v});
+            }
+            across[ch][py] = a;
+        }
+    std::array<std::array<std::array<double, side>, side>, 3> full;
+    for (size_t ch = 0; ch < 3; ++ch)
+        for (size_t fy = 0; fy < side; ++fy) {
+            Row f;
+            for (size_t py = 0; py < cell; ++py)
+                f.add(across[ch][py], Pair{w[fy][py], w[fy][py]});
+            for (size_t fx = 0; fx < side; ++fx) {
+                full[ch][fy][fx] = f[fx];
+                out.samples[(ch * side + fy) * side + fx] = static_cast<float>(f[fx]);
+            }
+        }
 
     // Alone: every cell holds the picture, so each sample of the middle cell
     // gathers the footprints of the cell and its eight neighbours, and the
     // kernel is whole.
     constexpr int n = kEyeSamples;
-    std::array<double, n> whole{};
-    for (int i = 0; i < n; ++i)
-        for (int p = -kEyeReach - kEyeCell; p < 2 * kEyeCell + kEyeReach; ++p)
-            whole[static_cast<size_t>(i)] += eyeWeight(samplePosition(i) - (p + 0.5));
+    static const std::array<double, n> whole = [] {
+        std::array<double, n> t{};
+        for (int i = 0; i < n; ++i)
+            for (int p = -kEyeReach - kEyeCell; p < 2 * kEyeCell + kEyeReach; ++p)
+                t[static_cast<size_t>(i)] += eyeWeight(samplePosition(i) - (p + 0.5));
+        return t;
+    }();
     Lab sum;
     for (int j = 0; j < n; ++j) {
         for (int i = 0; i < n; ++i) {
@@ -88,7 +125,7 @@ EyeFootprint eyeFootprintOf(const std::vector<float>& srgb)
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx)
                     for (size_t ch = 0; ch < 3; ++ch)
-                        c[ch] += full[(static_cast<size_t>(n + j + n * dy) * side + static_cast<size_t>(n + i + n * dx)) * 3 + ch];
+                        c[ch] += full[ch][static_cast<size_t>(n + j + n * dy)][static_cast<size_t>(n + i + n * dx)];
             const double norm = whole[static_cast<size_t>(i)] * whole[static_cast<size_t>(j)];
             const Lab lab = labFromSrgb(c[0] / norm, c[1] / norm, c[2] / norm);
             sum.L += lab.L, sum.a += lab.a, sum.b += lab.b;

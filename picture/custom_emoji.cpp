@@ -1,6 +1,6 @@
 #include "picture/custom_emoji.h"
 
-#include "chat/targets.h"
+#include "chat/parts_wording.h"
 #include "picture/emoji_drawing.h"
 #include "picture/picture_reading.h"
 #include "picture/pictures.h"

@@ -57,7 +57,8 @@ void EmojiPictures::prepare(const std::vector<int>& indices) const
         }
     const std::vector<int> unpack(sheets.begin(), sheets.end());
     std::vector<std::vector<QImage>> unpacked(unpack.size());
-    onAllProcessors(unpack.size(), 1, [&](size_t k) { unpacked[k] = emojiSheet(unpack[k]); });
+    // A sheet unpacks in a fifth of a millisecond: a few a thread.
+    onAllProcessors(unpack.size(), 4, [&](size_t k) { unpacked[k] = emojiSheet(unpack[k]); });
     for (size_t k = 0; k < unpack.size(); ++k) {
         m_sheets[static_cast<size_t>(unpack[k])] = std::move(unpacked[k]);
         ++m_unpacked;

@@ -2,7 +2,9 @@
 
 #include "picture/emoji_drawing.h"
 
-#include <lzma.h>
+#include <zstd.h>
+
+#include <algorithm>
 
 #include <cstddef>
 #include <cstdint>
@@ -30,11 +32,9 @@ std::vector<QImage> emojiSheet(int sheet)
     const size_t count = size_t(std::min(kEmojiSheetSize, kEmojiSheetPictures - first));
     std::vector<uint8_t> pixels(count * pictureBytes);
     const size_t from = sheet == 0 ? 0 : kEmojiSheetEnds[sheet - 1];
-    size_t in = 0, out = 0;
-    uint64_t memory = UINT64_MAX;
-    if (lzma_stream_buffer_decode(&memory, 0, nullptr, kEmojiSheetBytes + from, &in, kEmojiSheetEnds[sheet] - from,
-                                  pixels.data(), &out, pixels.size()) != LZMA_OK ||
-        out != pixels.size())
+    const size_t out =
+        ZSTD_decompress(pixels.data(), pixels.size(), kEmojiSheetBytes + from, kEmojiSheetEnds[sheet] - from);
+    if (ZSTD_isError(out) || out != pixels.size())
         return {}; // cannot happen: the generator unpacked each sheet once to check it
     std::vector<QImage> pictures;
     pictures.reserve(count);

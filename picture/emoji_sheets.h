@@ -9,7 +9,7 @@ namespace tavolin {
 // Every emoji's picture at 1x is drawn from the font when the program is
 // built and compiled in, so that none need drawing at run time: the table's
 // emoji in runs of kEmojiSheetSize, each run one sheet of their ARGB32
-// pixels, picture after picture, packed with LZMA. Emoji `index` is picture
+// pixels, picture after picture, packed with zstd. Emoji `index` is picture
 // index % kEmojiSheetSize of sheet index / kEmojiSheetSize.
 inline constexpr int kEmojiSheetSize = 128;
 

@@ -8,7 +8,6 @@
 #include "picture/emoji_swatch_data.h"
 #include "base/threads.h"
 
-#include <iterator>
 #include <optional>
 #include <set>
 
@@ -21,36 +20,23 @@ std::vector<Swatch> emojiSwatches(const Palette& palette, int firstEntry, const 
         if (const int emoji = findEmoji(e.emoji); emoji >= 0)
             standIns.insert(emoji);
 
-    // On white, the swatches made when the program was built.
-    if (const EmojiSwatchRecord* records = emojiSwatchRecords(); records && background.rgb() == 0xFFFFFFFFu) {
-        std::vector<Swatch> swatches;
-        swatches.reserve(static_cast<size_t>(emojiCount()));
-        for (int emoji = 0; emoji < emojiCount(); ++emoji) {
-            if (standIns.count(emoji))
-                continue;
-            const EmojiSwatchRecord& r = records[emoji];
-            Swatch& s = swatches.emplace_back();
-            s.entry = firstEntry + emoji;
-            s.colour = {r.colour[0], r.colour[1], r.colour[2]};
-            s.cellBytes = r.cell;
-            s.eye.samples.assign(std::begin(r.samples), std::end(r.samples));
-            s.eye.alone = {r.alone[0], r.alone[1], r.alone[2]};
-            s.spread = r.spread;
-            s.kinds = emojiKinds(emoji);
-        }
-        return swatches;
-    }
-
-    // Each sheet unpacked, and its swatches made, on a processor of its own.
+    // Each sheet unpacked, and its swatches made, on a processor of its own;
+    // the spreads, the same on any background, as the program was built
+    // with them.
+    const EmojiSwatchRecord* records = emojiSwatchRecords();
     std::vector<std::optional<Swatch>> made(static_cast<size_t>(emojiCount()));
     onAllProcessors(static_cast<size_t>(emojiSheetCount()), 1, [&](size_t sheet) {
         const std::vector<QImage> pictures = emojiSheet(int(sheet));
         for (size_t k = 0; k < pictures.size(); ++k) {
             const int emoji = int(sheet) * kEmojiSheetSize + int(k);
-            if (!standIns.count(emoji)) {
-                made[static_cast<size_t>(emoji)] = swatchOfPicture(firstEntry + emoji, pictures[k], background);
-                made[static_cast<size_t>(emoji)]->kinds = emojiKinds(emoji);
-            }
+            if (standIns.count(emoji))
+                continue;
+            // Its cell known again by a hash rather than 6 KB of detail.
+            Swatch s = swatchOfPictureCell(firstEntry + emoji, pictures[k], background);
+            QImage own = pictures[k]; // shares the pixels
+            s.spread = records ? records[emoji].spread : spreadOf(pixelView(own));
+            s.kinds = emojiKinds(emoji);
+            made[static_cast<size_t>(emoji)] = std::move(s);
         }
     });
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chat/chat_paste.h"
 #include "editor/paste.h"
 
 #include <QString>
@@ -12,7 +13,10 @@ namespace tavolin {
 ClusterEnds graphemeEnds(std::string_view line);
 
 // Pasted text as cell codes (see codesFromText), cut into user-perceived
-// characters.
-std::vector<std::pair<int, std::string>> pastedCodes(std::string_view text, GridSize size, const Palette& palette);
+// characters, with what any chat target wrote read back (chatTextReader):
+// `background` is the emoji blank cells were written as.
+std::vector<std::pair<int, std::string>> pastedCodes(std::string_view text, GridSize size, const Palette& palette,
+                                                     std::string_view background = kWhiteBackground,
+                                                     const CustomEmojiCheck& isCustomEmoji = {});
 
 } // namespace tavolin

@@ -29,7 +29,7 @@ namespace {
 // The cell as a saved picture draws it: what a mosaic of a saved picture
 // finds again, and what a chat shows.
 template <typename Picture>
-Swatch swatchOfCell(int entry, const Picture& picture, const QColor& background)
+Swatch swatchOfCell(int entry, const Picture& picture, const QColor& background, bool spread = true)
 {
     QImage cell(kPictureCell, kPictureCell, QImage::Format_RGB32);
     cell.fill(background);
@@ -40,6 +40,8 @@ Swatch swatchOfCell(int entry, const Picture& picture, const QColor& background)
     else
         painter.drawPixmap(at, picture);
     painter.end();
+    if (!spread)
+        return hashedSwatchOf(entry, pixelView(cell), background.rgb() & 0xFFFFFF);
     Swatch swatch = swatchOf(entry, pixelView(cell), background.rgb() & 0xFFFFFF);
     // The picture's own detail, at the size it takes in its cell, without
     // the background.
@@ -73,6 +75,11 @@ Swatch swatchOfPicture(int entry, const QPixmap& picture, const QColor& backgrou
 Swatch swatchOfPicture(int entry, const QImage& picture, const QColor& background)
 {
     return swatchOfCell(entry, picture, background);
+}
+
+Swatch swatchOfPictureCell(int entry, const QImage& picture, const QColor& background)
+{
+    return swatchOfCell(entry, picture, background, false);
 }
 
 std::vector<Swatch> paletteSwatches(const Palette& palette, const QColor& background)

@@ -24,6 +24,10 @@ std::vector<Swatch> paletteSwatches(const Palette& palette, const QColor& backgr
 // Any thread may make one of an image.
 Swatch swatchOfPicture(int entry, const QPixmap& picture, const QColor& background);
 Swatch swatchOfPicture(int entry, const QImage& picture, const QColor& background);
+// The same but for the picture's spread, left 0, for a caller that knows it
+// already (it does not depend on the background), and with its cell known
+// by its hash in place of its detail (see hashedSwatchOf).
+Swatch swatchOfPictureCell(int entry, const QImage& picture, const QColor& background);
 
 // A view of an image's pixels in the layout the mosaic reads; converts the
 // image to 32 bits first when it is in another format.

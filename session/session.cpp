@@ -1,6 +1,6 @@
 #include "session/session.h"
 
-#include "chat/targets.h"
+#include "chat/parts_wording.h"
 #include "editor/paste.h"
 #include "files/file_service.h"
 #include "gridfile/grid_format.h"
@@ -202,10 +202,10 @@ std::optional<Printed> Session::print(const PrintChoices& choices)
         return std::nullopt;
     }
     Printed printed;
-    if (parts.rowTooLong >= 0)
-        printed.notes.push_back("row " + std::to_string(parts.rowTooLong + 1) + " is too long for one " + title +
-                                " message (" + groupedNumber(parts.rowTooLongCount) + " of " +
-                                groupedNumber(chatTargetInfo(target).limit) + "); it is a part of its own, uncut.");
+    if (!parts.rowsTooLong.empty())
+        printed.notes.push_back("for " + title + ", " + describeRowsTooLong(parts, target) +
+                                (parts.rowsTooLong.size() == 1 ? "; it is a part of its own, uncut."
+                                                               : "; each is a part of its own, uncut."));
     if (choices.part > 0) {
         printed.text = parts.parts[size_t(choices.part) - 1];
         return printed;

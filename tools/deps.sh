@@ -13,14 +13,13 @@ run_pkgs=(cmake g++ make pkg-config qt6-base-dev libgl-dev
           fonts-dejavu-core fonts-liberation)
 # The emoji table is made at build time from Unicode's data, keeping what the
 # colour emoji font draws (asked of HarfBuzz's hb-shape); the font draws them,
-# their smallest pictures once at build time, packed with LZMA.
-run_pkgs+=(python3 unicode-data unicode-cldr-core libharfbuzz-bin fonts-noto-color-emoji liblzma-dev)
-# The chats' shortcodes (":thumbsup:") come from python3-emoji's aliases.
-run_pkgs+=(python3-emoji)
+# their smallest pictures once at build time, packed with zstd.
+run_pkgs+=(python3 unicode-data unicode-cldr-core libharfbuzz-bin fonts-noto-color-emoji libzstd-dev)
 headless_pkgs=(xvfb xdotool x11-utils imagemagick)
 test_pkgs=("${run_pkgs[@]}" "${headless_pkgs[@]}" googletest libgtest-dev libbenchmark-dev libjpeg62-turbo-dev
            clang libclang-rt-14-dev xclip file
            python3 python3-pil fonts-noto-color-emoji
+           cmark-gfm
            dpkg-dev desktop-file-utils appstream
            debhelper lintian libglib2.0-bin
            g++-mingw-w64-x86-64-posix wine64)

@@ -1,8 +1,8 @@
 // Draws every emoji of the table from the Noto Color Emoji font, as the
 // program would at run time, packs the pictures into sheets, and writes
-// them as a C++ source to compile in; and each emoji's mosaic swatch on
-// white, as the program would make it from the sheet's picture, in the
-// layout picture/emoji_swatch_data.h reads.
+// them as a C++ source to compile in; and each emoji's spread (what of its
+// mosaic swatch does not depend on the background), in the layout
+// picture/emoji_swatch_data.h reads.
 //   make_emoji_sheets FONT OUTPUT.cpp SWATCHES.bin
 #include "emoji/emoji_table.h"
 #include "picture/emoji_drawing.h"
@@ -14,9 +14,8 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
-#include <QPainter>
 
-#include <lzma.h>
+#include <zstd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -36,8 +35,10 @@ int fail(const std::string& message)
     return 1;
 }
 
-// Sheet `sheet`'s pictures packed with LZMA at its strongest, unpacked
-// again to check that they come back as they were; empty on failure.
+// Sheet `sheet`'s pictures packed with zstd at its strongest, unpacked
+// again to check that they come back as they were; empty on failure. (LZMA
+// packs them 17% smaller, but unpacks ten times slower: a sheet costs a
+// fifth of a millisecond this way.)
 std::string packSheet(int sheet, const std::vector<QImage>& pictures)
 {
     const int first = sheet * kEmojiSheetSize;
@@ -46,29 +47,14 @@ std::string packSheet(int sheet, const std::vector<QImage>& pictures)
     for (int i = first; i < first + count; ++i)
         for (int y = 0; y < kEmojiPictureSide; ++y)
             pixels.append(reinterpret_cast<const char*>(pictures[size_t(i)].constScanLine(y)), kEmojiPictureSide * 4);
-    // The strongest preset, tuned for pixels of four bytes; a dictionary no
-    // larger than the sheet, which is all that unpacking it then allocates.
-    lzma_options_lzma options;
-    if (lzma_lzma_preset(&options, 9 | LZMA_PRESET_EXTREME))
-        return {};
-    options.dict_size = std::max<uint32_t>(LZMA_DICT_SIZE_MIN, uint32_t(pixels.size()));
-    options.lc = 2;
-    options.lp = 2;
-    options.pb = 2;
-    const lzma_filter filters[] = {{LZMA_FILTER_LZMA2, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
-    std::string packed(lzma_stream_buffer_bound(pixels.size()), '\0');
-    size_t size = 0;
-    if (lzma_stream_buffer_encode(const_cast<lzma_filter*>(filters), LZMA_CHECK_CRC32, nullptr,
-                                  reinterpret_cast<const uint8_t*>(pixels.data()), pixels.size(),
-                                  reinterpret_cast<uint8_t*>(packed.data()), &size, packed.size()) != LZMA_OK)
+    std::string packed(ZSTD_compressBound(pixels.size()), '\0');
+    const size_t size = ZSTD_compress(packed.data(), packed.size(), pixels.data(), pixels.size(), ZSTD_maxCLevel());
+    if (ZSTD_isError(size))
         return {};
     packed.resize(size);
     std::string back(pixels.size(), '\0');
-    size_t in = 0, out = 0;
-    uint64_t memory = UINT64_MAX;
-    if (lzma_stream_buffer_decode(&memory, 0, nullptr, reinterpret_cast<const uint8_t*>(packed.data()), &in,
-                                  packed.size(), reinterpret_cast<uint8_t*>(back.data()), &out, back.size()) != LZMA_OK ||
-        back != pixels)
+    const size_t unpacked = ZSTD_decompress(back.data(), back.size(), packed.data(), packed.size());
+    if (ZSTD_isError(unpacked) || unpacked != pixels.size() || back != pixels)
         return {};
     return packed;
 }
@@ -98,35 +84,15 @@ void writeBytes(std::ofstream& out, const std::string& bytes)
     out << "\"\n";
 }
 
-// The swatch of an emoji's picture as the program makes it on white: the
-// picture centred in a cell of kMosaicDetail pixels filled white, and its
-// own pixels' spread; as the record emoji_swatch_data.h describes.
+// The part of an emoji's swatch that is the same on every background, as
+// the record emoji_swatch_data.h describes: its own pixels' spread.
 std::string swatchRecord(const QImage& picture)
 {
-    QImage cell(kMosaicDetail, kMosaicDetail, QImage::Format_RGB32);
-    cell.fill(QColor(Qt::white));
-    QPainter painter(&cell);
-    painter.drawImage(QPoint((kMosaicDetail - picture.width()) / 2, (kMosaicDetail - picture.height()) / 2), picture);
-    painter.end();
-    const PixelView view{reinterpret_cast<const std::uint32_t*>(cell.constBits()), cell.width(), cell.height(),
-                         size_t(cell.bytesPerLine()) / 4, false};
-    const Swatch s = swatchOf(0, view, 0xFFFFFF);
     const PixelView own{reinterpret_cast<const std::uint32_t*>(picture.constBits()), picture.width(),
                         picture.height(), size_t(picture.bytesPerLine()) / 4, true};
     EmojiSwatchRecord r;
-    std::memset(&r, 0, sizeof r); // the padding too: the same bytes on every build
-    r.colour[0] = s.colour.L, r.colour[1] = s.colour.a, r.colour[2] = s.colour.b;
-    r.alone[0] = s.eye.alone.L, r.alone[1] = s.eye.alone.a, r.alone[2] = s.eye.alone.b;
+    std::memset(&r, 0, sizeof r); // any padding too: the same bytes on every build
     r.spread = spreadOf(own);
-    if (s.eye.samples.size() != std::size(r.samples))
-        return {};
-    std::memcpy(r.samples, s.eye.samples.data(), sizeof r.samples);
-    for (int y = 0; y < kMosaicDetail; ++y)
-        for (int x = 0; x < kMosaicDetail; ++x) {
-            const QRgb p = cell.pixel(x, y);
-            std::uint8_t* out = r.cell + (y * kMosaicDetail + x) * 3;
-            out[0] = std::uint8_t(qRed(p)), out[1] = std::uint8_t(qGreen(p)), out[2] = std::uint8_t(qBlue(p));
-        }
     return std::string(reinterpret_cast<const char*>(&r), sizeof r);
 }
 
@@ -155,7 +121,7 @@ int main(int argc, char** argv)
     const int sheets = (emojiCount() + kEmojiSheetSize - 1) / kEmojiSheetSize;
     std::ofstream out(argv[2], std::ios::binary);
     out << "// Made by make_emoji_sheets: every emoji's picture, drawn from the Noto\n"
-           "// Color Emoji font, in sheets packed with LZMA.\n"
+           "// Color Emoji font, in sheets packed with zstd.\n"
            "#include <cstddef>\n\n"
            "namespace tavolin {\n\n"
            "extern const unsigned char kEmojiSheetBytes[];\n"

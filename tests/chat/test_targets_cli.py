@@ -1,21 +1,22 @@
 #!/usr/bin/python3
 """--print --target end to end: the real executable, with no display.
 
-The GitHub text is read back through python3-emoji's own shortcode parser
-(emoji.emojize), independent of the program's list, and must give the same
-emoji as the Unicode text. Then the parts of a text over Discord's limit,
+The GitHub text is read back through GitHub's own list of names as the tree
+keeps it (emoji/names/github.json, from gemoji), independent of the program's
+tables, and must give the same emoji as the Unicode text. Then the parts of a text over Discord's limit,
 --part, --background and the command line's errors.
 
-usage: test_targets_cli.py TAVOLIN
+usage: test_targets_cli.py TAVOLIN GITHUB_JSON
 """
+import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
 
-import emoji
-
 app = sys.argv[1]
+github_names = {n: e["emoji"] for e in json.load(open(sys.argv[2], encoding="utf-8"))["emoji"] for n in e["names"]}
 os.chdir(tempfile.mkdtemp(prefix="tavolin-targets-"))
 env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
 failures = []
@@ -46,12 +47,23 @@ status, github, err = run("--print", "mixed.tvl", "--target", "github")
 check("github status", status == 0 and err == "", err)
 status, unicode_text, err = run("--print", "mixed.tvl", "--target", "whatsapp")
 check("whatsapp status", status == 0 and err == "", err)
-check("github has shortcodes", ":thumbsup:" in github and ":heart:" in github and ":hash:" in github, github)
-read_back = emoji.emojize(github, language="alias")
-# python3-emoji gives some emoji without their variation selector; the
-# emoji are the same either way.
+check("github has names", ":+1:" in github and ":heart:" in github and ":hash:" in github, github)
+# Every name GitHub knows, and the hard break at the end of every row but the
+# last.
+read_back = re.sub(r":([a-z0-9_+\-]+):", lambda m: github_names.get(m.group(1), m.group(0)), github)
+check("github rows end with a hard break", read_back.count("\\\n") == 9 and read_back.endswith("🙂\n"), github)
+read_back = read_back.replace("\\\n", "\n")
 check("github read back", read_back.replace("\ufe0f", "") == unicode_text.replace("\ufe0f", ""),
       f"{read_back!r} != {unicode_text!r}")
+# Through cmark-gfm, GitHub's Markdown renderer, the rows stay apart: one
+# paragraph, a hard break after every row but the last, each row's text as
+# written (no emphasis made of the names' underscores).
+import html
+rendered = subprocess.run(["cmark-gfm"], input=github.encode(), capture_output=True, check=True).stdout.decode()
+rows_written = github.replace("\\\n", "\n").splitlines()
+check("github through cmark-gfm", rendered == "<p>" + "<br />\n".join(html.escape(r, quote=False) for r in rows_written)
+      + "</p>\n", rendered)
+
 # Every emoji that takes a selector has it: a text-default heart, sun and
 # play button are fully qualified.
 for qualified in ("\u2764\ufe0f", "\u2600\ufe0f", "#\ufe0f\u20e3", "\u25b6\ufe0f"):

@@ -2,7 +2,8 @@
 # "Copy for" in the grid menu of the real window, its entries found by name
 # as a screen reader finds them: a grid over Discord's limit opens the parts
 # window, whose Copy buttons put each part on the clipboard; Slack takes it
-# in one message; Ctrl+Shift+C copies for the last chat.
+# in one message; Ctrl+Shift+C copies for the last chat. What Copy for wrote
+# for Slack and GitHub pastes back into the same grid.
 [ -n "${TAVOLIN_IN_DBUS_SESSION:-}" ] || exec env TAVOLIN_IN_DBUS_SESSION=1 dbus-run-session -- bash "$0" "$@"
 source "$(dirname "$0")/lib.sh"
 start_atspi
@@ -40,4 +41,26 @@ echo -n stale | xclip -selection clipboard
 xdotool key --clearmodifiers ctrl+shift+c
 sleep 0.3
 expect_clipboard whole
+
+# A grid of emoji whose names differ between the platforms, toned and
+# joined ones, a flag, palette codes and blanks, copied for Slack and for
+# GitHub, then Clear and Ctrl+V: the output text is the grid's again.
+kill "$APP_PID"; wait "$APP_PID" 2>/dev/null || true
+python3 -c 'import sys; cells = ["(Y)", "☔", "👋🏼", "🙆‍♀️", "", "🇦🇨", "(L)", "🐞"]
+sys.stdout.write("0\r\n" + "".join(c + "\r\n" for c in cells))' >names.tvl
+XDG_STATE_HOME="$WORK/.state-names" start_app names.tvl
+button copy
+clipboard >output
+for target in Slack GitHub; do
+  copy_for "$target"
+  case $target in
+    Slack) clipboard | grep -q "^:+1::umbrella_with_rain_drops::wave::skin-tone-3:" || fail "Slack's names: $(clipboard)" ;;
+    GitHub) clipboard | grep -q "^:+1::umbrella:👋🏼:ok_woman:" || fail "GitHub's names: $(clipboard)" ;;
+  esac
+  button clear
+  xdotool key --clearmodifiers ctrl+v
+  sleep 0.5
+  button copy
+  expect_clipboard output
+done
 echo "chat: ok"

@@ -5,7 +5,7 @@
 // every emoji taken has a code of the allowed names, its file's, and its
 // pictures at the emoji's sizes.
 #include "picture/custom_emoji.h"
-#include "chat/targets.h"
+#include "chat/parts_wording.h"
 #include "picture/emoji_drawing.h"
 
 #include <QByteArray>

@@ -1,6 +1,7 @@
 // Feeds any bytes to the paste parser, cut into characters by Qt's text
-// boundaries as the window does, in both grid sizes, and pastes what it gives
-// into a real editor.
+// boundaries as the window does, with every chat's forms read back (on the
+// white square, and on a custom emoji as the background), in both grid sizes,
+// and pastes what it gives into a real editor.
 #include "../editor/test_support.h"
 #include "editor/editor.h"
 #include "picture/paste_text.h"
@@ -27,7 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
 
     for (int columns : {12, 15}) {
-        const auto codes = tavolin::pastedCodes(text, {columns, tavolin::kCellCount / columns}, palette);
+        const std::string_view background = columns == 12 ? tavolin::kWhiteBackground : std::string_view(":abc:");
+        const auto codes = tavolin::pastedCodes(text, {columns, tavolin::kCellCount / columns}, palette, background,
+                                                [](std::string_view code) { return code == ":abc:"; });
         // Nothing, or every cell in order; no code holds a line end.
         if (!codes.empty() && codes.size() != 120)
             std::abort();

@@ -379,30 +379,67 @@ TEST(Mosaic, ThePalettesCandidatesAreEstimatedOnlyAwayFromTheFirstSizes)
     }
 }
 
+// Swatches known by their cell's hash in place of their detail, as every
+// emoji's are; the fourth keeps its detail, so that both kinds meet.
+std::vector<Swatch> hashedPalette()
+{
+    std::vector<Swatch> palette = fixturePalette();
+    for (size_t k = 0; k < palette.size(); ++k) {
+        if (k == 3)
+            continue;
+        palette[k].cellHash = detailHash(palette[k].detail);
+        EXPECT_TRUE(palette[k].cellHash);
+        palette[k].detail.clear();
+    }
+    return palette;
+}
+
+TEST(Mosaic, ADetailsHashIsThatOfTheBytesItIsTheLinearLightOf)
+{
+    const std::vector<float> exact = fixturePalette()[1].detail;
+    const std::optional<std::uint64_t> hash = detailHash(exact);
+    ASSERT_TRUE(hash);
+    auto nudged = [&](size_t k, float by) {
+        std::vector<float> d = exact;
+        d[k] += by;
+        return detailHash(d);
+    };
+    // Within the tolerance a cell is still the same; a value between two
+    // steps is no 8-bit value's; another byte is another cell.
+    EXPECT_EQ(nudged(7, 0.5e-4f), hash);
+    EXPECT_EQ(nudged(7, -0.5e-4f), hash);
+    EXPECT_EQ(nudged(0, 2.5e-4f), std::nullopt);
+    EXPECT_NE(nudged(7, exact[7] < 0.5f ? 0.05f : -0.05f), hash);
+    EXPECT_EQ(detailHash(std::vector<float>(exact.begin(), exact.end() - 3)), std::nullopt);
+    EXPECT_EQ(detailHash(std::vector<float>(exact.size(), 0.0f)), detailHash(std::vector<float>(exact.size(), 0.0f)));
+    EXPECT_NE(detailHash(std::vector<float>(exact.size(), 0.0f)), detailHash(std::vector<float>(exact.size(), 1.0f)));
+}
+
 TEST(Mosaic, KnowsItsOwnCellsAgainAtAnyWholeScale)
 {
-    const std::vector<Swatch> palette = fixturePalette();
-    // An order no search would choose: a saved picture keeps it.
-    constexpr int columns = 6, rows = 3;
-    std::vector<int> cells;
-    for (int i = 0; i < columns * rows; ++i)
-        cells.push_back(i % 3 == 0 ? 3 : (i * 7) % 5);
-    const std::vector<std::vector<std::uint32_t>> drawn{cellPixels(0xB01010, 16), cellPixels(0x1030C0, 16),
-                                                        cellPixels(0x20A020, 14), cellPixels(0x000000, 6),
-                                                        cellPixels(0x606060, 20)};
-    for (int scale : {1, 2, 4}) {
-        const int side = kMosaicDetail * scale;
-        const auto pixels = imageOf(columns * side, rows * side, [&](int x, int y) {
-            const int cell = y / side * columns + x / side;
-            const auto& c = drawn[static_cast<size_t>(cells[static_cast<size_t>(cell)])];
-            return c[static_cast<size_t>((y % side) / scale * kMosaicDetail + (x % side) / scale)] & 0xFFFFFF;
-        });
-        for (bool diffuse : {false, true}) {
-            const std::vector<int> entries =
-                makeMosaic(viewOf(pixels, columns * side, rows * side), columns, rows, palette, diffuse, kWhite);
-            ASSERT_EQ(entries.size(), cells.size());
-            for (size_t i = 0; i < cells.size(); ++i)
-                EXPECT_EQ(entries[i], 10 + cells[i]) << "scale " << scale << ", cell " << i;
+    for (const std::vector<Swatch>& palette : {fixturePalette(), hashedPalette()}) {
+        // An order no search would choose: a saved picture keeps it.
+        constexpr int columns = 6, rows = 3;
+        std::vector<int> cells;
+        for (int i = 0; i < columns * rows; ++i)
+            cells.push_back(i % 3 == 0 ? 3 : (i * 7) % 5);
+        const std::vector<std::vector<std::uint32_t>> drawn{cellPixels(0xB01010, 16), cellPixels(0x1030C0, 16),
+                                                            cellPixels(0x20A020, 14), cellPixels(0x000000, 6),
+                                                            cellPixels(0x606060, 20)};
+        for (int scale : {1, 2, 4}) {
+            const int side = kMosaicDetail * scale;
+            const auto pixels = imageOf(columns * side, rows * side, [&](int x, int y) {
+                const int cell = y / side * columns + x / side;
+                const auto& c = drawn[static_cast<size_t>(cells[static_cast<size_t>(cell)])];
+                return c[static_cast<size_t>((y % side) / scale * kMosaicDetail + (x % side) / scale)] & 0xFFFFFF;
+            });
+            for (bool diffuse : {false, true}) {
+                const std::vector<int> entries =
+                    makeMosaic(viewOf(pixels, columns * side, rows * side), columns, rows, palette, diffuse, kWhite);
+                ASSERT_EQ(entries.size(), cells.size());
+                for (size_t i = 0; i < cells.size(); ++i)
+                    EXPECT_EQ(entries[i], 10 + cells[i]) << "scale " << scale << ", cell " << i;
+            }
         }
     }
 }

@@ -551,66 +551,60 @@ private slots:
         QCOMPARE(w->history().undoSteps(), size_t(1));
     }
 
-    // Every emoji's swatch on white, made when the program was built, is
-    // the one the program makes of the sheet's picture, field for field,
-    // its cell's bytes those of the picture drawn in a white cell; on
-    // another background they are made anew.
-    void emojiSwatchesMadeAtBuildTimeAreThoseOfTheSheets()
+    // Every emoji's swatch, on white and on dark, is the one the program
+    // makes of the sheet's picture, field for field (the spread the program
+    // was built with among them), its cell known by a hash in place of its
+    // detail; and a saved picture of emoji cells is known again, cell for
+    // cell, on either background.
+    void emojiSwatchesAreThoseOfTheSheets()
     {
         const Palette& palette = w->editor().palette();
-        const std::vector<Swatch> built = emojiSwatches(palette, kEmojiEntryBase, Qt::white);
-        QVERIFY(built.size() > 3000);
-        int compared = 0;
-        for (const Swatch& b : built) {
-            const int emoji = b.entry - kEmojiEntryBase;
-            if (emoji % 7 != 0)
-                continue;
-            const QImage picture = emojiSheet(emoji / kEmojiSheetSize)[size_t(emoji % kEmojiSheetSize)];
-            const Swatch made = swatchOfPicture(b.entry, picture, Qt::white);
-            QVERIFY(b.detail.empty() && b.cellBytes);
-            QCOMPARE(b.colour.L, made.colour.L);
-            QCOMPARE(b.colour.b, made.colour.b);
-            QVERIFY(b.eye.samples == made.eye.samples);
-            QCOMPARE(b.eye.alone.L, made.eye.alone.L);
-            QCOMPARE(b.eye.alone.a, made.eye.alone.a);
-            QCOMPARE(b.spread, made.spread);
-            QImage cell(kPictureCell, kPictureCell, QImage::Format_RGB32);
-            cell.fill(Qt::white);
-            QPainter painter(&cell);
-            painter.drawImage(QPoint((kPictureCell - picture.width()) / 2, (kPictureCell - picture.height()) / 2),
-                              picture);
-            painter.end();
-            for (int k = 0; k < kPictureCell * kPictureCell; ++k) {
-                const QRgb p = cell.pixel(k % kPictureCell, k / kPictureCell);
-                QVERIFY(b.cellBytes[3 * k] == qRed(p) && b.cellBytes[3 * k + 1] == qGreen(p) &&
-                        b.cellBytes[3 * k + 2] == qBlue(p));
+        for (const QRgb background : {qRgb(255, 255, 255), kDarkBackground | 0xFF000000u}) {
+            const std::vector<Swatch> built = emojiSwatches(palette, kEmojiEntryBase, QColor::fromRgb(background));
+            QVERIFY(built.size() > 3000);
+            int compared = 0;
+            for (const Swatch& b : built) {
+                const int emoji = b.entry - kEmojiEntryBase;
+                if (emoji % 7 != 0)
+                    continue;
+                const QImage picture = emojiSheet(emoji / kEmojiSheetSize)[size_t(emoji % kEmojiSheetSize)];
+                const Swatch made = swatchOfPicture(b.entry, picture, QColor::fromRgb(background));
+                QVERIFY(b.detail.empty() && b.cellHash);
+                QCOMPARE(b.cellHash, detailHash(made.detail));
+                QCOMPARE(b.colour.L, made.colour.L);
+                QCOMPARE(b.colour.b, made.colour.b);
+                QVERIFY(b.eye.samples == made.eye.samples);
+                QCOMPARE(b.eye.alone.L, made.eye.alone.L);
+                QCOMPARE(b.eye.alone.a, made.eye.alone.a);
+                QCOMPARE(b.spread, made.spread);
+                ++compared;
             }
-            ++compared;
+            QVERIFY(compared > 400);
+            // A saved picture of emoji cells, each drawn as a saved picture
+            // draws it, is known again cell for cell.
+            MosaicMaker maker(palette, &w->emojiPictures());
+            maker.setEveryEmoji(true);
+            maker.setBackground(background & 0xFFFFFF);
+            QImage saved(12 * kPictureCell, 10 * kPictureCell, QImage::Format_RGB32);
+            saved.fill(background);
+            QPainter painter(&saved);
+            std::vector<int> want;
+            for (int i = 0; i < 120; ++i) {
+                const int emoji = built[size_t(i * 23)].entry - kEmojiEntryBase;
+                want.push_back(built[size_t(i * 23)].entry);
+                const QImage picture = emojiSheet(emoji / kEmojiSheetSize)[size_t(emoji % kEmojiSheetSize)];
+                painter.drawImage(QPoint(i % 12 * kPictureCell + (kPictureCell - picture.width()) / 2,
+                                         i / 12 * kPictureCell + (kPictureCell - picture.height()) / 2),
+                                  picture);
+            }
+            painter.end();
+            const std::vector<int> got = maker.fromImage(saved, 12, false);
+            QCOMPARE(got.size(), want.size());
+            int same = 0;
+            for (size_t i = 0; i < got.size(); ++i)
+                same += got[i] == want[i];
+            QVERIFY2(same == 120, qPrintable(QString::number(same)));
         }
-        QVERIFY(compared > 400);
-        // A saved picture of emoji cells is known again, cell for cell.
-        MosaicMaker maker(palette, &w->emojiPictures());
-        maker.setEveryEmoji(true);
-        QImage saved(12 * kPictureCell, 10 * kPictureCell, QImage::Format_RGB32);
-        std::vector<int> want;
-        for (int i = 0; i < 120; ++i) {
-            const Swatch& b = built[size_t(i * 23)];
-            want.push_back(b.entry);
-            for (int k = 0; k < kPictureCell * kPictureCell; ++k)
-                saved.setPixel(i % 12 * kPictureCell + k % kPictureCell, i / 12 * kPictureCell + k / kPictureCell,
-                               qRgb(b.cellBytes[3 * k], b.cellBytes[3 * k + 1], b.cellBytes[3 * k + 2]));
-        }
-        const std::vector<int> got = maker.fromImage(saved, 12, false);
-        QCOMPARE(got.size(), want.size());
-        int same = 0;
-        for (size_t i = 0; i < got.size(); ++i)
-            same += got[i] == want[i];
-        QVERIFY2(same == 120, qPrintable(QString::number(same)));
-        // On dark, none is built in: the sheets' pictures make them.
-        const std::vector<Swatch> dark = emojiSwatches(palette, kEmojiEntryBase, QColor::fromRgb(kDarkBackground));
-        QCOMPARE(dark.size(), built.size());
-        QVERIFY(!dark.front().detail.empty());
-        QVERIFY(dark.front().eye.alone.L < built.front().eye.alone.L);
     }
 
     // A grey ramp, left to right, is seen as one: each column of the mosaic,

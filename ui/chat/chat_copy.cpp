@@ -116,7 +116,7 @@ void ChatCopy::copyFor(ChatTarget target)
     keepSetting(kTargetKey, text(chatTargetInfo(target).name));
     const ChatParts parts = partsFor(target);
     setClipboardText(text(parts.parts.front()));
-    if (parts.parts.size() > 1 || parts.rowTooLong >= 0) {
+    if (parts.parts.size() > 1 || !parts.rowsTooLong.empty()) {
         showParts(target, parts);
         partCopied(0);
         return;
@@ -147,9 +147,13 @@ void ChatCopy::showParts(ChatTarget target, const ChatParts& parts)
     m_partsIntro->setObjectName(QStringLiteral("lblPartsIntro"));
     m_partsIntro->setWordWrap(true);
     layout->addWidget(m_partsIntro);
-    if (parts.rowTooLong >= 0) {
+    if (!parts.rowsTooLong.empty()) {
         auto* tooLong = new QLabel(text(describeChatParts(parts, target)) +
-                                       QStringLiteral(": it is a part of its own, not cut, and the chat may refuse it."),
+                                       (parts.rowsTooLong.size() == 1
+                                            ? QStringLiteral(": it is a part of its own, not cut, and the chat may "
+                                                             "refuse it.")
+                                            : QStringLiteral(": each is a part of its own, not cut, and the chat may "
+                                                             "refuse them.")),
                                    m_partsWindow);
         tooLong->setObjectName(QStringLiteral("lblRowTooLong"));
         tooLong->setWordWrap(true);

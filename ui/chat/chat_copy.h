@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chat/targets.h"
+#include "chat/parts_wording.h"
 #include "editor/editor.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "ui/emoji/custom_emoji.h"
 
-#include "chat/targets.h"
+#include "chat/parts_wording.h"
 #include "picture/pictures.h"
 #include "ui/emoji/emoji_picker.h"
 #include "ui/state/settings.h"

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QList>
-#include <QSyntaxHighlighter>
 #include <QTextLayout>
 
 class QLineEdit;
+class QTextDocument;
+class QPainter;
+class QTextLine;
 
 namespace tavolin {
 
@@ -19,14 +21,28 @@ namespace tavolin {
 // with U+FE0F), each as a range in the emoji font matching `base`.
 QList<QTextLayout::FormatRange> emojiRanges(const QString& text, const QFont& base);
 
-// Draws the emoji of a multi-line text box (QPlainTextEdit, QTextEdit) whole.
-class EmojiHighlighter : public QSyntaxHighlighter {
-public:
-    using QSyntaxHighlighter::QSyntaxHighlighter;
+// Laying out a colour emoji glyph makes the font library decode its picture,
+// every time, which at thousands of emoji is seconds. A text box can lay its
+// emoji out instead in the emoji font's layout twin: the same glyphs, joins
+// and widths, with no pictures (every glyph empty); drawEmojiGlyphs() then
+// draws each emoji glyph from a picture of the emoji font's glyph, made once
+// per glyph and size.
 
-protected:
-    void highlightBlock(const QString& text) override;
-};
+// The emoji sequences of `text` as emojiRanges() finds them, in the layout
+// twin of the emoji font matching `base` (the emoji font itself when the twin
+// cannot be made).
+QList<QTextLayout::FormatRange> emojiLayoutRanges(const QString& text, const QFont& base);
+
+// Draws the emoji glyphs of `line` (of a layout placed at `origin` in the
+// painter's coordinates) that fall within `clip`, from their pictures.
+void drawEmojiGlyphs(QPainter& painter, const QTextLine& line, QPointF origin, const QRectF& clip);
+
+// Lays the emoji of a multi-line text box's document (QPlainTextEdit,
+// QTextEdit) out in the layout twin, each sequence whole, as its text
+// changes; the box draws them with drawEmojiGlyphs(). Each changed row's
+// formats are set straight on its layout, so that rows are laid out again
+// only where they are drawn, when they are.
+void layOutEmojiWhole(QTextDocument* document);
 
 // Draws the emoji of `box` whole, now and whenever its text changes.
 void drawEmojiWhole(QLineEdit* box);

@@ -96,13 +96,33 @@ int GridWidget::cellAtGlobal(const QPoint& globalPosition) const
     return cellAt(position);
 }
 
-void GridWidget::show(int cell, const Picture& picture)
+bool GridWidget::show(int cell, const Picture& picture)
 {
     Picture& shown = m_shown[static_cast<size_t>(cell)];
     if (shown == picture)
-        return;
+        return false;
     shown = picture;
-    update(cellRect(cell));
+    return true;
+}
+
+void GridWidget::showChanged(const CellSet& cells, const std::function<const Picture&(int)>& pictureOf, bool announceEach)
+{
+    // A few cells are repainted each alone; many (a fill, a flip of a large
+    // grid) as one rectangle around them, within what the scroll area shows,
+    // rather than one repaint request a cell.
+    const bool few = cells.count() <= kRepaintedAlone;
+    QRect around;
+    cells.forEach([&](size_t at) {
+        const int i = static_cast<int>(at);
+        if (i >= cellCount())
+            return;
+        if (show(i, pictureOf(i)))
+            few ? update(cellRect(i)) : void(around |= cellRect(i));
+        if (announceEach)
+            announce(i);
+    });
+    if (!around.isEmpty())
+        update(around & visibleRegion().boundingRect());
 }
 
 void GridWidget::showCells(const CellSet& cells)
@@ -110,25 +130,16 @@ void GridWidget::showCells(const CellSet& cells)
     // Screen readers hear of each cell changed; of a change of very many
     // at once (a load, a mosaic of a large grid), once, as the table's.
     const bool each = QAccessible::isActive() && cells.count() <= kAnnouncedCells;
-    cells.forEach([&](size_t at) {
-        const int i = static_cast<int>(at);
-        if (i >= cellCount())
-            return;
-        show(i, m_editor->cell(i).picture);
-        if (each)
-            announce(i);
-    });
+    showChanged(cells, [&](int i) -> const Picture& { return m_editor->cell(i).picture; }, each);
     if (QAccessible::isActive() && !each)
         announceTable();
 }
 
 void GridWidget::showPreview(const CellSet& changed, const CellSet& shown)
 {
-    changed.forEach([&](size_t at) {
-        const int i = static_cast<int>(at);
-        if (i < cellCount())
-            show(i, shown.test(at) ? m_editor->currentPicture() : m_editor->cell(i).picture);
-    });
+    showChanged(changed, [&](int i) -> const Picture& {
+        return shown.test(size_t(i)) ? m_editor->currentPicture() : m_editor->cell(i).picture;
+    }, false);
 }
 
 void GridWidget::shapeChanged()

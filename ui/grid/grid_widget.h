@@ -16,6 +16,8 @@
 #include <QScrollArea>
 #include <QWidget>
 
+#include <functional>
+
 #include <iterator>
 #include <optional>
 #include <unordered_map>
@@ -120,12 +122,16 @@ private:
     {
         emit acted(BoxAction{kind, cell, globalPosition, dx, dy, modifiers});
     }
-    void show(int cell, const Picture& picture);
+    // Whether the cell's picture changed.
+    bool show(int cell, const Picture& picture);
+    void showChanged(const CellSet& cells, const std::function<const Picture&(int)>& pictureOf, bool announceEach);
     void placeMirrorAxis();
     void announce(int cell, bool focus = false) const;
     void announceTable() const;
     // The most cells whose changes are told one by one.
     static constexpr size_t kAnnouncedCells = 256;
+    // The most changed cells repainted each alone.
+    static constexpr size_t kRepaintedAlone = 64;
     // `picture` drawn for the cells' present side on this screen.
     const QPixmap& pictureForSide(const Picture& picture);
 

@@ -106,8 +106,11 @@ void PictureCommands::pasteIntoGrid()
                          literals::kPaste);
         return;
     }
-    const auto codes = pastedCodes(std::string_view(utf8.constData(), size_t(utf8.size())),
-                                   m_editor->gridSize(), m_palette);
+    const std::string background = m_chatBackground ? m_chatBackground() : std::string(kWhiteBackground);
+    const CustomEmojiPictures& custom = m_customEmoji->pictures();
+    const auto codes = pastedCodes(std::string_view(utf8.constData(), size_t(utf8.size())), m_editor->gridSize(),
+                                   m_palette, background,
+                                   [&custom](std::string_view code) { return custom.customPicture(code) != nullptr; });
     if (!codes.empty())
         m_editor->pasteCodes(codes);
 }

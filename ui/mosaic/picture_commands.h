@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 class QMimeData;
@@ -60,7 +61,11 @@ public:
     // text (codes, emoji, as Copy and Copy as emoji write them) replaces the
     // grid from its top-left cell, cells it does not reach blank. One undo
     // step; text over the grid files' size limit is refused with a warning.
+    // Text as any "Copy for" target wrote it reads back too (Slack's and
+    // GitHub's names, Discord's custom emoji); blank cells come back from
+    // the background emoji the chat's choice gives.
     void pasteIntoGrid();
+    void setChatBackground(std::function<std::string()> background) { m_chatBackground = std::move(background); }
 
 private:
     // Reads the picture of `source` and opens the preview of its mosaic,
@@ -81,6 +86,7 @@ private:
     CustomEmojiFolders* m_customEmoji;
     WarningBox* m_warnings;
     FileDialogBackend* m_dialogs;
+    std::function<std::string()> m_chatBackground;
     std::function<void(std::uint32_t)> m_backgroundChosen;
     QPointer<MosaicPreview> m_preview;
     std::function<void(const QString&)> m_tell;

@@ -31,6 +31,7 @@ void frmMAIN::buildMenus()
     const auto run = [this](std::string_view literal, const std::function<void()>& work) { this->command(literal, work); };
     m_chatCopy = new ChatCopy(this, *m_editor, run, [this] { copyAsEmoji(); });
     m_chatCopy->setTell([this](const QString& word) { tell(word); });
+    m_pictures->setChatBackground([this] { return m_chatCopy->background(); });
     m_gridMenu = std::make_unique<GridMenu>(
         GridMenu::Window{.window = this,
                          .run = run,

@@ -4,6 +4,8 @@
 
 #include <QMenu>
 #include <QMimeData>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -139,7 +141,9 @@ OutputBox::OutputBox(const QFont& font, QWidget* parent) : QPlainTextEdit(parent
     auto* style = new ThinScrollBars;
     style->setParent(this);
     horizontalScrollBar()->setStyle(style);
-    new EmojiHighlighter(document()); // each emoji one picture, rows still in step
+    // Each emoji one picture, rows still in step; laid out with no pictures
+    // and drawn from pictures made once (see paintEvent).
+    layOutEmojiWhole(document());
 }
 
 void OutputBox::showText(std::string_view utf8)
@@ -184,12 +188,36 @@ bool OutputBox::replaceChangedRows(std::string_view text)
     // As a full replacement does: no undo step, and the box unmodified.
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false);
+    // One edit for all the rows: the layout then lays out again only the
+    // rows it draws, when it draws them, instead of each row as it changes.
     QTextCursor cursor(doc);
+    cursor.beginEditBlock();
     for (const Changed& row : changed)
         replaceInRow(cursor, doc->findBlockByNumber(row.row), row.was, row.now);
+    cursor.endEditBlock();
     doc->setUndoRedoEnabled(undo);
     doc->setModified(false);
     return true;
+}
+
+void OutputBox::paintEvent(QPaintEvent* event)
+{
+    QPlainTextEdit::paintEvent(event);
+    // The emoji over the text, from their pictures, in the rows drawn.
+    QPainter painter(viewport());
+    const QRectF clip = event->rect();
+    painter.setClipRect(clip);
+    const QPointF offset = contentOffset();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        const QRectF row = blockBoundingGeometry(block).translated(offset);
+        if (row.top() > clip.bottom())
+            break;
+        if (!block.isVisible() || row.bottom() < clip.top())
+            continue;
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i)
+            drawEmojiGlyphs(painter, layout->lineAt(i), row.topLeft() + layout->position(), clip);
+    }
 }
 
 QString OutputBox::exactText() const

@@ -36,6 +36,7 @@ public:
 protected:
     // A selection copied or dragged out of the box keeps its characters too.
     QMimeData* createMimeDataFromSelection() const override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     bool replaceChangedRows(std::string_view text);

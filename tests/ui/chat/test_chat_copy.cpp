@@ -2,7 +2,7 @@
 // parts window, Ctrl+Shift+C for the last chat, and the choices kept between
 // sessions; on the offscreen platform.
 #include "../../qt_support.h"
-#include "chat/targets.h"
+#include "chat/parts_wording.h"
 #include "ui/chat/chat_copy.h"
 #include "ui/window/frmmain.h"
 #include "ui/window/picture_box.h"
@@ -61,11 +61,13 @@ private slots:
         QStringList entries;
         for (QAction* a : copyFor->actions())
             entries << a->text();
-        // 👍 is 1 code point, (odd) 5, ten blanks and the line ends.
+        // 👍 is 1 code point, (odd) 5, then the blanks and the line ends;
+        // Slack and GitHub write ":+1:" and ":white_large_square:", GitHub
+        // a backslash before every line end but the last, Matrix escapes LF.
         QCOMPARE(entries, QStringList({"Classic: the output text", "Discord: 1 message, 134 of 2,000",
-                                       "Slack: 1 message, 143 of 4,000", "Telegram: 1 message, 135 of 4,096",
-                                       "WhatsApp: 1 message, 134 of 65,536", "Matrix: 1 message, 373 of 60,000",
-                                       "GitHub: 1 message, 143 of 65,536"}));
+                                       "Slack: 1 message, 2,379 of 4,000", "Telegram: 1 message, 135 of 4,096",
+                                       "WhatsApp: 1 message, 134 of 65,536", "Matrix: 1 message, 383 of 60,000",
+                                       "GitHub: 1 message, 2,388 of 65,536"}));
         test::actionIn(copyFor, QStringLiteral("actCopyFor_discord"))->trigger();
         const QString expected = QStringLiteral("👍(odd)") + repeated(QStringLiteral("⬜"), 10) + '\n' +
                                  repeated(repeated(QStringLiteral("⬜"), 12) + '\n', 9);
@@ -169,6 +171,34 @@ private slots:
         test::actionIn(backgrounds, QStringLiteral("actBackgroundCurrent"))->trigger();
         QCOMPARE(w->chatCopy().background(), std::string(kWhiteBackground));
         QVERIFY(test::actionIn(backgrounds, QStringLiteral("actBackgroundWhite"))->isChecked());
+    }
+
+    // What Copy for puts on the clipboard, pasted into the grid, gives the
+    // grid back for every target: names, toned emoji, the background as
+    // blanks.
+    void copyForThenPaste()
+    {
+        QMenu* backgrounds = submenu(w->gridMenu(), QStringLiteral("menuBackgroundEmoji"));
+        test::actionIn(backgrounds, QStringLiteral("actBackgroundBlack"))->trigger();
+        const std::vector<std::string> codes = {"(Y)", "☔", "👋🏼", "(L)", "", "🇦🇨", "(odd)", "🐞"};
+        for (size_t i = 0; i < codes.size(); ++i) {
+            w->editor().setCurrentCode(codes[i]);
+            w->editor().paintCell(int(i) * 13);
+        }
+        std::vector<std::string> drawn;
+        for (const GridCell& c : w->editor().cells())
+            drawn.push_back(c.code);
+        for (const ChatTargetInfo& t : chatTargets()) {
+            if (t.target == ChatTarget::Classic) // whose blanks are smiles
+                continue;
+            w->chatCopy().copyFor(t.target);
+            w->editor().clearAll();
+            w->pasteIntoGrid();
+            std::vector<std::string> pasted;
+            for (const GridCell& c : w->editor().cells())
+                pasted.push_back(c.code);
+            QVERIFY2(pasted == drawn, t.name.data());
+        }
     }
 };
 

@@ -13,6 +13,7 @@
 #include "ui/state/settings.h"
 
 #include <QBuffer>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QAbstractButton>
@@ -242,6 +243,28 @@ private slots:
             const size_t sent = std::string_view(code).size() + (code == std::string_view(":dance:") ? 22 : 21);
             QCOMPARE(w->chatCopy().partsFor(ChatTarget::Discord).total, sent + 11 + 1 + 9 * 13);
         }
+    }
+
+    // Discord's client copies a custom emoji as "<:name:ID>" or
+    // "<a:name:ID>": pasted, an added one is its ":name:", another stays the
+    // text it is.
+    void discordsFormPastesAsTheCode()
+    {
+        QTemporaryDir dir;
+        write(dir.path() + "/dance.gif", gif(2));
+        write(dir.path() + "/still.gif", gif(1));
+        QVERIFY(openWindow());
+        QVERIFY(w->customEmoji().addFolder(dir.path()));
+        QGuiApplication::clipboard()->setText(
+            QStringLiteral("<a:dance:1234567890123456789><:still:42><:gone:7>\n⬜<:still:42>"));
+        w->pasteIntoGrid();
+        const Cells& cells = w->editor().cells();
+        QCOMPARE(cells[0].code, ":dance:");
+        QCOMPARE(cells[1].code, ":still:");
+        QCOMPARE(cells[2].code, "<:gone:7>");
+        QCOMPARE(cells[12].code, "");
+        QCOMPARE(cells[13].code, ":still:");
+        QVERIFY(cells[0].picture && cells[13].picture);
     }
 
     // A folder spelled another way (a trailing slash, "..", a symbolic link)

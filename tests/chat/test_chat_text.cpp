@@ -1,11 +1,10 @@
 // The grid written for each chat: the text of every kind of cell, its line
 // ends, its counts as each platform counts, and the split into messages.
 
-#include "chat/targets.h"
+#include "chat/parts_wording.h"
 #include "editor/utf8.h"
 #include "editor/output_text.h"
 #include "emoji/emoji_table.h"
-#include "emoji/shortcodes.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +54,8 @@ TEST_P(Written, RowsAndCounts)
     std::string expected = c.firstRow;
     for (int r = 1; r < 10; ++r)
         expected += c.blankRow;
+    if (c.target == ChatTarget::GitHub) // no hard break after the last row
+        expected.erase(expected.size() - 2, 1);
     EXPECT_EQ(parts.parts[0], expected);
     EXPECT_EQ(parts.total, c.total);
     EXPECT_EQ(parts.counts[0], c.total);
@@ -72,19 +73,26 @@ INSTANTIATE_TEST_SUITE_P(
         // Code points; the custom emoji as the 29 of "<:parrot:ID>".
         TargetCase{ChatTarget::Discord, "❤️❤️#️⃣👨‍👩‍👧🇺🇸:parrot:hello☀️⬜⬜⬜⬜\n", kBlanks12,
                    2 + 2 + 3 + 5 + 2 + 29 + 5 + 2 + 4 + 1 + 9 * 13},
-        // Shortcodes where the list has one; the flag as its emoji.
-        TargetCase{ChatTarget::Slack, ":heart::heart::hash:👨‍👩‍👧🇺🇸:parrot:hello:sunny:⬜⬜⬜⬜\n", kBlanks12,
-                   7 + 7 + 6 + 8 + 4 + 8 + 5 + 7 + 4 + 1 + 9 * 13},
+        // Slack's names where its list has one; the flag as its emoji, which
+        // Slack keeps as its name (":us:", 4).
+        TargetCase{ChatTarget::Slack,
+                   ":heart::heart::hash::man-woman-girl:🇺🇸:parrot:hello:sunny:" + repeated(":white_large_square:", 4) +
+                       "\n",
+                   repeated(":white_large_square:", 12) + "\n", 7 + 7 + 6 + 16 + 4 + 8 + 5 + 7 + 4 * 20 + 1 + 9 * 241},
         // UTF-16 code units.
         TargetCase{ChatTarget::Telegram, "❤️❤️#️⃣👨‍👩‍👧🇺🇸:parrot:hello☀️⬜⬜⬜⬜\n", kBlanks12,
                    2 + 2 + 3 + 8 + 4 + 8 + 5 + 2 + 4 + 1 + 9 * 13},
         TargetCase{ChatTarget::WhatsApp, "❤️❤️#️⃣👨‍👩‍👧🇺🇸:parrot:hello☀️⬜⬜⬜⬜\n", kBlanks12,
                    2 + 2 + 3 + 5 + 2 + 8 + 5 + 2 + 4 + 1 + 9 * 13},
-        // Bytes of UTF-8.
+        // Bytes of UTF-8, the line end as JSON escapes it.
         TargetCase{ChatTarget::Matrix, "❤️❤️#️⃣👨‍👩‍👧🇺🇸:parrot:hello☀️⬜⬜⬜⬜\n", kBlanks12,
-                   6 + 6 + 7 + 18 + 8 + 8 + 5 + 6 + 12 + 1 + 9 * 37},
-        TargetCase{ChatTarget::GitHub, ":heart::heart::hash:👨‍👩‍👧:us::parrot:hello:sunny:⬜⬜⬜⬜\n", kBlanks12,
-                   7 + 7 + 6 + 5 + 4 + 8 + 5 + 7 + 4 + 1 + 9 * 13}),
+                   6 + 6 + 7 + 18 + 8 + 8 + 5 + 6 + 12 + 2 + 9 * 38},
+        // GitHub's names; every row but the last ends with a hard break.
+        TargetCase{ChatTarget::GitHub,
+                   ":heart::heart::hash::family_man_woman_girl::us::parrot:hello:sunny:" +
+                       repeated(":white_large_square:", 4) + "\\\n",
+                   repeated(":white_large_square:", 12) + "\\\n",
+                   7 + 7 + 6 + 23 + 4 + 8 + 5 + 7 + 4 * 20 + 2 + 9 * 242 - 1}),
     [](const auto& info) { return std::string(chatTargetInfo(info.param.target).title); });
 
 TEST(Written, ClassicIsTheOutputText)
@@ -93,6 +101,42 @@ TEST(Written, ClassicIsTheOutputText)
     const Cells cells = cellsOf(kRow);
     for (int size : {0, 1})
         EXPECT_EQ(joinedParts(writeForChat(cells, size, ChatTarget::Classic, palette)), buildOutputText(cells, size));
+}
+
+// Counts a part as its platform counts it, independently of the writer:
+// every cell of these grids is typed text, so no custom emoji is in them.
+// Matrix counts the bytes of the part as a JSON string.
+size_t platformCount(const std::string& text, ChatUnit unit)
+{
+    size_t n = 0;
+    for (size_t pos = 0; pos < text.size();) {
+        const size_t start = pos;
+        const char32_t c = decodeUtf8(text, pos);
+        if (unit == ChatUnit::Utf8JsonBytes)
+            n += c == '"' || c == '\\' || c == '\n' ? 2 : pos - start;
+        else
+            n += unit == ChatUnit::Utf16Units && c >= 0x10000 ? 2 : 1;
+    }
+    return n;
+}
+
+size_t countCodePoints(const std::string& text)
+{
+    return platformCount(text, ChatUnit::CodePoints);
+}
+
+// Ten rows of twelve typed cells whose rows count `rows[r]` (the line end
+// of `lineEnd` included), made of `filler`, which counts `weight` in the
+// target's unit.
+Cells gridOfRows(const std::vector<size_t>& rows, std::string_view filler, size_t weight, size_t lineEnd = 1)
+{
+    Cells cells(kCellCount);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const size_t fillers = (rows[r] - lineEnd) / weight;
+        for (size_t k = 0; k < 12; ++k)
+            cells[r * 12 + k].code = repeated(filler, fillers / 12 + (k == 0 ? fillers % 12 : 0));
+    }
+    return cells;
 }
 
 TEST(Written, BackgroundAndFifteenColumns)
@@ -104,70 +148,77 @@ TEST(Written, BackgroundAndFifteenColumns)
     // a shortcode for GitHub.
     EXPECT_EQ(writeForChat(cells, 1, ChatTarget::Discord, palette, kBlackBackground).parts[0].substr(0, 47),
               repeated("⬛", 14) + "👍\n");
-    EXPECT_EQ(writeForChat(cells, 1, ChatTarget::GitHub, palette, "(Y)").parts[0],
-              repeated(repeated(":thumbsup:", 15) + "\n", 8));
+    std::string rows;
+    for (int r = 0; r < 8; ++r)
+        rows += repeated(":+1:", 15) + (r < 7 ? "\\\n" : "\n");
+    EXPECT_EQ(writeForChat(cells, 1, ChatTarget::GitHub, palette, "(Y)").parts[0], rows);
 }
 
-TEST(Written, TonedAndUnknownEmoji)
+TEST(Written, BlankAsAPaletteCodesNameCountsAsWritten)
+{
+    // 18,000 blanks written as ":+1:" are 72,179 characters, two GitHub
+    // comments; as the thumb itself they would fit one.
+    const Palette palette;
+    const GridSize size{200, 90};
+    const ChatParts parts = writeForChat(Cells(size_t(size.cellCount())), size, ChatTarget::GitHub, palette, "(Y)");
+    EXPECT_EQ(parts.total, 18000u * 4 + 90 * 2 - 1);
+    ASSERT_EQ(parts.parts.size(), 2u);
+    for (size_t p = 0; p < 2; ++p) {
+        EXPECT_EQ(countCodePoints(parts.parts[p]), parts.counts[p]);
+        EXPECT_LE(parts.counts[p], 65536u);
+    }
+    EXPECT_EQ(parts.counts[0], 81u * (200 * 4 + 2) - 1); // as many rows as fit
+}
+
+TEST(Written, TonedFlagsAndTyped)
 {
     const Palette palette;
-    // A toned thumb has no shortcode; a code that is two emoji is typed.
-    const Cells cells = cellsOf({"👍🏽", "👍👍", "\u2764\uFE0F"});
-    EXPECT_EQ(writeForChat(cells, 0, ChatTarget::GitHub, palette).parts[0].substr(0, 26),
-              "👍🏽👍👍:heart:" + repeated("⬜", 1));
+    // Slack writes one skin tone as its own suffix; GitHub has no name for
+    // a toned emoji. A code that is two emoji is typed. Slack writes flags,
+    // from the first to the last, as emoji, and counts them as the names it
+    // keeps them as.
+    const Cells cells = cellsOf({"👍🏽", "👍👍", "\u2764\uFE0F", "🇦🇨", "🇿🇼", "👋🏿"});
+    const ChatParts slack = writeForChat(cells, 0, ChatTarget::Slack, palette, "(Y)");
+    EXPECT_EQ(slack.parts[0].substr(0, slack.parts[0].find('\n')),
+              ":+1::skin-tone-4:👍👍:heart:🇦🇨🇿🇼:wave::skin-tone-6:" + repeated(":+1:", 6));
+    EXPECT_EQ(slack.counts[0], 17 + 4 + 7 + 9 + 9 + 19 + 6 * 4 + 1 + 9 * (12 * 4 + 1));
+    // Two people of two tones, which Slack's list has no one name for, are
+    // written as Unicode and counted as the name and a suffix per tone.
+    EXPECT_EQ(chatCellText("🧑🏻‍🤝‍🧑🏿", ChatTarget::Slack, palette), "🧑🏻‍🤝‍🧑🏿");
+    EXPECT_EQ(chatCount("🧑🏻‍🤝‍🧑🏿", ChatTarget::Slack), 22u + 2 * 13);
+    const std::string github = writeForChat(cells, 0, ChatTarget::GitHub, palette).parts[0];
+    EXPECT_EQ(github.substr(0, github.find(":white")), "👍🏽👍👍:heart::ascension_island::zimbabwe:👋🏿");
 }
 
-TEST(CustomEmojiCode, Names)
+TEST(Written, EveryRowTooLongIsTold)
 {
-    for (const char* good : {":a:", ":party_parrot:", ":+1-x_9:", ":aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa:"})
-        EXPECT_TRUE(isCustomEmojiCode(good)) << good;
-    for (const char* bad : {"::", ":Parrot:", ":par rot:", "parrot", ":parrot", ":)", ":é:", ":a.b:",
-                            ":aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa:"})
-        EXPECT_FALSE(isCustomEmojiCode(bad)) << bad;
+    // A 12-by-4 grid whose rows 2 and 3 are each over Discord's limit.
+    const Palette palette;
+    const GridSize size{12, 4};
+    Cells cells(48);
+    for (size_t k = 0; k < 12; ++k)
+        cells[12 + k].code = cells[24 + k].code = repeated("x", 170);
+    const ChatParts parts = writeForChat(cells, size, ChatTarget::Discord, palette);
+    EXPECT_EQ(parts.rowsTooLong, (std::vector<RowCount>{{1, 2041}, {2, 2041}}));
+    EXPECT_EQ(parts.rowTooLong, 1);
+    EXPECT_EQ(parts.counts, (std::vector<size_t>{13, 2041, 2041, 13}));
+    EXPECT_EQ(describeChatParts(parts, ChatTarget::Discord),
+              "Discord: rows 2 and 3 are too long for one message (2,041 and 2,041 of 2,000)");
 }
 
-TEST(Shortcodes, ListFromThePackage)
+TEST(Written, MatrixCountsTheBodyAsJsonEscapesIt)
 {
-    EXPECT_EQ(shortcodeOf("👍"), ":thumbsup:");
-    EXPECT_EQ(shortcodeOf("\u2764"), ":heart:");       // without its selector
-    EXPECT_EQ(shortcodeOf("\u2764\uFE0F"), ":heart:"); // with it
-    EXPECT_EQ(shortcodeOf("⬜"), "");
-    EXPECT_EQ(shortcodeOf(""), "");
-    EXPECT_GT(shortcodeCount(), 900);
-    // Every shortcode is a plain one, and the list is sorted for its lookup.
-    for (int i = 0; i < shortcodeCount(); ++i) {
-        EXPECT_TRUE(isCustomEmojiCode(shortcodeAt(i))) << shortcodeAt(i);
-        if (i > 0) {
-            EXPECT_LT(shortcodeEmojiAt(i - 1), shortcodeEmojiAt(i));
-        }
-    }
-}
-
-// Counts a part as its platform counts it, independently of the writer:
-// every cell of these grids is typed text, so no custom emoji is in them.
-size_t platformCount(const std::string& text, ChatUnit unit)
-{
-    if (unit == ChatUnit::Utf8Bytes)
-        return text.size();
-    size_t n = 0;
-    for (size_t pos = 0; pos < text.size();) {
-        const char32_t c = decodeUtf8(text, pos);
-        n += unit == ChatUnit::Utf16Units && c >= 0x10000 ? 2 : 1;
-    }
-    return n;
-}
-
-// Ten rows of twelve typed cells whose rows count `rows[r]` (the line end
-// included), made of `filler`, which counts `weight` in the target's unit.
-Cells gridOfRows(const std::vector<size_t>& rows, std::string_view filler, size_t weight)
-{
+    // A shrug is 13 bytes of UTF-8 and 14 once its backslash is escaped; a
+    // quote 2; a control character 6.
+    const Palette palette;
+    EXPECT_EQ(chatCount("¯\\_(ツ)_/¯", ChatTarget::Matrix), 14u);
+    EXPECT_EQ(chatCount("\"\t\x1b", ChatTarget::Matrix), 2u + 2 + 6);
     Cells cells(kCellCount);
-    for (size_t r = 0; r < rows.size(); ++r) {
-        const size_t fillers = (rows[r] - 1) / weight;
-        for (size_t k = 0; k < 12; ++k)
-            cells[r * 12 + k].code = repeated(filler, fillers / 12 + (k == 0 ? fillers % 12 : 0));
-    }
-    return cells;
+    for (GridCell& c : cells)
+        c.code = repeated("¯\\_(ツ)_/¯", 45); // 7,021 bytes a row, 7,562 escaped
+    const ChatParts parts = writeForChat(cells, 0, ChatTarget::Matrix, palette);
+    ASSERT_EQ(parts.parts.size(), 2u);
+    EXPECT_EQ(parts.counts[0], 7u * (12 * 45 * 14 + 2)); // 8 rows of raw bytes would fit
 }
 
 struct SplitCase {
@@ -186,23 +237,28 @@ TEST_P(Split, AroundTheLimit)
     const SplitCase& c = GetParam();
     const ChatTargetInfo& info = chatTargetInfo(c.target);
     const Palette palette;
+    // A row's end: LF, escaped in Matrix's JSON; GitHub's hard break before
+    // it, which a part's last row goes without.
+    const size_t lineEnd = c.target == ChatTarget::Matrix || c.target == ChatTarget::GitHub ? 2 : 1;
+    const size_t lastLess = c.target == ChatTarget::GitHub ? 1 : 0;
     for (long delta : {-1L, 0L, 1L}) {
         // The last row takes what is over or under a tenth of the limit.
         const size_t total = info.limit + size_t(delta) * c.weight;
-        const size_t row = (info.limit / 10 / c.weight) * c.weight + 1; // the line end counts one
+        const size_t row = (info.limit / 10 / c.weight) * c.weight + lineEnd;
         std::vector<size_t> rows(10, row);
-        rows[9] = total - 9 * row;
-        const Cells cells = gridOfRows(rows, c.filler, c.weight);
+        rows[9] = total + lastLess - 9 * row;
+        const Cells cells = gridOfRows(rows, c.filler, c.weight, lineEnd);
         const ChatParts parts = writeForChat(cells, 0, c.target, palette);
-        SCOPED_TRACE(std::string(info.title) + " " + std::to_string(delta));
+        SCOPED_TRACE(std::string(info.title) + " " + c.filler + " " + std::to_string(delta));
         EXPECT_EQ(parts.total, total);
         EXPECT_EQ(parts.parts.size(), delta > 0 ? 2u : 1u);
-        EXPECT_EQ(parts.rowTooLong, -1);
+        EXPECT_TRUE(parts.rowsTooLong.empty());
         std::string joined;
         for (size_t p = 0; p < parts.parts.size(); ++p) {
             EXPECT_LE(platformCount(parts.parts[p], info.unit), info.limit);
             EXPECT_EQ(platformCount(parts.parts[p], info.unit), parts.counts[p]);
             EXPECT_TRUE(parts.parts[p].ends_with('\n'));
+            EXPECT_FALSE(c.target == ChatTarget::GitHub && parts.parts[p].ends_with("\\\n"));
             joined += parts.parts[p];
         }
         std::string rowsInOrder;
@@ -211,6 +267,8 @@ TEST_P(Split, AroundTheLimit)
                 rowsInOrder += cells[size_t(r * 12 + k)].code;
             rowsInOrder += '\n';
         }
+        if (c.target == ChatTarget::GitHub)
+            std::erase(joined, '\\');
         EXPECT_EQ(joined, rowsInOrder);
     }
 }
@@ -224,11 +282,23 @@ INSTANTIATE_TEST_SUITE_P(EveryLimit, Split,
                                            SplitCase{ChatTarget::Telegram, "😀", 2},
                                            SplitCase{ChatTarget::Slack, "😀", 2},
                                            SplitCase{ChatTarget::Matrix, "é", 2},
+                                           SplitCase{ChatTarget::Matrix, "\"", 2},
+                                           SplitCase{ChatTarget::Matrix, "\\", 2},
                                            SplitCase{ChatTarget::Discord, "😀", 1}),
                          [](const auto& info) {
+                             const std::string& f = info.param.filler;
                              return std::string(chatTargetInfo(info.param.target).title) +
-                                    (info.param.weight > 1 || info.param.filler != "x" ? "Wide" : "");
+                                    (f == "x" ? "" : f == "\"" ? "Quotes" : f == "\\" ? "Backslashes" : "Wide");
                          });
+
+TEST(CustomEmojiCode, Names)
+{
+    for (const char* good : {":a:", ":party_parrot:", ":+1-x_9:", ":aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa:"})
+        EXPECT_TRUE(isCustomEmojiCode(good)) << good;
+    for (const char* bad : {"::", ":Parrot:", ":par rot:", "parrot", ":parrot", ":)", ":é:", ":a.b:",
+                            ":aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa:"})
+        EXPECT_FALSE(isCustomEmojiCode(bad)) << bad;
+}
 
 TEST(Split, FewestParts)
 {
@@ -260,6 +330,11 @@ TEST(Split, CustomEmojiCountAsSent)
     EXPECT_EQ(writeForChat(cells, 0, ChatTarget::Discord, palette, kWhiteBackground, animated).total, 120u * 27 + 10);
     EXPECT_EQ(writeForChat(Cells(kCellCount), 0, ChatTarget::Discord, palette, ":abc:", animated).total, 120u * 27 + 10);
     EXPECT_EQ(writeForChat(cells, 0, ChatTarget::Slack, palette, kWhiteBackground, animated).total, 610u);
+    // Discord takes names with capitals too: ":PepeLaugh:" is sent as
+    // "<:PepeLaugh:ID>", 120 of them 3,850 code points.
+    for (GridCell& c : cells)
+        c.code = ":PepeLaugh:";
+    EXPECT_EQ(writeForChat(cells, 0, ChatTarget::Discord, palette).total, 120u * 32 + 10);
 }
 
 TEST(Split, RowTooLongIsToldNotCut)
