@@ -126,6 +126,8 @@ pick() { /usr/bin/python3 "$HERE/menus.py" pick "$APP_PID" "$@" || fail "no menu
 # popup_pick NAME...: in the open popup menu (the grid's), the entries so
 # named in turn, reached by the arrow keys and heard by name
 popup_pick() { /usr/bin/python3 "$HERE/menus.py" popup "$APP_PID" "$@" || fail "no menu entry $*"; }
+# press NAME: clicks the button so named, found as a screen reader finds it
+press() { /usr/bin/python3 "$HERE/menus.py" press "$APP_PID" "$1" || fail "no button $1"; }
 # menu_names MENU: the entries of the open menu MENU, one a line
 menu_names() { /usr/bin/python3 "$HERE/menus.py" names "$APP_PID" "$1"; }
 # word: what the window says the last command did

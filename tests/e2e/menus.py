@@ -11,6 +11,7 @@
 #                               reader hears it, and opens or chooses it (a
 #                               popup is no child of the program's in AT-SPI;
 #                               its entries are heard as they take the focus)
+#   menus.py press PID NAME     clicks the showing button so named
 #   menus.py word PID           what the window's word after a command says
 import subprocess
 import sys
@@ -130,6 +131,8 @@ def main():
         for menu in title:
             if menu is not None and showing(menu):
                 print("\n".join(child.name for child in menu if child is not None and child.name))
+    elif command == "press":
+        click(find(app, sys.argv[3], roles=("push button",)))
     elif command == "popup":
         popup(sys.argv[3:])
     elif command == "word":

@@ -87,6 +87,7 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
     load();
     m_history->clear(); // start-up is nothing to undo
     m_kept = std::make_unique<KeptGrid>(*m_editor, windowStateFolder());
+    offerKeptGrid();
     txtOUT->setFocus();
 }
 

@@ -13,7 +13,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QDialog>
+#include <QFile>
+#include <QFileInfo>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QMenu>
@@ -156,6 +159,28 @@ void frmMAIN::buildMenuBar()
         [this](QMenu*) {
             m_gridMenu->aimAt(picVAL->focusedCell());
             emit gridMenu()->aboutToShow();
+        });
+}
+
+void frmMAIN::offerKeptGrid()
+{
+    if (!m_kept->canRestore())
+        return;
+    const QDateTime kept = QFileInfo(QFile::decodeName(QByteArray::fromStdString(m_kept->pastPath()))).lastModified();
+    const QString when = kept.isValid() ? QStringLiteral(" from ") + kept.toString(QStringLiteral("HH:mm")) : QString();
+    m_menuBar->offer(QStringLiteral("An unsaved grid%1 was kept").arg(when), QStringLiteral("Unsaved grid%1").arg(when),
+                     QStringLiteral("Restore"), [this] {
+        command(literals::kLoadFile, [this] {
+            if (m_kept->restore(*m_warnings))
+                tell(QStringLiteral("Restored the unsaved grid (Ctrl+Z takes it away again)"));
+        });
+    });
+    // Restored from a menu, the offer goes.
+    gridMenu();
+    if (QAction* restore = findChild<QAction*>(QStringLiteral("actRestoreUnsaved")))
+        connect(restore, &QAction::triggered, this, [this] {
+            if (!m_kept->canRestore())
+                m_menuBar->withdraw();
         });
 }
 

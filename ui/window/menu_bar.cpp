@@ -7,7 +7,10 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
+#include <QHBoxLayout>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QToolButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -89,6 +92,8 @@ MenuBar::MenuBar(QWidget& window, std::function<void()> prepare, std::function<v
         m_word->clear();
         m_word->setAccessibleName(QString());
         m_word->hide();
+        if (m_offer && shown())
+            m_offer->show(); // the offer again, once the word has been read
     });
     m_bar->installEventFilter(this);
     m_bar->setVisible(setting(kShownKey, true).toBool());
@@ -110,6 +115,8 @@ void MenuBar::setShown(bool on)
         m_bar->setVisible(on);
     if (!on)
         m_word->hide();
+    if (m_offer)
+        m_offer->setVisible(on && !m_word->isVisible());
     if (m_show && m_show->isChecked() != on)
         m_show->setChecked(on);
     keepSetting(kShownKey, on);
@@ -170,7 +177,63 @@ void MenuBar::tell(const QString& word)
     m_word->setAccessibleName(word);
     placeWord();
     m_word->setVisible(shown());
+    if (m_offer)
+        m_offer->hide();
     m_wordTimer->start(kWordShown);
+}
+
+void MenuBar::offer(const QString& text, const QString& shortText, const QString& action,
+                    std::function<void()> accept)
+{
+    withdraw();
+    m_accept = std::move(accept);
+    m_offer = new QWidget(&m_window);
+    m_offer->setObjectName(QStringLiteral("offer"));
+    auto* layout = new QHBoxLayout(m_offer);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    auto* said = new QLabel(text + QLatin1Char(':'), m_offer);
+    said->setObjectName(QStringLiteral("lblOffer"));
+    said->setAccessibleName(text);
+    said->setToolTip(text);
+    auto* yes = new QPushButton(action, m_offer);
+    yes->setMinimumWidth(yes->fontMetrics().horizontalAdvance(action) + 12);
+    yes->setObjectName(QStringLiteral("cmdOffer"));
+    auto* no = new QToolButton(m_offer);
+    no->setObjectName(QStringLiteral("cmdDismissOffer"));
+    no->setText(QStringLiteral("\u2715"));
+    no->setAccessibleName(QStringLiteral("Dismiss"));
+    no->setToolTip(QStringLiteral("Dismiss (the File menu still offers it)"));
+    for (QWidget* b : {static_cast<QWidget*>(yes), static_cast<QWidget*>(no)}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setFixedHeight(std::max(m_bar->sizeHint().height() - 2, 1));
+    }
+    yes->setFlat(true);
+    no->setAutoRaise(true);
+    layout->addWidget(said);
+    layout->addWidget(yes);
+    layout->addWidget(no);
+    connect(yes, &QPushButton::clicked, this, [this] {
+        const std::function<void()> accept = m_accept;
+        withdraw();
+        if (accept)
+            accept();
+    });
+    connect(no, &QToolButton::clicked, this, &MenuBar::withdraw);
+    m_offerShort = shortText + QLatin1Char(':');
+    m_offerWhole = text + QLatin1Char(':');
+    placeWord();
+    m_offer->setVisible(shown() && !m_word->isVisible());
+}
+
+void MenuBar::withdraw()
+{
+    m_accept = nullptr;
+    if (m_offer) {
+        m_offer->hide();
+        m_offer->deleteLater();
+        m_offer = nullptr;
+    }
 }
 
 void MenuBar::placeWord()
@@ -189,6 +252,15 @@ void MenuBar::placeWord()
     m_word->setFont(font);
     m_word->setText(m_word->fontMetrics().elidedText(m_fullWord, Qt::ElideRight, width));
     m_word->raise();
+    if (m_offer) {
+        auto* said = m_offer->findChild<QLabel*>();
+        said->setText(m_offerWhole);
+        if (m_offer->sizeHint().width() > width)
+            said->setText(m_offerShort);
+        const int wide = std::min(m_offer->sizeHint().width(), width);
+        m_offer->setGeometry(m_bar->x() + left + width - wide, m_bar->y(), wide, m_bar->height());
+        m_offer->raise();
+    }
 }
 
 bool MenuBar::eventFilter(QObject* watched, QEvent* event)

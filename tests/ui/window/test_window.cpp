@@ -11,6 +11,9 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QRegularExpression>
+#include <QLabel>
+#include <QToolButton>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -320,18 +323,52 @@ private slots:
         QAction* restore = restoreEntry();
         QVERIFY(restore);
         QCOMPARE(restore->text(), QStringLiteral("Restore unsaved grid"));
-        restore->trigger();
+        // Offered at once at the menu bar's end, with the time it was kept;
+        // Restore there brings it back as one undo step, and the offer goes.
+        QWidget* offer = w->findChild<QWidget*>(QStringLiteral("offer"));
+        QVERIFY(offer && offer->isVisible());
+        const QString said = offer->findChild<QLabel*>()->accessibleName() + QLatin1Char(':');
+        QVERIFY2(QRegularExpression(QStringLiteral("^An unsaved grid from \\d\\d:\\d\\d was kept:$")).match(said).hasMatch(),
+                 qPrintable(said));
+        auto* yes = offer->findChild<QPushButton*>(QStringLiteral("cmdOffer"));
+        QCOMPARE(yes->text(), QStringLiteral("Restore"));
+        QCOMPARE(yes->focusPolicy(), Qt::NoFocus); // the window's Tab order stays its own
+        QTest::mouseClick(yes, Qt::LeftButton);
         QCOMPARE(writeGridFile(w->editor().state()), last);
         QVERIFY(warnings.texts.empty());
         QVERIFY(!restoreEntry());
+        QTRY_VERIFY(!w->findChild<QWidget*>(QStringLiteral("offer")));
         test::actionIn(w->gridMenu(), QStringLiteral("actUndo"))->trigger();
         QVERIFY(w->editor().state() == fresh);
+        w->history().redo();
+        paint(40, 5);
+        const std::string again = writeGridFile(w->editor().state());
+        closeWindow();
 
-        // A loaded grid, unchanged: nothing to offer next time.
+        // Dismissed, the offer goes and the grid stays fresh; the menu still
+        // has it, and from there the offer goes too.
+        QVERIFY(openWindow());
+        offer = w->findChild<QWidget*>(QStringLiteral("offer"));
+        QVERIFY(offer && offer->isVisible());
+        QTest::mouseClick(offer->findChild<QToolButton*>(QStringLiteral("cmdDismissOffer")), Qt::LeftButton);
+        QTRY_VERIFY(!w->findChild<QWidget*>(QStringLiteral("offer")));
+        QVERIFY(w->editor().state() == fresh);
+        restore = restoreEntry();
+        QVERIFY(restore);
+        restore->trigger();
+        QCOMPARE(writeGridFile(w->editor().state()), again);
+        closeWindow();
+        QVERIFY(openWindow());
+        QVERIFY(w->findChild<QWidget*>(QStringLiteral("offer")));
+        restoreEntry()->trigger();
+        QTRY_VERIFY(!w->findChild<QWidget*>(QStringLiteral("offer")));
+        QCOMPARE(writeGridFile(w->editor().state()), again);
+
+        // A loaded grid, unchanged (the one restored): nothing to offer next time.
         const QString file = folder + QStringLiteral("/../loaded.tvl");
         QFile f(file);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(last.data(), qint64(last.size()));
+        f.write(again.data(), qint64(again.size()));
         f.close();
         w->loadFile(file);
         closeWindow();
