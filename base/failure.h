@@ -137,13 +137,13 @@ public:
     // is done all the same (a mosaic of the part of a damaged picture that
     // could be read). The window shows it as any warning.
     virtual void note(const Failure& failure, std::string_view literal) { show(failure, literal); }
-
-    // Tells, in plain words, what a command beyond the classic ones did
-    // (Told::Done: information, its work done, perhaps in part) or could not
-    // do (Told::Problem: which file, what happened and what to do), never in
-    // the number-and-literal form the classic commands' failures keep.
-    enum class Told { Done, Problem };
-    virtual void tell(Told kind, std::string_view text) = 0;
+    // Tells, in plain words and never in the form of a failure, of work done
+    // or done in part ("Added 5 custom emoji. Skipped ...").
+    virtual void inform(std::string_view text) = 0;
+    // Tells, in plain words and never in the form of a failure, what a newer
+    // command could not do: which file, what happened and what to do ("heart.jpg
+    // is a picture, not a grid file: use Make from picture").
+    virtual void problem(std::string_view text) = 0;
 };
 
 } // namespace tavolin

@@ -12,7 +12,8 @@ struct Pic : Image {};
 struct NoWarnings : WarningBox {
     using WarningBox::show;
     void show(int, std::string_view, std::string_view) override {}
-    void tell(Told, std::string_view) override {}
+    void inform(std::string_view) override {}
+    void problem(std::string_view) override {}
 };
 
 } // namespace tavolin::bench

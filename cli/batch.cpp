@@ -6,6 +6,7 @@
 #include "picture/pictures.h"
 #include "session/session.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 
@@ -34,10 +35,11 @@ public:
         m_shown = true;
     }
     bool shown() const { return m_shown; }
-    void tell(Told kind, std::string_view text) override
+    void inform(std::string_view text) override { writeText(STDERR_FILENO, "tavolin: " + std::string(text) + "\n"); }
+    void problem(std::string_view text) override
     {
-        writeText(STDERR_FILENO, std::string(text) + "\n");
-        m_shown = m_shown || kind == Told::Problem;
+        writeText(STDERR_FILENO, "tavolin: " + std::string(text) + "\n");
+        m_shown = true;
     }
     // A line of the same form that tells of something the command got past
     // (its output is still written, and the status stays 0).
@@ -133,6 +135,37 @@ Status readCustomFolder(const std::string& name, CustomEmojiPictures& custom)
     return Done{};
 }
 
+// Refuses, on standard error, an output that is one of the command's own
+// inputs, whatever either is called (standard input and output included):
+// writing it would replace what is read, so nothing is written at all. A
+// stream the process was started with is an input only when "-" names it.
+bool outputIsAnInput(const CommandLine& line)
+{
+    const std::optional<FileIdentity> output =
+        line.output == "-" ? standardStreamIdentity(STDOUT_FILENO) : regularFileIdentity(line.output);
+    if (!output)
+        return false; // nothing there yet, or a pipe or device, which nothing replaces
+    const std::string outputName = line.output == "-" ? "standard output" : "the output " + line.output;
+    const auto refuse = [&](const std::string& input) {
+        writeText(STDERR_FILENO, "tavolin: " + outputName + " is the same file as " + input +
+                                     "; nothing was written. Name another file with -o.\n");
+        return true;
+    };
+    const std::optional<FileIdentity> input =
+        line.input == "-" ? standardStreamIdentity(STDIN_FILENO) : regularFileIdentity(line.input);
+    if (input == output)
+        return refuse(line.input == "-" ? "standard input" : "the input " + line.input);
+    if (!line.customFolder.empty()) {
+        const QDir folder(QFile::decodeName(QByteArray::fromStdString(line.customFolder)));
+        for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            const std::string path = QFile::encodeName(folder.filePath(name)).toStdString();
+            if (regularFileIdentity(path) == output)
+                return refuse("the custom emoji " + path);
+        }
+    }
+    return false;
+}
+
 // Whether the session of a command stands; its failure shown, as Main's, when not.
 bool opened(const BatchSession& session, WarningBox& warnings)
 {
@@ -224,6 +257,8 @@ int runCommand(const CommandLine& line)
     case Command::Print:
         break;
     }
+    if (outputIsAnInput(line))
+        return 1;
     qInstallMessageHandler(quietMessages);
     StandardErrorWarnings warnings;
     const Status ran = commandBoundary([&]() -> Status {

@@ -5,12 +5,15 @@
 #include "editor/utf8.h"
 #include "gridfile/grid_format.h"
 #include "emoji/emoji_kinds.h"
+#include "emoji/emoji_table.h"
+#include "editor/palette.h"
 
 #include <QCommandLineParser>
 
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -87,6 +90,17 @@ constexpr std::array kToolkitOptionsWithValue = {
 };
 constexpr std::array kToolkitFlags = {"reverse", "nograb", "dograb", "sync", "widgetcount"};
 
+// The groups --without takes, as the emoji table has them, so that the
+// help never lists one the table lacks.
+QString withoutDescription()
+{
+    std::string text = "Leave out the emoji of these groups: ";
+    for (const std::string& name : emojiKindNames())
+        if (name != "skin-tones")
+            text += name + ", ";
+    return QString::fromStdString(text + "and skin-tones for the skin-toned forms.");
+}
+
 struct Options {
     QCommandLineOption mosaic{QStringLiteral("mosaic"),
                               QStringLiteral("Make a mosaic of the picture FILE (PNG, JPEG, BMP, GIF, WebP or any "
@@ -115,17 +129,14 @@ struct Options {
     QCommandLineOption palette{QStringLiteral("palette"),
                                QStringLiteral("Make the mosaic from the 47 palette pictures (classic, the default), "
                                               "from every emoji (all, as \"Use every emoji\" does), or from the "
-                                              "palette and the custom emoji of a FOLDER (each name.png as :name:). With --render, the "
-                                              "FOLDER's pictures are drawn for its :name: codes."),
+                                              "palette and the custom emoji of a FOLDER (each name.png as :name:). With --render "
+                                              "(which draws every emoji), a FOLDER only: its pictures are drawn for its "
+                                              ":name: codes."),
                                QStringLiteral("classic|all|FOLDER")};
     QCommandLineOption preferSolid{QStringLiteral("prefer-solid"),
                                    QStringLiteral("Make the mosaic as \"Prefer solid emoji\" does: pictures of "
                                                   "one colour are chosen over pictures of many.")};
-    QCommandLineOption without{QStringLiteral("without"),
-                               QStringLiteral("Leave out the emoji of these groups: smileys-emotion, people-body, "
-                                              "component, animals-nature, food-drink, travel-places, activities, "
-                                              "objects, symbols, flags, and skin-tones for the skin-toned forms."),
-                               QStringLiteral("GROUP[,GROUP...]")};
+    QCommandLineOption without{QStringLiteral("without"), withoutDescription(), QStringLiteral("GROUP[,GROUP...]")};
     QCommandLineOption crop{QStringLiteral("crop"),
                             QStringLiteral("Make the mosaic of this part of the picture only: X,Y its top left "
                                            "corner, W,H its width and height, in the picture's pixels."),
@@ -153,8 +164,9 @@ struct Options {
                             QStringLiteral("Print only part N (1 on) of a text that needs several messages."),
                             QStringLiteral("N")};
     QCommandLineOption background{QStringLiteral("background"),
-                                  QStringLiteral("With --print --target: write a blank cell for a chat as CODE (an "
-                                                 "emoji or an emoticon code) instead of the white square. With "
+                                  QStringLiteral("With --print --target and a chat (not classic): write a blank "
+                                                 "cell as CODE (an emoji or an emoticon code) instead of the white "
+                                                 "square. With "
                                                  "--mosaic and --render: the chat's background the pictures are "
                                                  "seen on, light (white, the default), dark, or a colour #RRGGBB; "
                                                  "a mosaic is made for it, a picture is drawn on it."),
@@ -216,14 +228,28 @@ std::string dashed(const QCommandLineOption& option)
     return "--" + option.names().constLast().toStdString();
 }
 
-// A whole number from `low` to `high`, written in decimal.
+// A whole number from `low` to `high`, written in decimal digits (after a
+// "-" for one below 0), nothing else: no spaces, no "+".
 std::optional<int> numberIn(const QString& text, int low, int high)
 {
-    bool ok = false;
-    const int n = text.toInt(&ok, 10);
-    if (!ok || n < low || n > high)
+    const qsizetype start = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+    if (text.size() == start || text.size() > 12 ||
+        !std::all_of(text.begin() + start, text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return std::nullopt;
-    return n;
+    const long long n = text.toLongLong();
+    if (n < low || n > high)
+        return std::nullopt;
+    return static_cast<int>(n);
+}
+
+// The kinds the palette's pictures are of, by their emoji.
+std::uint32_t paletteKinds()
+{
+    std::uint32_t kinds = 0;
+    for (const PaletteSlot& slot : paletteTable())
+        if (!slot.emoji.empty())
+            kinds |= emojiKinds(findEmoji(slot.emoji));
+    return kinds;
 }
 
 // The mosaic's choices into `line`: an error's text when one is wrong.
@@ -239,6 +265,12 @@ std::optional<std::string> readMosaicChoices(const QCommandLineParser& parser, c
                     names += (names.empty() ? "" : ", ") + known;
                 return "--without takes groups from " + names + ", not '" + toArgument(name) + "'.";
             }
+            // Without every emoji, the mosaic chooses among the palette's
+            // pictures (and custom emoji, of no group): a group none of them
+            // is of leaves out nothing.
+            if (!line.everyEmoji && (*kind & paletteKinds()) == 0)
+                return "--without " + toArgument(name) + " leaves out nothing: none of the 47 palette pictures is of "
+                       "it. Add --palette all to choose among every emoji.";
             line.mosaic.without |= *kind;
         }
     }
@@ -453,6 +485,11 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
         line.everyEmoji = value == QLatin1String("all");
         if (value != QLatin1String("classic") && value != QLatin1String("all"))
             line.customFolder = toArgument(value);
+        // A picture is drawn with every emoji and the palette's pictures
+        // whatever the mosaic chose from: only a folder adds to them.
+        else if (line.command == Command::Render)
+            return usageError("--render draws every code whatever the palette; its --palette takes a folder of "
+                              "custom emoji, not '" + toArgument(value) + "'.");
     }
     if (parser.isSet(o.scale)) {
         const QString value = parser.value(o.scale);
@@ -477,12 +514,18 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
     if ((parser.isSet(o.part) || blankCode) && !parser.isSet(o.target))
         return usageError(dashed(parser.isSet(o.part) ? o.part : o.background) + " goes only with --target.");
     if (parser.isSet(o.part)) {
-        bool ok = false;
         const QString value = parser.value(o.part);
-        line.part = value.toInt(&ok);
-        if (!ok || line.part < 1 || value.startsWith(QLatin1Char('+')))
+        const std::optional<int> part = numberIn(value, 1, std::numeric_limits<int>::max());
+        if (!part)
             return usageError("--part takes a number from 1 on, not '" + toArgument(value) + "'.");
+        line.part = *part;
     }
+    // The output text has no blank cell's code to choose: a blank is written
+    // as it always is.
+    if (blankCode && line.target == "classic")
+        return usageError("--background CODE chooses a blank cell's code in a chat's text; --target classic "
+                          "writes the output text, which keeps its own. Choose a chat with --target, or leave "
+                          "--background out.");
     if (blankCode) {
         line.background = toArgument(parser.value(o.background));
         if (line.background.empty() || !isAllowedCode(line.background))

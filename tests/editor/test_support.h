@@ -29,11 +29,11 @@ struct RecordingWarnings : WarningBox {
     {
         texts.push_back(warningText(number, literal, description));
     }
-    // Plain words: kept as they are, a problem's after "Problem: ".
-    void tell(Told kind, std::string_view text) override
-    {
-        texts.push_back((kind == Told::Problem ? "Problem: " : "Done: ") + std::string(text));
-    }
+    // What was told as information, apart from the warnings.
+    std::vector<std::string> informed;
+    void inform(std::string_view text) override { informed.emplace_back(text); }
+    // What was told as a problem in plain words, among the warnings after "Problem: ".
+    void problem(std::string_view text) override { texts.push_back("Problem: " + std::string(text)); }
 };
 
 // A palette, warnings and an editor, as the window sets them up.

@@ -4,6 +4,7 @@
 #include "gridfile/grid_format.h"
 #include "gridfile/gridfile.h"
 #include "files/file_service.h"
+#include "files/system_calls.h"
 
 #include <gtest/gtest.h>
 
@@ -686,6 +687,83 @@ TEST_F(GridFiles, ACopyThatCannotBeKeptIsToldAsSuch)
         EXPECT_EQ(readBytes(grid), "old\r\n");
     }
     ::setenv("HOME", home.c_str(), 1);
+    if (state.empty())
+        ::unsetenv("XDG_STATE_HOME");
+    else
+        ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+}
+
+namespace {
+
+// Whether `bytes` are valid UTF-8: no byte out of place, no sequence cut.
+bool validUtf8(const std::string& bytes)
+{
+    for (size_t i = 0; i < bytes.size();) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        const size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+        if (n == 0 || i + n > bytes.size())
+            return false;
+        for (size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80)
+                return false;
+        i += n;
+    }
+    return true;
+}
+
+std::vector<std::string>* g_created = nullptr;
+int (*g_open)(const char*, int, mode_t) = nullptr;
+
+// Records the name of every file the file service creates.
+int recordingOpen(const char* path, int flags, mode_t mode)
+{
+    if ((flags & O_CREAT) && g_created)
+        g_created->push_back(fs::path(path).filename().string());
+    return g_open(path, flags, mode);
+}
+
+} // namespace
+
+// A name at the length limit, in two- and three-byte characters, its cut
+// falling on every byte of a character: the temporary files of its save (the
+// hidden one beside it; with a hard link, the copy of its old bytes) are cut
+// at a character's boundary, valid UTF-8 and within the limit.
+TEST_F(GridFiles, TemporaryNamesCutAtTheLimitStayUtf8)
+{
+    compose();
+    const std::string state = std::getenv("XDG_STATE_HOME") ? std::getenv("XDG_STATE_HOME") : "";
+    ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
+    std::vector<std::string> created;
+    g_created = &created;
+    g_open = systemCalls.open;
+    systemCalls.open = recordingOpen;
+    for (const std::string character : {"\u00E9", "\u20AC"}) {
+        for (const std::string lead : {"", "a", "aa"}) {
+            for (const bool linked : {false, true}) {
+                std::string name = lead;
+                while (name.size() + character.size() + 4 <= NAME_MAX)
+                    name += character;
+                name += ".tvl";
+                const fs::path grid = dir / name;
+                writeBytes(grid, "old\r\n");
+                if (linked)
+                    fs::create_hard_link(grid, dir / "other.tvl");
+                created.clear();
+                test::RecordingWarnings w;
+                EXPECT_TRUE(SaveFile(editor, grid.string(), w)) << name.size();
+                EXPECT_TRUE(w.texts.empty());
+                EXPECT_FALSE(created.empty());
+                for (const std::string& made : created) {
+                    EXPECT_TRUE(validUtf8(made)) << "cut from " << name.size() << " bytes: " << made;
+                    EXPECT_LE(made.size(), size_t(NAME_MAX));
+                }
+                fs::remove(grid);
+                fs::remove(dir / "other.tvl");
+            }
+        }
+    }
+    systemCalls.open = g_open;
+    g_created = nullptr;
     if (state.empty())
         ::unsetenv("XDG_STATE_HOME");
     else

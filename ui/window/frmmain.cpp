@@ -1,6 +1,7 @@
 #include "ui/window/frmmain.h"
 
 #include "ui/emoji/custom_emoji.h"
+#include "ui/state/settings.h"
 #include "ui/chat/clipboard.h"
 #include "ui/window/control_descriptions.h"
 #include "ui/emoji/emoji_text.h"
@@ -15,6 +16,7 @@
 #include <QMenuBar>
 
 #include <QApplication>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QDragEnterEvent>
@@ -58,6 +60,7 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
         [this](std::string_view literal, const std::function<void()>& work) { command(literal, work); });
     m_editor->setCodePictures(&m_customEmoji->pictures());
     m_history = &m_session->history();
+    m_customEmoji->setPicturesArrived([this] { m_history->unrecorded([this] { m_editor->FillPicsFromTags(); }); });
     m_emoji = std::make_unique<EmojiChoice>(
         this, *m_editor, m_session->emojiPictures(), *m_customEmoji,
         [this](std::string_view literal, const std::function<void()>& work) { command(literal, work); });
@@ -89,6 +92,9 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
     m_kept = std::make_unique<KeptGrid>(*m_editor, windowStateFolder());
     offerKeptGrid();
     txtOUT->setFocus();
+    // Settings that could not be read are told once the window shows.
+    if (const QString notice = takeSettingsNotice(); !notice.isEmpty())
+        QTimer::singleShot(0, this, [this, notice] { m_warnings->inform(notice.toStdString()); });
 }
 
 frmMAIN::~frmMAIN()
@@ -290,8 +296,7 @@ void frmMAIN::loadFile(const std::string& path)
 {
     // A picture dropped or named as a grid file is no grid: what to do instead.
     if (isPictureFile(path)) {
-        m_warnings->tell(WarningBox::Told::Problem,
-                         (fileNameOf(path) + QStringLiteral(" is a picture, not a grid file: use Make from picture "
+        m_warnings->problem((fileNameOf(path) + QStringLiteral(" is a picture, not a grid file: use Make from picture "
                                                             "(Ctrl+M), or drop it on the grid."))
                              .toStdString());
         return;

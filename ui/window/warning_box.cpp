@@ -14,11 +14,19 @@ void QtWarningBox::show(int number, std::string_view literal, std::string_view d
     box.exec();
 }
 
-void QtWarningBox::tell(Told kind, std::string_view text)
+void QtWarningBox::inform(std::string_view text)
 {
-    QMessageBox box(kind == Told::Done ? QMessageBox::Information : QMessageBox::Warning, QStringLiteral("Tavolin"),
-                    QString::fromUtf8(text.data(), qsizetype(text.size())), QMessageBox::Ok, m_parent);
-    box.setObjectName(kind == Told::Done ? QStringLiteral("Information") : QStringLiteral("Problem"));
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Tavolin"), QString::fromUtf8(text.data(), qsizetype(text.size())),
+                    QMessageBox::Ok, m_parent);
+    box.setObjectName(QStringLiteral("Information"));
+    box.exec();
+}
+
+void QtWarningBox::problem(std::string_view text)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Tavolin"), QString::fromUtf8(text.data(), qsizetype(text.size())),
+                    QMessageBox::Ok, m_parent);
+    box.setObjectName(QStringLiteral("Problem"));
     box.exec();
 }
 

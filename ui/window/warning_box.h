@@ -16,8 +16,10 @@ public:
     void setParent(QWidget* parent) { m_parent = parent; }
     using WarningBox::show;
     void show(int number, std::string_view literal, std::string_view description) override;
-    // A box of information, or a warning in plain words, titled "Tavolin".
-    void tell(Told kind, std::string_view text) override;
+    // A modal box with the information icon, titled "Tavolin".
+    void inform(std::string_view text) override;
+    // A modal box with the warning icon, titled "Tavolin".
+    void problem(std::string_view text) override;
 
 private:
     QWidget* m_parent;

@@ -257,7 +257,7 @@ private slots:
         // The window's box: information, or a warning, titled "Tavolin",
         // never the classic warning's stop sign.
         QtWarningBox box(w.get());
-        for (const auto kind : {WarningBox::Told::Done, WarningBox::Told::Problem}) {
+        for (const bool done : {true, false}) {
             QMessageBox::Icon icon = QMessageBox::NoIcon;
             QString title, text;
             test::whenModal([&](QWidget* shown) {
@@ -268,8 +268,8 @@ private slots:
                 text = m->text();
                 m->accept();
             });
-            box.tell(kind, "Added 5 custom emoji.");
-            QCOMPARE(icon, kind == WarningBox::Told::Done ? QMessageBox::Information : QMessageBox::Warning);
+            done ? box.inform("Added 5 custom emoji.") : box.problem("Added 5 custom emoji.");
+            QCOMPARE(icon, done ? QMessageBox::Information : QMessageBox::Warning);
             QCOMPARE(title, QStringLiteral("Tavolin"));
             QCOMPARE(text, QStringLiteral("Added 5 custom emoji."));
         }
