@@ -217,7 +217,7 @@ void frmMAIN::showKeyboardShortcuts()
     // Every command with keys, from the menus, then what the mouse and the
     // keys do on the palette and the grid.
     QString text;
-    gridMenu();
+    m_menuBar->fill();
     for (QAction* menu : menuBar()->actions()) {
         QString lines;
         for (QAction* a : menu->menu()->actions()) {

@@ -56,6 +56,8 @@ public:
     void withdraw();
     QWidget* offered() const { return m_offer; }
 
+    // The menus' entries from the table, made once (when a menu first opens).
+    void fill();
     // F10: the first menu open, as in any window of the desktop.
     void openFirstMenu();
 
@@ -65,7 +67,6 @@ public:
 
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void fill(); // the menus' entries from the table, once
     void placeWord();
 
     QWidget& m_window;

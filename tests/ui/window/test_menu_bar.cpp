@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QMenuBar>
@@ -241,6 +242,23 @@ private slots:
         QTest::keyClick(w->txtOUT, Qt::Key_F10);
         QTRY_COMPARE(w->menuBar()->activeAction(), w->menuBar()->actions().constFirst());
         QTest::keyClick(w->menuBar(), Qt::Key_Escape);
+    }
+
+    void helpListsEveryKeyAndGesture()
+    {
+        QString listed;
+        test::whenModal([&](QWidget* shown) {
+            if (auto* text = shown->findChild<QPlainTextEdit*>(QStringLiteral("txtShortcuts")))
+                listed = text->toPlainText();
+            shown->close();
+        });
+        QTest::keyClick(w->txtOUT, Qt::Key_F1);
+        QTRY_VERIFY(!listed.isEmpty());
+        // The menus' keys, as the menus show them, and the gestures.
+        for (const char* line : {"Ctrl+Shift+M\tShow menu bar", "Ctrl+Z\tUndo", "Ctrl+Shift+Z or Ctrl+Y\tRedo",
+                                 "Ctrl+E\tSave picture...", "Alt+Shift+H\tFlip left to right", "Alt+C\tClear all",
+                                 "Right click\tpick the cell's emoticon", "Ctrl+wheel\tzoom"})
+            QVERIFY2(listed.contains(QString::fromUtf8(line)), line);
     }
 
     void messagesInPlainWords()
