@@ -201,7 +201,8 @@ void mosaic(const CommandLine& line, StandardErrorWarnings& warnings)
     MosaicOptions options = line.mosaic;
     options.diffuse = line.diffuse;
     if (session->makeMosaic(std::move(picture), options, "mosaic", literals::kMakeMosaic) && !warnings.shown())
-        session->save(OutputTarget::fromCommandLine(line.output));
+        session->save(OutputTarget::fromCommandLine(line.output),
+                      line.keepBlanks ? GridFileType::BlanksKept : GridFileType::Brennick);
 }
 
 void render(const CommandLine& line, StandardErrorWarnings& warnings)

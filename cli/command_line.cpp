@@ -34,7 +34,7 @@ constexpr const char* kDescription =
     "                 [--diffuse] [--palette classic|all|FOLDER] [--prefer-solid]\n"
     "                 [--without GROUP[,GROUP...]] [--crop X,Y,W,H]\n"
     "                 [--brightness N] [--contrast N]\n"
-    "                 [--background light|dark|#RRGGBB]\n"
+    "                 [--background light|dark|#RRGGBB] [--keep-blanks]\n"
     "      makes the mosaic that \"Make from picture...\" makes of PICTURE on\n"
     "      an empty grid (12 by 10, 15 by 8, or C columns by R rows, each 1 to\n"
     "      100), and saves it as a grid file.\n"
@@ -74,7 +74,7 @@ constexpr const char* kUsage =
     "                      [--diffuse] [--palette classic|all|FOLDER] [--prefer-solid]\n"
     "                      [--without GROUP[,GROUP...]] [--crop X,Y,W,H]\n"
     "                      [--brightness N] [--contrast N]\n"
-    "                      [--background light|dark|#RRGGBB]\n"
+    "                      [--background light|dark|#RRGGBB] [--keep-blanks]\n"
     "       tavolin --render GRID.tvl -o OUT.png [--scale 1|2|4] [--palette FOLDER]\n"
     "                      [--background light|dark|#RRGGBB]\n"
     "       tavolin --print GRID.tvl [--emoji] [-o OUT]\n"
@@ -133,6 +133,12 @@ struct Options {
                                               "(which draws every emoji), a FOLDER only: its pictures are drawn for its "
                                               ":name: codes."),
                                QStringLiteral("classic|all|FOLDER")};
+    QCommandLineOption keepBlanks{QStringLiteral("keep-blanks"),
+                                  QStringLiteral("Save the grid file with its blank cells kept, as the Save "
+                                                 "dialog's \"Tavolin grid, blank cells kept\" does: at 12 by 10 "
+                                                 "and 15 by 8 a blank cell is written as an empty line, which "
+                                                 "loads back blank, rather than as :), which loads back as a "
+                                                 "smile. Other sizes always keep them.")};
     QCommandLineOption preferSolid{QStringLiteral("prefer-solid"),
                                    QStringLiteral("Make the mosaic as \"Prefer solid emoji\" does: pictures of "
                                                   "one colour are chosen over pictures of many.")};
@@ -182,7 +188,7 @@ void describe(QCommandLineParser& parser, Options& o)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(QString::fromLatin1(kDescription));
     for (const QCommandLineOption* option :
-         {&o.mosaic, &o.render, &o.print, &o.output, &o.columns, &o.size, &o.diffuse, &o.palette, &o.preferSolid, &o.without,
+         {&o.mosaic, &o.render, &o.print, &o.output, &o.columns, &o.size, &o.diffuse, &o.keepBlanks, &o.palette, &o.preferSolid, &o.without,
           &o.crop, &o.brightness, &o.contrast, &o.scale, &o.emoji, &o.target, &o.part, &o.background, &o.help,
           &o.version})
         parser.addOption(*option);
@@ -380,7 +386,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
         return only(Command::Version);
 
     for (const QCommandLineOption* option :
-         {&o.mosaic, &o.render, &o.print, &o.output, &o.columns, &o.size, &o.diffuse, &o.palette, &o.preferSolid, &o.without,
+         {&o.mosaic, &o.render, &o.print, &o.output, &o.columns, &o.size, &o.diffuse, &o.keepBlanks, &o.palette, &o.preferSolid, &o.without,
           &o.crop, &o.brightness, &o.contrast, &o.scale, &o.emoji, &o.target, &o.part, &o.background}) {
         if (timesGiven(parser, *option) > 1)
             return usageError(dashed(*option) + " is given more than once.");
@@ -407,6 +413,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
                                Belonging{&o.columns, {Command::Mosaic}, "--mosaic"},
                                Belonging{&o.size, {Command::Mosaic}, "--mosaic"},
                                Belonging{&o.diffuse, {Command::Mosaic}, "--mosaic"},
+                               Belonging{&o.keepBlanks, {Command::Mosaic}, "--mosaic"},
                                Belonging{&o.palette, {Command::Mosaic, Command::Render}, "--mosaic or --render"},
                                Belonging{&o.preferSolid, {Command::Mosaic}, "--mosaic"},
                                Belonging{&o.without, {Command::Mosaic}, "--mosaic"},
@@ -498,6 +505,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
         line.scale = value.toInt();
     }
     line.diffuse = parser.isSet(o.diffuse);
+    line.keepBlanks = parser.isSet(o.keepBlanks);
     line.emoji = parser.isSet(o.emoji);
     if (parser.isSet(o.target)) {
         line.target = toArgument(parser.value(o.target));

@@ -33,6 +33,7 @@ struct CommandLine {
     std::string output = "-";
     GridSize size = kDesignedSize; // of --mosaic: --columns 15 or --size CxR
     bool diffuse = false;
+    bool keepBlanks = false; // --keep-blanks: a grid file with its blank cells kept
     bool everyEmoji = false; // --palette all
     std::string customFolder; // --palette FOLDER: the palette and that folder's custom emoji
     // --prefer-solid, --without, --crop, --brightness and --contrast (the

@@ -48,7 +48,7 @@ xdotool key Down
 sleep 0.3
 menu_names File | grep -qx "Load..." || fail "F10 did not open File"
 xdotool key Escape Escape
-sleep 0.3
+sleep 0.5
 xdotool key --clearmodifiers alt+g
 sleep 0.5
 menu_names Grid | grep -qx "Fill blanks with current" || fail "Alt+G did not open Grid"

@@ -126,11 +126,16 @@ def main():
         for name in sys.argv[3:]:
             click(find(app, name))
     elif command == "names":
-        # The menu bar's entry of that name holds the menu itself.
+        # The menu bar's entry of that name holds the menu itself, once open.
         title = find(app, sys.argv[3])
-        for menu in title:
-            if menu is not None and showing(menu):
-                print("\n".join(child.name for child in menu if child is not None and child.name))
+        end = time.time() + 5
+        while time.time() < end:
+            for menu in title:
+                if menu is not None and showing(menu) and menu.childCount > 0:
+                    print("\n".join(child.name for child in menu if child is not None and child.name))
+                    return
+            time.sleep(0.1)
+        fail("the menu %s did not open" % sys.argv[3])
     elif command == "press":
         click(find(app, sys.argv[3], roles=("push button",)))
     elif command == "popup":

@@ -114,12 +114,14 @@ inline bool holdsSizeLineCode(const GridState& grid)
     return false;
 }
 
-// The codes as a grid file brings them back: a blank cell as ":)".
-inline std::vector<std::string> savedCodes(const GridState& grid)
+// The codes as a grid file of `type` brings them back: in the Brennick form
+// at the designed sizes, a blank cell as ":)".
+inline std::vector<std::string> savedCodes(const GridState& grid, GridFileType type = GridFileType::Brennick)
 {
+    const bool smiles = type == GridFileType::Brennick && grid.designedSize();
     std::vector<std::string> codes;
     for (const GridCell& c : grid.cells)
-        codes.emplace_back(c.code.empty() ? kBlankCellCode : std::string_view(c.code));
+        codes.emplace_back(c.code.empty() && smiles ? kBlankCellCode : std::string_view(c.code));
     return codes;
 }
 

@@ -130,8 +130,8 @@ TEST_F(GridFiles, RoundTripOfEveryCodeInBothSizes)
     }
 }
 
-// Every other size saves as "CxR" and its codes, and loads back the same,
-// whatever size the grid had before.
+// Every other size saves as "CxR" and its codes, a blank cell as an empty
+// line, and loads back the same, whatever size the grid had before.
 TEST_F(GridFiles, RoundTripAtAnySize)
 {
     for (const GridSize size : {GridSize{1, 1}, GridSize{1, 100}, GridSize{100, 1}, GridSize{30, 30}, GridSize{100, 100}}) {
@@ -148,7 +148,7 @@ TEST_F(GridFiles, RoundTripAtAnySize)
 
         std::string expected = name + "\r\n0\r\n";
         for (int i = 1; i < last; ++i)
-            expected += ":)\r\n";
+            expected += "\r\n";
         if (last > 0)
             expected += "(Y)\r\n";
         EXPECT_EQ(readBytes(path), expected) << name;
@@ -159,11 +159,59 @@ TEST_F(GridFiles, RoundTripAtAnySize)
         EXPECT_EQ(other.editor.gridSize(), size) << name;
         EXPECT_EQ(other.editor.cell(0).code, "0");
         EXPECT_EQ(other.editor.cell(last).picture, last > 0 ? other.pictureOf(42) : nullptr);
+        if (last > 1) {
+            EXPECT_EQ(other.editor.cell(1).code, "") << name << ": a blank cell comes back blank";
+            EXPECT_EQ(other.editor.cell(1).picture, nullptr) << name;
+        }
         EXPECT_EQ(other.editor.outputText(), editor.outputText()) << name;
         EXPECT_EQ(other.editor.layout(), editor.layout()) << name;
         // And saved again, the same bytes.
         ASSERT_TRUE(SaveFile(other.editor, path, other.warnings));
         EXPECT_EQ(readBytes(path), expected) << name;
+    }
+    EXPECT_TRUE(warnings.texts.empty());
+
+    // A file of another size written with ":)" for its blanks, as such files
+    // were, loads as it always did: those cells are smiles.
+    const fs::path old = dir / "old.tvl";
+    writeBytes(old, "2x1\r\n:)\r\n\r\n");
+    ASSERT_TRUE(LoadFile(editor, old.string(), warnings));
+    EXPECT_EQ(editor.cell(0).code, ":)");
+    EXPECT_EQ(editor.cell(0).picture, pictureOf(34));
+    EXPECT_EQ(editor.cell(1).code, "");
+}
+
+// Saved as "blank cells kept", a grid of the designed sizes comes back as it
+// was: blanks blank (Fill blanks then fills them), "0" and "1" as codes.
+TEST_F(GridFiles, BlankCellsKeptRoundTrip)
+{
+    for (int mode : {0, 1}) {
+        for (const bool sizeLikeCode : {false, true}) {
+            editor.clearAll();
+            editor.SetGridSize(mode);
+            editor.choosePaletteEntry(42);
+            editor.paintCell(3);
+            if (sizeLikeCode) {
+                editor.setCurrentCode("1");
+                editor.paintCell(4);
+                editor.setCurrentCode("0");
+                editor.paintCell(119);
+            }
+            const std::string path = (dir / "kept.tvl").string();
+            ASSERT_TRUE(SaveFile(editor, path, warnings, GridFileType::BlanksKept));
+            EXPECT_EQ(readBytes(path).substr(0, 3), sizeLikeCode ? (mode ? "15x" : "12x") : (mode ? "1\r\n" : "0\r\n"));
+
+            test::EditorFixture other;
+            other.editor.SetGridSize(1 - mode);
+            ASSERT_TRUE(LoadFile(other.editor, path, other.warnings));
+            EXPECT_EQ(other.editor.gridSize(), editor.gridSize());
+            for (int i = 0; i < kCellCount; ++i)
+                EXPECT_EQ(other.editor.cell(i).code, editor.cell(i).code) << mode << sizeLikeCode << i;
+            EXPECT_EQ(other.editor.cell(0).code, "");
+            other.editor.choosePaletteEntry(40);
+            other.editor.fillBlanks();
+            EXPECT_EQ(other.editor.cell(0).code, ":D");
+        }
     }
     EXPECT_TRUE(warnings.texts.empty());
 }
@@ -195,7 +243,8 @@ TEST_F(GridFiles, CodeThatLooksLikeASizeLineIsNotSavedButReadAsOne)
     EXPECT_FALSE(SaveFile(editor, path.string(), warnings));
     ASSERT_EQ(warnings.texts.size(), 1u);
     EXPECT_EQ(warnings.texts[0],
-              saveWarning(5, "The code \"1\" in row 2, column 3 would load back as a size line; change that cell to save"));
+              saveWarning(5, "The code \"1\" in row 2, column 3 would load back as a size line; save as \"Tavolin "
+                             "grid, blank cells kept\" to keep it, or change that cell"));
     EXPECT_EQ(readBytes(path), "old");
     EXPECT_EQ(filesIn(dir), std::vector<std::string>{"one.tvl"});
 

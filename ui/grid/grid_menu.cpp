@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QColorDialog>
+#include <QLocale>
 #include <QMenu>
 
 namespace tavolin {
@@ -179,11 +180,31 @@ void GridMenu::addKeptGridEntries(QMenu* menu)
                                                kept->restore(*m_window.warnings);
                                        }));
     restore->setObjectName(QStringLiteral("actRestoreUnsaved"));
-    restore->setToolTip(QStringLiteral("Brings back the grid the last session had not saved when it ended"));
-    QObject::connect(menu, &QMenu::aboutToShow, restore, asCommand(literals::kGridMenu, [this, restore] {
-        restore->setVisible(m_window.kept() && m_window.kept()->canRestore());
-    }));
-    restore->setVisible(m_window.kept() && m_window.kept()->canRestore());
+    // Every other grid a window kept and did not save, newest first.
+    QMenu* older = menu->addMenu(QStringLiteral("Older unsaved grids"));
+    older->setObjectName(QStringLiteral("menuOlderUnsaved"));
+    auto when = [](const PastGrid& grid) {
+        return QLocale().toString(grid.kept, QLocale::ShortFormat);
+    };
+    auto show = [this, restore, older, when] {
+        const std::vector<PastGrid> grids = m_window.kept() ? m_window.kept()->pastGrids() : std::vector<PastGrid>();
+        restore->setVisible(!grids.empty());
+        if (!grids.empty())
+            restore->setToolTip(QStringLiteral("Brings back the grid a window had not saved when it ended, kept ") +
+                                when(grids.front()));
+        older->clear();
+        for (size_t k = 1; k < grids.size(); ++k) {
+            const std::string path = grids[k].path;
+            older->addAction(QStringLiteral("Kept ") + when(grids[k]), m_window.window,
+                             asCommand(literals::kLoadFile, [this, path] {
+                                 if (KeptGrid* kept = m_window.kept())
+                                     kept->restore(path, *m_window.warnings);
+                             }));
+        }
+        older->menuAction()->setVisible(grids.size() > 1);
+    };
+    QObject::connect(menu, &QMenu::aboutToShow, restore, asCommand(literals::kGridMenu, show));
+    show();
 }
 
 } // namespace tavolin

@@ -137,6 +137,8 @@ public:
     // The grid's context menu (Shift+right click on a grid box, the menu key
     // or Shift+F10).
     QMenu* gridMenu() { return m_gridMenu->menu(); }
+    // The grid kept in the state folder, and the past ones it offers.
+    KeptGrid* keptGrid() { return m_kept.get(); }
     // Whether mosaics carry each cell's colour error to the next cells.
     bool errorDiffusion() const { return m_gridMenu && m_gridMenu->errorDiffusion(); }
     // Whether mosaics choose among every emoji ("Use every emoji", kept in

@@ -15,8 +15,6 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDialog>
-#include <QFile>
-#include <QFileInfo>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QMenu>
@@ -164,9 +162,11 @@ void frmMAIN::buildMenuBar()
 
 void frmMAIN::offerKeptGrid()
 {
-    if (!m_kept->canRestore())
+    const std::vector<PastGrid> grids = m_kept->pastGrids();
+    if (grids.empty())
         return;
-    const QDateTime kept = QFileInfo(QFile::decodeName(QByteArray::fromStdString(m_kept->pastPath()))).lastModified();
+    // The newest, which Restore brings back; the menus list the others.
+    const QDateTime& kept = grids.front().kept;
     const QString when = kept.isValid() ? QStringLiteral(" from ") + kept.toString(QStringLiteral("HH:mm")) : QString();
     m_menuBar->offer(QStringLiteral("An unsaved grid%1 was kept").arg(when), QStringLiteral("Unsaved grid%1").arg(when),
                      QStringLiteral("Restore"), [this] {

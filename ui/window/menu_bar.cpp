@@ -32,7 +32,7 @@ struct MenuOfTable {
 const MenuOfTable kMenus[] = {
     {"mnuFile", "&File",
      {"actLoad", "actSave", "-", "actSavePicture", "actMakeFromPicture", "actAddCustomEmoji", "-",
-      "actRestoreUnsaved", "-", "actQuit"}},
+      "actRestoreUnsaved", "menuOlderUnsaved", "-", "actQuit"}},
     {"mnuEdit", "&Edit",
      {"actEditUndo", "actEditRedo", "-", "actCopy", "menuCopyFor", "actCopyForLastTarget", "actCopyAsEmoji",
       "actCopyAsPicture", "-", "actEditPaste"}},

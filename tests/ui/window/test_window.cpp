@@ -11,9 +11,9 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QToolButton>
 #include <QRegularExpression>
 #include <QLabel>
-#include <QToolButton>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -292,6 +292,61 @@ private slots:
     // a crash loses at most those) and when the window closes; the next
     // window starts fresh and offers it back, as one undo step. A grid that
     // is what was last loaded has nothing unsaved, and nothing is offered.
+    // A window that starts where a past one left a grid unsaved offers it
+    // at once at the menu bar's end: Restore brings it back as one undo
+    // step, the dismiss button leaves the grid fresh; either way the offer
+    // goes, and restoring from a menu takes it away too.
+    void theKeptGridIsOfferedAtTheMenuBarsEnd()
+    {
+        const QString folder = QString::fromStdString(windowStateFolder());
+        closeWindow();
+        QDir(folder).removeRecursively();
+        auto offer = [this] { return w->findChild<QWidget*>(QStringLiteral("offer")); };
+        auto leaveAGrid = [&](int entry, int cell) -> std::string {
+            if (!openWindow())
+                return {};
+            paint(entry, cell);
+            const std::string painted = KeptGridFiles::bytesOf(w->editor().state());
+            closeWindow();
+            return painted;
+        };
+        std::string painted = leaveAGrid(40, 3);
+        QVERIFY(!painted.empty());
+        QVERIFY(openWindow());
+        const GridState fresh = w->editor().state();
+        QVERIFY(offer() && offer()->isVisible());
+        const QString said = offer()->findChild<QLabel*>()->accessibleName();
+        QVERIFY2(QRegularExpression(QStringLiteral("^An unsaved grid from \\d\\d:\\d\\d was kept$")).match(said).hasMatch(),
+                 qPrintable(said));
+        auto* yes = offer()->findChild<QPushButton*>(QStringLiteral("cmdOffer"));
+        QCOMPARE(yes->text(), QStringLiteral("Restore"));
+        QCOMPARE(yes->focusPolicy(), Qt::NoFocus); // the window's Tab order stays its own
+        QTest::mouseClick(yes, Qt::LeftButton);
+        QCOMPARE(KeptGridFiles::bytesOf(w->editor().state()), painted);
+        QTRY_VERIFY(!offer());
+        QVERIFY(warnings.texts.empty());
+        w->history().undo();
+        QVERIFY(w->editor().state() == fresh);
+        closeWindow();
+        QDir(folder).removeRecursively();
+
+        // Dismissed: the grid stays fresh and the menus still offer it.
+        painted = leaveAGrid(42, 5);
+        QVERIFY(openWindow());
+        QTest::mouseClick(offer()->findChild<QToolButton*>(QStringLiteral("cmdDismissOffer")), Qt::LeftButton);
+        QTRY_VERIFY(!offer());
+        QVERIFY(w->editor().state() == fresh);
+        closeWindow();
+        // Restored from the grid's menu, the offer goes.
+        QVERIFY(openWindow());
+        QVERIFY(offer());
+        QMenu* menu = w->gridMenu();
+        emit menu->aboutToShow();
+        test::actionIn(menu, QStringLiteral("actRestoreUnsaved"))->trigger();
+        QCOMPARE(KeptGridFiles::bytesOf(w->editor().state()), painted);
+        QTRY_VERIFY(!offer());
+    }
+
     void theGridIsKeptAndOfferedBack()
     {
         const QString folder = QString::fromStdString(windowStateFolder());
@@ -304,12 +359,12 @@ private slots:
             QFile f(path);
             return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
         };
-        const QString kept = folder + QStringLiteral("/unsaved.tvl");
+        const QString kept = QString::fromStdString(w->keptGrid()->keptPath());
         paint(40, 3);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(kept), 5000);
-        QCOMPARE(bytesOf(kept), writeGridFile(w->editor().state()));
+        QCOMPARE(bytesOf(kept), KeptGridFiles::bytesOf(w->editor().state()));
         paint(42, 4);
-        const std::string last = writeGridFile(w->editor().state());
+        const std::string last = KeptGridFiles::bytesOf(w->editor().state());
         closeWindow();
 
         auto restoreEntry = [this]() -> QAction* {
@@ -323,52 +378,18 @@ private slots:
         QAction* restore = restoreEntry();
         QVERIFY(restore);
         QCOMPARE(restore->text(), QStringLiteral("Restore unsaved grid"));
-        // Offered at once at the menu bar's end, with the time it was kept;
-        // Restore there brings it back as one undo step, and the offer goes.
-        QWidget* offer = w->findChild<QWidget*>(QStringLiteral("offer"));
-        QVERIFY(offer && offer->isVisible());
-        const QString said = offer->findChild<QLabel*>()->accessibleName() + QLatin1Char(':');
-        QVERIFY2(QRegularExpression(QStringLiteral("^An unsaved grid from \\d\\d:\\d\\d was kept:$")).match(said).hasMatch(),
-                 qPrintable(said));
-        auto* yes = offer->findChild<QPushButton*>(QStringLiteral("cmdOffer"));
-        QCOMPARE(yes->text(), QStringLiteral("Restore"));
-        QCOMPARE(yes->focusPolicy(), Qt::NoFocus); // the window's Tab order stays its own
-        QTest::mouseClick(yes, Qt::LeftButton);
-        QCOMPARE(writeGridFile(w->editor().state()), last);
+        restore->trigger();
+        QCOMPARE(KeptGridFiles::bytesOf(w->editor().state()), last);
         QVERIFY(warnings.texts.empty());
         QVERIFY(!restoreEntry());
-        QTRY_VERIFY(!w->findChild<QWidget*>(QStringLiteral("offer")));
         test::actionIn(w->gridMenu(), QStringLiteral("actUndo"))->trigger();
         QVERIFY(w->editor().state() == fresh);
-        w->history().redo();
-        paint(40, 5);
-        const std::string again = writeGridFile(w->editor().state());
-        closeWindow();
 
-        // Dismissed, the offer goes and the grid stays fresh; the menu still
-        // has it, and from there the offer goes too.
-        QVERIFY(openWindow());
-        offer = w->findChild<QWidget*>(QStringLiteral("offer"));
-        QVERIFY(offer && offer->isVisible());
-        QTest::mouseClick(offer->findChild<QToolButton*>(QStringLiteral("cmdDismissOffer")), Qt::LeftButton);
-        QTRY_VERIFY(!w->findChild<QWidget*>(QStringLiteral("offer")));
-        QVERIFY(w->editor().state() == fresh);
-        restore = restoreEntry();
-        QVERIFY(restore);
-        restore->trigger();
-        QCOMPARE(writeGridFile(w->editor().state()), again);
-        closeWindow();
-        QVERIFY(openWindow());
-        QVERIFY(w->findChild<QWidget*>(QStringLiteral("offer")));
-        restoreEntry()->trigger();
-        QTRY_VERIFY(!w->findChild<QWidget*>(QStringLiteral("offer")));
-        QCOMPARE(writeGridFile(w->editor().state()), again);
-
-        // A loaded grid, unchanged (the one restored): nothing to offer next time.
+        // A loaded grid, unchanged: nothing to offer next time.
         const QString file = folder + QStringLiteral("/../loaded.tvl");
         QFile f(file);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(again.data(), qint64(again.size()));
+        f.write(last.data(), qint64(last.size()));
         f.close();
         w->loadFile(file);
         closeWindow();
@@ -444,7 +465,7 @@ private slots:
         QVERIFY(w->editor().state() == fresh);
         QVERIFY(!restoreEntry());
         QCOMPARE(bytesOf(folder + QStringLiteral("/unsaved-unreadable.tvl")), damaged);
-        QVERIFY(!QFile::exists(folder + QStringLiteral("/unsaved-before.tvl")));
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/unsaved.tvl")));
         closeWindow();
         QVERIFY(openWindow());
         QVERIFY(!restoreEntry());
