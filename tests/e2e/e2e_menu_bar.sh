@@ -48,7 +48,8 @@ xdotool key Down
 sleep 0.3
 menu_names File | grep -qx "Load..." || fail "F10 did not open File"
 xdotool key Escape Escape
-sleep 0.5
+sleep 0.3
+click 300 300   # the keyboard back to the output box
 xdotool key --clearmodifiers alt+g
 sleep 0.5
 menu_names Grid | grep -qx "Fill blanks with current" || fail "Alt+G did not open Grid"

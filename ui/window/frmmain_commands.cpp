@@ -47,7 +47,8 @@ void frmMAIN::buildCommands()
         // The buttons' commands, and the ones before them.
         {"actLoad", "Load...", QKeySequence(QKeySequence::Open), literals::kLoadFile,
          [](frmMAIN& w) { w.cmdLOAD->click(); }, nullptr},
-        {"actSave", "Save...", QKeySequence(QKeySequence::Save), literals::kSaveFile,
+        // Always asks for the file and its type (Brennick Files, or blank cells kept).
+        {"actSave", "Save as...", QKeySequence(QKeySequence::Save), literals::kSaveFile,
          [](frmMAIN& w) { w.cmdSAVE->click(); }, nullptr},
         {"actQuit", "Quit", key(Qt::CTRL | Qt::Key_Q), literals::kMenuBar, [](frmMAIN& w) { w.close(); }, nullptr},
         // Undo, redo and paste act where the keyboard is: a text box's own,

@@ -74,7 +74,7 @@ private slots:
             QTest::addRow("%s: %s", m, n) << QString::fromUtf8(m) << QString::fromUtf8(n) << k;
         };
         row("File", "Load...", QKeySequence(Qt::CTRL | Qt::Key_O));
-        row("File", "Save...", QKeySequence(Qt::CTRL | Qt::Key_S));
+        row("File", "Save as...", QKeySequence(Qt::CTRL | Qt::Key_S));
         row("File", "Save picture...", QKeySequence(Qt::CTRL | Qt::Key_E));
         row("File", "Make from picture...", QKeySequence(Qt::CTRL | Qt::Key_M));
         row("File", "Add custom emoji...");
