@@ -41,7 +41,8 @@ said=$(word)
 case "$said" in "Copied for Discord: 1 message, "*" of 2,000") ;; *) fail "the word after Copy for: $said" ;; esac
 import -window "$WIN" "$OUT/e2e-menu-bar-copied.png"
 
-# The keyboard: F10 opens File, Right goes on to Edit, Escape closes.
+# The keyboard: F10 opens File, Escape closes; Alt+G opens Grid.
+click 300 300   # the keyboard to the output box
 xdotool key --clearmodifiers F10
 sleep 0.3
 xdotool key Down

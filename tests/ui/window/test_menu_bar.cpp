@@ -93,7 +93,8 @@ private slots:
         row("Grid", "Clear items matching current");
         row("Grid", "Clear all");
         row("Grid", "Fill region", QKeySequence(Qt::CTRL | Qt::Key_Space));
-        row("Grid", "Mirror painting");
+        row("Grid", "Symmetry");
+        row("Grid", "Text...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
         row("Grid", "Flip left to right", QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_H));
         row("Grid", "Shift down", QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Down));
         row("View", "Zoom in", QKeySequence(QKeySequence::ZoomIn));
