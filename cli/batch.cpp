@@ -1,6 +1,7 @@
 #include "cli/batch.h"
 
 #include "base/failure.h"
+#include "editor/pixel_font.h"
 #include "files/file_service.h"
 #include "picture/custom_emoji.h"
 #include "picture/pictures.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <optional>
 #include <unistd.h>
 
@@ -234,6 +236,30 @@ void print(const CommandLine& line, StandardErrorWarnings& warnings)
         session->write(OutputTarget::fromCommandLine(line.output), printed->text, kPrintLiteral);
 }
 
+// The text drawn on a fresh grid of the size chosen, its middle at the
+// grid's (from the top left when it is larger), and saved.
+void text(const CommandLine& line, StandardErrorWarnings& warnings)
+{
+    BatchSession session(warnings, DrawsWith::None);
+    const PixelFont* font = builtInFont(line.font);
+    if (!font)
+        return; // the command line names only fonts that are built in
+    const TextPicture picture = drawText(*font, line.text);
+    Editor& editor = session->editor();
+    {
+        Editor::Edit edit(editor, "text");
+        editor.setGridSize(line.size);
+        editor.setCurrentCode(line.foreground);
+        const int left = std::max(0, (line.size.columns - picture.columns) / 2);
+        const int top = std::max(0, (line.size.rows - picture.rows) / 2);
+        paintText(editor, picture, top * line.size.columns + left,
+                  line.background.empty() ? std::nullopt : std::optional<std::string>(line.background));
+    }
+    if (!warnings.shown())
+        session->save(OutputTarget::fromCommandLine(line.output),
+                      line.keepBlanks ? GridFileType::BlanksKept : GridFileType::Brennick);
+}
+
 } // namespace
 
 int runCommand(const CommandLine& line)
@@ -251,6 +277,7 @@ int runCommand(const CommandLine& line)
     case Command::Mosaic:
     case Command::Render:
     case Command::Print:
+    case Command::Text:
         break;
     }
     if (outputIsAnInput(line))
@@ -260,12 +287,14 @@ int runCommand(const CommandLine& line)
     const Status ran = commandBoundary([&]() -> Status {
         line.command == Command::Mosaic   ? mosaic(line, warnings)
         : line.command == Command::Render ? render(line, warnings)
+        : line.command == Command::Text   ? text(line, warnings)
                                           : print(line, warnings);
         return Done{};
     });
     if (failed(ran)) {
         const std::string_view literal = line.command == Command::Mosaic   ? literals::kMakeMosaic
                                          : line.command == Command::Render ? literals::kSavePicture
+                                         : line.command == Command::Text   ? literals::kSaveFile
                                                                            : kPrintLiteral;
         warnings.show(failureOf(ran), literal);
     }

@@ -2,6 +2,7 @@
 
 #include "chat/targets.h"
 #include "editor/editor.h"
+#include "editor/pixel_font.h"
 #include "editor/utf8.h"
 #include "gridfile/grid_format.h"
 #include "emoji/emoji_kinds.h"
@@ -28,7 +29,7 @@ constexpr char16_t kEscapeBase = 0xDC00;
 constexpr const char* kDescription =
     "Tavolin composes pictures out of chat emoticons. Without a command option\n"
     "it starts its window, with the grid file FILE loaded when one is named.\n"
-    "The three commands below need no window and no display:\n"
+    "The commands below need no window and no display:\n"
     "\n"
     "  tavolin --mosaic PICTURE -o OUT.tvl [--columns 12|15 | --size CxR]\n"
     "                 [--diffuse] [--palette classic|all|FOLDER] [--prefer-solid]\n"
@@ -50,6 +51,14 @@ constexpr const char* kDescription =
     "      discord, slack, telegram, whatsapp, matrix or github. A text over\n"
     "      the chat's limit is split on row boundaries; the parts are printed\n"
     "      in order, one empty line between them, or only part N.\n"
+    "  tavolin --text TEXT --foreground CODE [--background CODE]\n"
+    "                 [--font 5x7|3x5] [--size CxR] [--keep-blanks] -o OUT.tvl\n"
+    "      draws the line TEXT in a pixel font, as \"Text...\" does: each lit\n"
+    "      pixel a cell holding CODE, the others blank (or CODE of\n"
+    "      --background), on a grid just large enough for it, or on a grid\n"
+    "      of C columns by R rows with the text in its middle. With -o - the\n"
+    "      grid file goes to standard output, for tavolin --print - to read:\n"
+    "      tavolin --text HI --foreground \"(Y)\" -o - | tavolin --print -\n"
     "\n"
     "A FILE of - is standard input and an OUT of - standard output. -- ends\n"
     "the options, so that a file whose name begins with - can be named:\n"
@@ -80,6 +89,8 @@ constexpr const char* kUsage =
     "       tavolin --print GRID.tvl [--emoji] [-o OUT]\n"
     "       tavolin --print GRID.tvl --target NAME [--part N] [--background CODE]\n"
     "                      [-o OUT]\n"
+    "       tavolin --text TEXT --foreground CODE [--background CODE]\n"
+    "                      [--font 5x7|3x5] [--size CxR] [--keep-blanks] -o OUT.tvl\n"
     "       tavolin --help | --version\n";
 
 // The toolkit's options that the window has always taken (QApplication
@@ -172,11 +183,22 @@ struct Options {
     QCommandLineOption background{QStringLiteral("background"),
                                   QStringLiteral("With --print --target and a chat (not classic): write a blank "
                                                  "cell as CODE (an emoji or an emoticon code) instead of the white "
-                                                 "square. With "
+                                                 "square. With --text: the code of the cells around the letters. With "
                                                  "--mosaic and --render: the chat's background the pictures are "
                                                  "seen on, light (white, the default), dark, or a colour #RRGGBB; "
                                                  "a mosaic is made for it, a picture is drawn on it."),
                                   QStringLiteral("CODE|light|dark|#RRGGBB")};
+    QCommandLineOption text{QStringLiteral("text"),
+                            QStringLiteral("Draw TEXT, one line, in a pixel font and save the grid to OUT."),
+                            QStringLiteral("TEXT")};
+    QCommandLineOption foreground{QStringLiteral("foreground"),
+                                  QStringLiteral("With --text: the code (an emoticon code or an emoji) of the "
+                                                 "text's lit pixels."),
+                                  QStringLiteral("CODE")};
+    QCommandLineOption font{QStringLiteral("font"),
+                            QStringLiteral("With --text: the pixel font, 5x7 (letters five cells wide and seven "
+                                           "high, the default) or 3x5 (capitals, for small grids)."),
+                            QStringLiteral("NAME")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
                             QStringLiteral("Show this help and exit.")};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
@@ -188,9 +210,9 @@ void describe(QCommandLineParser& parser, Options& o)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(QString::fromLatin1(kDescription));
     for (const QCommandLineOption* option :
-         {&o.mosaic, &o.render, &o.print, &o.output, &o.columns, &o.size, &o.diffuse, &o.keepBlanks, &o.palette, &o.preferSolid, &o.without,
-          &o.crop, &o.brightness, &o.contrast, &o.scale, &o.emoji, &o.target, &o.part, &o.background, &o.help,
-          &o.version})
+         {&o.mosaic, &o.render, &o.print, &o.output, &o.columns, &o.size, &o.diffuse, &o.keepBlanks, &o.palette, &o.preferSolid,
+          &o.without, &o.crop, &o.brightness, &o.contrast, &o.scale, &o.emoji, &o.target, &o.part, &o.background, &o.text,
+          &o.foreground, &o.font, &o.help, &o.version})
         parser.addOption(*option);
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("The grid file to open or read, or the picture of a mosaic."),
@@ -311,6 +333,71 @@ std::optional<std::string> readMosaicChoices(const QCommandLineParser& parser, c
     return std::nullopt;
 }
 
+// A code given for a cell: one code of one line, not empty.
+bool oneCode(const std::string& code)
+{
+    return !code.empty() && isAllowedCode(code);
+}
+
+// --text TEXT --foreground CODE [--background CODE] [--font NAME] [--size CxR] -o OUT.
+CommandLine readText(const QCommandLineParser& parser, const Options& o, CommandLine line)
+{
+    if (!parser.positionalArguments().isEmpty())
+        return usageError("--text reads no file; the text is the option's value.");
+    if (!parser.isSet(o.output))
+        return usageError("Name the file to write with -o (or -o - for standard output).");
+    line.output = toArgument(parser.value(o.output));
+    line.text = toArgument(parser.value(o.text));
+    if (line.text.find_first_not_of(' ') == std::string::npos)
+        return usageError("--text takes a line of text to draw.");
+    if (!isAllowedCode(line.text) || line.text.find('\t') != std::string::npos)
+        return usageError("--text takes one line of text, not '" + line.text + "'.");
+    if (!parser.isSet(o.foreground))
+        return usageError("--text needs --foreground CODE, the code of the text's cells.");
+    line.foreground = toArgument(parser.value(o.foreground));
+    if (!oneCode(line.foreground))
+        return usageError("--foreground takes one code of one line, not '" + line.foreground + "'.");
+    if (parser.isSet(o.background)) {
+        line.background = toArgument(parser.value(o.background));
+        if (!oneCode(line.background))
+            return usageError("--background takes one code of one line, not '" + line.background + "'.");
+    }
+    if (parser.isSet(o.font))
+        line.font = toArgument(parser.value(o.font));
+    const PixelFont* font = builtInFont(line.font);
+    if (!font) {
+        std::string names;
+        for (const std::string& name : builtInFontNames())
+            names += (names.empty() ? "" : " or ") + name;
+        return usageError("--font takes " + names + ", not '" + line.font + "'.");
+    }
+    std::vector<char32_t> missing;
+    const TextPicture picture = drawText(*font, line.text, &missing);
+    if (!missing.empty()) {
+        std::string told;
+        for (const char32_t c : missing) {
+            told += told.empty() ? "'" : ", '";
+            appendUtf8(told, c);
+            told += "'";
+        }
+        return usageError("The font " + line.font + " has no letter for " + told + ".");
+    }
+    if (parser.isSet(o.size)) {
+        const std::string value = toArgument(parser.value(o.size));
+        const std::optional<GridSize> size = sizeLine(value);
+        if (!size || !size->valid())
+            return usageError("--size takes columns x rows, each 1 to 100 (such as 30x30), not '" + value + "'.");
+        line.size = *size;
+        line.sized = true;
+    } else {
+        line.size = GridSize{picture.columns, picture.rows};
+        if (!line.size.valid())
+            return usageError("The text is " + std::to_string(picture.columns) + " cells wide; a grid holds " +
+                              std::to_string(kMaxGridSide) + " at most (give --size to cut it, or a shorter text).");
+    }
+    return line;
+}
+
 } // namespace
 
 QString fromArgument(std::string_view bytes)
@@ -386,20 +473,23 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
         return only(Command::Version);
 
     for (const QCommandLineOption* option :
-         {&o.mosaic, &o.render, &o.print, &o.output, &o.columns, &o.size, &o.diffuse, &o.keepBlanks, &o.palette, &o.preferSolid, &o.without,
-          &o.crop, &o.brightness, &o.contrast, &o.scale, &o.emoji, &o.target, &o.part, &o.background}) {
+         {&o.mosaic, &o.render, &o.print, &o.output, &o.columns, &o.size, &o.diffuse, &o.keepBlanks, &o.palette, &o.preferSolid,
+          &o.without, &o.crop, &o.brightness, &o.contrast, &o.scale, &o.emoji, &o.target, &o.part, &o.background, &o.text,
+          &o.foreground, &o.font}) {
         if (timesGiven(parser, *option) > 1)
             return usageError(dashed(*option) + " is given more than once.");
     }
 
     CommandLine line;
     const QStringList files = parser.positionalArguments();
-    const int commands = int(parser.isSet(o.mosaic)) + int(parser.isSet(o.render)) + int(parser.isSet(o.print));
+    const int commands = int(parser.isSet(o.mosaic)) + int(parser.isSet(o.render)) + int(parser.isSet(o.print)) +
+                         int(parser.isSet(o.text));
     if (commands > 1)
-        return usageError("Choose one of --mosaic, --render and --print.");
+        return usageError("Choose one of --mosaic, --render, --print and --text.");
     line.command = parser.isSet(o.mosaic)   ? Command::Mosaic
                    : parser.isSet(o.render) ? Command::Render
                    : parser.isSet(o.print)  ? Command::Print
+                   : parser.isSet(o.text)   ? Command::Text
                                             : Command::Window;
 
     // Each option belongs to the commands it may go with.
@@ -408,12 +498,12 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
         std::initializer_list<Command> commands;
         const char* with;
     };
-    for (const Belonging& b : {Belonging{&o.output, {Command::Mosaic, Command::Render, Command::Print},
-                                         "--mosaic, --render or --print"},
+    for (const Belonging& b : {Belonging{&o.output, {Command::Mosaic, Command::Render, Command::Print, Command::Text},
+                                         "--mosaic, --render, --print or --text"},
                                Belonging{&o.columns, {Command::Mosaic}, "--mosaic"},
-                               Belonging{&o.size, {Command::Mosaic}, "--mosaic"},
+                               Belonging{&o.size, {Command::Mosaic, Command::Text}, "--mosaic or --text"},
                                Belonging{&o.diffuse, {Command::Mosaic}, "--mosaic"},
-                               Belonging{&o.keepBlanks, {Command::Mosaic}, "--mosaic"},
+                               Belonging{&o.keepBlanks, {Command::Mosaic, Command::Text}, "--mosaic or --text"},
                                Belonging{&o.palette, {Command::Mosaic, Command::Render}, "--mosaic or --render"},
                                Belonging{&o.preferSolid, {Command::Mosaic}, "--mosaic"},
                                Belonging{&o.without, {Command::Mosaic}, "--mosaic"},
@@ -424,8 +514,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
                                Belonging{&o.emoji, {Command::Print}, "--print"},
                                Belonging{&o.target, {Command::Print}, "--print"},
                                Belonging{&o.part, {Command::Print}, "--print"},
-                               Belonging{&o.background, {Command::Print, Command::Mosaic, Command::Render},
-                                         "--print, --mosaic or --render"}}) {
+                               Belonging{&o.foreground, {Command::Text}, "--text"},
+                               Belonging{&o.font, {Command::Text}, "--text"},
+                               Belonging{&o.background, {Command::Print, Command::Mosaic, Command::Render, Command::Text},
+                                         "--print, --mosaic, --render or --text"}}) {
         if (parser.isSet(*b.option) && std::find(b.commands.begin(), b.commands.end(), line.command) == b.commands.end())
             return usageError(dashed(*b.option) + " goes only with " + b.with + ".");
     }
@@ -452,14 +544,17 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
     // nothing there: a mistake to point out, not to pass over.
     for (const char* name : kToolkitOptionsWithValue) {
         if (parser.isSet(QString::fromLatin1(name)))
-            return usageError(std::string("-") + name + " is an option of the window; --mosaic, --render and "
-                                                        "--print make none.");
+            return usageError(std::string("-") + name + " is an option of the window; --mosaic, --render, "
+                                                        "--print and --text make none.");
     }
     for (const char* name : kToolkitFlags) {
         if (parser.isSet(QString::fromLatin1(name)))
-            return usageError(std::string("-") + name + " is an option of the window; --mosaic, --render and "
-                                                        "--print make none.");
+            return usageError(std::string("-") + name + " is an option of the window; --mosaic, --render, "
+                                                        "--print and --text make none.");
     }
+    line.keepBlanks = parser.isSet(o.keepBlanks);
+    if (line.command == Command::Text)
+        return readText(parser, o, std::move(line));
 
     const char* what = line.command == Command::Mosaic ? "a picture" : "a grid file";
     if (files.size() != 1)
@@ -505,7 +600,6 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
         line.scale = value.toInt();
     }
     line.diffuse = parser.isSet(o.diffuse);
-    line.keepBlanks = parser.isSet(o.keepBlanks);
     line.emoji = parser.isSet(o.emoji);
     if (parser.isSet(o.target)) {
         line.target = toArgument(parser.value(o.target));

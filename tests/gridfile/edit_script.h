@@ -86,7 +86,7 @@ private:
             break;
         }
         case 11: { // the drawing tools, with cells outside the grid among their ends
-            const bool mirror = byte() & 1;
+            const Symmetry mirror = kSymmetries[byte() % std::size(kSymmetries)];
             switch (byte() % 4) {
             case 0: paintLine(m_editor, cellIndex(), cellIndex(), mirror); break;
             case 1: paintRectangle(m_editor, cellIndex(), cellIndex(), mirror); break;

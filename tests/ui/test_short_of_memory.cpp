@@ -311,7 +311,11 @@ private slots:
             const char* literal;
             std::function<void()> act;
         } cases[] = {
-            {"MirrorPainting_Click", [this] { test::actionIn(w->gridMenu(), QStringLiteral("actMirrorPainting"))->toggle(); }},
+            {"Symmetry_Click", [this] {
+                 QMenu* symmetry = test::actionIn(w->gridMenu(), QStringLiteral("actSymmetry"))->menu();
+                 QAction* entry = test::actionIn(symmetry, QStringLiteral("actSymmetryFourWays"));
+                 entry->isChecked() ? test::actionIn(symmetry, QStringLiteral("actSymmetryOff"))->trigger() : entry->trigger();
+             }},
             {"UseEveryEmoji_Click", [this] { test::actionIn(w->gridMenu(), QStringLiteral("actEveryEmoji"))->toggle(); }},
             {"UseCustomEmoji_Click",
              [this] { test::actionIn(w->gridMenu(), QStringLiteral("actUseCustomEmoji"))->toggle(); }},

@@ -12,6 +12,7 @@
 #include "ui/window/text_box_keys.h"
 #include "ui/window/picture_box.h"
 #include "ui/window/window_fonts.h"
+#include "ui/window/trace_picture.h"
 
 #include <QMenuBar>
 
@@ -97,6 +98,8 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
 frmMAIN::~frmMAIN()
 {
     m_kept.reset(); // the grid kept one last time
+    m_selection.reset();
+    m_trace.reset();
     m_drawing.reset();
     m_editor->removeObserver(this);
 }
@@ -192,6 +195,17 @@ void frmMAIN::buildControls(const QFont& outputFont)
 
     txtOUT = new OutputBox(outputFont, m_client);
     txtOUT->setObjectName(QStringLiteral("txtOUT"));
+    txtOUT->setCodeLengths([this](int row, std::vector<std::uint32_t>& lengths) {
+        const int columns = m_editor->columns();
+        if (row < 0 || row >= m_editor->rows())
+            return false;
+        lengths.clear();
+        for (int i = row * columns; i < (row + 1) * columns; ++i) {
+            const std::string& code = m_editor->cell(i).code;
+            lengths.push_back(std::uint32_t(code.empty() ? 2 : code.size())); // a blank is ":)"
+        }
+        return true;
+    });
     // It has no label on screen; screen readers name it.
     txtOUT->setAccessibleName(QStringLiteral("Output text"));
     const RectF& out = m_editor->layout().outputBox;
@@ -246,17 +260,36 @@ void frmMAIN::paletteBoxActed(const BoxAction& action)
 
 void frmMAIN::gridBoxActed(const BoxAction& action)
 {
+    SelectionTool& selection = m_selection->tool();
     switch (action.kind) {
-    // A left press paints (a click is a stroke of one box).
+    // A left press paints (a click is a stroke of one box), or with the
+    // selection tool selects, and puts a floating selection down.
     case BoxAction::LeftPress:
-        m_gestures->press(action.index, action.modifiers & Qt::ShiftModifier, action.modifiers & Qt::ControlModifier);
+        if (selection.takesPress() && !m_gestures->busy())
+            selection.press(action.index);
+        else
+            m_gestures->press(action.index, action.modifiers & Qt::ShiftModifier, action.modifiers & Qt::ControlModifier);
         break;
-    case BoxAction::Drag: m_gestures->dragTo(action.index); break;
-    case BoxAction::LeftRelease: m_gestures->release(); break;
+    case BoxAction::Drag: selection.busy() ? selection.dragTo(action.index) : m_gestures->dragTo(action.index); break;
+    case BoxAction::LeftRelease: selection.busy() ? selection.release() : m_gestures->release(); break;
     case BoxAction::RightPress: m_editor->pickFromCell(action.index); break;
-    case BoxAction::Activate: m_gestures->paint(action.index); break;
+    case BoxAction::Activate: selection.floating() ? selection.place() : m_gestures->paint(action.index); break;
     case BoxAction::FillRegion: m_gestures->fillRegion(action.index); break;
-    case BoxAction::Arrow: moveGridFocus(*this, action.index, action.dx, action.dy); break;
+    case BoxAction::Arrow:
+        // Ctrl moves the selection; Shift selects from the focused cell; a
+        // floating selection moves with the focus.
+        if (action.modifiers & Qt::ControlModifier) {
+            selection.moveBy(action.dx, action.dy);
+            break;
+        }
+        moveGridFocus(*this, action.index, action.dx, action.dy);
+        if (action.modifiers & Qt::ShiftModifier)
+            selection.extend(action.index, picVAL->focusedCell());
+        else if (selection.floating())
+            selection.moveBy(action.dx, action.dy);
+        break;
+    case BoxAction::Delete: selection.deleteCells(); break;
+    case BoxAction::Cancel: selection.cancel(); break;
     case BoxAction::Paste: pasteIntoGrid(); break;
     case BoxAction::ContextMenu:
         m_gridMenu->popup(action.index, action.globalPosition);
@@ -341,14 +374,16 @@ void frmMAIN::layoutChanged()
 {
     picVAL->shapeChanged();
     m_sizing->gridSizeChanged();
-    m_drawing->placeMirrorAxis();
+    m_drawing->placeAxes();
+    if (m_selection)
+        m_selection->tool().gridResized();
 }
 
-void frmMAIN::setMirrorPainting(bool on)
+void frmMAIN::setSymmetry(Symmetry s)
 {
+    m_drawing->setSymmetry(s);
     if (m_gridMenu)
-        m_gridMenu->showMirror(on); // comes back here through toggled
-    m_drawing->setMirror(on);
+        m_gridMenu->showSymmetry(s); // comes back here through toggled, which finds it set
 }
 
 void frmMAIN::resizeEvent(QResizeEvent* event)

@@ -36,10 +36,11 @@ const MenuOfTable kMenus[] = {
     {"mnuGrid", "&Grid",
      {"actGridSize", "actToggle", "-", "actFillBlanks", "actClearMatching", "actClearAll", "actFillRegion", "-",
       // The drawing tools.
-      "actMirrorPainting", "-", "actFlipLeftRight", "actFlipTopBottom", "actShiftLeft", "actShiftRight",
+      "mnuSymmetry", "actText", "-", "actSelectTool", "actSelectAll", "actCopyCells", "actCutCells", "actDeleteCells",
+      "-", "actFlipLeftRight", "actFlipTopBottom", "actShiftLeft", "actShiftRight",
       "actShiftUp", "actShiftDown"}},
     {"mnuView", "&View",
-     {"actZoomIn", "actZoomOut", "actActualSize", "actFitToWindow", "-", "mnuChatBackground", "-",
+     {"actZoomIn", "actZoomOut", "actActualSize", "actFitToWindow", "mnuTracePicture", "-", "mnuChatBackground", "-",
       "actShowMenuBar"}},
     {"mnuEmoji", "E&moji",
      {"actMoreEmoji", "-", "actEveryEmoji", "actUseCustomEmoji", "actErrorDiffusion", "-",
