@@ -18,6 +18,12 @@ bool isNameCharacter(char c)
            c == '+';
 }
 
+// What GitHub's text escapes in a typed code: ASCII punctuation but ":".
+bool isEscapable(char c)
+{
+    return (c >= '!' && c <= '/') || (c >= ';' && c <= '@') || (c >= '[' && c <= '`') || (c >= '{' && c <= '~');
+}
+
 // The length of the ":name:" that starts `text`; 0 for none.
 size_t nameLength(std::string_view text)
 {
@@ -84,6 +90,9 @@ public:
     {
         if (rest == "\\") // GitHub's hard break
             return {1, std::nullopt};
+        // GitHub's text escapes a typed code's punctuation with a backslash.
+        if (m_list == NameList::GitHub && rest.size() >= 2 && rest[0] == '\\' && isEscapable(rest[1]))
+            return {2, std::string(1, rest[1]), true};
         std::string name;
         if (const size_t n = discordEmojiLength(rest, name); n > 0)
             return {n, blankIfBackground(isCustom(name) ? name : std::string(rest.substr(0, n)))};

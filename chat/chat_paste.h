@@ -19,7 +19,8 @@ using CustomEmojiCheck = std::function<bool(std::string_view code)>;
 // typed), an emoji with or without its variation selectors (as its palette
 // code, or in its fully-qualified form), the background emoji (in any of
 // those forms) as a blank, any other ":name:" of two characters or more as a
-// cell of its own, and GitHub's hard break at a line's end as nothing. A name both lists have for different emoji (":umbrella:") reads as
+// cell of its own, GitHub's hard break at a line's end as nothing, and
+// GitHub's backslash before a typed code's punctuation as that character. A name both lists have for different emoji (":umbrella:") reads as
 // the list that knows more of the text's names has it. The reader is for one
 // paste of `text`.
 ChatFormReader chatTextReader(std::string_view text, const Palette& palette, std::string_view background,

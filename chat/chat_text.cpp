@@ -96,6 +96,25 @@ size_t slackStoredLength(std::string_view emoji, int index)
     return countIn(base, ChatUnit::Utf16Units) + tones * std::string_view(":skin-tone-2:").size();
 }
 
+// A typed code as GitHub's Markdown shows it as typed: each ASCII
+// punctuation character but the colon (which marks nothing there) after a
+// backslash, so that none is read as markup (a backslash at a row's end
+// would take its hard break, "¯\_(ツ)_/¯" would lose its arm, a row of "-"
+// would make the row above a heading, "<b>" would be dropped).
+std::string markdownEscaped(std::string_view code)
+{
+    std::string out;
+    out.reserve(code.size() + code.size() / 2);
+    for (const char c : code) {
+        const bool punctuation = (c >= '!' && c <= '/') || (c >= ';' && c <= '@') || (c >= '[' && c <= '`') ||
+                                 (c >= '{' && c <= '~');
+        if (punctuation)
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
 } // namespace
 
 bool isCustomEmojiCode(std::string_view code)
@@ -112,7 +131,7 @@ std::string chatCellText(std::string_view code, ChatTarget target, const Palette
         emoji = e->emoji;
     const int index = findEmoji(emoji);
     if (index < 0)
-        return std::string(code);
+        return target == ChatTarget::GitHub ? markdownEscaped(code) : std::string(code);
     emoji = emojiAt(index).text;
     std::string_view name;
     if (target == ChatTarget::GitHub)

@@ -20,7 +20,8 @@ bool isCustomEmojiCode(std::string_view code);
 // code as its emoji, an emoji in its fully-qualified form; for Slack and
 // GitHub an emoji as the name that platform's own list gives exactly it
 // (Slack: ":wave::skin-tone-3:" for a toned one; flags stay emoji), else as
-// its emoji; anything else as typed.
+// its emoji; anything else as typed (for GitHub with every ASCII punctuation
+// character but ":" escaped by a backslash, so that Markdown shows it as typed).
 std::string chatCellText(std::string_view code, ChatTarget target, const Palette& palette);
 
 // How much `text`, one code as chatCellText wrote it, counts towards the

@@ -144,6 +144,11 @@ std::vector<std::pair<int, std::string>> codesFromText(std::string_view text, Gr
             if (read) {
                 ChatForm form = read(rest, line.substr(at, end - at));
                 if (form.length > 0 && form.length <= rest.size() && endsACharacter(at + form.length)) {
+                    if (form.typedText) {
+                        typed += form.code.value_or(std::string());
+                        moveTo(at + form.length);
+                        continue;
+                    }
                     endTyped();
                     if (form.code)
                         put(std::move(*form.code));

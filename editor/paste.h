@@ -25,10 +25,13 @@ ClusterEnds codePointEnds(std::string_view line);
 
 // A chat's own way of writing a cell, found where a character starts:
 // `length`, the bytes it takes of the rest of the line (0: none starts here),
-// and the cell's code ("" a blank), or none for a form that shows nothing.
+// and the cell's code ("" a blank), or none for a form that shows nothing;
+// with `typedText`, `code` is instead characters of the typed code they
+// stand in (an escaped character stands for itself).
 struct ChatForm {
     size_t length = 0;
     std::optional<std::string> code;
+    bool typedText = false;
 };
 // Asked at every character with the rest of the line from there and that
 // character (as the splitter cut it), before anything else.

@@ -102,6 +102,23 @@ INSTANTIATE_TEST_SUITE_P(EveryTarget, PasteBack,
                                                                                  : "OnCustom");
                          });
 
+// Typed codes that GitHub's text escapes for Markdown (a backslash at a
+// row's end, the shrug, a star, a tag, rules) come back as typed, from GitHub's text
+// only: the output text keeps every backslash it has.
+TEST(PasteBack, TypedCodesEscapedForGitHub)
+{
+    const std::vector<std::string> grid = {"(Y)", "¯\\_(ツ)_/¯", "(L)", "*", "", ":\\", //
+                                           "<b>", "(L)", "&copy;", "(Y)", "(L)", "\\",      //
+                                           "(Y)", "\\(Y)", "", "-", "", "-"};
+    std::vector<std::string> expected = grid;
+    expected.resize(24);
+    const ChatParts github = writeForChat(cellsOf(grid), kSize, ChatTarget::GitHub, Palette(), kWhiteBackground, {});
+    EXPECT_EQ(pasted(joinedParts(github)), expected) << joinedParts(github);
+    std::vector<std::string> classic = {":\\", "(Y)", "\\_"};
+    classic.resize(24);
+    EXPECT_EQ(pasted(":\\(Y)\\_"), classic);
+}
+
 TEST(PasteBack, FormsAChatShows)
 {
     const std::vector<std::string> blankRow(6, "");

@@ -63,6 +63,18 @@ rendered = subprocess.run(["cmark-gfm"], input=github.encode(), capture_output=T
 rows_written = github.replace("\\\n", "\n").splitlines()
 check("github through cmark-gfm", rendered == "<p>" + "<br />\n".join(html.escape(r, quote=False) for r in rows_written)
       + "</p>\n", rendered)
+# Typed codes that Markdown would read as markup: a backslash at a row's end
+# (which would eat the hard break), the shrug's arm and underscores, a row of
+# stars (a rule), a tag, an entity, strike-through and math. Each shows as
+# typed, every row apart.
+typed = [["(Y)", ":\\"], ["¯\\_(ツ)_/¯", "*"], ["*", "*"], ["<b>", "&copy;"], ["~~", "$x$"], ["-", "-"]]
+grid("markup.tvl", [c for row in typed for c in row], "2x6")
+status, github, err = run("--print", "markup.tvl", "--target", "github")
+rendered = subprocess.run(["cmark-gfm", "-e", "strikethrough", "-e", "table", "-e", "autolink"], input=github.encode(), capture_output=True,
+                          check=True).stdout.decode()
+expected = "<p>" + "<br />\n".join(html.escape(":+1:" if row[0] == "(Y)" else row[0], quote=False) +
+                                   html.escape(row[1], quote=False) for row in typed) + "</p>\n"
+check("github typed codes through cmark-gfm", status == 0 and rendered == expected, f"{github!r} -> {rendered!r}")
 
 # Every emoji that takes a selector has it: a text-default heart, sun and
 # play button are fully qualified.

@@ -63,11 +63,12 @@ private slots:
             entries << a->text();
         // 👍 is 1 code point, (odd) 5, then the blanks and the line ends;
         // Slack and GitHub write ":+1:" and ":white_large_square:", GitHub
-        // a backslash before every line end but the last, Matrix escapes LF.
+        // a backslash before every line end but the last and before each of
+        // (odd)'s parentheses, Matrix escapes LF.
         QCOMPARE(entries, QStringList({"Classic: the output text", "Discord: 1 message, 134 of 2,000",
                                        "Slack: 1 message, 2,379 of 4,000", "Telegram: 1 message, 135 of 4,096",
                                        "WhatsApp: 1 message, 134 of 65,536", "Matrix: 1 message, 383 of 60,000",
-                                       "GitHub: 1 message, 2,388 of 65,536"}));
+                                       "GitHub: 1 message, 2,390 of 65,536"}));
         test::actionIn(copyFor, QStringLiteral("actCopyFor_discord"))->trigger();
         const QString expected = QStringLiteral("👍(odd)") + repeated(QStringLiteral("⬜"), 10) + '\n' +
                                  repeated(repeated(QStringLiteral("⬜"), 12) + '\n', 9);
