@@ -70,6 +70,7 @@ class TestWindow : public QObject, protected test::WindowFixture {
     }
 
 private slots:
+    void initTestCase() { test::useOwnStateFolder(); }
     void init()
     {
         QVERIFY(openWindow());
