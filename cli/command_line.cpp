@@ -348,7 +348,9 @@ CommandLine readText(const QCommandLineParser& parser, const Options& o, Command
     if (!parser.isSet(o.output))
         return usageError("Name the file to write with -o (or -o - for standard output).");
     line.output = toArgument(parser.value(o.output));
-    line.text = toArgument(parser.value(o.text));
+    // Composed, so that a letter typed as a base and its accent (as some
+    // keyboards and systems write them) is the font's accented letter.
+    line.text = toArgument(parser.value(o.text).normalized(QString::NormalizationForm_C));
     if (line.text.find_first_not_of(' ') == std::string::npos)
         return usageError("--text takes a line of text to draw.");
     if (!isAllowedCode(line.text) || line.text.find('\t') != std::string::npos)

@@ -325,6 +325,23 @@ char32_t latinCapital(char32_t c)
     return c;
 }
 
+namespace {
+
+// The plain form of a typographic punctuation mark; empty for any other.
+std::u32string_view plainPunctuation(char32_t c)
+{
+    switch (c) {
+    case U'\u2018': case U'\u2019': case U'\u201A': case U'\u201B': case U'\u2032': return U"'";
+    case U'\u201C': case U'\u201D': case U'\u201E': case U'\u201F': case U'\u2033': return U"\"";
+    case U'\u2010': case U'\u2011': case U'\u2012': case U'\u2013': case U'\u2014': case U'\u2212': return U"-";
+    case U'\u2026': return U"...";
+    case U'\u00A0': case U'\u202F': return U" ";
+    default: return {};
+    }
+}
+
+} // namespace
+
 TextPicture drawText(const PixelFont& font, std::string_view text, std::vector<char32_t>* missing)
 {
     std::vector<const PixelGlyph*> glyphs;
@@ -334,6 +351,18 @@ TextPicture drawText(const PixelFont& font, std::string_view text, std::vector<c
         const PixelGlyph* g = c == kNotUtf8 ? nullptr : font.glyph(c);
         if (!g && c != kNotUtf8)
             g = font.glyph(latinCapital(c));
+        if (!g && c != kNotUtf8 && !plainPunctuation(c).empty()) {
+            // Typographic quotes, dashes and the ellipsis, as phones and word
+            // processors write them, in the plain forms the fonts draw.
+            std::vector<const PixelGlyph*> plain;
+            for (const char32_t p : plainPunctuation(c))
+                if (const PixelGlyph* pg = font.glyph(p))
+                    plain.push_back(pg);
+            if (plain.size() == plainPunctuation(c).size()) {
+                glyphs.insert(glyphs.end(), plain.begin(), plain.end());
+                continue;
+            }
+        }
         if (g)
             glyphs.push_back(g);
         else

@@ -66,7 +66,8 @@ struct TextPicture {
 // `text` (UTF-8, one line) in `font`: glyph after glyph with the font's gap
 // between them. Every picture is as high as the font's letters; rows over
 // and under them are added only where a glyph drawn uses them. A small
-// letter the font lacks is drawn as its capital. The characters the font
+// letter the font lacks is drawn as its capital; typographic quotes,
+// dashes and the ellipsis as their plain forms (' " - ...). The characters the font
 // cannot draw at all, each once, go to `missing` (and are left out).
 TextPicture drawText(const PixelFont& font, std::string_view text, std::vector<char32_t>* missing = nullptr);
 

@@ -102,8 +102,12 @@ void SelectionTool::extend(int from, int to)
 void SelectionTool::moveBy(int dx, int dy)
 {
     if (m_floating) {
-        m_floating->column += dx;
-        m_floating->row += dy;
+        // A cell of it at least stays over the grid, so that it stays in
+        // sight and puts something down.
+        const GridSize size = m_editor.gridSize();
+        Floating& f = *m_floating;
+        f.column = std::clamp(f.column + dx, 1 - f.block.columns, std::max(size.columns - 1, 1 - f.block.columns));
+        f.row = std::clamp(f.row + dy, 1 - f.block.rows, std::max(size.rows - 1, 1 - f.block.rows));
         showFloating();
         show();
         return;

@@ -61,8 +61,8 @@ public:
     // Shift+arrows from the focused cell `from` to `to`: the selection then
     // spans from where it was begun (`from` when nothing was selected) to `to`.
     void extend(int from, int to);
-    // Ctrl+arrows: the selected cells (or the floating ones) move by (dx,
-    // dy), kept inside the grid.
+    // Ctrl+arrows: the selected cells move by (dx, dy), kept inside the
+    // grid; floating ones may reach past its edges, a cell of them over it.
     void moveBy(int dx, int dy);
 
     // The selected cells; empty when nothing is selected.

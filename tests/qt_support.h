@@ -13,8 +13,10 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -27,6 +29,16 @@
 #include <vector>
 
 namespace tavolin::test {
+
+// Points the window's state folder at a folder of this run's own, for the
+// tests that empty it: run by hand rather than by ctest, XDG_STATE_HOME is
+// the user's, and emptying it would take the user's kept grids with it.
+// Call before the first window is made.
+inline void useOwnStateFolder()
+{
+    static QTemporaryDir folder;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(folder.path()));
+}
 
 // Runs `answer` on the next modal widget that opens (polling, since the
 // modal loop starts after the call that opens it). Gives up after ~5 s.

@@ -74,6 +74,19 @@ check("small font", ["--text", "hé", "--font", "3x5", "--foreground", "x"],
        "#.#.#..",
        "#.#.###"], {"#": "x", ".": ""})
 
+# A letter typed as its base and a combining accent, and the typographic
+# quotes, dash and ellipsis phones and word processors write, draw as the
+# composed letter and the plain marks.
+def drawn(text):
+    got = run("--text", text, "--foreground", "x", "-o", "-")
+    return got.returncode, got.stdout, got.stderr
+
+
+for typed, plain in [("Cafe\u0301 Cre\u0300me", "Café Crème"),
+                     ("It\u2019s \u201cok\u201d \u2013 \u2026", "It's \"ok\" - ...")]:
+    if drawn(typed) != drawn(plain) or drawn(plain)[0] != 0:
+        failures.append(f"{typed!r} as {plain!r}: {drawn(typed)[0]} {drawn(typed)[2][:120]!r}")
+
 # Its grid file, piped into --print -: the output text of the same file
 # written and printed, seven rows, the first beginning with the top rows of
 # H and A.

@@ -107,6 +107,9 @@ TEST(PixelFont, LinesOfText)
     std::vector<char32_t> missing;
     EXPECT_EQ(artOf(drawText(big, "A\u2603B\u2603\t", &missing)), artOf(drawText(big, "AB")));
     EXPECT_EQ(missing, (std::vector<char32_t>{U'\t', U'\u2603'}));
+    // Typographic quotes, dashes and the ellipsis in their plain forms.
+    EXPECT_EQ(artOf(drawText(big, "‘It’s” –…", &missing)), artOf(drawText(big, "'It's\" -...")));
+    EXPECT_TRUE(missing.empty());
     EXPECT_EQ(latinCapital(U'ž'), U'Ž');
     EXPECT_EQ(latinCapital(U'č'), U'Č');
     EXPECT_EQ(latinCapital(U'ÿ'), U'Ÿ');

@@ -210,4 +210,22 @@ TEST_F(Selection, TextFloatsWithHoles)
     EXPECT_EQ(artOf(editor), (Art{"oxowwxo", "oxowwxo", "oxowwxo", "oxowwxo", "ooooooo"}));
 }
 
+// Floating cells moved by the keys stay over the grid, a cell of them at
+// least: moved off it, they would go out of sight and put down nothing.
+TEST_F(Selection, FloatingCellsStayOverTheGrid)
+{
+    draw(editor, {"...", "...", "..."});
+    History history(editor);
+    tool.startFloating(blockOfCodes({"a", "b"}, {2, 1}), 0);
+    for (int k = 0; k < 10; ++k)
+        tool.moveBy(1, 1);
+    EXPECT_EQ(view.shown, (CellRect{2, 2, 2, 1}));
+    for (int k = 0; k < 10; ++k)
+        tool.moveBy(-1, 0);
+    EXPECT_EQ(view.shown, (CellRect{-1, 2, 2, 1}));
+    tool.place();
+    EXPECT_EQ(artOf(editor), (Art{"...", "...", "b.."}));
+    EXPECT_EQ(history.undoSteps(), 1u);
+}
+
 } // namespace

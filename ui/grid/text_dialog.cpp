@@ -60,7 +60,9 @@ TextDialog::TextDialog(GridSize grid, QWidget* parent) : QDialog(parent)
 
 TextDialog::Choice TextDialog::choice() const
 {
-    Choice c{m_text->text().toStdString(), m_font->currentText().toStdString(), std::nullopt};
+    // Composed: a letter typed as a base and its accent is the font's accented letter.
+    Choice c{m_text->text().normalized(QString::NormalizationForm_C).toStdString(), m_font->currentText().toStdString(),
+             std::nullopt};
     const std::string background = codeFromText(m_background->text().toStdString());
     if (!background.empty())
         c.background = background;

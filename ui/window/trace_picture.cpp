@@ -117,7 +117,16 @@ bool TracePicture::read(const std::string& path, bool quiet)
             m_warnings.show(failureOf(picture), literals::kTracePicture);
         return false;
     }
-    m_grid.setTracePicture(std::get<MosaicPicture>(std::move(picture)).image, 0);
+    QImage image = std::get<MosaicPicture>(std::move(picture)).image;
+    // Drawn under the cells, scaled to them: pixels beyond what a screen
+    // shows of the grid would only hold memory and slow every zoom's scaling.
+    // (Short of memory for the smaller one, the picture is held as read.)
+    if (image.width() > kMaxSide || image.height() > kMaxSide) {
+        if (QImage smaller = image.scaled(kMaxSide, kMaxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            !smaller.isNull())
+            image = std::move(smaller);
+    }
+    m_grid.setTracePicture(image, 0);
     return true;
 }
 

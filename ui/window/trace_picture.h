@@ -28,6 +28,8 @@ public:
     using Runner = std::function<void(std::string_view literal, const std::function<void()>& work)>;
     // The opacities offered, in percent.
     static constexpr int kOpacities[] = {25, 50, 75, 100};
+    // The most pixels a side the picture is held at (a larger one is scaled down).
+    static constexpr int kMaxSide = 4096;
 
     TracePicture(QWidget& window, GridWidget& grid, FileDialogBackend& dialogs, WarningBox& warnings, Runner run);
 

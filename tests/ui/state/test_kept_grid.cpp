@@ -67,6 +67,7 @@ class TestKeptGrid : public QObject, protected test::WindowFixture {
     }
 
 private slots:
+    void initTestCase() { test::useOwnStateFolder(); }
     void init()
     {
         folder = QString::fromStdString(windowStateFolder());

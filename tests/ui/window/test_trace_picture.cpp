@@ -100,6 +100,21 @@ private slots:
         QVERIFY(!w->trace().has());
     }
 
+    // A picture far larger than the grid can show is held at a size a
+    // screen shows (its shape kept): not its hundreds of megabytes, smoothly
+    // scaled again at every change of the zoom.
+    void aLargePictureIsHeldAtAScreensSize()
+    {
+        QImage wide(8000, 2000, QImage::Format_RGB32);
+        wide.fill(Qt::red);
+        QVERIFY(wide.save(folder.filePath(QStringLiteral("wide.png"))));
+        dialogs.path = folder.filePath(QStringLiteral("wide.png")).toStdString();
+        entry("actTracePicture")->trigger();
+        QVERIFY(w->trace().has());
+        QCOMPARE(w->picVAL->tracePicture().size(), QSize(4096, 1024));
+        QVERIFY2(shownAt(5).red() > 240 && shownAt(5).green() < 160, qPrintable(shownAt(5).name()));
+    }
+
     void aPictureThatCannotBeReadIsTold()
     {
         dialogs.path = folder.filePath(QStringLiteral("missing.png")).toStdString();

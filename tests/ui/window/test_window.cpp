@@ -73,6 +73,7 @@ class TestWindow : public QObject, protected test::WindowFixture {
     }
 
 private slots:
+    void initTestCase() { test::useOwnStateFolder(); }
     void init()
     {
         QVERIFY(openWindow());
