@@ -1,6 +1,6 @@
 #include "ui/window/menu_bar.h"
 
-#include "ui/state/settings.h"
+#include "ui/state/settings_table.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -15,7 +15,6 @@ namespace tavolin {
 
 namespace {
 
-const QString kShownKey = QStringLiteral("window/menuBar");
 
 // The menus and, in each, the window's actions and submenus by their object
 // names, in the order shown; "-" is a separator. A name the window does not
@@ -89,7 +88,7 @@ MenuBar::MenuBar(QWidget& window, std::function<void()> prepare, std::function<v
         m_word->hide();
     });
     m_bar->installEventFilter(this);
-    m_bar->setVisible(setting(kShownKey, true).toBool());
+    m_bar->setVisible(settings::kMenuBarShown.get());
 }
 
 int MenuBar::height() const
@@ -108,7 +107,7 @@ void MenuBar::setShown(bool on)
         m_bar->setVisible(on);
     if (m_show && m_show->isChecked() != on)
         m_show->setChecked(on);
-    keepSetting(kShownKey, on);
+    settings::kMenuBarShown.set(on);
 }
 
 void MenuBar::setShowAction(QAction* show)
