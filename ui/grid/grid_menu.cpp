@@ -193,7 +193,7 @@ void GridMenu::addChatBackgroundEntries(QMenu* menu)
         (kept == kLightBackground ? light : kept == kDarkBackground ? dark : colour)->setChecked(true);
     };
     showKept();
-    QObject::connect(menu, &QMenu::aboutToShow, chat, showKept);
+    settings::kMosaicBackground.onChange(chat, [showKept](const QString&) { showKept(); });
     QObject::connect(light, &QAction::triggered, chat, [this] {
         m_window.run(literals::kChatBackground, [&] { m_window.setChatBackground(kLightBackground); });
     });

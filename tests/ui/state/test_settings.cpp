@@ -125,17 +125,21 @@ private slots:
         settings::kSmoothGradients.set(true);
         settings::kEveryEmoji.set(true);
         settings::kUseCustomEmoji.set(true);
+        keepChatBackground(kLightBackground);
         QVERIFY(openWindow(nullptr, false));
         QAction* smooth = test::actionIn(w->gridMenu(), QStringLiteral("actErrorDiffusion"));
         QAction* every = test::actionIn(w->gridMenu(), QStringLiteral("actEveryEmoji"));
         QAction* custom = test::actionIn(w->gridMenu(), QStringLiteral("actUseCustomEmoji"));
-        QVERIFY(smooth && every && custom);
-        QVERIFY(smooth->isChecked() && every->isChecked() && custom->isChecked());
+        QMenu* chat = w->gridMenu()->findChild<QMenu*>(QStringLiteral("mnuChatBackground"));
+        QAction* dark = chat ? test::actionIn(chat, QStringLiteral("actBackgroundDark")) : nullptr;
+        QVERIFY(smooth && every && custom && dark);
+        QVERIFY(smooth->isChecked() && every->isChecked() && custom->isChecked() && !dark->isChecked());
         MosaicChoices choices = MosaicChoices::kept();
         QVERIFY(choices.smooth && choices.everyEmoji && choices.customEmoji);
         choices.smooth = choices.everyEmoji = choices.customEmoji = false;
+        choices.background = kDarkBackground;
         choices.keep();
-        QVERIFY(!smooth->isChecked() && !every->isChecked() && !custom->isChecked());
+        QVERIFY(!smooth->isChecked() && !every->isChecked() && !custom->isChecked() && dark->isChecked());
         QVERIFY(!w->errorDiffusion() && !w->everyEmoji());
         // And the entries keep what is chosen there.
         every->setChecked(true);
