@@ -17,6 +17,8 @@ namespace tavolin {
 // Settings are read only from regular files: where one of the files they
 // come from is a named pipe, a device or a folder, none is read or written,
 // and the session starts from the defaults and keeps its changes in memory.
+// The window reaches them through their declarations (settings_table.h);
+// these take any key, as the declarations do underneath.
 QVariant setting(const QString& key, const QVariant& fallback);
 void keepSetting(const QString& key, const QVariant& value);
 
