@@ -4,7 +4,7 @@
 #include "dialogs/cdlg.h"
 #include "dialogs/qt_file_dialog.h"
 #include "ui/files/file_commands.h"
-#include "ui/state/settings.h"
+#include "ui/state/settings_table.h"
 #include "ui/window/frmmain.h"
 #include "ui/window/picture_box.h"
 
@@ -233,7 +233,7 @@ private slots:
 
     void commandsAskAsTheyShould()
     {
-        keepSetting(QString::fromLatin1(kSaveTypeSetting), QStringLiteral("brennick"));
+        settings::kSaveType.set(QStringLiteral("brennick"));
         ScriptedDialogs s; // cancels
         LoadCommand(w->session(), s, w.get());
         SaveCommand(w->session(), s, w.get());
@@ -515,7 +515,7 @@ private slots:
     // starts with blank cells kept; at another size there is one type.
     void saveOffersTheFileTypeThatKeepsBlanks()
     {
-        keepSetting(QString::fromLatin1(kSaveTypeSetting), QStringLiteral("brennick"));
+        settings::kSaveType.set(QStringLiteral("brennick"));
         const QString kept = QStringLiteral("Tavolin grid, blank cells kept (*.tvl)");
         // Saves through the dialog, choosing `type` (or leaving it as it
         // started); the file type it started with.
@@ -548,7 +548,7 @@ private slots:
         QCOMPARE(saveAs("kept", kept), QStringLiteral("Brennick Files (*.tvl)"));
         QCOMPARE(fileBytes(path("kept.tvl")), blanksKept);
         // The choice is kept for later saves and sessions.
-        QCOMPARE(setting(QString::fromLatin1(kSaveTypeSetting), {}).toString(), QStringLiteral("blanks-kept"));
+        QCOMPARE(settings::kSaveType.get(), QStringLiteral("blanks-kept"));
         closeWindow();
         QVERIFY(openWindow(&qtDialogs, false));
         w->editor().choosePaletteEntry(40);

@@ -6,7 +6,7 @@
 #include "../qt_support.h"
 
 #include "ui/emoji/emoji_picker.h"
-#include "ui/state/settings.h"
+#include "ui/state/settings_table.h"
 
 #include <QClipboard>
 #include <QLabel>
@@ -279,7 +279,7 @@ private slots:
         for (size_t k = 4; k < 24; ++k)
             picker->setFavourite(shown.at(k), true);
         const int e = shown.at(3);
-        auto kept = [] { return setting(QStringLiteral("emoji/favourites"), QStringList()).toStringList().size(); };
+        auto kept = [] { return settings::kFavouriteEmoji.get().size(); };
         for (const bool add : {true, false}) {
             for (long n = 0;; ++n) {
                 picker->setFavourite(e, !add);

@@ -2,7 +2,7 @@
 
 #include "editor/code_pictures.h"
 #include "ui/chat/clipboard.h"
-#include "ui/state/settings.h"
+#include "ui/state/settings_table.h"
 #include "ui/window/warning_box.h"
 
 #include <QAction>
@@ -18,10 +18,6 @@ namespace tavolin {
 
 namespace {
 
-const QString kTargetKey = QStringLiteral("chat/target");
-const QString kBackgroundKey = QStringLiteral("chat/background");
-const QString kBackgroundCodeKey = QStringLiteral("chat/backgroundCode");
-
 QString text(std::string_view s)
 {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
@@ -32,10 +28,10 @@ QString text(std::string_view s)
 ChatCopy::ChatCopy(QWidget* window, const Editor& editor, CommandRunner run, std::function<void()> copyAsEmoji)
     : QObject(window), m_window(window), m_editor(editor), m_run(std::move(run)), m_copyAsEmoji(std::move(copyAsEmoji))
 {
-    const std::string name = setting(kTargetKey, QString()).toString().toStdString();
+    const std::string name = settings::kChatTarget.get().toStdString();
     m_last = chatTargetNamed(name).value_or(ChatTarget::Classic);
-    const QString which = setting(kBackgroundKey, QStringLiteral("white")).toString();
-    const std::string code = codeFromText(setting(kBackgroundCodeKey, QString()).toString().toStdString());
+    const QString which = settings::kChatBackground.get();
+    const std::string code = codeFromText(settings::kChatBackgroundCode.get().toStdString());
     m_background = which == QLatin1String("black")                     ? std::string(kBlackBackground)
                    : which == QLatin1String("current") && !code.empty() ? code
                                                                         : std::string(kWhiteBackground);
@@ -76,8 +72,8 @@ void ChatCopy::chooseBackground(const QString& which)
     const std::string& current = m_editor.currentCode();
     if (which == QLatin1String("current") && !current.empty()) {
         m_background = current;
-        keepSetting(kBackgroundCodeKey, text(current));
-        keepSetting(kBackgroundKey, which);
+        settings::kChatBackgroundCode.set(text(current));
+        settings::kChatBackground.set(which);
         if (m_currentBackground)
             m_currentBackground->setText(QStringLiteral("The current emoticon (") + text(current) + ')');
         return;
@@ -85,7 +81,7 @@ void ChatCopy::chooseBackground(const QString& which)
     // The blank entry as the current emoticon means no background of its own.
     const bool black = which == QLatin1String("black");
     m_background = black ? kBlackBackground : kWhiteBackground;
-    keepSetting(kBackgroundKey, black ? which : QStringLiteral("white"));
+    settings::kChatBackground.set(black ? which : QStringLiteral("white"));
     if (m_backgrounds && !black)
         m_backgrounds->actions().constFirst()->setChecked(true);
 }
@@ -113,7 +109,7 @@ void ChatCopy::fillCopyMenu()
 void ChatCopy::copyFor(ChatTarget target)
 {
     m_last = target;
-    keepSetting(kTargetKey, text(chatTargetInfo(target).name));
+    settings::kChatTarget.set(text(chatTargetInfo(target).name));
     const ChatParts parts = partsFor(target);
     setClipboardText(text(parts.parts.front()));
     if (parts.parts.size() > 1 || !parts.rowsTooLong.empty()) {

@@ -4,7 +4,7 @@
 #include "picture/pictures.h"
 #include "picture/picture_reading.h"
 #include "ui/emoji/emoji_picker.h"
-#include "ui/state/settings.h"
+#include "ui/state/settings_table.h"
 #include "ui/window/window_literals.h"
 
 #include <QAction>
@@ -19,8 +19,6 @@ namespace tavolin {
 
 namespace {
 
-const QString kFoldersKey = QStringLiteral("custom/folders");
-const QString kUseKey = QStringLiteral("mosaic/customEmoji");
 
 // A folder by its canonical path (no "..", no trailing slash, no symbolic
 // link), so that one spelled two ways is one; as given when it is not there.
@@ -43,8 +41,10 @@ CustomEmojiFolders::CustomEmojiFolders(QWidget* window, Editor& editor, const Co
     : QObject(window), m_window(window), m_editor(editor), m_warnings(warnings), m_run(std::move(run)),
       m_pictures(&emoji)
 {
+    m_useInMosaics = settings::kUseCustomEmoji.get();
+    settings::kUseCustomEmoji.onChange(this, [this](bool on) { m_useInMosaics = on; });
     auto kept = std::make_shared<KeptFolders>();
-    kept->spelled = setting(kFoldersKey, QStringList()).toStringList();
+    kept->spelled = settings::kCustomEmojiFolders.get();
     for (const QString& spelled : kept->spelled)
         if (const QString folder = canonicalFolder(spelled); !kept->folders.contains(folder))
             kept->folders << folder;
@@ -121,7 +121,7 @@ void CustomEmojiFolders::takeKeptFolders()
                                                     " custom emoji are taken, from all folders together"});
     }
     if (m_folders != kept->spelled)
-        keepSetting(kFoldersKey, m_folders);
+        settings::kCustomEmojiFolders.set(m_folders);
     // The cells of their codes (a grid loaded at the start) show them now.
     if (m_arrived)
         m_arrived();
@@ -150,16 +150,16 @@ void CustomEmojiFolders::addEntries(QMenu* menu)
     m_use->setObjectName(QStringLiteral("actUseCustomEmoji"));
     m_use->setToolTip(QStringLiteral("Mosaics choose among the custom emoji too"));
     m_use->setCheckable(true);
-    m_use->setChecked(setting(kUseKey, false).toBool());
+    m_use->setChecked(m_useInMosaics);
     connect(m_use, &QAction::toggled, this,
-            [this](bool on) { m_run(literals::kUseCustomEmoji, [&] { keepSetting(kUseKey, on); }); });
+            [this](bool on) { m_run(literals::kUseCustomEmoji, [&] { settings::kUseCustomEmoji.set(on); }); });
     // The mosaic preview keeps the same choice.
-    connect(menu, &QMenu::aboutToShow, m_use, [this] { m_use->setChecked(useInMosaics()); });
+    settings::kUseCustomEmoji.onChange(m_use, [this](bool on) { m_use->setChecked(on); });
 }
 
 bool CustomEmojiFolders::useInMosaics() const
 {
-    return setting(kUseKey, false).toBool();
+    return m_useInMosaics;
 }
 
 void CustomEmojiFolders::askForFolder()
@@ -190,7 +190,7 @@ bool CustomEmojiFolders::addFolder(const QString& spelled)
     const std::vector<std::string> taken = take(found);
     if (found.emoji.size() > taken.size() && !m_folders.contains(folder)) {
         m_folders << folder;
-        keepSetting(kFoldersKey, m_folders);
+        settings::kCustomEmojiFolders.set(m_folders);
     }
     // Work done, or done in part: told as such, not as a failure.
     if (const std::string told = describeCustomFolder(found, folder, taken); !told.empty())

@@ -89,6 +89,7 @@ private:
     CustomEmojiPictures m_pictures;
     QStringList m_folders;
     QAction* m_use = nullptr;
+    bool m_useInMosaics = false; // "Use custom emoji", as kept
     // The folders of earlier sessions, as read, while they are read.
     struct KeptFolders;
     std::shared_ptr<KeptFolders> m_kept;

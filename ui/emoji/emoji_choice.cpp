@@ -3,7 +3,7 @@
 #include "emoji/emoji_table.h"
 #include "ui/emoji/custom_emoji.h"
 #include "ui/emoji/emoji_picker.h"
-#include "ui/state/settings.h"
+#include "ui/state/settings_table.h"
 #include "ui/window/window_literals.h"
 
 #include <QMenu>
@@ -71,17 +71,18 @@ void EmojiChoice::addEmojiEntries(QMenu* menu, QAction* moreEmoji)
     m_everyEmoji->setObjectName(QStringLiteral("actEveryEmoji"));
     m_everyEmoji->setToolTip(QStringLiteral("Mosaics choose among every emoji, not only the palette's pictures"));
     m_everyEmoji->setCheckable(true);
-    m_everyEmoji->setChecked(keptEveryEmoji());
+    m_everyEmoji->setChecked(settings::kEveryEmoji.get());
     QObject::connect(m_everyEmoji, &QAction::toggled, m_window, [this](bool on) {
-        m_run(literals::kEveryEmoji, [&] { keepEveryEmoji(on); });
+        m_run(literals::kEveryEmoji, [&] { settings::kEveryEmoji.set(on); });
     });
     // The mosaic preview keeps the same choice.
-    QObject::connect(menu, &QMenu::aboutToShow, m_everyEmoji, [this] { m_everyEmoji->setChecked(everyEmoji()); });
+    settings::kEveryEmoji.onChange(m_everyEmoji, [this](bool on) { m_everyEmoji->setChecked(on); });
 }
 
 bool EmojiChoice::everyEmoji() const
 {
-    return m_everyEmoji && keptEveryEmoji();
+    // The setting itself, which the mosaic preview keeps too.
+    return m_everyEmoji && settings::kEveryEmoji.get();
 }
 
 } // namespace tavolin

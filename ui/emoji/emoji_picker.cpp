@@ -5,7 +5,7 @@
 #include "picture/emoji_pictures.h"
 #include "picture/pictures.h"
 #include "ui/emoji/emoji_views.h"
-#include "ui/state/settings.h"
+#include "ui/state/settings_table.h"
 
 #include <QAccessible>
 #include <QButtonGroup>
@@ -140,9 +140,9 @@ EmojiPicker::EmojiPicker(EmojiPictures& pictures, QWidget* parent)
     layout->addWidget(m_status);
     layout->addLayout(bottom);
 
-    m_tones->setCurrentIndex(std::clamp(setting(QStringLiteral("emoji/skinTone"), 0).toInt(), 0, 5));
-    showFavourites(keptEmoji(QStringLiteral("emoji/favourites"), kFavouriteCount));
-    m_recentModel->setEmoji(keptEmoji(QStringLiteral("emoji/recent"), kRecentCount));
+    m_tones->setCurrentIndex(std::clamp(settings::kSkinTone.get(), 0, 5));
+    showFavourites(keptEmoji(settings::kFavouriteEmoji, kFavouriteCount));
+    m_recentModel->setEmoji(keptEmoji(settings::kRecentEmoji, kRecentCount));
     refresh();
 
     connect(m_search, &QLineEdit::textChanged, this, &EmojiPicker::refresh);
@@ -324,14 +324,14 @@ void EmojiPicker::showResults()
 
 void EmojiPicker::toneChanged(int tone)
 {
-    keepSetting(QStringLiteral("emoji/skinTone"), tone);
+    settings::kSkinTone.set(tone);
     refresh();
 }
 
-std::vector<int> EmojiPicker::keptEmoji(const QString& key, int most) const
+std::vector<int> EmojiPicker::keptEmoji(const Setting<QStringList>& kept, int most) const
 {
     std::vector<int> emoji;
-    for (const QString& text : setting(key, {}).toStringList()) {
+    for (const QString& text : kept.get()) {
         const int e = findEmoji(text.toStdString());
         if (e >= 0 && std::find(emoji.begin(), emoji.end(), e) == emoji.end() && int(emoji.size()) < most)
             emoji.push_back(e);
@@ -347,9 +347,9 @@ QStringList EmojiPicker::textsOf(const std::vector<int>& emoji) const
     return texts;
 }
 
-void EmojiPicker::keepEmoji(const QString& key, const std::vector<int>& emoji) const
+void EmojiPicker::keepEmoji(const Setting<QStringList>& kept, const std::vector<int>& emoji) const
 {
-    keepSetting(key, textsOf(emoji));
+    kept.set(textsOf(emoji));
 }
 
 void EmojiPicker::showFavourites(std::vector<int> favourites)
@@ -376,10 +376,9 @@ void EmojiPicker::setFavourite(int index, bool favourite)
         return;
     // Short of memory, the favourites stay as they were, shown and kept, and
     // the status says so: all that allocates is done before either changes.
-    const QString key = QStringLiteral("emoji/favourites");
     try {
         std::vector<int> f = m_favouriteModel->emoji();
-        const QVariant before = textsOf(f);
+        const QStringList before = textsOf(f);
         if (favourite) {
             if (int(f.size()) >= kFavouriteCount)
                 f.erase(f.begin()); // the oldest makes room
@@ -387,13 +386,13 @@ void EmojiPicker::setFavourite(int index, bool favourite)
         } else {
             f.erase(std::remove(f.begin(), f.end(), index), f.end());
         }
-        const QVariant after = textsOf(f);
+        const QStringList after = textsOf(f);
         m_pictures.prepare(f);
-        keepSetting(key, after);
+        settings::kFavouriteEmoji.set(after);
         try {
             showFavourites(std::move(f));
         } catch (const std::exception&) {
-            keepSetting(key, before);
+            settings::kFavouriteEmoji.set(before);
             throw;
         }
     } catch (const std::exception&) {
@@ -491,7 +490,7 @@ void EmojiPicker::choose(int index)
     recent.insert(recent.begin(), index);
     if (int(recent.size()) > kRecentCount)
         recent.resize(kRecentCount);
-    keepEmoji(QStringLiteral("emoji/recent"), recent);
+    keepEmoji(settings::kRecentEmoji, recent);
     m_recentModel->setEmoji(std::move(recent));
     close();
     emit chosen(index);

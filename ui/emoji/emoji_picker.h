@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/state/settings.h"
+
 #include <QPixmap>
 #include <QWidget>
 
@@ -114,9 +116,9 @@ private:
     void showResults();      // refresh's work
     void choose(int index);  // remembers it, tells, closes
     void toneChanged(int tone);
-    std::vector<int> keptEmoji(const QString& key, int most) const;
+    std::vector<int> keptEmoji(const Setting<QStringList>& kept, int most) const;
     QStringList textsOf(const std::vector<int>& emoji) const;
-    void keepEmoji(const QString& key, const std::vector<int>& emoji) const;
+    void keepEmoji(const Setting<QStringList>& kept, const std::vector<int>& emoji) const;
     void showFavourites(std::vector<int> favourites);
     void openMenu(QListView* view, const QModelIndex& item, const QPoint& globalPos);
 

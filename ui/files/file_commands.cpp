@@ -1,7 +1,7 @@
 #include "ui/files/file_commands.h"
 
 #include "gridfile/grid_format.h"
-#include "ui/state/settings.h"
+#include "ui/state/settings_table.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,7 +71,7 @@ bool SaveCommand(Session& session, FileDialogBackend& dialogs, OwnerWindow owner
     const GridState& grid = session.editor().state();
     const bool twoTypes = grid.designedSize();
     std::int32_t start = kBrennickType;
-    if (twoTypes && (setting(QString::fromLatin1(kSaveTypeSetting), {}).toString() == kBlanksKeptSetting ||
+    if (twoTypes && (settings::kSaveType.get() == kBlanksKeptSetting ||
                      failed(unsavableCell(grid))))
         start = kBlanksKeptType;
     const FileAnswer file = askForFile(
@@ -85,8 +85,7 @@ bool SaveCommand(Session& session, FileDialogBackend& dialogs, OwnerWindow owner
     std::int32_t type = start;
     if (twoTypes && (file.filterIndex == kBrennickType || file.filterIndex == kBlanksKeptType)) {
         type = file.filterIndex;
-        keepSetting(QString::fromLatin1(kSaveTypeSetting),
-                    type == kBlanksKeptType ? kBlanksKeptSetting : QStringLiteral("brennick"));
+        settings::kSaveType.set(type == kBlanksKeptType ? kBlanksKeptSetting : QStringLiteral("brennick"));
     }
     return session.save(OutputTarget::file(file.name),
                         type == kBlanksKeptType ? GridFileType::BlanksKept : GridFileType::Brennick);

@@ -17,8 +17,8 @@ inline constexpr const char* kGridFileExtension = "tvl";
 // cells kept (GridFileType::BlanksKept, kBlanksKeptTypeName).
 inline constexpr const char* kDesignedSaveFilter =
     "Brennick Files (*.tvl)|*.tvl|Tavolin grid, blank cells kept (*.tvl)|*.tvl|All Files (*.*)|*.*";
-// The setting that keeps the file type last chosen in the Save dialog.
-inline constexpr const char* kSaveTypeSetting = "files/saveType";
+// The file type last chosen there is kept as settings::kSaveType
+// (ui/state/settings_table.h).
 
 // The process's current directory, where the file dialogs start.
 std::string currentDirectory();

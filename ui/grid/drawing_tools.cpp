@@ -3,7 +3,7 @@
 // The window's drawing tools: the symmetry with its axes, and the previews of the gestures (editor/gestures.h) that the grid boxes drive.
 
 #include "ui/grid/grid_widget.h"
-#include "ui/state/settings.h"
+#include "ui/state/settings_table.h"
 
 #include <QShortcut>
 #include <QWidget>
@@ -12,16 +12,11 @@ namespace tavolin {
 
 namespace {
 
-const QString kSymmetrySetting = QStringLiteral("drawing/symmetry");
-// Kept before there were other symmetries than mirror painting.
-const QString kMirrorSetting = QStringLiteral("drawing/mirror");
-
 Symmetry keptSymmetry()
 {
-    const QVariant kept = setting(kSymmetrySetting, QVariant());
-    if (kept.isValid())
-        return symmetryFromKey(kept.toString().toStdString()).value_or(Symmetry::Off);
-    return setting(kMirrorSetting, false).toBool() ? Symmetry::LeftRight : Symmetry::Off;
+    if (const std::optional<QString> kept = settings::kSymmetry.kept())
+        return symmetryFromKey(kept->toStdString()).value_or(Symmetry::Off);
+    return settings::kMirrorPainting.get() ? Symmetry::LeftRight : Symmetry::Off;
 }
 
 } // namespace
@@ -51,7 +46,7 @@ void DrawingTools::setSymmetry(Symmetry s)
     if (m_gestures->symmetry() == s)
         return;
     m_gestures->setSymmetry(s);
-    keepSetting(kSymmetrySetting, QString::fromUtf8(symmetryKey(s)));
+    settings::kSymmetry.set(QString::fromUtf8(symmetryKey(s)));
     placeAxes();
 }
 

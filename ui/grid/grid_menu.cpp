@@ -5,7 +5,7 @@
 #include "ui/emoji/custom_emoji.h"
 #include "ui/emoji/emoji_choice.h"
 #include "ui/mosaic/mosaic_choices.h"
-#include "ui/state/settings.h"
+#include "ui/state/settings_table.h"
 #include "ui/window/window_literals.h"
 
 #include <QAction>
@@ -15,10 +15,6 @@
 #include <QMenu>
 
 namespace tavolin {
-
-namespace {
-const QString kSmoothGradientsKey = QStringLiteral("mosaic/smooth");
-} // namespace
 
 GridMenu::GridMenu(Window window, QList<QAction*> pictureActions, const std::array<QAction*, 6>& moveActions,
                    EmojiChoice& emoji, QAction* moreEmoji, CustomEmojiFolders& customEmoji, ChatCopy& chatCopy,
@@ -43,12 +39,12 @@ QMenu* GridMenu::menu()
     m_diffusion = m_gridMenu->addAction(QStringLiteral("Smooth gradients (error diffusion)"));
     m_diffusion->setObjectName(QStringLiteral("actErrorDiffusion"));
     m_diffusion->setCheckable(true);
-    m_diffusion->setChecked(errorDiffusion());
+    m_diffusion->setChecked(settings::kSmoothGradients.get());
     // Kept between sessions, and by the mosaic preview under the same key.
     QObject::connect(m_diffusion, &QAction::toggled, m_window.window, [this](bool on) {
-        m_window.run(literals::kSmoothGradients, [&] { keepSetting(kSmoothGradientsKey, on); });
+        m_window.run(literals::kSmoothGradients, [&] { settings::kSmoothGradients.set(on); });
     });
-    QObject::connect(m_gridMenu, &QMenu::aboutToShow, m_diffusion, [this] { m_diffusion->setChecked(errorDiffusion()); });
+    settings::kSmoothGradients.onChange(m_diffusion, [this](bool on) { m_diffusion->setChecked(on); });
     addChatBackgroundEntries(m_gridMenu);
     m_emoji.addEmojiEntries(m_gridMenu, m_moreEmoji);
     m_customEmoji.addEntries(m_gridMenu);
@@ -65,7 +61,7 @@ void GridMenu::popup(int cell, const QPoint& globalPosition)
 
 bool GridMenu::errorDiffusion() const
 {
-    return setting(kSmoothGradientsKey, false).toBool();
+    return m_diffusion ? m_diffusion->isChecked() : settings::kSmoothGradients.get();
 }
 
 void GridMenu::showSymmetry(Symmetry s)
@@ -197,7 +193,7 @@ void GridMenu::addChatBackgroundEntries(QMenu* menu)
         (kept == kLightBackground ? light : kept == kDarkBackground ? dark : colour)->setChecked(true);
     };
     showKept();
-    QObject::connect(menu, &QMenu::aboutToShow, chat, showKept);
+    settings::kMosaicBackground.onChange(chat, [showKept](const QString&) { showKept(); });
     QObject::connect(light, &QAction::triggered, chat, [this] {
         m_window.run(literals::kChatBackground, [&] { m_window.setChatBackground(kLightBackground); });
     });

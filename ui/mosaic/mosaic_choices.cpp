@@ -1,7 +1,7 @@
 #include "ui/mosaic/mosaic_choices.h"
 
 #include "emoji/emoji_kinds.h"
-#include "ui/state/settings.h"
+#include "ui/state/settings_table.h"
 
 #include <QStringList>
 
@@ -11,19 +11,9 @@ namespace tavolin {
 
 namespace {
 
-// "Use every emoji", "Use custom emoji" and Smooth gradients are also the
-// grid menu's entries, under the same keys.
-const QString kCustomEmojiKey = QStringLiteral("mosaic/customEmoji");
-const QString kSmoothKey = QStringLiteral("mosaic/smooth");
-const QString kPreferSolidKey = QStringLiteral("mosaic/preferSolid");
-const QString kWithoutKey = QStringLiteral("mosaic/without"); // kinds by name, as the command line takes them
-const QString kBrightnessKey = QStringLiteral("mosaic/brightness");
-const QString kContrastKey = QStringLiteral("mosaic/contrast");
-const QString kBackgroundKey = QStringLiteral("mosaic/background");
-
-int percent(const QString& key)
+int percent(const Setting<int>& kept)
 {
-    return std::clamp(setting(key, 0).toInt(), -100, 100);
+    return std::clamp(kept.get(), -100, 100);
 }
 
 } // namespace
@@ -39,13 +29,13 @@ QString backgroundName(std::uint32_t background)
 
 std::uint32_t keptChatBackground()
 {
-    const QByteArray name = setting(kBackgroundKey, QStringLiteral("light")).toString().toUtf8();
+    const QByteArray name = settings::kMosaicBackground.get().toUtf8();
     return backgroundNamed(std::string_view(name.constData(), size_t(name.size()))).value_or(kLightBackground);
 }
 
 void keepChatBackground(std::uint32_t background)
 {
-    keepSetting(kBackgroundKey, backgroundName(background));
+    settings::kMosaicBackground.set(backgroundName(background));
 }
 
 MosaicChoices MosaicChoices::firstTime()
@@ -61,40 +51,41 @@ MosaicChoices MosaicChoices::firstTime()
 MosaicChoices MosaicChoices::kept()
 {
     MosaicChoices c;
-    c.everyEmoji = keptEveryEmoji();
-    c.customEmoji = setting(kCustomEmojiKey, false).toBool();
-    c.smooth = setting(kSmoothKey, false).toBool();
+    c.everyEmoji = settings::kEveryEmoji.get();
+    c.customEmoji = settings::kUseCustomEmoji.get();
+    c.smooth = settings::kSmoothGradients.get();
     // Choices never kept (keep() writes them all) are the first time's.
-    if (!setting(kPreferSolidKey, QVariant()).isValid()) {
+    if (const std::optional<bool> preferSolid = settings::kPreferSolid.kept()) {
+        c.preferSolid = *preferSolid;
+    } else {
         const MosaicChoices first = firstTime();
         c.preferSolid = first.preferSolid;
         c.without = first.without;
     }
-    c.preferSolid = setting(kPreferSolidKey, c.preferSolid).toBool();
-    for (const QString& name : setting(kWithoutKey, QStringList()).toStringList()) {
+    for (const QString& name : settings::kWithoutKinds.get()) {
         const QByteArray utf8 = name.toUtf8();
         if (const auto bit = emojiKindNamed(std::string_view(utf8.constData(), size_t(utf8.size()))))
             c.without |= *bit;
     }
-    c.brightness = percent(kBrightnessKey);
-    c.contrast = percent(kContrastKey);
+    c.brightness = percent(settings::kBrightness);
+    c.contrast = percent(settings::kContrast);
     c.background = keptChatBackground();
     return c;
 }
 
 void MosaicChoices::keep() const
 {
-    keepEveryEmoji(everyEmoji);
-    keepSetting(kCustomEmojiKey, customEmoji);
-    keepSetting(kSmoothKey, smooth);
-    keepSetting(kPreferSolidKey, preferSolid);
+    settings::kEveryEmoji.set(everyEmoji);
+    settings::kUseCustomEmoji.set(customEmoji);
+    settings::kSmoothGradients.set(smooth);
+    settings::kPreferSolid.set(preferSolid);
     QStringList names;
     for (const std::string& name : emojiKindNames())
         if (const auto bit = emojiKindNamed(name); bit && (without & *bit))
             names << QString::fromStdString(name);
-    keepSetting(kWithoutKey, names);
-    keepSetting(kBrightnessKey, brightness);
-    keepSetting(kContrastKey, contrast);
+    settings::kWithoutKinds.set(names);
+    settings::kBrightness.set(brightness);
+    settings::kContrast.set(contrast);
     keepChatBackground(background);
 }
 

@@ -86,25 +86,118 @@ void keepSetting(const QString& key, const QVariant& value)
         s.values.insert(key, value);
     else
         store().setValue(key, value);
+    emit settingsChanges().changed(key);
+}
+
+SettingsChanges& settingsChanges()
+{
+    static SettingsChanges changes;
+    return changes;
+}
+
+namespace {
+
+std::vector<const SettingDeclaration*>& declarations()
+{
+    static std::vector<const SettingDeclaration*> all;
+    return all;
+}
+
+bool isText(const QVariant& v)
+{
+    return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray;
+}
+
+bool isNumber(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+SettingDeclaration::SettingDeclaration(const char* key) : m_key(key)
+{
+    declarations().push_back(this);
+}
+
+const std::vector<const SettingDeclaration*>& settingDeclarations()
+{
+    return declarations();
+}
+
+template <>
+std::optional<bool> settingAs<bool>(const QVariant& stored)
+{
+    if (stored.typeId() == QMetaType::Bool)
+        return stored.toBool();
+    if (isNumber(stored))
+        return stored.toLongLong() != 0;
+    if (isText(stored)) {
+        const QString text = stored.toString().trimmed().toLower();
+        if (text == QLatin1String("true") || text == QLatin1String("1"))
+            return true;
+        if (text == QLatin1String("false") || text == QLatin1String("0"))
+            return false;
+    }
+    return std::nullopt;
+}
+
+template <>
+std::optional<int> settingAs<int>(const QVariant& stored)
+{
+    if (!isNumber(stored) && !isText(stored))
+        return std::nullopt;
+    bool ok = false;
+    const int value = stored.toString().trimmed().toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+template <>
+std::optional<QString> settingAs<QString>(const QVariant& stored)
+{
+    if (stored.typeId() == QMetaType::QString)
+        return stored.toString();
+    return std::nullopt;
+}
+
+template <>
+std::optional<QStringList> settingAs<QStringList>(const QVariant& stored)
+{
+    if (stored.typeId() == QMetaType::QStringList || stored.typeId() == QMetaType::QString)
+        return stored.toStringList();
+    if (stored.typeId() == QMetaType::QVariantList) {
+        QStringList list;
+        for (const QVariant& item : stored.toList()) {
+            if (item.typeId() != QMetaType::QString)
+                return std::nullopt;
+            list << item.toString();
+        }
+        return list;
+    }
+    return std::nullopt;
+}
+
+template <>
+std::optional<QByteArray> settingAs<QByteArray>(const QVariant& stored)
+{
+    if (isText(stored))
+        return stored.toByteArray();
+    return std::nullopt;
 }
 
 QString takeSettingsNotice()
 {
     return std::exchange(session().notice, QString());
-}
-
-namespace {
-const QString kEveryEmojiKey = QStringLiteral("mosaic/everyEmoji");
-} // namespace
-
-bool keptEveryEmoji()
-{
-    return setting(kEveryEmojiKey, true).toBool();
-}
-
-void keepEveryEmoji(bool on)
-{
-    keepSetting(kEveryEmojiKey, on);
 }
 
 } // namespace tavolin

@@ -1,6 +1,6 @@
 #include "ui/window/menu_bar.h"
 
-#include "ui/state/settings.h"
+#include "ui/state/settings_table.h"
 
 #include <QAction>
 #include <QEvent>
@@ -18,7 +18,6 @@ namespace tavolin {
 
 namespace {
 
-const QString kShownKey = QStringLiteral("window/menuBar");
 
 // The menus and, in each, the window's actions and submenus by their object
 // names, in the order shown; "-" is a separator. A name the window does not
@@ -97,7 +96,7 @@ MenuBar::MenuBar(QWidget& window, std::function<void()> prepare, std::function<v
             m_offer->show(); // the offer again, once the word has been read
     });
     m_bar->installEventFilter(this);
-    m_bar->setVisible(setting(kShownKey, true).toBool());
+    m_bar->setVisible(settings::kMenuBarShown.get());
 }
 
 int MenuBar::height() const
@@ -120,7 +119,7 @@ void MenuBar::setShown(bool on)
         m_offer->setVisible(on && !m_word->isVisible());
     if (m_show && m_show->isChecked() != on)
         m_show->setChecked(on);
-    keepSetting(kShownKey, on);
+    settings::kMenuBarShown.set(on);
 }
 
 void MenuBar::setShowAction(QAction* show)

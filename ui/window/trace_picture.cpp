@@ -3,7 +3,7 @@
 #include "picture/picture_reading.h"
 #include "ui/files/file_commands.h"
 #include "ui/grid/grid_widget.h"
-#include "ui/state/settings.h"
+#include "ui/state/settings_table.h"
 #include "ui/window/warning_box.h"
 #include "ui/window/window_literals.h"
 
@@ -17,19 +17,16 @@
 namespace tavolin {
 
 namespace {
-const QString kPictureKey = QStringLiteral("trace/picture");
-const QString kOpacityKey = QStringLiteral("trace/opacity");
-const QString kShownKey = QStringLiteral("trace/shown");
 } // namespace
 
 TracePicture::TracePicture(QWidget& window, GridWidget& grid, FileDialogBackend& dialogs, WarningBox& warnings,
                            Runner run)
     : m_window(window), m_grid(grid), m_dialogs(dialogs), m_warnings(warnings), m_run(std::move(run))
 {
-    const int kept = setting(kOpacityKey, 50).toInt();
+    const int kept = settings::kTraceOpacity.get();
     m_opacity = std::find(std::begin(kOpacities), std::end(kOpacities), kept) != std::end(kOpacities) ? kept : 50;
-    m_shown = setting(kShownKey, true).toBool();
-    const std::string path = setting(kPictureKey, QByteArray()).toByteArray().toStdString();
+    m_shown = settings::kTraceShown.get();
+    const std::string path = settings::kTracePicture.get().toStdString();
     if (!path.empty() && read(path, true))
         m_path = path;
     show();
@@ -102,8 +99,8 @@ bool TracePicture::trace(const std::string& path)
         return false;
     m_path = path;
     m_shown = true;
-    keepSetting(kPictureKey, QByteArray::fromStdString(path));
-    keepSetting(kShownKey, true);
+    settings::kTracePicture.set(QByteArray::fromStdString(path));
+    settings::kTraceShown.set(true);
     show();
     refreshMenu();
     return true;
@@ -133,7 +130,7 @@ bool TracePicture::read(const std::string& path, bool quiet)
 void TracePicture::setOpacity(int percent)
 {
     m_opacity = percent;
-    keepSetting(kOpacityKey, percent);
+    settings::kTraceOpacity.set(percent);
     show();
     refreshMenu();
 }
@@ -141,7 +138,7 @@ void TracePicture::setOpacity(int percent)
 void TracePicture::setShown(bool on)
 {
     m_shown = on;
-    keepSetting(kShownKey, on);
+    settings::kTraceShown.set(on);
     show();
     refreshMenu();
 }
@@ -149,7 +146,7 @@ void TracePicture::setShown(bool on)
 void TracePicture::remove()
 {
     m_path.clear();
-    keepSetting(kPictureKey, QByteArray());
+    settings::kTracePicture.set(QByteArray());
     m_grid.setTracePicture(QImage(), 0);
     refreshMenu();
 }

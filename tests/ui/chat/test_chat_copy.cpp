@@ -6,7 +6,7 @@
 #include "ui/chat/chat_copy.h"
 #include "ui/window/frmmain.h"
 #include "ui/window/picture_box.h"
-#include "ui/state/settings.h"
+#include "ui/state/settings_table.h"
 
 #include <QClipboard>
 #include <QDialog>
@@ -43,8 +43,8 @@ class TestChatCopy : public QObject, public test::WindowFixture {
 private slots:
     void init()
     {
-        keepSetting(QStringLiteral("chat/target"), QString());
-        keepSetting(QStringLiteral("chat/background"), QStringLiteral("white"));
+        settings::kChatTarget.set(QString());
+        settings::kChatBackground.set(QStringLiteral("white"));
         QVERIFY(openWindow());
     }
     void cleanup() { closeWindow(); }

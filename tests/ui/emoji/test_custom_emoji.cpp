@@ -10,7 +10,7 @@
 #include "ui/emoji/custom_emoji.h"
 #include "ui/emoji/emoji_picker.h"
 #include "ui/window/frmmain.h"
-#include "ui/state/settings.h"
+#include "ui/state/settings_table.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -262,8 +262,8 @@ private slots:
     }
     void init()
     {
-        keepSetting(QStringLiteral("custom/folders"), QStringList());
-        keepSetting(QStringLiteral("mosaic/customEmoji"), false);
+        settings::kCustomEmojiFolders.set(QStringList());
+        settings::kUseCustomEmoji.set(false);
     }
     void cleanup() { closeWindow(); }
 
@@ -506,7 +506,7 @@ private slots:
         closeWindow();
         QTemporaryDir other;
         QVERIFY(QFile::copy(folder() + "/good.png", other.path() + "/gone.png"));
-        keepSetting(QStringLiteral("custom/folders"), QStringList({other.path() + "/nothing", folder()}));
+        settings::kCustomEmojiFolders.set(QStringList({other.path() + "/nothing", folder()}));
         QVERIFY(openWindow());
         QTRY_COMPARE(warnings.texts.size(), size_t(1)); // once read
         QVERIFY2(warnings.texts[0].starts_with("76:Error in AddCustomEmoji.  Error Message: The folder of custom "
@@ -524,7 +524,7 @@ private slots:
     // pictures once they are, with nothing to undo.
     void keptFoldersReadWhileTheWindowOpens()
     {
-        keepSetting(QStringLiteral("custom/folders"), QStringList({folder()}));
+        settings::kCustomEmojiFolders.set(QStringList({folder()}));
         const QString file = m_dir.path() + "/early.tvl";
         write(file, QByteArray("0\r\n:good:\r\n(Y)\r\n"));
         w = std::make_unique<frmMAIN>(test::realPalette(), &warnings, nullptr);
@@ -612,11 +612,11 @@ private slots:
         QCOMPARE(w->customEmoji().pictures().emoji().size(), size_t(2));
         closeWindow();
         // Kept in several spellings by an earlier version: read once, kept once.
-        keepSetting(QStringLiteral("custom/folders"), spellings);
+        settings::kCustomEmojiFolders.set(spellings);
         QVERIFY(openWindow());
         QTRY_VERIFY(!w->customEmoji().reading());
         QCOMPARE(w->customEmoji().folders(), QStringList({canonical}));
-        QCOMPARE(setting(QStringLiteral("custom/folders"), {}).toStringList(), QStringList({canonical}));
+        QCOMPARE(settings::kCustomEmojiFolders.get(), QStringList({canonical}));
         QCOMPARE(w->customEmoji().pictures().emoji().size(), size_t(2));
         QVERIFY(warnings.texts.empty());
         QFile::remove(link);
@@ -721,7 +721,7 @@ private slots:
         QVERIFY(test::acceptMosaicPreview(*w));
         for (const GridCell& c : w->editor().cells())
             QCOMPARE(c.code, ":party-parrot+1:");
-        QVERIFY(setting(QStringLiteral("mosaic/customEmoji"), false).toBool());
+        QVERIFY(settings::kUseCustomEmoji.get());
     }
 };
 

@@ -3,7 +3,7 @@
 // says so once, keeps this session's changes in memory, and leaves the pipe
 // as it is. A process of its own: the settings' place is chosen once.
 #include "../../qt_support.h"
-#include "ui/state/settings.h"
+#include "ui/state/settings_table.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -36,9 +36,9 @@ private slots:
                  warnings.informed[0].c_str());
         QVERIFY(warnings.texts.empty());
         // Changes last for the session, in memory; the pipe stays a pipe.
-        QCOMPARE(setting(QStringLiteral("grid/zoom"), 7).toInt(), 7);
-        keepSetting(QStringLiteral("grid/zoom"), 3);
-        QCOMPARE(setting(QStringLiteral("grid/zoom"), 7).toInt(), 3);
+        QCOMPARE(settings::kTraceOpacity.get(), 50);
+        settings::kTraceOpacity.set(3);
+        QCOMPARE(settings::kTraceOpacity.get(), 3);
         closeWindow();
         QVERIFY(openWindow(nullptr, false));
         QTest::qWait(50);
