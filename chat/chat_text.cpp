@@ -1,7 +1,7 @@
 #include "chat/chat_text.h"
 
+#include "base/utf8.h"
 #include "editor/output_text.h"
-#include "editor/utf8.h"
 #include "emoji/chat_names.h"
 #include "emoji/emoji_table.h"
 

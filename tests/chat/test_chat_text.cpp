@@ -2,7 +2,7 @@
 // ends, its counts as each platform counts, and the split into messages.
 
 #include "chat/parts_wording.h"
-#include "editor/utf8.h"
+#include "base/utf8.h"
 #include "editor/output_text.h"
 #include "emoji/emoji_table.h"
 
