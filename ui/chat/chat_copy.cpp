@@ -1,6 +1,7 @@
 #include "ui/chat/chat_copy.h"
 
 #include "editor/code_pictures.h"
+#include "picture/qt_text.h"
 #include "ui/chat/clipboard.h"
 #include "ui/state/settings.h"
 #include "ui/window/warning_box.h"
@@ -21,11 +22,6 @@ namespace {
 const QString kTargetKey = QStringLiteral("chat/target");
 const QString kBackgroundKey = QStringLiteral("chat/background");
 const QString kBackgroundCodeKey = QStringLiteral("chat/backgroundCode");
-
-QString text(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
 
 } // namespace
 
@@ -62,13 +58,13 @@ void ChatCopy::addEntries(QMenu* menu)
                 [this, which] { m_run(kCopyForChatLiteral, [&] { chooseBackground(QString::fromLatin1(which)); }); });
         return a;
     };
-    QAction* white = entry("actBackgroundWhite", text(kWhiteBackground) + QStringLiteral(" White square"), "white");
-    QAction* black = entry("actBackgroundBlack", text(kBlackBackground) + QStringLiteral(" Black square"), "black");
+    QAction* white = entry("actBackgroundWhite", fromUtf8(kWhiteBackground) + QStringLiteral(" White square"), "white");
+    QAction* black = entry("actBackgroundBlack", fromUtf8(kBlackBackground) + QStringLiteral(" Black square"), "black");
     m_currentBackground = entry("actBackgroundCurrent", QStringLiteral("The current emoticon"), "current");
     const bool isWhite = m_background == kWhiteBackground, isBlack = m_background == kBlackBackground;
     (isWhite ? white : isBlack ? black : m_currentBackground)->setChecked(true);
     if (!isWhite && !isBlack)
-        m_currentBackground->setText(QStringLiteral("The current emoticon (") + text(m_background) + ')');
+        m_currentBackground->setText(QStringLiteral("The current emoticon (") + fromUtf8(m_background) + ')');
 }
 
 void ChatCopy::chooseBackground(const QString& which)
@@ -76,10 +72,10 @@ void ChatCopy::chooseBackground(const QString& which)
     const std::string& current = m_editor.currentCode();
     if (which == QLatin1String("current") && !current.empty()) {
         m_background = current;
-        keepSetting(kBackgroundCodeKey, text(current));
+        keepSetting(kBackgroundCodeKey, fromUtf8(current));
         keepSetting(kBackgroundKey, which);
         if (m_currentBackground)
-            m_currentBackground->setText(QStringLiteral("The current emoticon (") + text(current) + ')');
+            m_currentBackground->setText(QStringLiteral("The current emoticon (") + fromUtf8(current) + ')');
         return;
     }
     // The blank entry as the current emoticon means no background of its own.
@@ -101,8 +97,8 @@ void ChatCopy::fillCopyMenu()
 {
     m_copyMenu->clear();
     for (const ChatTargetInfo& t : chatTargets()) {
-        QAction* a = m_copyMenu->addAction(text(describeChatParts(partsFor(t.target), t.target)));
-        a->setObjectName(QStringLiteral("actCopyFor_") + text(t.name));
+        QAction* a = m_copyMenu->addAction(fromUtf8(describeChatParts(partsFor(t.target), t.target)));
+        a->setObjectName(QStringLiteral("actCopyFor_") + fromUtf8(t.name));
         a->setCheckable(true);
         a->setChecked(t.target == m_last);
         const ChatTarget target = t.target;
@@ -113,9 +109,9 @@ void ChatCopy::fillCopyMenu()
 void ChatCopy::copyFor(ChatTarget target)
 {
     m_last = target;
-    keepSetting(kTargetKey, text(chatTargetInfo(target).name));
+    keepSetting(kTargetKey, fromUtf8(chatTargetInfo(target).name));
     const ChatParts parts = partsFor(target);
-    setClipboardText(text(parts.parts.front()));
+    setClipboardText(fromUtf8(parts.parts.front()));
     if (parts.parts.size() > 1 || !parts.rowsTooLong.empty())
         showParts(target, parts);
     else if (m_partsWindow)
@@ -136,18 +132,18 @@ void ChatCopy::showParts(ChatTarget target, const ChatParts& parts)
     delete m_partsWindow;
     m_partsWindow = new QDialog(m_window);
     m_partsWindow->setObjectName(QStringLiteral("partsWindow"));
-    m_partsWindow->setWindowTitle(QStringLiteral("Parts for ") + text(info.title));
+    m_partsWindow->setWindowTitle(QStringLiteral("Parts for ") + fromUtf8(info.title));
     auto* layout = new QVBoxLayout(m_partsWindow);
     const QString count = QString::number(parts.parts.size());
     auto* intro = new QLabel(
         QStringLiteral("The picture needs %1 %2 messages: paste them in order, one message each. Part 1 is on the "
                        "clipboard.")
-            .arg(count, text(info.title)),
+            .arg(count, fromUtf8(info.title)),
         m_partsWindow);
     intro->setWordWrap(true);
     layout->addWidget(intro);
     if (!parts.rowsTooLong.empty()) {
-        auto* tooLong = new QLabel(text(describeChatParts(parts, target)) +
+        auto* tooLong = new QLabel(fromUtf8(describeChatParts(parts, target)) +
                                        (parts.rowsTooLong.size() == 1
                                             ? QStringLiteral(": it is a part of its own, not cut, and the chat may "
                                                              "refuse it.")
@@ -162,14 +158,14 @@ void ChatCopy::showParts(ChatTarget target, const ChatParts& parts)
     for (size_t p = 0; p < parts.parts.size(); ++p) {
         const QString n = QString::number(p + 1);
         auto* label = new QLabel(QStringLiteral("Part %1: %2 of %3")
-                                     .arg(n, text(groupedNumber(parts.counts[p])), text(groupedNumber(info.limit))),
+                                     .arg(n, fromUtf8(groupedNumber(parts.counts[p])), fromUtf8(groupedNumber(info.limit))),
                                  m_partsWindow);
         label->setObjectName(QStringLiteral("lblPart") + n);
         auto* copy = new QPushButton(QStringLiteral("Copy"), m_partsWindow);
         copy->setObjectName(QStringLiteral("cmdCopyPart") + n);
         copy->setAccessibleName(QStringLiteral("Copy part ") + n);
         label->setBuddy(copy);
-        const QString partText = text(parts.parts[p]);
+        const QString partText = fromUtf8(parts.parts[p]);
         connect(copy, &QPushButton::clicked, this,
                 [this, partText] { m_run(kCopyForChatLiteral, [&] { setClipboardText(partText); }); });
         grid->addWidget(label, int(p), 0);
