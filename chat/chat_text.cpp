@@ -132,12 +132,6 @@ size_t chatCount(std::string_view text, ChatTarget target, bool animated)
     return n;
 }
 
-ChatParts writeForChat(const Cells& cells, int sizeMode, ChatTarget target, const Palette& palette,
-                       std::string_view background, const AnimatedCodes& animated)
-{
-    return writeForChat(cells, sizeMode != 0 ? kWideSize : kDesignedSize, target, palette, background, animated);
-}
-
 ChatParts writeForChat(const Cells& cells, GridSize size, ChatTarget target, const Palette& palette,
                        std::string_view background, const AnimatedCodes& animated)
 {
@@ -196,14 +190,6 @@ ChatParts writeForChat(const Cells& cells, GridSize size, ChatTarget target, con
         out.rowTooLongCount = out.rowsTooLong.front().count;
     }
     return out;
-}
-
-std::string joinedParts(const ChatParts& parts)
-{
-    std::string text;
-    for (const std::string& p : parts.parts)
-        text += p;
-    return text;
 }
 
 } // namespace tavolin
