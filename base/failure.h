@@ -137,6 +137,9 @@ public:
     // is done all the same (a mosaic of the part of a damaged picture that
     // could be read). The window shows it as any warning.
     virtual void note(const Failure& failure, std::string_view literal) { show(failure, literal); }
+    // Tells, in plain words and never in the form of a failure, of work done
+    // or done in part ("Added 5 custom emoji. Skipped ...").
+    virtual void inform(std::string_view text) = 0;
 };
 
 } // namespace tavolin

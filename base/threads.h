@@ -100,6 +100,52 @@ void runJobs(std::size_t count, JobThreads where, const Job& job)
     runJobs(count, where, job, [](std::size_t) {});
 }
 
+// Work that runs in the background, on a thread of its own, while the
+// calling thread goes on: the one way the program does so. `finished` is
+// called once the work has ended (or thrown), on the work's thread, so it
+// must only hand the news on (post it to the thread that waits for it). When
+// no thread can be started, the work and then `finished` run at once on the
+// calling thread, inside the constructor. wait() waits for the work to end
+// and throws its exception, if any, on the caller's thread; the destructor
+// waits too (and drops the exception).
+class BackgroundJob {
+public:
+    template<typename Work, typename Finished>
+    BackgroundJob(Work work, Finished finished)
+    {
+        // Shared, so that a thread that fails to start leaves it whole.
+        const auto run = std::make_shared<std::function<void()>>(
+            [this, work = std::move(work), finished = std::move(finished)]() mutable noexcept {
+                m_failure.run(work);
+                m_failure.run(finished);
+            });
+        try {
+            m_thread = std::jthread([run] { (*run)(); });
+            return;
+        } catch (const std::system_error&) {
+        } catch (const std::bad_alloc&) {
+        }
+        (*run)();
+    }
+    BackgroundJob(const BackgroundJob&) = delete;
+    BackgroundJob& operator=(const BackgroundJob&) = delete;
+    ~BackgroundJob()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    void wait()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        m_failure.rethrow();
+    }
+
+private:
+    FirstException m_failure;
+    std::jthread m_thread;
+};
+
 // The processors this process may run on: those of its affinity mask where
 // the system tells it (`taskset`, a container's CPU set), otherwise all the
 // machine has; at least one.

@@ -169,9 +169,9 @@ void BM_Stroke12(benchmark::State& state)
     for (auto _ : state) {
         s.editor.choosePaletteEntry((sweep++ & 1) ? 40 : 42);
         Editor::Edit stroke(s.editor, "stroke", Editor::Mode::Live);
-        paintLine(s.editor, 0, 0, false);
+        paintLine(s.editor, 0, 0, Symmetry::Off);
         for (int cell = 1; cell < 12; ++cell)
-            paintLine(s.editor, cell - 1, cell, false);
+            paintLine(s.editor, cell - 1, cell, Symmetry::Off);
     }
 }
 BENCHMARK(BM_Stroke12);
@@ -182,7 +182,7 @@ void BM_FillRegionWholeGrid(benchmark::State& state)
     int sweep = 0;
     for (auto _ : state) {
         s.editor.choosePaletteEntry((sweep++ & 1) ? 40 : 42);
-        fillRegion(s.editor, 54, false);
+        fillRegion(s.editor, 54, Symmetry::Off);
     }
 }
 BENCHMARK(BM_FillRegionWholeGrid);
@@ -258,7 +258,7 @@ void BM_FillRegionAtSize(benchmark::State& state)
     int sweep = 0;
     for (auto _ : state) {
         s.editor.choosePaletteEntry((sweep++ & 1) ? 40 : 42);
-        fillRegion(s.editor, s.editor.cellCount() / 2, false);
+        fillRegion(s.editor, s.editor.cellCount() / 2, Symmetry::Off);
     }
     state.SetLabel("the whole grid");
 }

@@ -1,14 +1,17 @@
 #include "cli/batch.h"
 
 #include "base/failure.h"
+#include "editor/pixel_font.h"
 #include "files/file_service.h"
 #include "picture/custom_emoji.h"
 #include "picture/pictures.h"
 #include "session/session.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <optional>
 #include <unistd.h>
 
@@ -34,6 +37,7 @@ public:
         m_shown = true;
     }
     bool shown() const { return m_shown; }
+    void inform(std::string_view text) override { writeText(STDERR_FILENO, "tavolin: " + std::string(text) + "\n"); }
     // A line of the same form that tells of something the command got past
     // (its output is still written, and the status stays 0).
     void note(const Failure& failure, std::string_view literal) override
@@ -128,6 +132,37 @@ Status readCustomFolder(const std::string& name, CustomEmojiPictures& custom)
     return Done{};
 }
 
+// Refuses, on standard error, an output that is one of the command's own
+// inputs, whatever either is called (standard input and output included):
+// writing it would replace what is read, so nothing is written at all. A
+// stream the process was started with is an input only when "-" names it.
+bool outputIsAnInput(const CommandLine& line)
+{
+    const std::optional<FileIdentity> output =
+        line.output == "-" ? standardStreamIdentity(STDOUT_FILENO) : regularFileIdentity(line.output);
+    if (!output)
+        return false; // nothing there yet, or a pipe or device, which nothing replaces
+    const std::string outputName = line.output == "-" ? "standard output" : "the output " + line.output;
+    const auto refuse = [&](const std::string& input) {
+        writeText(STDERR_FILENO, "tavolin: " + outputName + " is the same file as " + input +
+                                     "; nothing was written. Name another file with -o.\n");
+        return true;
+    };
+    const std::optional<FileIdentity> input =
+        line.input == "-" ? standardStreamIdentity(STDIN_FILENO) : regularFileIdentity(line.input);
+    if (input == output)
+        return refuse(line.input == "-" ? "standard input" : "the input " + line.input);
+    if (!line.customFolder.empty()) {
+        const QDir folder(QFile::decodeName(QByteArray::fromStdString(line.customFolder)));
+        for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            const std::string path = QFile::encodeName(folder.filePath(name)).toStdString();
+            if (regularFileIdentity(path) == output)
+                return refuse("the custom emoji " + path);
+        }
+    }
+    return false;
+}
+
 // Whether the session of a command stands; its failure shown, as Main's, when not.
 bool opened(const BatchSession& session, WarningBox& warnings)
 {
@@ -163,7 +198,8 @@ void mosaic(const CommandLine& line, StandardErrorWarnings& warnings)
     MosaicOptions options = line.mosaic;
     options.diffuse = line.diffuse;
     if (session->makeMosaic(std::move(picture), options, "mosaic", literals::kMakeMosaic) && !warnings.shown())
-        session->save(OutputTarget::fromCommandLine(line.output));
+        session->save(OutputTarget::fromCommandLine(line.output),
+                      line.keepBlanks ? GridFileType::BlanksKept : GridFileType::Brennick);
 }
 
 void render(const CommandLine& line, StandardErrorWarnings& warnings)
@@ -200,6 +236,30 @@ void print(const CommandLine& line, StandardErrorWarnings& warnings)
         session->write(OutputTarget::fromCommandLine(line.output), printed->text, kPrintLiteral);
 }
 
+// The text drawn on a fresh grid of the size chosen, its middle at the
+// grid's (from the top left when it is larger), and saved.
+void text(const CommandLine& line, StandardErrorWarnings& warnings)
+{
+    BatchSession session(warnings, DrawsWith::None);
+    const PixelFont* font = builtInFont(line.font);
+    if (!font)
+        return; // the command line names only fonts that are built in
+    const TextPicture picture = drawText(*font, line.text);
+    Editor& editor = session->editor();
+    {
+        Editor::Edit edit(editor, "text");
+        editor.setGridSize(line.size);
+        editor.setCurrentCode(line.foreground);
+        const int left = std::max(0, (line.size.columns - picture.columns) / 2);
+        const int top = std::max(0, (line.size.rows - picture.rows) / 2);
+        paintText(editor, picture, top * line.size.columns + left,
+                  line.background.empty() ? std::nullopt : std::optional<std::string>(line.background));
+    }
+    if (!warnings.shown())
+        session->save(OutputTarget::fromCommandLine(line.output),
+                      line.keepBlanks ? GridFileType::BlanksKept : GridFileType::Brennick);
+}
+
 } // namespace
 
 int runCommand(const CommandLine& line)
@@ -217,19 +277,24 @@ int runCommand(const CommandLine& line)
     case Command::Mosaic:
     case Command::Render:
     case Command::Print:
+    case Command::Text:
         break;
     }
+    if (outputIsAnInput(line))
+        return 1;
     qInstallMessageHandler(quietMessages);
     StandardErrorWarnings warnings;
     const Status ran = commandBoundary([&]() -> Status {
         line.command == Command::Mosaic   ? mosaic(line, warnings)
         : line.command == Command::Render ? render(line, warnings)
+        : line.command == Command::Text   ? text(line, warnings)
                                           : print(line, warnings);
         return Done{};
     });
     if (failed(ran)) {
         const std::string_view literal = line.command == Command::Mosaic   ? literals::kMakeMosaic
                                          : line.command == Command::Render ? literals::kSavePicture
+                                         : line.command == Command::Text   ? literals::kSaveFile
                                                                            : kPrintLiteral;
         warnings.show(failureOf(ran), literal);
     }

@@ -2,15 +2,19 @@
 
 #include "chat/targets.h"
 #include "editor/editor.h"
+#include "editor/pixel_font.h"
 #include "editor/utf8.h"
 #include "gridfile/grid_format.h"
 #include "emoji/emoji_kinds.h"
+#include "emoji/emoji_table.h"
+#include "editor/palette.h"
 
 #include <QCommandLineParser>
 
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -25,13 +29,13 @@ constexpr char16_t kEscapeBase = 0xDC00;
 constexpr const char* kDescription =
     "Tavolin composes pictures out of chat emoticons. Without a command option\n"
     "it starts its window, with the grid file FILE loaded when one is named.\n"
-    "The three commands below need no window and no display:\n"
+    "The commands below need no window and no display:\n"
     "\n"
     "  tavolin --mosaic PICTURE -o OUT.tvl [--columns 12|15 | --size CxR]\n"
     "                 [--diffuse] [--palette classic|all|FOLDER] [--prefer-solid]\n"
     "                 [--without GROUP[,GROUP...]] [--crop X,Y,W,H]\n"
     "                 [--brightness N] [--contrast N]\n"
-    "                 [--background light|dark|#RRGGBB]\n"
+    "                 [--background light|dark|#RRGGBB] [--keep-blanks]\n"
     "      makes the mosaic that \"Make from picture...\" makes of PICTURE on\n"
     "      an empty grid (12 by 10, 15 by 8, or C columns by R rows, each 1 to\n"
     "      100), and saves it as a grid file.\n"
@@ -47,6 +51,14 @@ constexpr const char* kDescription =
     "      discord, slack, telegram, whatsapp, matrix or github. A text over\n"
     "      the chat's limit is split on row boundaries; the parts are printed\n"
     "      in order, one empty line between them, or only part N.\n"
+    "  tavolin --text TEXT --foreground CODE [--background CODE]\n"
+    "                 [--font 5x7|3x5] [--size CxR] [--keep-blanks] -o OUT.tvl\n"
+    "      draws the line TEXT in a pixel font, as \"Text...\" does: each lit\n"
+    "      pixel a cell holding CODE, the others blank (or CODE of\n"
+    "      --background), on a grid just large enough for it, or on a grid\n"
+    "      of C columns by R rows with the text in its middle. With -o - the\n"
+    "      grid file goes to standard output, for tavolin --print - to read:\n"
+    "      tavolin --text HI --foreground \"(Y)\" -o - | tavolin --print -\n"
     "\n"
     "A FILE of - is standard input and an OUT of - standard output. -- ends\n"
     "the options, so that a file whose name begins with - can be named:\n"
@@ -71,12 +83,14 @@ constexpr const char* kUsage =
     "                      [--diffuse] [--palette classic|all|FOLDER] [--prefer-solid]\n"
     "                      [--without GROUP[,GROUP...]] [--crop X,Y,W,H]\n"
     "                      [--brightness N] [--contrast N]\n"
-    "                      [--background light|dark|#RRGGBB]\n"
+    "                      [--background light|dark|#RRGGBB] [--keep-blanks]\n"
     "       tavolin --render GRID.tvl -o OUT.png [--scale 1|2|4] [--palette FOLDER]\n"
     "                      [--background light|dark|#RRGGBB]\n"
     "       tavolin --print GRID.tvl [--emoji] [-o OUT]\n"
     "       tavolin --print GRID.tvl --target NAME [--part N] [--background CODE]\n"
     "                      [-o OUT]\n"
+    "       tavolin --text TEXT --foreground CODE [--background CODE]\n"
+    "                      [--font 5x7|3x5] [--size CxR] [--keep-blanks] -o OUT.tvl\n"
     "       tavolin --help | --version\n";
 
 // The toolkit's options that the window has always taken (QApplication
@@ -86,6 +100,17 @@ constexpr std::array kToolkitOptionsWithValue = {
     "qwindowicon", "qwindowtitle", "title", "style", "stylesheet", "session", "name",
 };
 constexpr std::array kToolkitFlags = {"reverse", "nograb", "dograb", "sync", "widgetcount"};
+
+// The groups --without takes, as the emoji table has them, so that the
+// help never lists one the table lacks.
+QString withoutDescription()
+{
+    std::string text = "Leave out the emoji of these groups: ";
+    for (const std::string& name : emojiKindNames())
+        if (name != "skin-tones")
+            text += name + ", ";
+    return QString::fromStdString(text + "and skin-tones for the skin-toned forms.");
+}
 
 struct Options {
     QCommandLineOption mosaic{QStringLiteral("mosaic"),
@@ -115,17 +140,20 @@ struct Options {
     QCommandLineOption palette{QStringLiteral("palette"),
                                QStringLiteral("Make the mosaic from the 47 palette pictures (classic, the default), "
                                               "from every emoji (all, as \"Use every emoji\" does), or from the "
-                                              "palette and the custom emoji of a FOLDER (each name.png as :name:). With --render, the "
-                                              "FOLDER's pictures are drawn for its :name: codes."),
+                                              "palette and the custom emoji of a FOLDER (each name.png as :name:). With --render "
+                                              "(which draws every emoji), a FOLDER only: its pictures are drawn for its "
+                                              ":name: codes."),
                                QStringLiteral("classic|all|FOLDER")};
+    QCommandLineOption keepBlanks{QStringLiteral("keep-blanks"),
+                                  QStringLiteral("Save the grid file with its blank cells kept, as the Save "
+                                                 "dialog's \"Tavolin grid, blank cells kept\" does: at 12 by 10 "
+                                                 "and 15 by 8 a blank cell is written as an empty line, which "
+                                                 "loads back blank, rather than as :), which loads back as a "
+                                                 "smile. Other sizes always keep them.")};
     QCommandLineOption preferSolid{QStringLiteral("prefer-solid"),
                                    QStringLiteral("Make the mosaic as \"Prefer solid emoji\" does: pictures of "
                                                   "one colour are chosen over pictures of many.")};
-    QCommandLineOption without{QStringLiteral("without"),
-                               QStringLiteral("Leave out the emoji of these groups: smileys-emotion, people-body, "
-                                              "component, animals-nature, food-drink, travel-places, activities, "
-                                              "objects, symbols, flags, and skin-tones for the skin-toned forms."),
-                               QStringLiteral("GROUP[,GROUP...]")};
+    QCommandLineOption without{QStringLiteral("without"), withoutDescription(), QStringLiteral("GROUP[,GROUP...]")};
     QCommandLineOption crop{QStringLiteral("crop"),
                             QStringLiteral("Make the mosaic of this part of the picture only: X,Y its top left "
                                            "corner, W,H its width and height, in the picture's pixels."),
@@ -153,12 +181,24 @@ struct Options {
                             QStringLiteral("Print only part N (1 on) of a text that needs several messages."),
                             QStringLiteral("N")};
     QCommandLineOption background{QStringLiteral("background"),
-                                  QStringLiteral("With --print --target: write a blank cell for a chat as CODE (an "
-                                                 "emoji or an emoticon code) instead of the white square. With "
+                                  QStringLiteral("With --print --target and a chat (not classic): write a blank "
+                                                 "cell as CODE (an emoji or an emoticon code) instead of the white "
+                                                 "square. With --text: the code of the cells around the letters. With "
                                                  "--mosaic and --render: the chat's background the pictures are "
                                                  "seen on, light (white, the default), dark, or a colour #RRGGBB; "
                                                  "a mosaic is made for it, a picture is drawn on it."),
                                   QStringLiteral("CODE|light|dark|#RRGGBB")};
+    QCommandLineOption text{QStringLiteral("text"),
+                            QStringLiteral("Draw TEXT, one line, in a pixel font and save the grid to OUT."),
+                            QStringLiteral("TEXT")};
+    QCommandLineOption foreground{QStringLiteral("foreground"),
+                                  QStringLiteral("With --text: the code (an emoticon code or an emoji) of the "
+                                                 "text's lit pixels."),
+                                  QStringLiteral("CODE")};
+    QCommandLineOption font{QStringLiteral("font"),
+                            QStringLiteral("With --text: the pixel font, 5x7 (letters five cells wide and seven "
+                                           "high, the default) or 3x5 (capitals, for small grids)."),
+                            QStringLiteral("NAME")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
                             QStringLiteral("Show this help and exit.")};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
@@ -170,9 +210,9 @@ void describe(QCommandLineParser& parser, Options& o)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(QString::fromLatin1(kDescription));
     for (const QCommandLineOption* option :
-         {&o.mosaic, &o.render, &o.print, &o.output, &o.columns, &o.size, &o.diffuse, &o.palette, &o.preferSolid, &o.without,
-          &o.crop, &o.brightness, &o.contrast, &o.scale, &o.emoji, &o.target, &o.part, &o.background, &o.help,
-          &o.version})
+         {&o.mosaic, &o.render, &o.print, &o.output, &o.columns, &o.size, &o.diffuse, &o.keepBlanks, &o.palette, &o.preferSolid,
+          &o.without, &o.crop, &o.brightness, &o.contrast, &o.scale, &o.emoji, &o.target, &o.part, &o.background, &o.text,
+          &o.foreground, &o.font, &o.help, &o.version})
         parser.addOption(*option);
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("The grid file to open or read, or the picture of a mosaic."),
@@ -216,14 +256,28 @@ std::string dashed(const QCommandLineOption& option)
     return "--" + option.names().constLast().toStdString();
 }
 
-// A whole number from `low` to `high`, written in decimal.
+// A whole number from `low` to `high`, written in decimal digits (after a
+// "-" for one below 0), nothing else: no spaces, no "+".
 std::optional<int> numberIn(const QString& text, int low, int high)
 {
-    bool ok = false;
-    const int n = text.toInt(&ok, 10);
-    if (!ok || n < low || n > high)
+    const qsizetype start = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+    if (text.size() == start || text.size() > 12 ||
+        !std::all_of(text.begin() + start, text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return std::nullopt;
-    return n;
+    const long long n = text.toLongLong();
+    if (n < low || n > high)
+        return std::nullopt;
+    return static_cast<int>(n);
+}
+
+// The kinds the palette's pictures are of, by their emoji.
+std::uint32_t paletteKinds()
+{
+    std::uint32_t kinds = 0;
+    for (const PaletteSlot& slot : paletteTable())
+        if (!slot.emoji.empty())
+            kinds |= emojiKinds(findEmoji(slot.emoji));
+    return kinds;
 }
 
 // The mosaic's choices into `line`: an error's text when one is wrong.
@@ -239,6 +293,12 @@ std::optional<std::string> readMosaicChoices(const QCommandLineParser& parser, c
                     names += (names.empty() ? "" : ", ") + known;
                 return "--without takes groups from " + names + ", not '" + toArgument(name) + "'.";
             }
+            // Without every emoji, the mosaic chooses among the palette's
+            // pictures (and custom emoji, of no group): a group none of them
+            // is of leaves out nothing.
+            if (!line.everyEmoji && (*kind & paletteKinds()) == 0)
+                return "--without " + toArgument(name) + " leaves out nothing: none of the 47 palette pictures is of "
+                       "it. Add --palette all to choose among every emoji.";
             line.mosaic.without |= *kind;
         }
     }
@@ -271,6 +331,71 @@ std::optional<std::string> readMosaicChoices(const QCommandLineParser& parser, c
         line.chatBackground = *colour;
     }
     return std::nullopt;
+}
+
+// A code given for a cell: one code of one line, not empty.
+bool oneCode(const std::string& code)
+{
+    return !code.empty() && isAllowedCode(code);
+}
+
+// --text TEXT --foreground CODE [--background CODE] [--font NAME] [--size CxR] -o OUT.
+CommandLine readText(const QCommandLineParser& parser, const Options& o, CommandLine line)
+{
+    if (!parser.positionalArguments().isEmpty())
+        return usageError("--text reads no file; the text is the option's value.");
+    if (!parser.isSet(o.output))
+        return usageError("Name the file to write with -o (or -o - for standard output).");
+    line.output = toArgument(parser.value(o.output));
+    line.text = toArgument(parser.value(o.text));
+    if (line.text.find_first_not_of(' ') == std::string::npos)
+        return usageError("--text takes a line of text to draw.");
+    if (!isAllowedCode(line.text) || line.text.find('\t') != std::string::npos)
+        return usageError("--text takes one line of text, not '" + line.text + "'.");
+    if (!parser.isSet(o.foreground))
+        return usageError("--text needs --foreground CODE, the code of the text's cells.");
+    line.foreground = toArgument(parser.value(o.foreground));
+    if (!oneCode(line.foreground))
+        return usageError("--foreground takes one code of one line, not '" + line.foreground + "'.");
+    if (parser.isSet(o.background)) {
+        line.background = toArgument(parser.value(o.background));
+        if (!oneCode(line.background))
+            return usageError("--background takes one code of one line, not '" + line.background + "'.");
+    }
+    if (parser.isSet(o.font))
+        line.font = toArgument(parser.value(o.font));
+    const PixelFont* font = builtInFont(line.font);
+    if (!font) {
+        std::string names;
+        for (const std::string& name : builtInFontNames())
+            names += (names.empty() ? "" : " or ") + name;
+        return usageError("--font takes " + names + ", not '" + line.font + "'.");
+    }
+    std::vector<char32_t> missing;
+    const TextPicture picture = drawText(*font, line.text, &missing);
+    if (!missing.empty()) {
+        std::string told;
+        for (const char32_t c : missing) {
+            told += told.empty() ? "'" : ", '";
+            appendUtf8(told, c);
+            told += "'";
+        }
+        return usageError("The font " + line.font + " has no letter for " + told + ".");
+    }
+    if (parser.isSet(o.size)) {
+        const std::string value = toArgument(parser.value(o.size));
+        const std::optional<GridSize> size = sizeLine(value);
+        if (!size || !size->valid())
+            return usageError("--size takes columns x rows, each 1 to 100 (such as 30x30), not '" + value + "'.");
+        line.size = *size;
+        line.sized = true;
+    } else {
+        line.size = GridSize{picture.columns, picture.rows};
+        if (!line.size.valid())
+            return usageError("The text is " + std::to_string(picture.columns) + " cells wide; a grid holds " +
+                              std::to_string(kMaxGridSide) + " at most (give --size to cut it, or a shorter text).");
+    }
+    return line;
 }
 
 } // namespace
@@ -348,20 +473,23 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
         return only(Command::Version);
 
     for (const QCommandLineOption* option :
-         {&o.mosaic, &o.render, &o.print, &o.output, &o.columns, &o.size, &o.diffuse, &o.palette, &o.preferSolid, &o.without,
-          &o.crop, &o.brightness, &o.contrast, &o.scale, &o.emoji, &o.target, &o.part, &o.background}) {
+         {&o.mosaic, &o.render, &o.print, &o.output, &o.columns, &o.size, &o.diffuse, &o.keepBlanks, &o.palette, &o.preferSolid,
+          &o.without, &o.crop, &o.brightness, &o.contrast, &o.scale, &o.emoji, &o.target, &o.part, &o.background, &o.text,
+          &o.foreground, &o.font}) {
         if (timesGiven(parser, *option) > 1)
             return usageError(dashed(*option) + " is given more than once.");
     }
 
     CommandLine line;
     const QStringList files = parser.positionalArguments();
-    const int commands = int(parser.isSet(o.mosaic)) + int(parser.isSet(o.render)) + int(parser.isSet(o.print));
+    const int commands = int(parser.isSet(o.mosaic)) + int(parser.isSet(o.render)) + int(parser.isSet(o.print)) +
+                         int(parser.isSet(o.text));
     if (commands > 1)
-        return usageError("Choose one of --mosaic, --render and --print.");
+        return usageError("Choose one of --mosaic, --render, --print and --text.");
     line.command = parser.isSet(o.mosaic)   ? Command::Mosaic
                    : parser.isSet(o.render) ? Command::Render
                    : parser.isSet(o.print)  ? Command::Print
+                   : parser.isSet(o.text)   ? Command::Text
                                             : Command::Window;
 
     // Each option belongs to the commands it may go with.
@@ -370,11 +498,12 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
         std::initializer_list<Command> commands;
         const char* with;
     };
-    for (const Belonging& b : {Belonging{&o.output, {Command::Mosaic, Command::Render, Command::Print},
-                                         "--mosaic, --render or --print"},
+    for (const Belonging& b : {Belonging{&o.output, {Command::Mosaic, Command::Render, Command::Print, Command::Text},
+                                         "--mosaic, --render, --print or --text"},
                                Belonging{&o.columns, {Command::Mosaic}, "--mosaic"},
-                               Belonging{&o.size, {Command::Mosaic}, "--mosaic"},
+                               Belonging{&o.size, {Command::Mosaic, Command::Text}, "--mosaic or --text"},
                                Belonging{&o.diffuse, {Command::Mosaic}, "--mosaic"},
+                               Belonging{&o.keepBlanks, {Command::Mosaic, Command::Text}, "--mosaic or --text"},
                                Belonging{&o.palette, {Command::Mosaic, Command::Render}, "--mosaic or --render"},
                                Belonging{&o.preferSolid, {Command::Mosaic}, "--mosaic"},
                                Belonging{&o.without, {Command::Mosaic}, "--mosaic"},
@@ -385,8 +514,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
                                Belonging{&o.emoji, {Command::Print}, "--print"},
                                Belonging{&o.target, {Command::Print}, "--print"},
                                Belonging{&o.part, {Command::Print}, "--print"},
-                               Belonging{&o.background, {Command::Print, Command::Mosaic, Command::Render},
-                                         "--print, --mosaic or --render"}}) {
+                               Belonging{&o.foreground, {Command::Text}, "--text"},
+                               Belonging{&o.font, {Command::Text}, "--text"},
+                               Belonging{&o.background, {Command::Print, Command::Mosaic, Command::Render, Command::Text},
+                                         "--print, --mosaic, --render or --text"}}) {
         if (parser.isSet(*b.option) && std::find(b.commands.begin(), b.commands.end(), line.command) == b.commands.end())
             return usageError(dashed(*b.option) + " goes only with " + b.with + ".");
     }
@@ -413,14 +544,17 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
     // nothing there: a mistake to point out, not to pass over.
     for (const char* name : kToolkitOptionsWithValue) {
         if (parser.isSet(QString::fromLatin1(name)))
-            return usageError(std::string("-") + name + " is an option of the window; --mosaic, --render and "
-                                                        "--print make none.");
+            return usageError(std::string("-") + name + " is an option of the window; --mosaic, --render, "
+                                                        "--print and --text make none.");
     }
     for (const char* name : kToolkitFlags) {
         if (parser.isSet(QString::fromLatin1(name)))
-            return usageError(std::string("-") + name + " is an option of the window; --mosaic, --render and "
-                                                        "--print make none.");
+            return usageError(std::string("-") + name + " is an option of the window; --mosaic, --render, "
+                                                        "--print and --text make none.");
     }
+    line.keepBlanks = parser.isSet(o.keepBlanks);
+    if (line.command == Command::Text)
+        return readText(parser, o, std::move(line));
 
     const char* what = line.command == Command::Mosaic ? "a picture" : "a grid file";
     if (files.size() != 1)
@@ -453,6 +587,11 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
         line.everyEmoji = value == QLatin1String("all");
         if (value != QLatin1String("classic") && value != QLatin1String("all"))
             line.customFolder = toArgument(value);
+        // A picture is drawn with every emoji and the palette's pictures
+        // whatever the mosaic chose from: only a folder adds to them.
+        else if (line.command == Command::Render)
+            return usageError("--render draws every code whatever the palette; its --palette takes a folder of "
+                              "custom emoji, not '" + toArgument(value) + "'.");
     }
     if (parser.isSet(o.scale)) {
         const QString value = parser.value(o.scale);
@@ -477,12 +616,18 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
     if ((parser.isSet(o.part) || blankCode) && !parser.isSet(o.target))
         return usageError(dashed(parser.isSet(o.part) ? o.part : o.background) + " goes only with --target.");
     if (parser.isSet(o.part)) {
-        bool ok = false;
         const QString value = parser.value(o.part);
-        line.part = value.toInt(&ok);
-        if (!ok || line.part < 1 || value.startsWith(QLatin1Char('+')))
+        const std::optional<int> part = numberIn(value, 1, std::numeric_limits<int>::max());
+        if (!part)
             return usageError("--part takes a number from 1 on, not '" + toArgument(value) + "'.");
+        line.part = *part;
     }
+    // The output text has no blank cell's code to choose: a blank is written
+    // as it always is.
+    if (blankCode && line.target == "classic")
+        return usageError("--background CODE chooses a blank cell's code in a chat's text; --target classic "
+                          "writes the output text, which keeps its own. Choose a chat with --target, or leave "
+                          "--background out.");
     if (blankCode) {
         line.background = toArgument(parser.value(o.background));
         if (line.background.empty() || !isAllowedCode(line.background))

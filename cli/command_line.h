@@ -22,6 +22,7 @@ enum class Command {
     Mosaic,     // --mosaic PICTURE -o OUT.tvl
     Render,     // --render GRID -o OUT.png
     Print,      // --print GRID
+    Text,       // --text TEXT --foreground CODE -o OUT.tvl
 };
 
 // The command line, read. File names are the bytes given, whatever their
@@ -33,6 +34,7 @@ struct CommandLine {
     std::string output = "-";
     GridSize size = kDesignedSize; // of --mosaic: --columns 15 or --size CxR
     bool diffuse = false;
+    bool keepBlanks = false; // --keep-blanks: a grid file with its blank cells kept
     bool everyEmoji = false; // --palette all
     std::string customFolder; // --palette FOLDER: the palette and that folder's custom emoji
     // --prefer-solid, --without, --crop, --brightness and --contrast (the
@@ -44,7 +46,13 @@ struct CommandLine {
     bool emoji = false;
     std::string target;     // --target NAME of --print ("" for none)
     int part = 0;           // --part N of --print (1 on; 0 for every part)
-    std::string background; // --background CODE of --print ("" for the default)
+    std::string background; // --background CODE of --print and --text ("" for the default, none)
+    // --text: the text, the code it is painted with, the font, and whether
+    // --size chose the grid (else `size` is the text's own).
+    std::string text;
+    std::string foreground;
+    std::string font = "5x7";
+    bool sized = false;
     // The toolkit's own options for the window ("-style", "fusion", ...), as
     // given, for QApplication to take; never the file name.
     std::vector<std::string> toolkitArguments;

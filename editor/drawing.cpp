@@ -123,6 +123,87 @@ CellSet withMirror(const CellSet& cells, GridSize size)
     return both;
 }
 
+std::string_view symmetryName(Symmetry s)
+{
+    switch (s) {
+    case Symmetry::Off: return "Off";
+    case Symmetry::LeftRight: return "Left and right";
+    case Symmetry::TopBottom: return "Top and bottom";
+    case Symmetry::FourWays: return "Four ways";
+    case Symmetry::Diagonal: return "Diagonal";
+    case Symmetry::HalfTurn: return "Half turn";
+    case Symmetry::QuarterTurn: return "Quarter turn";
+    }
+    return {};
+}
+
+std::string_view symmetryKey(Symmetry s)
+{
+    switch (s) {
+    case Symmetry::Off: return "off";
+    case Symmetry::LeftRight: return "left-right";
+    case Symmetry::TopBottom: return "top-bottom";
+    case Symmetry::FourWays: return "four-ways";
+    case Symmetry::Diagonal: return "diagonal";
+    case Symmetry::HalfTurn: return "half-turn";
+    case Symmetry::QuarterTurn: return "quarter-turn";
+    }
+    return {};
+}
+
+std::optional<Symmetry> symmetryFromKey(std::string_view key)
+{
+    for (const Symmetry s : kSymmetries)
+        if (symmetryKey(s) == key)
+            return s;
+    return std::nullopt;
+}
+
+bool symmetryFits(Symmetry s, GridSize size)
+{
+    if (s == Symmetry::Diagonal || s == Symmetry::QuarterTurn)
+        return size.columns == size.rows;
+    return true;
+}
+
+std::vector<int> symmetryImages(int cell, GridSize size, Symmetry s)
+{
+    std::vector<int> images{cell};
+    if (!inGrid(cell, size) || !symmetryFits(s, size))
+        return images;
+    const int columns = size.columns, rows = size.rows;
+    const int c = cell % columns, r = cell / columns;
+    const int cc = columns - 1 - c, rr = rows - 1 - r; // counted from the other side
+    const auto at = [&](int column, int row) {
+        const int image = row * columns + column;
+        if (std::find(images.begin(), images.end(), image) == images.end())
+            images.push_back(image);
+    };
+    switch (s) {
+    case Symmetry::Off: break;
+    case Symmetry::LeftRight: at(cc, r); break;
+    case Symmetry::TopBottom: at(c, rr); break;
+    case Symmetry::FourWays: at(cc, r); at(c, rr); at(cc, rr); break;
+    case Symmetry::Diagonal: at(r, c); break;
+    case Symmetry::HalfTurn: at(cc, rr); break;
+    // A quarter turn clockwise takes (c, r) to (n-1-r, c).
+    case Symmetry::QuarterTurn: at(rr, c); at(cc, rr); at(r, cc); break;
+    }
+    return images;
+}
+
+CellSet withSymmetry(const CellSet& cells, GridSize size, Symmetry s)
+{
+    if (s == Symmetry::Off || !symmetryFits(s, size))
+        return cells;
+    CellSet all = cells;
+    cells.forEach([&](size_t i) {
+        for (const int image : symmetryImages(static_cast<int>(i), size, s))
+            all.set(static_cast<size_t>(image));
+    });
+    return all;
+}
+
 std::string_view rearrangementName(Rearrangement r)
 {
     switch (r) {
@@ -160,28 +241,26 @@ std::vector<int> rearrangementSources(Rearrangement r, GridSize size)
 
 namespace {
 
-void paintShape(Editor& editor, CellSet cells, bool mirror, std::string_view label)
+void paintShape(Editor& editor, const CellSet& cells, Symmetry symmetry, std::string_view label)
 {
-    if (mirror)
-        cells = withMirror(cells, editor.gridSize());
-    editor.paintCells(cells, label);
+    editor.paintCells(withSymmetry(cells, editor.gridSize(), symmetry), label);
 }
 
 } // namespace
 
-void paintLine(Editor& editor, int from, int to, bool mirror, std::string_view label)
+void paintLine(Editor& editor, int from, int to, Symmetry symmetry, std::string_view label)
 {
-    paintShape(editor, lineCells(from, to, editor.gridSize()), mirror, label);
+    paintShape(editor, lineCells(from, to, editor.gridSize()), symmetry, label);
 }
 
-void paintRectangle(Editor& editor, int corner, int opposite, bool mirror)
+void paintRectangle(Editor& editor, int corner, int opposite, Symmetry symmetry)
 {
-    paintShape(editor, rectangleCells(corner, opposite, editor.gridSize()), mirror, "rectangle");
+    paintShape(editor, rectangleCells(corner, opposite, editor.gridSize()), symmetry, "rectangle");
 }
 
-void fillRegion(Editor& editor, int cell, bool mirror)
+void fillRegion(Editor& editor, int cell, Symmetry symmetry)
 {
-    paintShape(editor, regionCells(editor.cells(), cell, editor.gridSize()), mirror, "fill region");
+    paintShape(editor, regionCells(editor.cells(), cell, editor.gridSize()), symmetry, "fill region");
 }
 
 void rearrange(Editor& editor, Rearrangement r)

@@ -389,6 +389,25 @@ void Editor::pasteCodes(const std::vector<std::pair<int, std::string>>& codes, s
     SetText();
 }
 
+void Editor::putCells(const std::vector<std::pair<int, GridCell>>& cells, std::string_view label)
+{
+    Edit edit(*this, label);
+    for (const auto& [i, cell] : cells) {
+        if (!validCell(i))
+            continue;
+        Picture picture = cell.picture;
+        if (!picture) {
+            if (const PaletteEntry* e = m_palette.find(cell.code))
+                picture = e->picture;
+            else if (m_codePictures)
+                picture = m_codePictures->pictureOf(cell.code);
+        }
+        setCellCode(i, allowedCode(cell.code));
+        setCellPicture(i, std::move(picture));
+    }
+    SetText();
+}
+
 void Editor::restore(const GridState& state, std::string_view label)
 {
     Edit edit(*this, label);

@@ -183,6 +183,13 @@ public:
     // Brings the grid back to a state (undo and redo). One edit.
     void restore(const GridState& state, std::string_view label = "restore");
 
+    // Each (cell, content) pair: the cell takes the code and the picture;
+    // given no picture, the picture its code has (a palette entry's, else
+    // the code pictures'; none for a blank). Cells outside the grid are left
+    // out; the text is rebuilt once. One edit, named `label`. Selections
+    // are moved, cut and put this way.
+    void putCells(const std::vector<std::pair<int, GridCell>>& cells, std::string_view label);
+
     // Right click on a grid box: that cell's code and picture become the
     // current selection, as a palette pick does. No cell changes.
     void pickFromCell(int i);

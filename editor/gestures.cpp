@@ -23,7 +23,7 @@ void DrawingGestures::press(int cell, bool shift, bool ctrl)
     }
     m_drag = Drag::Stroke;
     m_stroke.emplace(m_editor, "stroke", Editor::Mode::Live);
-    paintLine(m_editor, cell, cell, m_mirror);
+    paintLine(m_editor, cell, cell, m_symmetry);
 }
 
 void DrawingGestures::dragTo(int cell)
@@ -34,7 +34,7 @@ void DrawingGestures::dragTo(int cell)
     // however far the pointer moved since.
     const int from = std::exchange(m_cell, cell);
     if (m_drag == Drag::Stroke)
-        paintLine(m_editor, from, cell, m_mirror);
+        paintLine(m_editor, from, cell, m_symmetry);
     else
         preview(shapeCells());
 }
@@ -48,9 +48,9 @@ void DrawingGestures::release()
     m_view.shapeUnderway(false);
     preview(CellSet());
     if (drag == Drag::Line)
-        paintLine(m_editor, m_from, m_cell, m_mirror, "line");
+        paintLine(m_editor, m_from, m_cell, m_symmetry, "line");
     else
-        paintRectangle(m_editor, m_from, m_cell, m_mirror);
+        paintRectangle(m_editor, m_from, m_cell, m_symmetry);
 }
 
 void DrawingGestures::cancel()
@@ -80,12 +80,12 @@ void DrawingGestures::abandon() noexcept
 
 void DrawingGestures::paint(int cell)
 {
-    paintLine(m_editor, cell, cell, m_mirror);
+    paintLine(m_editor, cell, cell, m_symmetry);
 }
 
 void DrawingGestures::fillRegion(int cell)
 {
-    tavolin::fillRegion(m_editor, cell, m_mirror);
+    tavolin::fillRegion(m_editor, cell, m_symmetry);
 }
 
 CellSet DrawingGestures::shapeCells() const
@@ -93,7 +93,7 @@ CellSet DrawingGestures::shapeCells() const
     const GridSize size = m_editor.gridSize();
     const CellSet cells =
         m_drag == Drag::Rectangle ? rectangleCells(m_from, m_cell, size) : lineCells(m_from, m_cell, size);
-    return m_mirror ? withMirror(cells, size) : cells;
+    return withSymmetry(cells, size, m_symmetry);
 }
 
 void DrawingGestures::preview(const CellSet& cells)

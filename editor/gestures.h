@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/cell.h"
+#include "editor/drawing.h"
 #include "editor/editor.h"
 
 #include <optional>
@@ -22,15 +23,17 @@ public:
 // stroke paints every box the pointer passes over; with Shift a line, with
 // Ctrl and Shift a rectangle outline is shown as the pointer moves and
 // painted on release; Ctrl alone fills the region pressed on. Each gesture
-// is one undo step; with mirror painting each also paints its mirror image
-// across the grid's vertical centre line. Cells are the grid's indices; the
+// is one undo step; with a symmetry each also paints the images of what it
+// paints (mirror painting is Symmetry::LeftRight). Cells are the grid's indices; the
 // window turns pointer positions into them.
 class DrawingGestures {
 public:
     DrawingGestures(Editor& editor, GestureView& view) : m_editor(editor), m_view(view) {}
 
-    bool mirror() const { return m_mirror; }
-    void setMirror(bool on) { m_mirror = on; }
+    Symmetry symmetry() const { return m_symmetry; }
+    void setSymmetry(Symmetry s) { m_symmetry = s; }
+    bool mirror() const { return m_symmetry == Symmetry::LeftRight; }
+    void setMirror(bool on) { m_symmetry = on ? Symmetry::LeftRight : Symmetry::Off; }
     // A gesture is under way (from its press to its release).
     bool busy() const { return m_drag != Drag::None; }
 
@@ -57,7 +60,7 @@ private:
 
     Editor& m_editor;
     GestureView& m_view;
-    bool m_mirror = false;
+    Symmetry m_symmetry = Symmetry::Off;
     Drag m_drag = Drag::None;
     int m_from = -1; // the cell pressed on
     int m_cell = -1; // the cell the pointer was over last

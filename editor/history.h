@@ -34,6 +34,20 @@ public:
     void redo();
     void clear();
 
+    // Runs `work`, whose grid edits are none of the user's to undo (pictures
+    // that arrived for codes the grid already holds): no step is kept of them.
+    template<class Work>
+    void unrecorded(const Work& work)
+    {
+        struct Restore {
+            bool& flag;
+            bool was;
+            ~Restore() { flag = was; }
+        } restore{m_applying, m_applying};
+        m_applying = true;
+        work();
+    }
+
 private:
     struct CellChange {
         int index;

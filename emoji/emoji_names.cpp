@@ -395,20 +395,87 @@ const std::vector<std::string>& EmojiNames::searchTexts(int index) const
     return index >= 0 && index < int(m_entries.size()) ? m_entries[size_t(index)].folded : none;
 }
 
+namespace {
+
+// A part of a locale that is a script: four letters, the first a capital.
+bool isScript(std::string_view part)
+{
+    return part.size() == 4 && part[0] >= 'A' && part[0] <= 'Z' &&
+           std::all_of(part.begin() + 1, part.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+// The script a glibc locale's modifier names ("sr_RS@latin"); "" for the
+// modifiers that name none ("@euro", "@valencia").
+std::string_view scriptOfModifier(std::string_view modifier)
+{
+    constexpr std::pair<std::string_view, std::string_view> kScripts[] = {
+        {"latin", "Latn"}, {"cyrillic", "Cyrl"}, {"devanagari", "Deva"}, {"arabic", "Arab"}};
+    for (const auto& [name, script] : kScripts)
+        if (modifier == name)
+            return script;
+    return {};
+}
+
+// Where a language is written in another script than its usual one in a
+// territory (CLDR's likely subtags), for the languages CLDR names emoji in
+// in more than one script.
+struct TerritoryScript {
+    std::string_view language, territory, script;
+};
+constexpr TerritoryScript kTerritoryScripts[] = {
+    {"zh", "TW", "Hant"}, {"zh", "HK", "Hant"}, {"zh", "MO", "Hant"}, {"yue", "CN", "Hans"},
+    {"pa", "PK", "Arab"}, {"sr", "ME", "Latn"},
+};
+
+// The script each language of several is usually written in (CLDR's files
+// without a script are in it). A locale in another script takes nothing of
+// the language's own files: "zh_Hant" is no "zh", whose names are simplified.
+constexpr std::pair<std::string_view, std::string_view> kUsualScripts[] = {
+    {"zh", "Hans"}, {"yue", "Hant"}, {"sr", "Cyrl"}, {"pa", "Guru"}, {"hi", "Deva"}, {"uz", "Latn"},
+    {"bs", "Latn"}, {"az", "Latn"},  {"ha", "Latn"}, {"ks", "Arab"}, {"sd", "Arab"}, {"mn", "Cyrl"},
+    {"be", "Cyrl"}, {"kk", "Cyrl"},  {"ky", "Cyrl"}, {"tg", "Cyrl"}, {"tt", "Cyrl"}, {"ff", "Latn"},
+};
+
+bool usualScript(std::string_view language, std::string_view script)
+{
+    for (const auto& [l, s] : kUsualScripts)
+        if (l == language)
+            return s == script;
+    return false;
+}
+
+} // namespace
+
 std::string messageLocale()
 {
-    std::string locale;
+    std::string value;
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(variable);
-        if (value && *value) {
-            locale = value;
+        const char* set = std::getenv(variable);
+        if (set && *set) {
+            value = set;
             break;
         }
     }
-    locale = locale.substr(0, locale.find_first_of(".@"));
+    const size_t at = value.find('@');
+    const std::string_view modifier = at == std::string::npos ? std::string_view() : std::string_view(value).substr(at + 1);
+    std::string locale = value.substr(0, value.find_first_of(".@"));
     if (locale == "C" || locale == "POSIX" || !isLocaleName(locale))
         return {};
-    return locale;
+    // language[_Script][_TERRITORY...]: a script the modifier or the
+    // territory gives goes after the language, as CLDR spells it.
+    const size_t first = locale.find('_');
+    const std::string language = locale.substr(0, first);
+    const std::string rest = first == std::string::npos ? std::string() : locale.substr(first + 1);
+    if (isScript(rest.substr(0, rest.find('_'))))
+        return locale;
+    std::string_view script = scriptOfModifier(modifier);
+    const std::string territory = rest.substr(0, rest.find('_'));
+    for (const TerritoryScript& t : kTerritoryScripts)
+        if (script.empty() && t.language == language && t.territory == territory)
+            script = t.script;
+    if (script.empty())
+        return locale;
+    return language + "_" + std::string(script) + (rest.empty() ? "" : "_" + rest);
 }
 
 std::vector<std::string> annotationFiles(const std::string& cldrFolder, const std::string& locale)
@@ -420,7 +487,13 @@ std::vector<std::string> annotationFiles(const std::string& cldrFolder, const st
         files.push_back(cldrFolder + "/annotations/" + name + ".xml");
         files.push_back(cldrFolder + "/annotationsDerived/" + name + ".xml");
         const size_t cut = name.rfind('_');
-        name = cut == std::string::npos ? std::string() : name.substr(0, cut);
+        if (cut == std::string::npos)
+            break;
+        const std::string last = name.substr(cut + 1);
+        name.resize(cut);
+        // A script's files fall back to the language's only in its usual script.
+        if (isScript(last) && name.find('_') == std::string::npos && !usualScript(name, last))
+            break;
     }
     return files;
 }

@@ -80,14 +80,19 @@ void EmojiNames::forEmojiWithWordStarting(std::string_view prefix, F found) cons
 std::string foldForSearch(std::string_view text);
 
 // The language of the user's messages from the environment (LC_ALL, then
-// LC_MESSAGES, then LANG), as CLDR's file names spell it: "de_DE.UTF-8@euro"
-// gives "de_DE"; "" for none, "C" or "POSIX".
+// LC_MESSAGES, then LANG), as CLDR's file names spell it, with the script
+// that the locale's modifier or its territory gives: "de_DE.UTF-8@euro"
+// gives "de_DE", "sr_RS@latin" "sr_Latn_RS", "zh_TW" "zh_Hant_TW"; "" for
+// none, "C" or "POSIX".
 std::string messageLocale();
 
-// The CLDR files to read for `locale`, most particular first: "de_CH" gives
-// annotations/de_CH.xml, annotationsDerived/de_CH.xml, annotations/de.xml,
-// annotationsDerived/de.xml under `cldrFolder`. None for English, whose names
-// are compiled in, nor for a locale that is no language name.
+// The CLDR files to read for `locale`, most particular first, as CLDR's
+// locales inherit: "de_CH" gives annotations/de_CH.xml,
+// annotationsDerived/de_CH.xml, annotations/de.xml, annotationsDerived/de.xml
+// under `cldrFolder`; a script other than the language's usual one stops
+// there ("zh_Hant_HK": zh_Hant_HK, zh_Hant, never the simplified zh). None
+// for English, whose names are compiled in, nor for a locale that is no
+// language name.
 std::vector<std::string> annotationFiles(const std::string& cldrFolder, const std::string& locale);
 
 // The names of `locale` read from its CLDR files under `cldrFolder` (the

@@ -3,6 +3,8 @@
 #include "base/failure.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -100,6 +102,21 @@ Status writeFileAtomically(const std::string& path, std::string_view bytes);
 // directly; a regular file, or a new one, is replaced as writeFileAtomically
 // replaces it.
 Status writeOutputFile(const std::string& path, std::string_view bytes);
+
+// Which file a name or a standard stream is, to tell whether two of a
+// command's files are one: its device and its number on it.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the regular file `path` names, links followed (a name of
+// a descriptor, such as "/dev/stdin", names the file it has open); nothing
+// when it names no regular file (none at all, a folder, a pipe, a device).
+std::optional<FileIdentity> regularFileIdentity(const std::string& path);
+// The same of the file standard input (0) or standard output (1) has open.
+std::optional<FileIdentity> standardStreamIdentity(int stream);
 
 // Writes all of `bytes` to the open descriptor `fd` from where it stands.
 Status writeToDescriptor(int fd, std::string_view bytes);

@@ -565,6 +565,37 @@ Status writeFileAtomically(const std::string& path, std::string_view bytes)
     return Done{};
 }
 
+namespace {
+
+std::optional<FileIdentity> identityOf(HANDLE h)
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (h == INVALID_HANDLE_VALUE || h == nullptr || ::GetFileType(h) != FILE_TYPE_DISK ||
+        !::GetFileInformationByHandle(h, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return std::nullopt;
+    return FileIdentity{info.dwVolumeSerialNumber,
+                        (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
+
+} // namespace
+
+std::optional<FileIdentity> regularFileIdentity(const std::string& path)
+{
+    const std::wstring wide = widen(path);
+    if (wide.empty() || wide.starts_with(L"\\\\.\\"))
+        return std::nullopt;
+    Handle f{sys.CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
+    return f.ok() ? identityOf(f.h) : std::nullopt;
+}
+
+std::optional<FileIdentity> standardStreamIdentity(int stream)
+{
+    if (stream != 0 && stream != 1)
+        return std::nullopt;
+    return identityOf(::GetStdHandle(stream == 0 ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE));
+}
+
 Status writeToDescriptor(int fd, std::string_view bytes)
 {
     DWORD err = 0;

@@ -119,6 +119,33 @@ int startDescriptorFor(const struct stat& st)
 
 } // namespace
 
+namespace {
+
+std::optional<FileIdentity> identityOf(const struct stat& st)
+{
+    if (!S_ISREG(st.st_mode))
+        return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+} // namespace
+
+std::optional<FileIdentity> regularFileIdentity(const std::string& path)
+{
+    struct stat st {};
+    if (path.empty() || sys.stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return identityOf(st);
+}
+
+std::optional<FileIdentity> standardStreamIdentity(int stream)
+{
+    struct stat st {};
+    if ((stream != STDIN_FILENO && stream != STDOUT_FILENO) || ::fstat(stream, &st) != 0)
+        return std::nullopt;
+    return identityOf(st);
+}
+
 Status writeToDescriptor(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {

@@ -29,17 +29,31 @@ size_t maxGridFileBytes(GridSize size)
     return std::max(kMaxGridFileBytes, longestFile(cells, kLongestSizeLine));
 }
 
-std::string writeGridFile(const GridState& grid)
+namespace {
+
+// A cell the reader would take for a size line, outside a "CxR" file.
+bool looksLikeSizeLine(std::string_view code)
 {
+    return code == "0" || code == "1";
+}
+
+} // namespace
+
+std::string writeGridFile(const GridState& grid, GridFileType type)
+{
+    const bool brennick = type == GridFileType::Brennick && grid.designedSize();
+    const bool sized = !grid.designedSize() ||
+                       (!brennick && std::any_of(grid.cells.begin(), grid.cells.end(),
+                                                 [](const GridCell& c) { return looksLikeSizeLine(c.code); }));
     std::string out;
     out.reserve(grid.cells.size() * 6 + kLongestSizeLine);
-    if (grid.designedSize())
-        out += grid.sizeMode() != 0 ? "1" : "0";
-    else
+    if (sized)
         out += std::to_string(grid.size.columns) + "x" + std::to_string(grid.size.rows);
+    else
+        out += grid.sizeMode() != 0 ? "1" : "0";
     out += "\r\n";
     for (const GridCell& c : grid.cells) {
-        out += c.code.empty() ? kBlankCellCode : std::string_view(c.code);
+        out += c.code.empty() && brennick ? kBlankCellCode : std::string_view(c.code);
         out += "\r\n";
     }
     return out;
@@ -77,18 +91,18 @@ std::string toUtf8(std::string_view bytes)
     return out;
 }
 
-Status unsavableCell(const GridState& grid)
+Status unsavableCell(const GridState& grid, GridFileType type)
 {
     const int columns = grid.size.columns > 0 ? grid.size.columns : 1;
     // Inside a "CxR" file only the first line is a size line.
-    const bool designed = grid.designedSize();
+    const bool sizeLines = grid.designedSize() && type == GridFileType::Brennick;
     for (int i = 0; i < static_cast<int>(grid.cells.size()); ++i) {
         const std::string& code = grid.cells[static_cast<size_t>(i)].code;
-        if (designed && (code == "0" || code == "1")) {
+        if (sizeLines && looksLikeSizeLine(code)) {
             return Failure{kErrInvalidProcedureCall,
                            "The code \"" + code + "\" in row " + std::to_string(i / columns + 1) + ", column " +
-                               std::to_string(i % columns + 1) +
-                               " would load back as a size line; change that cell to save"};
+                               std::to_string(i % columns + 1) + " would load back as a size line; save as \"" +
+                               std::string(kBlanksKeptTypeName) + "\" to keep it, or change that cell"};
         }
         if (!isAllowedCode(code))
             return Failure{kErrInvalidProcedureCall, "Cell " + std::to_string(i) + " holds a code a grid file cannot hold"};

@@ -20,18 +20,35 @@ size_t maxGridFileBytes(GridSize size);
 // The longest file of any grid: what a reader reads before it knows the size.
 inline constexpr size_t kMaxAnyGridFileBytes = 80u * 1024 * 1024;
 
-// The bytes of a grid file for a grid: the size line, then the code of every
-// cell in index order with a blank cell as ":)"; every line ends with CR LF.
-// UTF-8, no byte-order mark. At the designed sizes the size line is "1" at 15
-// by 8 and "0" at 12 by 10; at any other size it is "CxR" ("30x30": columns,
-// then rows).
-std::string writeGridFile(const GridState& grid);
+// The two forms a grid is saved in.
+enum class GridFileType {
+    // The form every reader of grid files knows: at the designed sizes the
+    // size line "0" or "1" and a blank cell written as ":)", which loads back
+    // as a smile. A grid of any other size is written as BlanksKept writes it.
+    Brennick,
+    // Blank cells kept: a blank cell is an empty line, which loads back
+    // blank. At the designed sizes the size line is "0" or "1" as above, so
+    // that those readers read it too, unless a cell holds "0" or "1": then it
+    // is "12x10" or "15x8", inside which "0" and "1" are plain codes.
+    BlanksKept,
+};
 
-// Why the grid cannot be saved so that it loads back the same, if it cannot:
-// at a designed size, a cell holding "0" or "1", which the reader takes as a
-// size line (the failure names its row and column); or a code that breaks
-// the code rule (which the editor never lets in).
-Status unsavableCell(const GridState& grid);
+// The file type of BlanksKept as the save dialog and the help name it.
+inline constexpr std::string_view kBlanksKeptTypeName = "Tavolin grid, blank cells kept";
+
+// The bytes of a grid file for a grid: the size line, then the code of every
+// cell in index order, a blank cell as `type` writes it; every line ends
+// with CR LF. UTF-8, no byte-order mark. At the designed sizes the size line
+// is "1" at 15 by 8 and "0" at 12 by 10 (but see BlanksKept); at any other
+// size it is "CxR" ("30x30": columns, then rows).
+std::string writeGridFile(const GridState& grid, GridFileType type = GridFileType::Brennick);
+
+// Why the grid cannot be saved as `type` so that it loads back the same, if
+// it cannot: as Brennick at a designed size, a cell holding "0" or "1", which
+// the reader takes as a size line (the failure names its row and column and
+// the file type that keeps it); or a code that breaks the code rule (which
+// the editor never lets in).
+Status unsavableCell(const GridState& grid, GridFileType type = GridFileType::Brennick);
 
 // What a grid file says: the codes in order and either the size mode its
 // last size line chose, if it has any, or the size its "CxR" line gives.

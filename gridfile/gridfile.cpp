@@ -5,11 +5,11 @@
 
 namespace tavolin {
 
-Status saveGridFile(const Editor& editor, const std::string& path)
+Status saveGridFile(const Editor& editor, const std::string& path, GridFileType type)
 {
-    if (Status status = unsavableCell(editor.state()); failed(status))
+    if (Status status = unsavableCell(editor.state(), type); failed(status))
         return status;
-    return writeFileAtomically(path, writeGridFile(editor.state()));
+    return writeFileAtomically(path, writeGridFile(editor.state(), type));
 }
 
 Status loadGridFile(Editor& editor, const std::string& path)
@@ -28,9 +28,9 @@ Status loadGridFile(Editor& editor, const std::string& path)
     return Done{};
 }
 
-bool SaveFile(const Editor& editor, const std::string& path, WarningBox& warnings)
+bool SaveFile(const Editor& editor, const std::string& path, WarningBox& warnings, GridFileType type)
 {
-    const Status saved = saveGridFile(editor, path);
+    const Status saved = saveGridFile(editor, path, type);
     if (failed(saved))
         warnings.show(failureOf(saved), literals::kSaveFile);
     return !failed(saved);

@@ -2,16 +2,17 @@
 
 #include "base/failure.h"
 #include "editor/editor.h"
+#include "gridfile/grid_format.h"
 
 #include <string>
 
 namespace tavolin {
 
-// Saves the grid to `path`, creating the file or replacing it atomically. A
-// grid that would not load back the same (a cell holding "0" or "1") is
-// refused before anything is written. A failure leaves any earlier file at
-// that path as it was.
-Status saveGridFile(const Editor& editor, const std::string& path);
+// Saves the grid to `path` as `type`, creating the file or replacing it
+// atomically. A grid that would not load back the same (as Brennick, a cell
+// holding "0" or "1") is refused before anything is written. A failure
+// leaves any earlier file at that path as it was.
+Status saveGridFile(const Editor& editor, const std::string& path, GridFileType type = GridFileType::Brennick);
 
 // Loads the grid file at `path` into the editor: the whole file is read and
 // checked first, then applied in one edit (size, codes, pictures from codes,
@@ -23,7 +24,8 @@ Status loadGridFile(Editor& editor, const std::string& path);
 // The procedures that report their own failures: the same, a failure shown
 // in the warning box (":Error in SaveFile.  Error Message: ", ":Error in
 // LoadFile.  Error Message: "). True on success.
-bool SaveFile(const Editor& editor, const std::string& path, WarningBox& warnings);
+bool SaveFile(const Editor& editor, const std::string& path, WarningBox& warnings,
+              GridFileType type = GridFileType::Brennick);
 bool LoadFile(Editor& editor, const std::string& path, WarningBox& warnings);
 
 } // namespace tavolin

@@ -41,7 +41,7 @@ Result<CustomEmoji> emojiOf(const std::string& code, const Result<MosaicPicture>
     if (picture.damaged)
         return Failure{kErrInvalidPicture, "the picture is damaged"};
     return CustomEmoji{code, fitted(picture.image, kEmojiPictureSide), fitted(picture.image, 2 * kEmojiPictureSide),
-                       picture.animated};
+                       picture.animated, {}};
 }
 
 // Qt's readers tell memory that runs short as unreadable data, and a small
@@ -76,7 +76,7 @@ std::string customEmojiCode(std::string_view fileName)
 
 Result<CustomEmoji> customEmojiFrom(const std::string& code, const QByteArray& bytes)
 {
-    return emojiOf(code, readMosaicImage(bytes));
+    return emojiOf(code, readMosaicImage(bytes, kMaxCustomEmojiSide));
 }
 
 Result<CustomFolder> readCustomEmojiFolder(const QString& folder, int room)
@@ -93,17 +93,20 @@ Result<CustomFolder> readCustomEmojiFolder(const QString& folder, int room)
     std::map<std::string, bool> taken;
     const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QFileInfo& file : files) {
-        const std::string code = customEmojiCode(file.fileName().toStdString());
+        const std::string name = file.fileName().toStdString();
+        const std::string code = customEmojiCode(name);
         if (code.empty() || taken.count(code)) {
             ++out.skipped;
+            (code.empty() ? out.badNames : out.takenNames).push_back(name);
             continue;
         }
         if (int(out.emoji.size()) >= room) {
             out.tooMany = true;
             break;
         }
-        // Read as a mosaic's picture is: regular files only, within its limits.
-        Result<CustomEmoji> emoji = emojiOf(code, readMosaicImage(file.filePath()));
+        // Read as a mosaic's picture is (regular files only), at most an
+        // emoji's need by its header.
+        Result<CustomEmoji> emoji = emojiOf(code, readMosaicImage(file.filePath(), kMaxCustomEmojiSide));
         if (failed(emoji)) {
             // Short of memory, the folder is not read at all: a part of it
             // would stand for all of it.
@@ -115,23 +118,53 @@ Result<CustomFolder> readCustomEmojiFolder(const QString& folder, int room)
         }
         taken[code] = true;
         out.emoji.push_back(std::get<CustomEmoji>(std::move(emoji)));
+        out.emoji.back().file = name;
     }
     return out;
 }
 
-std::string describeCustomFolder(const CustomFolder& read, const QString& folder)
+namespace {
+
+// "Skipped a.png: why." or "Skipped 12 files (a.png, b.png, c.png, d.png,
+// e.png and 7 more): why."
+std::string skippedText(const std::vector<std::string>& files, std::string_view why)
 {
-    std::string text = "Added " + std::to_string(read.emoji.size()) + " custom emoji from " + folder.toStdString() + ".";
-    bool worth = read.emoji.empty();
+    constexpr size_t kNamed = 5;
+    if (files.size() == 1)
+        return " Skipped " + files.front() + ": " + std::string(why) + ".";
+    std::string names;
+    for (size_t k = 0; k < files.size() && k < kNamed; ++k)
+        names += (k == 0 ? "" : k + 1 == files.size() ? " and " : ", ") + files[k];
+    if (files.size() > kNamed)
+        names += " and " + groupedNumber(files.size() - kNamed) + " more";
+    return " Skipped " + groupedNumber(files.size()) + " files (" + names + "): " + std::string(why) + ".";
+}
+
+} // namespace
+
+std::string describeCustomFolder(const CustomFolder& read, const QString& folder,
+                                 const std::vector<std::string>& takenBefore)
+{
+    const size_t added = read.emoji.size() - std::min(read.emoji.size(), takenBefore.size());
+    std::string text = "Added " + groupedNumber(added) + " custom emoji from " + folder.toStdString() + ".";
+    bool worth = added == 0;
     if (read.tooMany) {
         text += " At most " + groupedNumber(kMaxCustomEmoji) +
                 " custom emoji are taken, from all folders together; the rest were left out.";
         worth = true;
     }
-    if (read.skipped > 0) {
-        text += " " + std::to_string(read.skipped) + (read.skipped == 1 ? " file was" : " files were") +
-                " skipped: a name is lower-case letters, digits, _, - and + (at most 100) and a PNG, GIF, JPEG or "
-                "WebP suffix, and each name is taken once.";
+    if (!read.badNames.empty()) {
+        text += skippedText(read.badNames, "names may hold only a to z, 0 to 9, _, - and + (at most 100 of them), "
+                                           "and end in .png, .gif, .jpg, .jpeg or .webp");
+        worth = true;
+    }
+    std::vector<std::string> taken = read.takenNames;
+    for (const CustomEmoji& e : read.emoji)
+        if (std::find(takenBefore.begin(), takenBefore.end(), e.code) != takenBefore.end())
+            taken.push_back(e.file);
+    if (!taken.empty()) {
+        text += skippedText(taken, taken.size() == 1 ? "its name is taken already; rename it to add it"
+                                                     : "their names are taken already; rename them to add them");
         worth = true;
     }
     if (read.unreadable > 0) {

@@ -22,6 +22,10 @@ inline constexpr std::string_view kAddCustomEmojiLiteral = ":Error in AddCustomE
 // At most this many custom emoji are taken, from all folders together; the
 // rest are left out, and told.
 inline constexpr int kMaxCustomEmoji = 10000;
+// A custom emoji is drawn at most a few dozen pixels a side: a picture wider
+// or taller than this (a GIF's logical screen included) is refused by its
+// header, never decoded.
+inline constexpr int kMaxCustomEmojiSide = 1024;
 // Mosaic entries from here on stand for custom emoji, in the order given.
 inline constexpr int kCustomEntryBase = 1 << 20;
 
@@ -32,12 +36,15 @@ struct CustomEmoji {
     QImage picture;
     QImage picture2x;
     bool animated = false; // a GIF of more than one frame
+    std::string file;      // its file's name in its folder
 };
 
 // What reading a folder found.
 struct CustomFolder {
     std::vector<CustomEmoji> emoji; // by name
     int skipped = 0;                // files of other names or kinds, or a name already taken
+    std::vector<std::string> badNames;   // the files skipped for their names, by name
+    std::vector<std::string> takenNames; // those skipped for a name another file of the folder has
     int unreadable = 0;             // pictures refused by the limits, or damaged
     std::string firstUnreadable;    // "big.png: Picture is larger than 100 megapixels (...)"
     bool tooMany = false;           // more pictures than there was room for
@@ -49,22 +56,25 @@ struct CustomFolder {
 // other name.
 std::string customEmojiCode(std::string_view fileName);
 
-// One picture file's bytes as a custom emoji's picture, within the limits of
-// pictures read for mosaics (its size judged by its header first); the
-// failure when it gives none, or a damaged one.
+// One picture file's bytes as a custom emoji's picture, at most
+// kMaxCustomEmojiSide a side by its header; the failure when it gives none,
+// or a damaged one.
 Result<CustomEmoji> customEmojiFrom(const std::string& code, const QByteArray& bytes);
 
 // Reads every picture of a folder (not its subfolders; only regular files,
-// each within the limits of pictures read for mosaics). The failure when
+// each at most kMaxCustomEmojiSide a side by its header). The failure when
 // the folder cannot be listed, or memory runs short on the way (Out of
 // memory, never a part of the folder). At most `room` pictures are taken
 // (what kMaxCustomEmoji leaves beside the folders read before).
 Result<CustomFolder> readCustomEmojiFolder(const QString& folder, int room = kMaxCustomEmoji);
 
 // What the window tells of a folder read: "Added 12 custom emoji from
-// /path.", and what was skipped or could not be read; "" when all was
-// taken and nothing is worth telling.
-std::string describeCustomFolder(const CustomFolder& read, const QString& folder);
+// /path.", and what was skipped, each file by name (the first few of many),
+// or could not be read; "" when all was taken and nothing is worth telling.
+// `takenBefore`: the codes of its emoji that an earlier folder had, which
+// were not added.
+std::string describeCustomFolder(const CustomFolder& read, const QString& folder,
+                                 const std::vector<std::string>& takenBefore = {});
 
 // The pictures of custom emoji for cells whose code is ":name:", before the
 // pictures of `next` (the emoji's) for every other code. A name added again

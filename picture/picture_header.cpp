@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <atomic>
 #include <limits>
+#include <mutex>
 
 namespace tavolin {
 
@@ -165,6 +167,22 @@ bool bmpCutShort(QIODevice& device)
     return data > 0 && device.size() < offset + data;
 }
 
+// A GIF's logical screen, which its decoder draws every frame on, whatever
+// the frames' own sizes.
+std::optional<QSize> gifScreen(QIODevice& device)
+{
+    char head[10];
+    if (device.read(head, sizeof head) != qint64(sizeof head) ||
+        (std::memcmp(head, "GIF87a", 6) != 0 && std::memcmp(head, "GIF89a", 6) != 0))
+        return std::nullopt;
+    const auto little = [&](int at) {
+        return int(static_cast<unsigned char>(head[at])) | int(static_cast<unsigned char>(head[at + 1])) << 8;
+    };
+    if (little(6) == 0 || little(8) == 0)
+        return std::nullopt; // no screen: the frames' own sizes tell
+    return QSize(little(6), little(8));
+}
+
 } // namespace
 
 bool cutShort(QIODevice& device)
@@ -178,11 +196,14 @@ bool cutShort(QIODevice& device)
     return cut;
 }
 
+
 std::optional<QSize> headerSize(QIODevice& device)
 {
     std::optional<QSize> size;
     if (device.seek(0))
         size = pngSize(device);
+    if (!size && device.seek(0))
+        size = gifScreen(device);
     if (!size && device.seek(0))
         size = jpegSize(device);
     device.seek(0);
@@ -190,31 +211,44 @@ std::optional<QSize> headerSize(QIODevice& device)
 }
 
 namespace {
-DecoderWarnings* g_listening = nullptr;
-}
+// Each thread's own listener (pictures are read on the window's thread and on
+// the one that reads custom emoji), and the handler, installed while any
+// listens, with the one it passes messages on to.
+thread_local DecoderWarnings* t_listening = nullptr;
+std::mutex g_installing;
+int g_listeners = 0;
+std::atomic<QtMessageHandler> g_previous{nullptr};
+} // namespace
 
-DecoderWarnings::DecoderWarnings() : m_previous(qInstallMessageHandler(&DecoderWarnings::handle))
+DecoderWarnings::DecoderWarnings()
 {
-    g_listening = this;
+    {
+        const std::lock_guard lock(g_installing);
+        if (g_listeners++ == 0)
+            g_previous = qInstallMessageHandler(&DecoderWarnings::handle);
+    }
+    t_listening = this;
 }
 
 DecoderWarnings::~DecoderWarnings()
 {
-    g_listening = nullptr;
-    qInstallMessageHandler(m_previous);
+    t_listening = nullptr;
+    const std::lock_guard lock(g_installing);
+    if (--g_listeners == 0)
+        qInstallMessageHandler(g_previous.load());
 }
 
 void DecoderWarnings::handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    DecoderWarnings* self = g_listening;
+    DecoderWarnings* self = t_listening;
     // libjpeg warns only of corrupt data it got past (a file cut short,
     // bytes lost between markers, a bad Huffman code), and Qt passes that on
     // under its JPEG category. Other decoders' warnings tell of harmless
     // things (an odd colour profile) or come with a failed read anyway.
     if (self && type == QtWarningMsg && context.category && std::strcmp(context.category, "qt.gui.imageio.jpeg") == 0)
         ++self->m_count;
-    if (self && self->m_previous)
-        self->m_previous(type, context, message);
+    if (const QtMessageHandler previous = g_previous)
+        previous(type, context, message);
     else
         std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }

@@ -7,7 +7,8 @@
 
 namespace tavolin {
 
-// The size a PNG's header chunk or a JPEG's frame header gives (for a JPEG,
+// The size a PNG's header chunk, a GIF's logical screen (which every frame
+// is drawn on) or a JPEG's frame header gives (for a JPEG,
 // read past the markers before it, seeking over each segment), without
 // decoding anything: for files whose size Qt's reader will not tell, such as
 // a JPEG claiming more than 65,500 pixels a side, or a PNG cut off after its
@@ -23,8 +24,8 @@ bool cutShort(QIODevice& device);
 
 // Counts the warnings Qt's JPEG decoder gives while it lives (they tell of
 // damaged data it filled in, such as a file that ends early), passing every
-// message on to the handler that was installed before. One at a time, on the
-// thread that reads pictures.
+// message on to the handler that was installed before. Each counts the
+// warnings of its own thread only; one at a time on each thread.
 class DecoderWarnings {
 public:
     DecoderWarnings();
@@ -37,7 +38,6 @@ public:
 private:
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message);
 
-    QtMessageHandler m_previous = nullptr;
     int m_count = 0;
 };
 

@@ -80,6 +80,22 @@ Failure mosaicTooLarge(QSize size)
                                     std::to_string(size.height()) + ")"};
 }
 
+Failure pictureTooLargeFor(QSize size, int maxSide)
+{
+    return {kErrInvalidPicture, "Picture is larger than " + std::to_string(maxSide) + " by " + std::to_string(maxSide) +
+                                    " pixels (" + std::to_string(size.width()) + " by " +
+                                    std::to_string(size.height()) + "), far more than an emoji needs"};
+}
+
+void preparePictureReading()
+{
+    // Qt's own allocation limit (128 MB) would refuse pictures well under
+    // the limit stated here; 8 bytes a pixel covers 16-bit pictures too.
+    constexpr int kAllocationMB = int(kMaxMosaicPixels * 8 / (1024 * 1024)) + 1;
+    if (QImageReader::allocationLimit() < kAllocationMB)
+        QImageReader::setAllocationLimit(kAllocationMB);
+}
+
 Failure pictureFileTooLarge()
 {
     return {kErrInvalidPicture, "Picture file is larger than " + std::to_string(kMaxPictureBytes / (1024 * 1024)) +
@@ -94,16 +110,38 @@ Failure damagedPicture()
 namespace {
 
 
-// Reads the picture `device` holds, from its start, for a mosaic.
-Result<MosaicPicture> readPicture(QIODevice& device)
+// The size of the picture `device` holds, as its header says (a GIF's
+// logical screen, which its decoder draws on, before its frame's), without
+// decoding it; nothing when no header tells it. Leaves the device at its start.
+std::optional<QSize> sizeByHeader(QIODevice& device)
+{
+    if (std::optional<QSize> header = headerSize(device))
+        return header;
+    std::optional<QSize> size;
+    {
+        QImageReader probe(&device);
+        if (probe.size().isValid())
+            size = probe.size();
+    }
+    device.seek(0);
+    return size;
+}
+
+// Reads the picture `device` holds, from its start, for a mosaic; with
+// `maxSide`, one wider or taller than that by its header is refused unread.
+Result<MosaicPicture> readPicture(QIODevice& device, int maxSide = 0)
 {
     if (device.size() > kMaxPictureBytes)
         return pictureFileTooLarge();
-    // Qt's own allocation limit (128 MB) would refuse pictures well under
-    // the limit stated here; 8 bytes a pixel covers 16-bit pictures too.
-    constexpr int kAllocationMB = int(kMaxMosaicPixels * 8 / (1024 * 1024)) + 1;
-    if (QImageReader::allocationLimit() < kAllocationMB)
-        QImageReader::setAllocationLimit(kAllocationMB);
+    if (maxSide > 0) {
+        const std::optional<QSize> side = sizeByHeader(device);
+        if (!side)
+            return Failure{kErrInvalidPicture,
+                           std::string(errorDescription(kErrInvalidPicture)) + ": its size is not in its header"};
+        if (side->width() > maxSide || side->height() > maxSide)
+            return pictureTooLargeFor(*side, maxSide);
+    }
+    preparePictureReading();
     QImageReader reader(&device);
     reader.setAutoTransform(true);
     QSize size = reader.size();
@@ -119,6 +157,8 @@ Result<MosaicPicture> readPicture(QIODevice& device)
     }
     if (size.isValid() && qint64(size.width()) * size.height() > kMaxMosaicPixels)
         return mosaicTooLarge(size);
+    if (maxSide > 0 && size.isValid() && (size.width() > maxSide || size.height() > maxSide))
+        return pictureTooLargeFor(size, maxSide);
     // A JPEG decodes at an eighth, a quarter or half its size at a fraction
     // of the cost; a mosaic needs only a few pixels a cell.
     int scale = 1;
@@ -166,25 +206,25 @@ Result<MosaicPicture> readPicture(QIODevice& device)
 
 } // namespace
 
-Result<MosaicPicture> readMosaicImage(const QString& path)
+Result<MosaicPicture> readMosaicImage(const QString& path, int maxSide)
 {
-    return readMosaicFile(QFile::encodeName(path).toStdString());
+    return readMosaicFile(QFile::encodeName(path).toStdString(), maxSide);
 }
 
-Result<MosaicPicture> readMosaicFile(const std::string& path)
+Result<MosaicPicture> readMosaicFile(const std::string& path, int maxSide)
 {
     QFile file;
     if (const Status opened = openPictureFile(path, file); failed(opened))
         return failureOf(opened);
-    return readPicture(file);
+    return readPicture(file, maxSide);
 }
 
-Result<MosaicPicture> readMosaicImage(const QByteArray& bytes)
+Result<MosaicPicture> readMosaicImage(const QByteArray& bytes, int maxSide)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    return readPicture(buffer);
+    return readPicture(buffer, maxSide);
 }
 
 } // namespace tavolin

@@ -50,11 +50,20 @@ Failure damagedPicture();
 // Reads the image at `path` for a mosaic: the image, or the failure (not a
 // regular file, which is refused without waiting on it; over
 // kMaxPictureBytes; no image Qt can read; over 100 megapixels, as its header
-// says, before anything is decoded).
-Result<MosaicPicture> readMosaicImage(const QString& path);
+// says, before anything is decoded). With `maxSide`, a picture wider or
+// taller than that (a GIF's logical screen too), or one whose header tells
+// no size, is refused before anything is decoded (pictureTooLargeFor).
+Result<MosaicPicture> readMosaicImage(const QString& path, int maxSide = 0);
 // The same for a file named by its bytes, whatever their encoding.
-Result<MosaicPicture> readMosaicFile(const std::string& path);
+Result<MosaicPicture> readMosaicFile(const std::string& path, int maxSide = 0);
 // The same for the encoded picture in `bytes` (a picture on the clipboard).
-Result<MosaicPicture> readMosaicImage(const QByteArray& bytes);
+Result<MosaicPicture> readMosaicImage(const QByteArray& bytes, int maxSide = 0);
+// Readies Qt's picture readers for the pictures read here (raises their
+// allocation limit); the readers below call it, and a thread that starts
+// others reading pictures calls it first, so that none of them changes it
+// while another reads.
+void preparePictureReading();
+// The failure for a picture of `size` over `maxSide` a side.
+Failure pictureTooLargeFor(QSize size, int maxSide);
 
 } // namespace tavolin

@@ -174,11 +174,13 @@ bool Session::load(const FileSource& from)
     return done(loadGridFile(m_editor, file.path()), literals::kLoadFile);
 }
 
-bool Session::save(const OutputTarget& to)
+bool Session::save(const OutputTarget& to, GridFileType type)
 {
     if (!to.commandLine)
-        return done(saveGridFile(m_editor, to.path), literals::kSaveFile);
-    return write(to, writeGridFile(m_editor.state()), literals::kSaveFile);
+        return done(saveGridFile(m_editor, to.path, type), literals::kSaveFile);
+    if (const Status status = unsavableCell(m_editor.state(), type); failed(status))
+        return done(status, literals::kSaveFile);
+    return write(to, writeGridFile(m_editor.state(), type), literals::kSaveFile);
 }
 
 std::optional<Printed> Session::print(const PrintChoices& choices)

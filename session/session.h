@@ -11,6 +11,7 @@
 #include "editor/editor.h"
 #include "editor/history.h"
 #include "editor/palette.h"
+#include "gridfile/grid_format.h"
 #include "mosaic/mosaic.h"
 #include "picture/emoji_pictures.h"
 #include "picture/mosaic_maker.h"
@@ -133,8 +134,8 @@ public:
     // Loads the grid file `from` (LoadFile); standard input is copied up to
     // one byte over the grid files' limit, which the reader then refuses.
     bool load(const FileSource& from);
-    // Saves the grid to `to` (SaveFile).
-    bool save(const OutputTarget& to);
+    // Saves the grid to `to` as `type` (SaveFile).
+    bool save(const OutputTarget& to, GridFileType type = GridFileType::Brennick);
     // The text of the grid as `choices` ask; a part past the last is shown
     // as the failure of Print.
     std::optional<Printed> print(const PrintChoices& choices);

@@ -138,6 +138,7 @@ protected:
     bool openWindow(FileDialogBackend* dialogs = nullptr, bool active = true)
     {
         warnings.texts.clear();
+        warnings.informed.clear();
         w = std::make_unique<frmMAIN>(realPalette(), &warnings, dialogs);
         if (active)
             return showActive(w.get());

@@ -36,10 +36,11 @@ BELOW = {
 }
 # The rooms of ui/ and the rooms each uses today. The window (the form and
 # its commands) puts the others together; state/ (settings, the kept grid)
-# and files/ (grid-file commands, dropped files) are used from beside.
+# and files/ (grid-file commands, dropped files) are used from beside, and
+# files/ keeps its choices (the Save dialog's file type) in state/.
 UI_ROOMS = {
     "state": set(),
-    "files": set(),
+    "files": {"state"},
     "chat": {"state", "window"},
     "emoji": {"state", "chat", "window"},
     "mosaic": {"state", "files", "emoji", "window"},

@@ -120,7 +120,8 @@ photo.save("blue-photo.png")
 status, out, err = run("--mosaic", "blue-photo.png", "--palette", "custom", "-o", "blue.tvl")
 check("mosaic of custom emoji", status == 0 and open("blue.tvl", "rb").read() == b"0\r\n" + b":blue:\r\n" * 120,
       err)
-check("skipped file told", err.startswith("tavolin: Added 1 custom emoji from custom. 1 file was skipped"), err)
+check("skipped file told by name", err.startswith("tavolin: Added 1 custom emoji from custom. Skipped Blue.png: names "
+                                                  "may hold only a to z, 0 to 9, _, - and +"), err)
 # --render draws the folder's pictures for its codes; without it, the code's text.
 status, out, err = run("--render", "blue.tvl", "--palette", "custom", "-o", "blue-render.png")
 check("render with custom emoji", status == 0 and Image.open("blue-render.png").convert("RGB").getpixel((11, 11))

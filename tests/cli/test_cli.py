@@ -352,8 +352,11 @@ cases = [
                    ["--brightness", "101"], ["--brightness", "1.5"], ["--contrast", "-101"],
                    ["--contrast", "x"], ["--background", "grey"], ["--background", "#12345"],
                    ["--background", "#12345G"])],
+    # A mosaic fills every cell: with its blank cells kept it is the same file.
+    ("mosaic with blank cells kept", ["--mosaic", "picture.png", "--keep-blanks", "-o", "-"], None, 0, b"",
+     expected("mosaic12.tvl"), {}),
     *[(f"{option} without mosaic", ["--print", "fifty_codes.tvl", option, *value], None, 2, USAGE, b"", {})
-      for option, value in (("--prefer-solid", []), ("--without", ["flags"]), ("--crop", ["0,0,5,5"]),
+      for option, value in (("--prefer-solid", []), ("--keep-blanks", []), ("--without", ["flags"]), ("--crop", ["0,0,5,5"]),
                             ("--brightness", ["5"]), ("--contrast", ["5"]), ("--background", ["dark"]))],
     ("prefer-solid given twice", ["--mosaic", "photo.png", "--prefer-solid", "--prefer-solid", "-o", "x.tvl"], None,
      2, USAGE, b"", {}),
@@ -624,7 +627,7 @@ check("--size belongs to --mosaic", run.returncode == 2, run.returncode)
 # The help names every option the manual page documents.
 help_run = subprocess.run([app, "--help"], env=env, capture_output=True, timeout=60)
 for option in ("--mosaic", "-o, --output", "--columns", "--size", "--diffuse", "--palette", "--prefer-solid", "--without",
-               "--crop", "--brightness", "--contrast", "--background", "--render", "--scale", "--print", "--emoji",
+               "--crop", "--brightness", "--contrast", "--background", "--keep-blanks", "--render", "--scale", "--print", "--emoji",
                "--help", "--version", "Exit status:"):
     if help_run.returncode != 0 or option.encode() not in help_run.stdout or help_run.stderr:
         failures.append(f"--help lacks {option}")

@@ -4,6 +4,7 @@
 #include "dialogs/cdlg.h"
 #include "dialogs/qt_file_dialog.h"
 #include "ui/files/file_commands.h"
+#include "ui/state/settings.h"
 #include "ui/window/frmmain.h"
 #include "ui/window/picture_box.h"
 
@@ -209,6 +210,7 @@ private slots:
 
     void commandsAskAsTheyShould()
     {
+        keepSetting(QString::fromLatin1(kSaveTypeSetting), QStringLiteral("brennick"));
         ScriptedDialogs s; // cancels
         LoadCommand(w->session(), s, w.get());
         SaveCommand(w->session(), s, w.get());
@@ -217,8 +219,10 @@ private slots:
         const FileDialogRequest& save = s.requests[1];
         QCOMPARE(uint(open.flags), 0x1000u);
         QCOMPARE(uint(save.flags), 0x6u);
+        // At the designed sizes Save offers the blank-keeping file type too.
+        QVERIFY(open.filter == CDLG::platformFilter(kSystemList));
+        QVERIFY(save.filter == CDLG::platformFilter(kDesignedSaveFilter));
         for (const FileDialogRequest& r : s.requests) {
-            QVERIFY(r.filter == CDLG::platformFilter(kSystemList));
             QCOMPARE(r.filterIndex, 1);
             QCOMPARE(QString::fromStdString(r.initDir), QDir::toNativeSeparators(QDir::currentPath()));
             QVERIFY(r.defaultExt == "tvl");
@@ -480,6 +484,74 @@ private slots:
             QVERIFY(asked);
             QCOMPARE(fileBytes(path("old.tvl")), yes ? freshGridBytes() : QByteArray("old"));
         }
+    }
+
+    // The Save dialog's two file types at the designed sizes, chosen in Qt's
+    // own dialog: the Brennick form as ever, or blank cells kept, which then
+    // stays the type the dialog starts with; a grid with a "0" or "1" cell
+    // starts with blank cells kept; at another size there is one type.
+    void saveOffersTheFileTypeThatKeepsBlanks()
+    {
+        keepSetting(QString::fromLatin1(kSaveTypeSetting), QStringLiteral("brennick"));
+        const QString kept = QStringLiteral("Tavolin grid, blank cells kept (*.tvl)");
+        // Saves through the dialog, choosing `type` (or leaving it as it
+        // started); the file type it started with.
+        auto saveAs = [&](const QString& name, const QString& type) -> QString {
+            QString started;
+            test::whenModal([&](QWidget* m) {
+                QFileDialog* d = fileDialog(m);
+                started = d->selectedNameFilter();
+                if (!type.isEmpty()) {
+                    auto* types = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+                    QVERIFY(types);
+                    const int at = types->findText(type);
+                    QVERIFY(at >= 0);
+                    types->setCurrentIndex(at);
+                    emit types->activated(at);
+                }
+                typeAndAccept(m, name);
+            });
+            QTest::mouseClick(w->cmdSAVE, Qt::LeftButton);
+            return QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }) ? started : QString();
+        };
+        w->editor().choosePaletteEntry(40); // ":D"
+        w->editor().paintCell(0);
+        QByteArray blanksKept = "0\r\n:D\r\n";
+        for (int i = 1; i < 120; ++i)
+            blanksKept += "\r\n";
+
+        QCOMPARE(saveAs("brennick", {}), QStringLiteral("Brennick Files (*.tvl)"));
+        QCOMPARE(fileBytes(path("brennick.tvl")), "0\r\n:D\r\n" + freshGridBytes().mid(7));
+        QCOMPARE(saveAs("kept", kept), QStringLiteral("Brennick Files (*.tvl)"));
+        QCOMPARE(fileBytes(path("kept.tvl")), blanksKept);
+        // The choice is kept for later saves and sessions.
+        QCOMPARE(setting(QString::fromLatin1(kSaveTypeSetting), {}).toString(), QStringLiteral("blanks-kept"));
+        closeWindow();
+        QVERIFY(openWindow(&qtDialogs, false));
+        w->editor().choosePaletteEntry(40);
+        w->editor().paintCell(0);
+        QCOMPARE(saveAs("again", {}), kept);
+        QCOMPARE(fileBytes(path("again.tvl")), blanksKept);
+
+        // A "1" the Brennick form cannot hold: blank cells kept to start,
+        // even after the Brennick form was chosen, and the file loads back.
+        QCOMPARE(saveAs("brennick-again", QStringLiteral("Brennick Files (*.tvl)")), kept);
+        w->editor().setCurrentCode("1");
+        w->editor().paintCell(5);
+        QCOMPARE(saveAs("one", {}), kept);
+        const std::string withOne = w->editor().outputText();
+        w->editor().clearAll();
+        w->loadFile(path("one.tvl"));
+        QCOMPARE(w->editor().cell(5).code, std::string("1"));
+        QCOMPARE(w->editor().cell(1).code, std::string());
+        QCOMPARE(w->editor().outputText(), withOne);
+
+        // 30 by 30: the one file type, blanks as empty lines.
+        ScriptedDialogs s;
+        w->editor().setGridSize({30, 30});
+        SaveCommand(w->session(), s, w.get());
+        QVERIFY(s.requests.at(0).filter == CDLG::platformFilter(kSystemList));
+        QVERIFY(warnings.texts.empty());
     }
 
     void cancelledSaveWritesNothing()

@@ -97,7 +97,7 @@ TEST_P(Fill, PaintsTheConnectedCellsOfTheSameCode)
     const FillCase& c = GetParam();
     draw(editor, c.columns, c.before);
     editor.setCurrentCode("o");
-    fillRegion(editor, at(c.column, c.row, c.columns), false);
+    fillRegion(editor, at(c.column, c.row, c.columns), Symmetry::Off);
     EXPECT_EQ(artOf(editor), full(c.columns, c.after, c.rest));
 }
 
@@ -149,8 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Drawing, FillFromACellOutsideTheGridPaintsNothing)
 {
     const std::string text = editor.outputText();
-    fillRegion(editor, -1, true);
-    fillRegion(editor, kCellCount, false);
+    fillRegion(editor, -1, Symmetry::LeftRight);
+    fillRegion(editor, kCellCount, Symmetry::Off);
     EXPECT_EQ(artOf(editor), full(12, {}));
     EXPECT_EQ(editor.outputText(), text);
 }
@@ -216,16 +216,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Drawing, MirrorPaintsAcrossTheVerticalCentreLine)
 {
     // 12 columns: column 2 mirrors onto column 9, and no column onto itself.
-    paintLine(editor, at(0, 0, 12), at(2, 0, 12), true);
-    paintLine(editor, at(5, 1, 12), at(5, 1, 12), true);
+    paintLine(editor, at(0, 0, 12), at(2, 0, 12), Symmetry::LeftRight);
+    paintLine(editor, at(5, 1, 12), at(5, 1, 12), Symmetry::LeftRight);
     EXPECT_EQ(artOf(editor), full(12, {"ooo......ooo", ".....oo....."}));
 
     // 15 columns: the middle column (7) is its own mirror.
     editor.clearAll();
     draw(editor, 15, {});
     editor.setCurrentCode("o");
-    paintLine(editor, at(7, 0, 15), at(7, 1, 15), true);
-    paintRectangle(editor, at(0, 3, 15), at(1, 4, 15), true);
+    paintLine(editor, at(7, 0, 15), at(7, 1, 15), Symmetry::LeftRight);
+    paintRectangle(editor, at(0, 3, 15), at(1, 4, 15), Symmetry::LeftRight);
     EXPECT_EQ(artOf(editor), full(15, {".......o", ".......o", "", "oo...........oo", "oo...........oo"}));
     EXPECT_EQ(mirrorCell(at(7, 5, 15), sized(15)), at(7, 5, 15));
     EXPECT_EQ(mirrorCell(at(0, 5, 15), sized(15)), at(14, 5, 15));
@@ -238,7 +238,7 @@ TEST_F(Drawing, MirroredFillPaintsTheMirrorImageOfTheRegion)
     // around the mirror cell is not what is filled.
     draw(editor, 12, {"..x.......y.", "xxx........."});
     editor.setCurrentCode("o");
-    fillRegion(editor, 0, true);
+    fillRegion(editor, 0, Symmetry::LeftRight);
     EXPECT_EQ(artOf(editor), full(12, {"oox.......oo", "xxx........."}));
 }
 
@@ -336,9 +336,9 @@ TEST_F(Drawing, EachToolIsOneEditWithOneTextRebuild)
     draw(editor, 12, {"x"});
     editor.setCurrentCode("o");
     const std::vector<std::pair<const char*, std::function<void()>>> tools = {
-        {"fill region", [&] { fillRegion(editor, 5, true); }},
-        {"line", [&] { paintLine(editor, 0, 119, true, "line"); }},
-        {"rectangle", [&] { paintRectangle(editor, 13, 58, true); }},
+        {"fill region", [&] { fillRegion(editor, 5, Symmetry::LeftRight); }},
+        {"line", [&] { paintLine(editor, 0, 119, Symmetry::LeftRight, "line"); }},
+        {"rectangle", [&] { paintRectangle(editor, 13, 58, Symmetry::LeftRight); }},
         {"Flip top to bottom", [&] { rearrange(editor, Rearrangement::FlipTopBottom); }},
         {"Shift right", [&] { rearrange(editor, Rearrangement::ShiftRight); }},
     };

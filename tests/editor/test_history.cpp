@@ -73,9 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
                       EditCase{"Load", [](Editor& e) { e.applyGridFile({"(L)", "(K)"}, 1); }},
                       EditCase{"Paste",
                                [](Editor& e) { e.pasteCodes(codesFromText(":D:D\r\n(Y)", kDesignedSize, e.palette())); }},
-                      EditCase{"FillRegion", [](Editor& e) { fillRegion(e, 30, true); }},
-                      EditCase{"Line", [](Editor& e) { paintLine(e, 0, 119, true, "line"); }},
-                      EditCase{"Rectangle", [](Editor& e) { paintRectangle(e, 13, 58, false); }},
+                      EditCase{"FillRegion", [](Editor& e) { fillRegion(e, 30, Symmetry::LeftRight); }},
+                      EditCase{"Line", [](Editor& e) { paintLine(e, 0, 119, Symmetry::LeftRight, "line"); }},
+                      EditCase{"Rectangle", [](Editor& e) { paintRectangle(e, 13, 58, Symmetry::Off); }},
                       EditCase{"Flip", [](Editor& e) { rearrange(e, Rearrangement::FlipLeftRight); }},
                       EditCase{"Shift", [](Editor& e) { rearrange(e, Rearrangement::ShiftDown); }}),
     [](const auto& info) { return std::string(info.param.name); });

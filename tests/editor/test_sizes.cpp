@@ -80,35 +80,35 @@ TEST_P(AnySize, EveryCommandAndItsUndo)
     EXPECT_EQ(countCode(editor, "a"), 1);
     EXPECT_EQ(editor.outputText().substr(0, 1), "a");
     editor.setCurrentCode("b");
-    paintLine(editor, 0, last, false, "line");
+    paintLine(editor, 0, last, Symmetry::Off, "line");
     EXPECT_EQ(countCode(editor, "b"), std::max(size.columns, size.rows));
     EXPECT_EQ(editor.cell(last).code, "b");
     expectTextOfCells();
     editor.clearAll();
     editor.setCurrentCode("c");
-    paintRectangle(editor, 0, last, false);
+    paintRectangle(editor, 0, last, Symmetry::Off);
     const int outline = size.columns <= 2 || size.rows <= 2 ? n : 2 * (size.columns + size.rows) - 4;
     EXPECT_EQ(countCode(editor, "c"), outline);
     expectTextOfCells();
     // The outline's inside is one blank region (none at a side of 1 or 2).
     editor.setCurrentCode("d");
     if (n > outline)
-        fillRegion(editor, size.columns + 1, false);
+        fillRegion(editor, size.columns + 1, Symmetry::Off);
     EXPECT_EQ(countCode(editor, "d"), n - outline);
     EXPECT_EQ(countCode(editor, ""), 0);
     // The whole grid as one region.
     editor.setCurrentCode("c");
-    fillRegion(editor, 0, false);
+    fillRegion(editor, 0, Symmetry::Off);
     EXPECT_EQ(countCode(editor, "c"), outline);
     editor.clearAll();
-    fillRegion(editor, last, false);
+    fillRegion(editor, last, Symmetry::Off);
     EXPECT_EQ(countCode(editor, "c"), n);
     expectTextOfCells();
 
     // Mirror painting: the cell across the vertical centre line.
     editor.clearAll();
     editor.setCurrentCode("m");
-    paintLine(editor, 0, 0, true);
+    paintLine(editor, 0, 0, Symmetry::LeftRight);
     EXPECT_EQ(editor.cell(size.columns - 1).code, "m");
     EXPECT_EQ(mirrorCell(last, size), last - (size.columns - 1));
 
@@ -370,7 +370,7 @@ TEST(GridSizes, TextChangedInPlaceAndPutBack)
         for (int k = 0; k < 40; ++k) {
             f.editor.setCurrentCode(codes[k % 5]);
             f.editor.paintCell((k * 37) % n);
-            paintLine(f.editor, (k * 11) % n, (k * 11 + size.columns - 1) % n, k % 2 == 0);
+            paintLine(f.editor, (k * 11) % n, (k * 11 + size.columns - 1) % n, k % 2 == 0 ? Symmetry::LeftRight : Symmetry::Off);
         }
         EXPECT_EQ(f.editor.outputText(), buildOutputText(f.editor.cells(), size));
         const std::string text = f.editor.outputText();

@@ -29,6 +29,9 @@ struct RecordingWarnings : WarningBox {
     {
         texts.push_back(warningText(number, literal, description));
     }
+    // What was told as information, apart from the warnings.
+    std::vector<std::string> informed;
+    void inform(std::string_view text) override { informed.emplace_back(text); }
 };
 
 // A palette, warnings and an editor, as the window sets them up.

@@ -231,6 +231,42 @@ TEST(EmojiNames, LocaleAndFiles)
                                         "/c/annotations/de.xml", "/c/annotationsDerived/de.xml"}));
     for (const char* none : {"en", "en_GB", "", "de/../x", "_de", "de__CH"})
         EXPECT_TRUE(annotationFiles("/c", none).empty()) << none;
+    // The script a locale's modifier or territory gives, and the files it
+    // reads: never those of the language's usual script when it is another.
+    struct Scripted {
+        const char* lang;
+        const char* locale;
+        std::vector<std::string> files; // the annotations/ ones, in order
+        const char* emoji;              // and the name it then has
+        const char* name;
+    };
+    for (const Scripted& c : {
+             Scripted{"zh_TW.UTF-8", "zh_Hant_TW", {"zh_Hant_TW", "zh_Hant"}, "🐉", "龍"},
+             Scripted{"zh_HK.UTF-8", "zh_Hant_HK", {"zh_Hant_HK", "zh_Hant"}, "🐉", "龍"},
+             Scripted{"zh_CN.UTF-8", "zh_CN", {"zh_CN", "zh"}, "🐉", "龙"},
+             Scripted{"zh_SG.UTF-8", "zh_SG", {"zh_SG", "zh"}, "🐉", "龙"},
+             Scripted{"sr_RS.UTF-8@latin", "sr_Latn_RS", {"sr_Latn_RS", "sr_Latn"}, "🦄", "lice jednoroga"},
+             Scripted{"sr_RS.UTF-8", "sr_RS", {"sr_RS", "sr"}, "🦄", "лице једнорога"},
+             Scripted{"sr_BA@latin", "sr_Latn_BA", {"sr_Latn_BA", "sr_Latn"}, nullptr, nullptr},
+             Scripted{"sr_Cyrl_BA", "sr_Cyrl_BA", {"sr_Cyrl_BA", "sr_Cyrl", "sr"}, nullptr, nullptr},
+             Scripted{"pa_PK.UTF-8", "pa_Arab_PK", {"pa_Arab_PK", "pa_Arab"}, nullptr, nullptr},
+             Scripted{"uz_UZ.UTF-8@cyrillic", "uz_Cyrl_UZ", {"uz_Cyrl_UZ", "uz_Cyrl"}, nullptr, nullptr},
+             Scripted{"ca_ES.UTF-8@valencia", "ca_ES", {"ca_ES", "ca"}, nullptr, nullptr},
+             Scripted{"de_DE@euro", "de_DE", {"de_DE", "de"}, nullptr, nullptr},
+         }) {
+        unsetenv("LC_ALL");
+        unsetenv("LC_MESSAGES");
+        setenv("LANG", c.lang, 1);
+        EXPECT_EQ(messageLocale(), c.locale) << c.lang;
+        std::vector<std::string> files;
+        for (const std::string& f : annotationFiles("/c", c.locale))
+            if (f.starts_with("/c/annotations/"))
+                files.push_back(f.substr(15, f.size() - 19));
+        EXPECT_EQ(files, c.files) << c.lang;
+        if (c.emoji) {
+            EXPECT_EQ(readEmojiNames(defaultCldrFolder(), c.locale).name(findEmoji(c.emoji)), c.name) << c.lang;
+        }
+    }
     // A language without files, or a folder without any, has no names.
     EXPECT_EQ(readEmojiNames(defaultCldrFolder(), "xx").namedCount(), 0);
     EXPECT_EQ(readEmojiNames("/nonexistent", "de").namedCount(), 0);

@@ -46,10 +46,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (tavolin::failed(read))
         std::abort();
     const tavolin::CustomFolder& found = std::get<tavolin::CustomFolder>(read);
-    if (int(found.emoji.size()) + found.skipped + found.unreadable != files || found.tooMany)
+    if (int(found.emoji.size()) + found.skipped + found.unreadable != files || found.tooMany ||
+        size_t(found.skipped) != found.badNames.size() + found.takenNames.size())
+        std::abort();
+    // What is told names every file skipped.
+    const std::string told = tavolin::describeCustomFolder(found, dir.path());
+    if (found.skipped > 0 && told.find(found.badNames.empty() ? found.takenNames.front() : found.badNames.front()) ==
+                                 std::string::npos)
         std::abort();
     for (const tavolin::CustomEmoji& e : found.emoji) {
-        if (!tavolin::isCustomEmojiCode(e.code) || e.picture.size() != QSize(tavolin::kEmojiPictureSide, tavolin::kEmojiPictureSide) ||
+        if (!tavolin::isCustomEmojiCode(e.code) || tavolin::customEmojiCode(e.file) != e.code || e.picture.size() != QSize(tavolin::kEmojiPictureSide, tavolin::kEmojiPictureSide) ||
             e.picture2x.width() != 2 * tavolin::kEmojiPictureSide)
             std::abort();
     }

@@ -20,6 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const GridCell& c : editor.cells())
         if (!isAllowedCode(c.code))
             std::abort();
+    // Blank cells kept, every grid saves, and reads back as it is.
+    if (failed(unsavableCell(editor.state(), GridFileType::BlanksKept)))
+        std::abort();
+    auto kept = readGridFile(writeGridFile(editor.state(), GridFileType::BlanksKept));
+    const auto* keptContent = std::get_if<GridFileContent>(&kept);
+    if (!keptContent || keptContent->codes != test::savedCodes(editor.state(), GridFileType::BlanksKept) ||
+        keptContent->size.value_or(GridLayout::sizeFor(keptContent->sizeMode.value_or(0))) != editor.gridSize())
+        std::abort();
     if (failed(unsavableCell(editor.state()))) {
         if (!test::holdsSizeLineCode(editor.state()))
             std::abort(); // refused for another reason than the one it may have

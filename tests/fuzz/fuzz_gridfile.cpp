@@ -22,19 +22,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             editor.applyGridFile(content->codes, *content->size);
         else
             editor.applyGridFile(content->codes, content->sizeMode.value_or(0));
-        // What was read must write back and read again to the same grid.
+        // What was read must write back and read again to the same grid: in
+        // either file type, blanks as ":)" only in the Brennick form at the
+        // designed sizes (which refuses a "0" or "1" cell there).
         const tavolin::GridState& grid = editor.state();
-        if (failed(tavolin::unsavableCell(grid)))
-            return 0; // a "0" or "1" cell at a designed size, which Save refuses
-        auto again = tavolin::readGridFile(tavolin::writeGridFile(grid));
-        auto* back = std::get_if<tavolin::GridFileContent>(&again);
-        if (!back || back->codes.size() != grid.cells.size())
-            std::abort();
-        if (back->size.value_or(tavolin::GridLayout::sizeFor(back->sizeMode.value_or(0))) != grid.size)
-            std::abort();
-        for (size_t i = 0; i < grid.cells.size(); ++i)
-            if (back->codes[i] != (grid.cells[i].code.empty() ? ":)" : grid.cells[i].code))
+        for (const auto type : {tavolin::GridFileType::Brennick, tavolin::GridFileType::BlanksKept}) {
+            const bool smiles = type == tavolin::GridFileType::Brennick && grid.designedSize();
+            if (failed(tavolin::unsavableCell(grid, type))) {
+                if (type == tavolin::GridFileType::BlanksKept)
+                    std::abort();
+                continue;
+            }
+            auto again = tavolin::readGridFile(tavolin::writeGridFile(grid, type));
+            auto* back = std::get_if<tavolin::GridFileContent>(&again);
+            if (!back || back->codes.size() != grid.cells.size())
                 std::abort();
+            if (back->size.value_or(tavolin::GridLayout::sizeFor(back->sizeMode.value_or(0))) != grid.size)
+                std::abort();
+            for (size_t i = 0; i < grid.cells.size(); ++i)
+                if (back->codes[i] != (grid.cells[i].code.empty() && smiles ? ":)" : grid.cells[i].code))
+                    std::abort();
+        }
     }
     return 0;
 }

@@ -1,4 +1,4 @@
-// Feeds any bytes to the reader of picture headers (the size of a PNG or a
+// Feeds any bytes to the reader of picture headers (the size of a PNG, a GIF's screen or a
 // JPEG, judged before decoding) and to the check of a GIF or BMP cut short:
 // they must never crash or hang, must leave the device at its start, and wherever Qt's own reader tells a size as well,
 // must tell the same one.

@@ -12,6 +12,7 @@ struct Pic : Image {};
 struct NoWarnings : WarningBox {
     using WarningBox::show;
     void show(int, std::string_view, std::string_view) override {}
+    void inform(std::string_view) override {}
 };
 
 inline const Palette& palette()

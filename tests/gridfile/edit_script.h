@@ -86,7 +86,7 @@ private:
             break;
         }
         case 11: { // the drawing tools, with cells outside the grid among their ends
-            const bool mirror = byte() & 1;
+            const Symmetry mirror = kSymmetries[byte() % std::size(kSymmetries)];
             switch (byte() % 4) {
             case 0: paintLine(m_editor, cellIndex(), cellIndex(), mirror); break;
             case 1: paintRectangle(m_editor, cellIndex(), cellIndex(), mirror); break;
@@ -114,12 +114,14 @@ inline bool holdsSizeLineCode(const GridState& grid)
     return false;
 }
 
-// The codes as a grid file brings them back: a blank cell as ":)".
-inline std::vector<std::string> savedCodes(const GridState& grid)
+// The codes as a grid file of `type` brings them back: in the Brennick form
+// at the designed sizes, a blank cell as ":)".
+inline std::vector<std::string> savedCodes(const GridState& grid, GridFileType type = GridFileType::Brennick)
 {
+    const bool smiles = type == GridFileType::Brennick && grid.designedSize();
     std::vector<std::string> codes;
     for (const GridCell& c : grid.cells)
-        codes.emplace_back(c.code.empty() ? kBlankCellCode : std::string_view(c.code));
+        codes.emplace_back(c.code.empty() && smiles ? kBlankCellCode : std::string_view(c.code));
     return codes;
 }
 

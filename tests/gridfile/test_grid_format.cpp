@@ -1,4 +1,5 @@
 #include "gridfile/grid_format.h"
+#include "editor/grid_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -183,11 +184,68 @@ TEST(WriteFormat, OtherSizesWriteTheirSize)
     g.cells.resize(6);
     g.cells[0].code = "0"; // a code like any other inside a sized file
     g.cells[5].code = "(Y)";
-    EXPECT_EQ(writeGridFile(g), "3x2\r\n0\r\n:)\r\n:)\r\n:)\r\n:)\r\n(Y)\r\n");
     EXPECT_FALSE(failed(unsavableCell(g)));
-    // At the designed sizes such a cell cannot be saved, as ever.
+    // At the designed sizes such a cell cannot be saved in the Brennick form.
     GridState designed;
     designed.cells[13].code = "1";
     ASSERT_TRUE(failed(unsavableCell(designed)));
     EXPECT_NE(failureOf(unsavableCell(designed)).description.find("row 2, column 2"), std::string::npos);
+    EXPECT_FALSE(failed(unsavableCell(designed, GridFileType::BlanksKept)));
+}
+
+// What each file type writes, and that it reads back as the grid it was.
+TEST(WriteFormat, BlankCellsAndSizeLinesByFileType)
+{
+    auto grid = [](GridSize size, std::vector<std::pair<int, std::string>> codes) {
+        GridState g;
+        g.size = size;
+        g.cells.resize(static_cast<size_t>(size.cellCount()));
+        for (const auto& [i, code] : codes)
+            g.cells[static_cast<size_t>(i)].code = code;
+        return g;
+    };
+    auto lines = [](std::initializer_list<std::pair<int, std::string>> runs) {
+        std::string s;
+        for (const auto& [n, line] : runs)
+            for (int k = 0; k < n; ++k)
+                s += line + "\r\n";
+        return s;
+    };
+    const struct {
+        const char* name;
+        GridState grid;
+        GridFileType type;
+        std::string bytes;
+        bool readsBackTheSame;
+    } cases[] = {
+        {"12x10 Brennick: blanks as smiles", grid(kDesignedSize, {{0, "(Y)"}}), GridFileType::Brennick,
+         lines({{1, "0"}, {1, "(Y)"}, {119, ":)"}}), false},
+        {"15x8 Brennick", grid(kWideSize, {{119, "(Y)"}}), GridFileType::Brennick,
+         lines({{1, "1"}, {119, ":)"}, {1, "(Y)"}}), false},
+        {"12x10 blanks kept", grid(kDesignedSize, {{0, "(Y)"}}), GridFileType::BlanksKept,
+         lines({{1, "0"}, {1, "(Y)"}, {119, ""}}), true},
+        {"15x8 blanks kept", grid(kWideSize, {{1, ":)"}}), GridFileType::BlanksKept,
+         lines({{1, "1"}, {1, ""}, {1, ":)"}, {118, ""}}), true},
+        {"15x8 blanks kept, a cell of 1", grid(kWideSize, {{2, "1"}, {3, "0"}}), GridFileType::BlanksKept,
+         lines({{1, "15x8"}, {2, ""}, {1, "1"}, {1, "0"}, {116, ""}}), true},
+        {"12x10 blanks kept, a cell of 0", grid(kDesignedSize, {{119, "0"}}), GridFileType::BlanksKept,
+         lines({{1, "12x10"}, {119, ""}, {1, "0"}}), true},
+        {"3x2 either type", grid({3, 2}, {{0, "0"}, {5, "(Y)"}}), GridFileType::Brennick,
+         lines({{1, "3x2"}, {1, "0"}, {4, ""}, {1, "(Y)"}}), true},
+        {"3x2 blanks kept", grid({3, 2}, {{0, "0"}, {5, "(Y)"}}), GridFileType::BlanksKept,
+         lines({{1, "3x2"}, {1, "0"}, {4, ""}, {1, "(Y)"}}), true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(writeGridFile(c.grid, c.type), c.bytes) << c.name;
+        const auto read = readGridFile(writeGridFile(c.grid, c.type));
+        ASSERT_TRUE(std::holds_alternative<GridFileContent>(read)) << c.name;
+        const GridFileContent& content = std::get<GridFileContent>(read);
+        std::vector<std::string> codes;
+        for (const GridCell& cell : c.grid.cells)
+            codes.push_back(cell.code);
+        EXPECT_EQ(content.codes == codes, c.readsBackTheSame) << c.name;
+        if (c.readsBackTheSame) {
+            EXPECT_EQ(content.size.value_or(GridLayout::sizeFor(content.sizeMode.value_or(0))), c.grid.size) << c.name;
+        }
+    }
 }

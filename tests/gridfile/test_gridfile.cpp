@@ -4,6 +4,7 @@
 #include "gridfile/grid_format.h"
 #include "gridfile/gridfile.h"
 #include "files/file_service.h"
+#include "files/system_calls.h"
 
 #include <gtest/gtest.h>
 
@@ -129,8 +130,8 @@ TEST_F(GridFiles, RoundTripOfEveryCodeInBothSizes)
     }
 }
 
-// Every other size saves as "CxR" and its codes, and loads back the same,
-// whatever size the grid had before.
+// Every other size saves as "CxR" and its codes, a blank cell as an empty
+// line, and loads back the same, whatever size the grid had before.
 TEST_F(GridFiles, RoundTripAtAnySize)
 {
     for (const GridSize size : {GridSize{1, 1}, GridSize{1, 100}, GridSize{100, 1}, GridSize{30, 30}, GridSize{100, 100}}) {
@@ -147,7 +148,7 @@ TEST_F(GridFiles, RoundTripAtAnySize)
 
         std::string expected = name + "\r\n0\r\n";
         for (int i = 1; i < last; ++i)
-            expected += ":)\r\n";
+            expected += "\r\n";
         if (last > 0)
             expected += "(Y)\r\n";
         EXPECT_EQ(readBytes(path), expected) << name;
@@ -158,11 +159,59 @@ TEST_F(GridFiles, RoundTripAtAnySize)
         EXPECT_EQ(other.editor.gridSize(), size) << name;
         EXPECT_EQ(other.editor.cell(0).code, "0");
         EXPECT_EQ(other.editor.cell(last).picture, last > 0 ? other.pictureOf(42) : nullptr);
+        if (last > 1) {
+            EXPECT_EQ(other.editor.cell(1).code, "") << name << ": a blank cell comes back blank";
+            EXPECT_EQ(other.editor.cell(1).picture, nullptr) << name;
+        }
         EXPECT_EQ(other.editor.outputText(), editor.outputText()) << name;
         EXPECT_EQ(other.editor.layout(), editor.layout()) << name;
         // And saved again, the same bytes.
         ASSERT_TRUE(SaveFile(other.editor, path, other.warnings));
         EXPECT_EQ(readBytes(path), expected) << name;
+    }
+    EXPECT_TRUE(warnings.texts.empty());
+
+    // A file of another size written with ":)" for its blanks, as such files
+    // were, loads as it always did: those cells are smiles.
+    const fs::path old = dir / "old.tvl";
+    writeBytes(old, "2x1\r\n:)\r\n\r\n");
+    ASSERT_TRUE(LoadFile(editor, old.string(), warnings));
+    EXPECT_EQ(editor.cell(0).code, ":)");
+    EXPECT_EQ(editor.cell(0).picture, pictureOf(34));
+    EXPECT_EQ(editor.cell(1).code, "");
+}
+
+// Saved as "blank cells kept", a grid of the designed sizes comes back as it
+// was: blanks blank (Fill blanks then fills them), "0" and "1" as codes.
+TEST_F(GridFiles, BlankCellsKeptRoundTrip)
+{
+    for (int mode : {0, 1}) {
+        for (const bool sizeLikeCode : {false, true}) {
+            editor.clearAll();
+            editor.SetGridSize(mode);
+            editor.choosePaletteEntry(42);
+            editor.paintCell(3);
+            if (sizeLikeCode) {
+                editor.setCurrentCode("1");
+                editor.paintCell(4);
+                editor.setCurrentCode("0");
+                editor.paintCell(119);
+            }
+            const std::string path = (dir / "kept.tvl").string();
+            ASSERT_TRUE(SaveFile(editor, path, warnings, GridFileType::BlanksKept));
+            EXPECT_EQ(readBytes(path).substr(0, 3), sizeLikeCode ? (mode ? "15x" : "12x") : (mode ? "1\r\n" : "0\r\n"));
+
+            test::EditorFixture other;
+            other.editor.SetGridSize(1 - mode);
+            ASSERT_TRUE(LoadFile(other.editor, path, other.warnings));
+            EXPECT_EQ(other.editor.gridSize(), editor.gridSize());
+            for (int i = 0; i < kCellCount; ++i)
+                EXPECT_EQ(other.editor.cell(i).code, editor.cell(i).code) << mode << sizeLikeCode << i;
+            EXPECT_EQ(other.editor.cell(0).code, "");
+            other.editor.choosePaletteEntry(40);
+            other.editor.fillBlanks();
+            EXPECT_EQ(other.editor.cell(0).code, ":D");
+        }
     }
     EXPECT_TRUE(warnings.texts.empty());
 }
@@ -194,7 +243,8 @@ TEST_F(GridFiles, CodeThatLooksLikeASizeLineIsNotSavedButReadAsOne)
     EXPECT_FALSE(SaveFile(editor, path.string(), warnings));
     ASSERT_EQ(warnings.texts.size(), 1u);
     EXPECT_EQ(warnings.texts[0],
-              saveWarning(5, "The code \"1\" in row 2, column 3 would load back as a size line; change that cell to save"));
+              saveWarning(5, "The code \"1\" in row 2, column 3 would load back as a size line; save as \"Tavolin "
+                             "grid, blank cells kept\" to keep it, or change that cell"));
     EXPECT_EQ(readBytes(path), "old");
     EXPECT_EQ(filesIn(dir), std::vector<std::string>{"one.tvl"});
 
@@ -686,6 +736,83 @@ TEST_F(GridFiles, ACopyThatCannotBeKeptIsToldAsSuch)
         EXPECT_EQ(readBytes(grid), "old\r\n");
     }
     ::setenv("HOME", home.c_str(), 1);
+    if (state.empty())
+        ::unsetenv("XDG_STATE_HOME");
+    else
+        ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+}
+
+namespace {
+
+// Whether `bytes` are valid UTF-8: no byte out of place, no sequence cut.
+bool validUtf8(const std::string& bytes)
+{
+    for (size_t i = 0; i < bytes.size();) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        const size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+        if (n == 0 || i + n > bytes.size())
+            return false;
+        for (size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80)
+                return false;
+        i += n;
+    }
+    return true;
+}
+
+std::vector<std::string>* g_created = nullptr;
+int (*g_open)(const char*, int, mode_t) = nullptr;
+
+// Records the name of every file the file service creates.
+int recordingOpen(const char* path, int flags, mode_t mode)
+{
+    if ((flags & O_CREAT) && g_created)
+        g_created->push_back(fs::path(path).filename().string());
+    return g_open(path, flags, mode);
+}
+
+} // namespace
+
+// A name at the length limit, in two- and three-byte characters, its cut
+// falling on every byte of a character: the temporary files of its save (the
+// hidden one beside it; with a hard link, the copy of its old bytes) are cut
+// at a character's boundary, valid UTF-8 and within the limit.
+TEST_F(GridFiles, TemporaryNamesCutAtTheLimitStayUtf8)
+{
+    compose();
+    const std::string state = std::getenv("XDG_STATE_HOME") ? std::getenv("XDG_STATE_HOME") : "";
+    ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
+    std::vector<std::string> created;
+    g_created = &created;
+    g_open = systemCalls.open;
+    systemCalls.open = recordingOpen;
+    for (const std::string character : {"\u00E9", "\u20AC"}) {
+        for (const std::string lead : {"", "a", "aa"}) {
+            for (const bool linked : {false, true}) {
+                std::string name = lead;
+                while (name.size() + character.size() + 4 <= NAME_MAX)
+                    name += character;
+                name += ".tvl";
+                const fs::path grid = dir / name;
+                writeBytes(grid, "old\r\n");
+                if (linked)
+                    fs::create_hard_link(grid, dir / "other.tvl");
+                created.clear();
+                test::RecordingWarnings w;
+                EXPECT_TRUE(SaveFile(editor, grid.string(), w)) << name.size();
+                EXPECT_TRUE(w.texts.empty());
+                EXPECT_FALSE(created.empty());
+                for (const std::string& made : created) {
+                    EXPECT_TRUE(validUtf8(made)) << "cut from " << name.size() << " bytes: " << made;
+                    EXPECT_LE(made.size(), size_t(NAME_MAX));
+                }
+                fs::remove(grid);
+                fs::remove(dir / "other.tvl");
+            }
+        }
+    }
+    systemCalls.open = g_open;
+    g_created = nullptr;
     if (state.empty())
         ::unsetenv("XDG_STATE_HOME");
     else

@@ -379,17 +379,28 @@ TEST(Mosaic, ThePalettesCandidatesAreEstimatedOnlyAwayFromTheFirstSizes)
     }
 }
 
-// Swatches known by their cell's hash in place of their detail, as every
-// emoji's are; the fourth keeps its detail, so that both kinds meet.
+// The fixture's swatches made as every emoji's are, known by their cell's
+// hash in place of their detail (and otherwise the same, field for field);
+// the fourth keeps its detail, so that both kinds meet.
 std::vector<Swatch> hashedPalette()
 {
     std::vector<Swatch> palette = fixturePalette();
+    const std::vector<std::vector<std::uint32_t>> drawn{cellPixels(0xB01010, 16), cellPixels(0x1030C0, 16),
+                                                        cellPixels(0x20A020, 14), cellPixels(0x000000, 6),
+                                                        cellPixels(0x606060, 20)};
     for (size_t k = 0; k < palette.size(); ++k) {
         if (k == 3)
             continue;
-        palette[k].cellHash = detailHash(palette[k].detail);
-        EXPECT_TRUE(palette[k].cellHash);
-        palette[k].detail.clear();
+        const Swatch h = hashedSwatchOf(
+            palette[k].entry, {drawn[k].data(), kMosaicDetail, kMosaicDetail, kMosaicDetail, false}, kWhite);
+        EXPECT_TRUE(h.detail.empty());
+        EXPECT_EQ(h.cellHash, detailHash(palette[k].detail));
+        EXPECT_TRUE(h.colour.L == palette[k].colour.L && h.colour.a == palette[k].colour.a &&
+                    h.colour.b == palette[k].colour.b);
+        EXPECT_EQ(h.eye.samples, palette[k].eye.samples);
+        EXPECT_TRUE(h.eye.alone.L == palette[k].eye.alone.L && h.eye.alone.a == palette[k].eye.alone.a &&
+                    h.eye.alone.b == palette[k].eye.alone.b);
+        palette[k] = h;
     }
     return palette;
 }

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -36,6 +37,9 @@ const std::string kSetTextShort = "7:Error in SetText.  Error Message: Out of me
 const std::string kFillPicsShort = "7:Error in FillPicsFromTags.  Error Message: Out of memory";
 std::atomic<long> g_failAt{-1};
 std::atomic<long> g_counted{0};
+// The failing allocation throws std::length_error instead, as a size past
+// what a container can hold does.
+std::atomic<bool> g_lengthError{false};
 
 // Whether `address` lies in this executable's code.
 bool ours(const void* address)
@@ -54,8 +58,11 @@ namespace {
 
 void* allocate(std::size_t size, const void* caller)
 {
-    if (size >= g_failingSize.load() && g_failAt.load() >= 0 && ours(caller) && g_counted.fetch_add(1) == g_failAt.load())
+    if (size >= g_failingSize.load() && g_failAt.load() >= 0 && ours(caller) && g_counted.fetch_add(1) == g_failAt.load()) {
+        if (g_lengthError.load())
+            throw std::length_error("size past the limit");
         throw std::bad_alloc();
+    }
     if (void* p = std::malloc(size ? size : 1))
         return p;
     throw std::bad_alloc();
@@ -204,6 +211,10 @@ private slots:
         QAction* paste = test::actionIn(w->gridMenu(), QStringLiteral("actPasteCodes"));
         QVERIFY(paste);
         eachAllocationFailed("Paste", [paste] { paste->trigger(); });
+        // A size past what can be allocated is memory short too.
+        g_lengthError = true;
+        eachAllocationFailed("Paste", [paste] { paste->trigger(); });
+        g_lengthError = false;
     }
 
     // The grid kept a few seconds after an edit, short of memory: each
@@ -282,7 +293,11 @@ private slots:
             const char* literal;
             std::function<void()> act;
         } cases[] = {
-            {"MirrorPainting_Click", [this] { test::actionIn(w->gridMenu(), QStringLiteral("actMirrorPainting"))->toggle(); }},
+            {"Symmetry_Click", [this] {
+                 QMenu* symmetry = test::actionIn(w->gridMenu(), QStringLiteral("actSymmetry"))->menu();
+                 QAction* entry = test::actionIn(symmetry, QStringLiteral("actSymmetryFourWays"));
+                 entry->isChecked() ? test::actionIn(symmetry, QStringLiteral("actSymmetryOff"))->trigger() : entry->trigger();
+             }},
             {"UseEveryEmoji_Click", [this] { test::actionIn(w->gridMenu(), QStringLiteral("actEveryEmoji"))->toggle(); }},
             {"UseCustomEmoji_Click",
              [this] { test::actionIn(w->gridMenu(), QStringLiteral("actUseCustomEmoji"))->toggle(); }},

@@ -2,6 +2,7 @@
 
 #include "chat/parts_wording.h"
 #include "picture/pictures.h"
+#include "picture/picture_reading.h"
 #include "ui/emoji/emoji_picker.h"
 #include "ui/state/settings.h"
 #include "ui/window/window_literals.h"
@@ -10,7 +11,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
-#include <QTimer>
+#include <QMetaObject>
 
 #include <algorithm>
 
@@ -31,23 +32,71 @@ QString canonicalFolder(const QString& folder)
 
 } // namespace
 
+struct CustomEmojiFolders::KeptFolders {
+    QStringList spelled;                    // as the setting holds them
+    QStringList folders;                    // each once, by its canonical path
+    std::vector<Result<CustomFolder>> read; // of each folder, in order
+};
+
 CustomEmojiFolders::CustomEmojiFolders(QWidget* window, Editor& editor, const CodePictures& emoji,
                                        WarningBox& warnings, CommandRunner run)
     : QObject(window), m_window(window), m_editor(editor), m_warnings(warnings), m_run(std::move(run)),
       m_pictures(&emoji)
 {
-    // The folders of earlier sessions, read again before a file named at
-    // start is loaded, so that its codes get their pictures. One that is gone
-    // is told once, when the window has shown (a box before it would hold up
-    // the start), and left out from now on; its codes keep the pictures they
-    // have, as any code without a picture of its own does.
-    const QStringList kept = setting(kFoldersKey, QStringList()).toStringList();
+    auto kept = std::make_shared<KeptFolders>();
+    kept->spelled = setting(kFoldersKey, QStringList()).toStringList();
+    for (const QString& spelled : kept->spelled)
+        if (const QString folder = canonicalFolder(spelled); !kept->folders.contains(folder))
+            kept->folders << folder;
+    if (kept->folders.isEmpty())
+        return;
+    m_kept = kept;
+    preparePictureReading();
+    // Each folder is given what room the ones before it leave.
+    m_reading = std::make_unique<BackgroundJob>(
+        [kept] {
+            int room = kMaxCustomEmoji;
+            for (const QString& folder : kept->folders) {
+                kept->read.push_back(readCustomEmojiFolder(folder, room));
+                if (!failed(kept->read.back()))
+                    room -= int(std::get<CustomFolder>(kept->read.back()).emoji.size());
+            }
+        },
+        [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { m_run(kAddCustomEmojiLiteral, [&] { takeKeptFolders(); }); }, Qt::QueuedConnection);
+        });
+}
+
+CustomEmojiFolders::~CustomEmojiFolders()
+{
+    m_reading.reset(); // waits for the reading, which tells this object when it ends
+}
+
+void CustomEmojiFolders::waitForFolders()
+{
+    takeKeptFolders();
+}
+
+void CustomEmojiFolders::takeKeptFolders()
+{
+    if (!m_reading)
+        return;
+    const std::unique_ptr<BackgroundJob> job = std::move(m_reading);
+    const std::shared_ptr<KeptFolders> kept = std::move(m_kept);
+    try {
+        job->wait(); // what the reading threw (memory short) is thrown here
+    } catch (...) {
+        m_folders = kept->folders; // still kept, and read at the next start
+        throw;
+    }
+    // A folder that is gone is told once and left out from now on; its
+    // codes keep the pictures they have, as any code without a picture of
+    // its own does.
     std::vector<Failure> gone;
-    for (const QString& spelled : kept) {
-        const QString folder = canonicalFolder(spelled);
-        if (m_folders.contains(folder))
-            continue; // read once
-        Result<CustomFolder> read = readCustomEmojiFolder(folder, room());
+    for (size_t k = 0; k < kept->read.size(); ++k) {
+        const QString& folder = kept->folders[qsizetype(k)];
+        const Result<CustomFolder>& read = kept->read[k];
         if (failed(read) && failureOf(read).number == kErrOutOfMemory) {
             // Still there: kept for the next start, only not read now.
             gone.push_back({kErrOutOfMemory, "The folder of custom emoji " + folder.toStdString() +
@@ -63,7 +112,7 @@ CustomEmojiFolders::CustomEmojiFolders(QWidget* window, Editor& editor, const Co
             continue;
         }
         const CustomFolder& found = std::get<CustomFolder>(read);
-        m_pictures.add(found.emoji);
+        take(found);
         m_folders << folder;
         if (found.tooMany)
             gone.push_back({kErrInvalidPicture, "The folder of custom emoji " + folder.toStdString() +
@@ -71,14 +120,25 @@ CustomEmojiFolders::CustomEmojiFolders(QWidget* window, Editor& editor, const Co
                                                     groupedNumber(kMaxCustomEmoji) +
                                                     " custom emoji are taken, from all folders together"});
     }
-    if (m_folders != kept)
+    if (m_folders != kept->spelled)
         keepSetting(kFoldersKey, m_folders);
-    if (!gone.empty()) {
-        QTimer::singleShot(0, this, [this, gone] {
-            for (const Failure& f : gone)
-                m_warnings.show(f, kAddCustomEmojiLiteral);
-        });
-    }
+    // The cells of their codes (a grid loaded at the start) show them now.
+    if (m_arrived)
+        m_arrived();
+    else
+        m_editor.FillPicsFromTags();
+    for (const Failure& f : gone)
+        m_warnings.show(f, kAddCustomEmojiLiteral);
+}
+
+std::vector<std::string> CustomEmojiFolders::take(const CustomFolder& found)
+{
+    std::vector<std::string> taken;
+    for (const CustomEmoji& e : found.emoji)
+        if (m_pictures.customPicture(e.code))
+            taken.push_back(e.code);
+    m_pictures.add(found.emoji);
+    return taken;
 }
 
 void CustomEmojiFolders::addEntries(QMenu* menu)
@@ -117,6 +177,7 @@ int CustomEmojiFolders::room() const
 
 bool CustomEmojiFolders::addFolder(const QString& spelled)
 {
+    waitForFolders(); // the room left, and the names taken, are known only then
     const QString folder = canonicalFolder(spelled);
     Result<CustomFolder> read = readCustomEmojiFolder(folder, room());
     if (failed(read)) {
@@ -124,13 +185,14 @@ bool CustomEmojiFolders::addFolder(const QString& spelled)
         return false;
     }
     const CustomFolder& found = std::get<CustomFolder>(read);
-    m_pictures.add(found.emoji);
-    if (!found.emoji.empty() && !m_folders.contains(folder)) {
+    const std::vector<std::string> taken = take(found);
+    if (found.emoji.size() > taken.size() && !m_folders.contains(folder)) {
         m_folders << folder;
         keepSetting(kFoldersKey, m_folders);
     }
-    if (const std::string told = describeCustomFolder(found, folder); !told.empty())
-        m_warnings.show(kErrInvalidPicture, kAddCustomEmojiLiteral, told);
+    // Work done, or done in part: told as such, not as a failure.
+    if (const std::string told = describeCustomFolder(found, folder, taken); !told.empty())
+        m_warnings.inform(told);
     return true;
 }
 

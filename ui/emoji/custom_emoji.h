@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/failure.h"
+#include "base/threads.h"
 #include "editor/editor.h"
 #include "picture/custom_emoji.h"
 #include "ui/chat/chat_copy.h"
@@ -8,6 +9,11 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -26,9 +32,21 @@ class CustomEmojiFolders : public QObject {
 public:
     // The pictures go before `emoji`'s; `editor` gets chosen emoji, and
     // `warnings` tells of folders.
-    // Its menu's commands run through `run`.
+    // Its menu's commands run through `run`. The folders of earlier sessions
+    // are read on a thread of their own, so that the window opens at once;
+    // once read, their emoji are taken in (on the window's thread) and the
+    // grid's cells of their codes given their pictures, no edit to undo.
     CustomEmojiFolders(QWidget* window, Editor& editor, const CodePictures& emoji, WarningBox& warnings,
                        CommandRunner run);
+    ~CustomEmojiFolders() override;
+
+    // Whether the folders of earlier sessions are still being read.
+    bool reading() const { return m_reading != nullptr; }
+    // Waits for them, and takes their emoji in now.
+    void waitForFolders();
+    // What gives the grid's cells the pictures of emoji taken in from the
+    // folders of earlier sessions (the editor's FillPicsFromTags unless set).
+    void setPicturesArrived(std::function<void()> arrived) { m_arrived = std::move(arrived); }
 
     // What cells ask their pictures of.
     const CustomEmojiPictures& pictures() const { return m_pictures; }
@@ -57,6 +75,10 @@ public:
 
 private:
     void askForFolder();
+    // Takes in the folders of earlier sessions once read.
+    void takeKeptFolders();
+    // Adds what a folder gave; the codes it had that were taken already.
+    std::vector<std::string> take(const CustomFolder& found);
     // How many more custom emoji may be taken.
     int room() const;
 
@@ -67,6 +89,11 @@ private:
     CustomEmojiPictures m_pictures;
     QStringList m_folders;
     QAction* m_use = nullptr;
+    // The folders of earlier sessions, as read, while they are read.
+    struct KeptFolders;
+    std::shared_ptr<KeptFolders> m_kept;
+    std::unique_ptr<BackgroundJob> m_reading;
+    std::function<void()> m_arrived;
 };
 
 } // namespace tavolin

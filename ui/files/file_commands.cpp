@@ -1,5 +1,8 @@
 #include "ui/files/file_commands.h"
 
+#include "gridfile/grid_format.h"
+#include "ui/state/settings.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +23,7 @@ FileAnswer askForFile(FileDialogBackend& dialogs, OwnerWindow owner, const FileQ
 {
     CDLG dlg(dialogs);
     FileAnswer answer;
+    answer.filterIndex = question.filterIndex;
     try {
         std::string FileTitle, Filter = question.filter;
         std::uint32_t flags = question.keepCurrentDirectory ? OFN_NOCHANGEDIR : 0;
@@ -55,14 +59,37 @@ bool LoadCommand(Session& session, FileDialogBackend& dialogs, OwnerWindow owner
     return file.name != "" && session.load(FileSource::file(file.name));
 }
 
+namespace {
+
+constexpr std::int32_t kBrennickType = 1, kBlanksKeptType = 2;
+const QString kBlanksKeptSetting = QStringLiteral("blanks-kept");
+
+} // namespace
+
 bool SaveCommand(Session& session, FileDialogBackend& dialogs, OwnerWindow owner, std::string* chosen)
 {
-    const FileAnswer file = askForFile(dialogs, owner,
-                                       {.save = true, .title = "Save Macro", .filter = kGridFileFilter,
-                                        .extension = kGridFileExtension, .startFolder = currentDirectory()});
+    const GridState& grid = session.editor().state();
+    const bool twoTypes = grid.designedSize();
+    std::int32_t start = kBrennickType;
+    if (twoTypes && (setting(QString::fromLatin1(kSaveTypeSetting), {}).toString() == kBlanksKeptSetting ||
+                     failed(unsavableCell(grid))))
+        start = kBlanksKeptType;
+    const FileAnswer file = askForFile(
+        dialogs, owner,
+        {.save = true, .title = "Save Macro", .filter = twoTypes ? kDesignedSaveFilter : kGridFileFilter,
+         .extension = kGridFileExtension, .startFolder = currentDirectory(), .filterIndex = start});
     if (chosen)
         *chosen = file.name;
-    return file.name != "" && session.save(OutputTarget::file(file.name));
+    if (file.name == "")
+        return false;
+    std::int32_t type = start;
+    if (twoTypes && (file.filterIndex == kBrennickType || file.filterIndex == kBlanksKeptType)) {
+        type = file.filterIndex;
+        keepSetting(QString::fromLatin1(kSaveTypeSetting),
+                    type == kBlanksKeptType ? kBlanksKeptSetting : QStringLiteral("brennick"));
+    }
+    return session.save(OutputTarget::file(file.name),
+                        type == kBlanksKeptType ? GridFileType::BlanksKept : GridFileType::Brennick);
 }
 
 } // namespace tavolin

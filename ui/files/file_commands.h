@@ -12,6 +12,13 @@ namespace tavolin {
 // The system's file-type list and default extension for grid files.
 inline constexpr const char* kGridFileFilter = "Brennick Files (*.tvl)|*.tvl|All Files (*.*)|*.*";
 inline constexpr const char* kGridFileExtension = "tvl";
+// The Save dialog's list at 12 by 10 and 15 by 8, where a grid can be saved
+// either way: the Brennick form (blank cells as ":)"), or with its blank
+// cells kept (GridFileType::BlanksKept, kBlanksKeptTypeName).
+inline constexpr const char* kDesignedSaveFilter =
+    "Brennick Files (*.tvl)|*.tvl|Tavolin grid, blank cells kept (*.tvl)|*.tvl|All Files (*.*)|*.*";
+// The setting that keeps the file type last chosen in the Save dialog.
+inline constexpr const char* kSaveTypeSetting = "files/saveType";
 
 // The process's current directory, where the file dialogs start.
 std::string currentDirectory();
@@ -40,6 +47,7 @@ struct FileQuestion {
     // start, stays where it is.
     bool keepCurrentDirectory = false;
     bool hideReadOnly = false; // open dialogs only
+    std::int32_t filterIndex = 1; // the file type chosen at start
 };
 
 // The file the user chose and the file type it was chosen under; an empty
@@ -62,7 +70,12 @@ bool LoadCommand(Session& session, FileDialogBackend& dialogs, OwnerWindow owner
 
 // The Save command: asks for a file name in the "Save Macro" save dialog
 // (which asks before replacing a file) and saves the grid there. True when
-// it was saved.
+// it was saved (the name chosen, or "", in `chosen`). At the designed sizes
+// the dialog offers both file types (kDesignedSaveFilter), starting with the
+// one last chosen (kept between sessions; the Brennick form until one is),
+// or with blank cells kept when a cell holds "0" or "1", which the Brennick
+// form cannot hold; "All Files" saves as the dialog started. At any other
+// size there is one form.
 bool SaveCommand(Session& session, FileDialogBackend& dialogs, OwnerWindow owner, std::string* chosen = nullptr);
 
 // The name of the file at `path` (as the system names it), without its

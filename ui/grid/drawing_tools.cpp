@@ -1,7 +1,6 @@
 #include "ui/grid/drawing_tools.h"
 
-// The window's drawing tools: mirror painting with its axis line, and the
-// previews of the gestures (editor/gestures.h) that the grid boxes drive.
+// The window's drawing tools: the symmetry with its axes, and the previews of the gestures (editor/gestures.h) that the grid boxes drive.
 
 #include "ui/grid/grid_widget.h"
 #include "ui/state/settings.h"
@@ -13,15 +12,25 @@ namespace tavolin {
 
 namespace {
 
+const QString kSymmetrySetting = QStringLiteral("drawing/symmetry");
+// Kept before there were other symmetries than mirror painting.
 const QString kMirrorSetting = QStringLiteral("drawing/mirror");
+
+Symmetry keptSymmetry()
+{
+    const QVariant kept = setting(kSymmetrySetting, QVariant());
+    if (kept.isValid())
+        return symmetryFromKey(kept.toString().toStdString()).value_or(Symmetry::Off);
+    return setting(kMirrorSetting, false).toBool() ? Symmetry::LeftRight : Symmetry::Off;
+}
 
 } // namespace
 
 DrawingTools::DrawingTools(QWidget& window, Editor& editor, GridWidget& grid)
     : picVAL(&grid), m_gestures(std::make_unique<DrawingGestures>(editor, static_cast<GestureView&>(*this)))
 {
-    m_gestures->setMirror(setting(kMirrorSetting, false).toBool());
-    placeMirrorAxis();
+    m_gestures->setSymmetry(keptSymmetry());
+    placeAxes();
 
     // Escape, also with the keys that started the line or rectangle still held.
     m_cancelShape = new QShortcut(&window);
@@ -37,18 +46,18 @@ DrawingTools::~DrawingTools()
     delete m_cancelShape;
 }
 
-void DrawingTools::setMirror(bool on)
+void DrawingTools::setSymmetry(Symmetry s)
 {
-    if (m_gestures->mirror() == on)
+    if (m_gestures->symmetry() == s)
         return;
-    m_gestures->setMirror(on);
-    keepSetting(kMirrorSetting, on);
-    placeMirrorAxis();
+    m_gestures->setSymmetry(s);
+    keepSetting(kSymmetrySetting, QString::fromUtf8(symmetryKey(s)));
+    placeAxes();
 }
 
-void DrawingTools::placeMirrorAxis()
+void DrawingTools::placeAxes()
 {
-    picVAL->showMirrorAxis(m_gestures->mirror());
+    picVAL->showSymmetry(m_gestures->symmetry());
 }
 
 void DrawingTools::shapeUnderway(bool underway)

@@ -14,17 +14,18 @@ class GridWidget;
 
 // The window's drawing tools: the gestures (editor/gestures.h) that the grid
 // boxes' presses, drags and releases drive, with their previews on the grid,
-// Escape for a line or rectangle under way, and mirror painting with its
-// axis line, kept between sessions.
+// Escape for a line or rectangle under way, and the symmetry painted with
+// (mirror painting is its Left and right) with its axes, kept between
+// sessions.
 class DrawingTools final : private GestureView {
 public:
     DrawingTools(QWidget& window, Editor& editor, GridWidget& grid);
     ~DrawingTools() override;
 
     DrawingGestures& gestures() { return *m_gestures; }
-    // Mirror painting on or off, kept in the settings, its axis shown.
-    void setMirror(bool on);
-    void placeMirrorAxis();
+    // The symmetry painted with, kept in the settings, its axes shown.
+    void setSymmetry(Symmetry s);
+    void placeAxes();
 
 private:
     // GestureView

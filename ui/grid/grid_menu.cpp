@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QColorDialog>
+#include <QLocale>
 #include <QMenu>
 
 namespace tavolin {
@@ -67,10 +68,48 @@ bool GridMenu::errorDiffusion() const
     return setting(kSmoothGradientsKey, false).toBool();
 }
 
-void GridMenu::showMirror(bool on)
+void GridMenu::showSymmetry(Symmetry s)
 {
-    if (m_mirrorAction && m_mirrorAction->isChecked() != on)
-        m_mirrorAction->setChecked(on);
+    for (const auto& [symmetry, action] : m_symmetryActions)
+        if (symmetry == s && !action->isChecked())
+            action->setChecked(true);
+}
+
+QMenu* GridMenu::symmetryMenu()
+{
+    if (m_symmetryMenu)
+        return m_symmetryMenu;
+    m_symmetryMenu = new QMenu(QStringLiteral("Symmetry"), m_window.window);
+    m_symmetryMenu->setObjectName(QStringLiteral("mnuSymmetry"));
+    m_symmetryMenu->menuAction()->setObjectName(QStringLiteral("actSymmetry"));
+    m_symmetryMenu->setToolTip(QStringLiteral("Every paint, stroke, line, rectangle, fill and text is also painted in its images"));
+    auto* group = new QActionGroup(m_symmetryMenu);
+    static constexpr const char* kNames[] = {"actSymmetryOff",      "actSymmetryLeftRight", "actSymmetryTopBottom",
+                                             "actSymmetryFourWays", "actSymmetryDiagonal",  "actSymmetryHalfTurn",
+                                             "actSymmetryQuarterTurn"};
+    for (const Symmetry s : kSymmetries) {
+        const std::string_view name = symmetryName(s);
+        QAction* a = m_symmetryMenu->addAction(QString::fromUtf8(name.data(), qsizetype(name.size())));
+        a->setObjectName(QString::fromLatin1(kNames[static_cast<int>(s)]));
+        a->setCheckable(true);
+        group->addAction(a);
+        if (!symmetryFits(s, GridSize{2, 3}))
+            a->setToolTip(QStringLiteral("On square grids only"));
+        m_symmetryActions.emplace_back(s, a);
+        QObject::connect(a, &QAction::toggled, m_window.window, [this, s](bool on) {
+            if (on)
+                m_window.run(literals::kSymmetry, [&] { m_window.setSymmetry(s); });
+        });
+    }
+    // The diagonal and the quarter turn are offered on square grids only.
+    const auto showState = [this] {
+        showSymmetry(m_window.symmetry());
+        for (const auto& [symmetry, action] : m_symmetryActions)
+            action->setEnabled(symmetryFits(symmetry, m_window.gridSize()));
+    };
+    showState();
+    QObject::connect(m_symmetryMenu, &QMenu::aboutToShow, m_symmetryMenu, asCommand(literals::kGridMenu, showState));
+    return m_symmetryMenu;
 }
 
 void GridMenu::addEditEntries(QMenu* menu)
@@ -105,13 +144,15 @@ void GridMenu::addDrawingEntries(QMenu* menu)
     fill->setObjectName(QStringLiteral("actFillRegion"));
     fill->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Space));
     fill->setShortcutContext(Qt::WidgetShortcut); // the key is the focused grid box's
-    m_mirrorAction = menu->addAction(QStringLiteral("Mirror painting"));
-    m_mirrorAction->setObjectName(QStringLiteral("actMirrorPainting"));
-    m_mirrorAction->setCheckable(true);
-    m_mirrorAction->setChecked(m_window.mirror());
-    QObject::connect(m_mirrorAction, &QAction::toggled, m_window.window, [this](bool on) {
-        m_window.run(literals::kMirrorPainting, [&] { m_window.setMirror(on); });
-    });
+    menu->addMenu(symmetryMenu());
+    menu->addActions(m_window.drawingActions);
+    if (!m_window.selectionActions.isEmpty()) {
+        QMenu* selection = new QMenu(QStringLiteral("Selection"), m_window.window);
+        selection->setObjectName(QStringLiteral("mnuSelection"));
+        selection->menuAction()->setObjectName(QStringLiteral("actSelection"));
+        selection->addActions(m_window.selectionActions);
+        menu->addMenu(selection);
+    }
     menu->addSeparator();
     for (QAction* a : m_moveActions)
         menu->addAction(a);
@@ -126,6 +167,8 @@ void GridMenu::addViewEntries(QMenu* menu)
     size->setObjectName(QStringLiteral("actGridSize"));
     size->setToolTip(QStringLiteral("Columns and rows, 1 to 100 each (Ctrl+Z undoes it)"));
     menu->addActions(m_zoomActions);
+    if (m_window.traceMenu)
+        menu->addMenu(m_window.traceMenu);
     // The way back to a hidden menu bar.
     if (QAction* bar = m_window.window->findChild<QAction*>(QStringLiteral("actShowMenuBar")))
         menu->addAction(bar);
@@ -179,11 +222,31 @@ void GridMenu::addKeptGridEntries(QMenu* menu)
                                                kept->restore(*m_window.warnings);
                                        }));
     restore->setObjectName(QStringLiteral("actRestoreUnsaved"));
-    restore->setToolTip(QStringLiteral("Brings back the grid the last session had not saved when it ended"));
-    QObject::connect(menu, &QMenu::aboutToShow, restore, asCommand(literals::kGridMenu, [this, restore] {
-        restore->setVisible(m_window.kept() && m_window.kept()->canRestore());
-    }));
-    restore->setVisible(m_window.kept() && m_window.kept()->canRestore());
+    // Every other grid a window kept and did not save, newest first.
+    QMenu* older = menu->addMenu(QStringLiteral("Older unsaved grids"));
+    older->setObjectName(QStringLiteral("menuOlderUnsaved"));
+    auto when = [](const PastGrid& grid) {
+        return QLocale().toString(grid.kept, QLocale::ShortFormat);
+    };
+    auto show = [this, restore, older, when] {
+        const std::vector<PastGrid> grids = m_window.kept() ? m_window.kept()->pastGrids() : std::vector<PastGrid>();
+        restore->setVisible(!grids.empty());
+        if (!grids.empty())
+            restore->setToolTip(QStringLiteral("Brings back the grid a window had not saved when it ended, kept ") +
+                                when(grids.front()));
+        older->clear();
+        for (size_t k = 1; k < grids.size(); ++k) {
+            const std::string path = grids[k].path;
+            older->addAction(QStringLiteral("Kept ") + when(grids[k]), m_window.window,
+                             asCommand(literals::kLoadFile, [this, path] {
+                                 if (KeptGrid* kept = m_window.kept())
+                                     kept->restore(path, *m_window.warnings);
+                             }));
+        }
+        older->menuAction()->setVisible(grids.size() > 1);
+    };
+    QObject::connect(menu, &QMenu::aboutToShow, restore, asCommand(literals::kGridMenu, show));
+    show();
 }
 
 } // namespace tavolin

@@ -2,10 +2,11 @@
 
 // The grid's context menu (Shift+right click on a grid box, the menu key or
 // Shift+F10) and its choices: undo, redo and paste codes with their keys;
-// fill region, mirror painting, the flips and shifts; the picture commands
+// fill region, the Symmetry submenu, the flips and shifts; the picture commands
 // and error diffusion; the emoji, custom emoji and chat copies' entries;
 // the grid's size and zoom; "Restore unsaved grid". Made when first asked for.
 
+#include "editor/drawing.h"
 #include "ui/state/kept_grid.h"
 #include "ui/window/warning_box.h"
 
@@ -13,6 +14,7 @@
 #include <QPoint>
 
 #include <array>
+#include <utility>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -38,13 +40,20 @@ public:
         std::function<bool(bool redo)> canStep;
         std::function<void()> paste;
         std::function<void(int cell)> fillRegion;
-        std::function<bool()> mirror;
-        std::function<void(bool on)> setMirror;
+        std::function<Symmetry()> symmetry;
+        std::function<void(Symmetry)> setSymmetry;
+        std::function<GridSize()> gridSize;
         std::function<KeptGrid*()> kept;
         // The chat's background chosen: kept, and shown on the grid.
         std::function<void(std::uint32_t background)> setChatBackground;
         std::function<void()> chooseGridSize; // "Grid size..."
         WarningBox* warnings;
+        // Shown after the Symmetry submenu ("Text..."), and in a Selection
+        // submenu after them.
+        QList<QAction*> drawingActions = {};
+        QList<QAction*> selectionActions = {};
+        // "Trace picture", after the zoom.
+        QMenu* traceMenu = nullptr;
     };
     GridMenu(Window window, QList<QAction*> pictureActions, const std::array<QAction*, 6>& moveActions,
              EmojiChoice& emoji, QAction* moreEmoji, CustomEmojiFolders& customEmoji, ChatCopy& chatCopy,
@@ -57,8 +66,10 @@ public:
     void aimAt(int cell) { m_menuCell = cell; }
     // Whether mosaics carry each cell's colour error to the next cells.
     bool errorDiffusion() const;
-    // The Mirror painting entry's check shows `on`.
-    void showMirror(bool on);
+    // The Symmetry submenu's check shows `s`.
+    void showSymmetry(Symmetry s);
+    // The Symmetry submenu, as the menu bar shows it too.
+    QMenu* symmetryMenu();
 
 private:
     // A slot that runs `work` as a command; the work is held as the
@@ -85,7 +96,8 @@ private:
     QList<QAction*> m_zoomActions;
     QMenu* m_gridMenu = nullptr;
     QAction* m_diffusion = nullptr;
-    QAction* m_mirrorAction = nullptr;
+    QMenu* m_symmetryMenu = nullptr;
+    std::vector<std::pair<Symmetry, QAction*>> m_symmetryActions;
     int m_menuCell = 0; // the grid box the menu was opened on
 };
 

@@ -22,6 +22,56 @@
 
 namespace tavolin {
 
+namespace {
+
+// The diagonal axis, or the centre that the turns turn about, drawn over
+// the grid in the highlight colour; the pointer passes through.
+class SymmetryOverlay : public QWidget {
+public:
+    SymmetryOverlay(QWidget* parent, const Symmetry& symmetry) : QWidget(parent), m_symmetry(symmetry) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        if (m_symmetry == Symmetry::Diagonal) {
+            painter.drawLine(QPointF(0, 0), QPointF(width(), height()));
+            return;
+        }
+        const qreal r = std::max(3.0, std::min(width(), height()) / 12.0);
+        painter.drawEllipse(QRectF(width() / 2.0 - r, height() / 2.0 - r, 2 * r, 2 * r));
+    }
+
+private:
+    const Symmetry& m_symmetry;
+};
+
+// The selection's outline: a dashed rectangle round its cells, in the text
+// colour on the highlight colour's dashes, so that it shows on any picture.
+class SelectionOutline : public QWidget {
+public:
+    SelectionOutline(QWidget* parent, const bool& floats) : QWidget(parent), m_floats(floats) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+        painter.setPen(QPen(palette().color(QPalette::Base), 2));
+        painter.drawRect(box);
+        QPen dashes(palette().color(m_floats ? QPalette::Highlight : QPalette::Text), 2, Qt::DashLine);
+        painter.setPen(dashes);
+        painter.drawRect(box);
+    }
+
+private:
+    const bool& m_floats;
+};
+
+} // namespace
+
 GridShape gridShapeOf(const Editor& editor)
 {
     return {editor.columns(), editor.rows()};
@@ -39,14 +89,27 @@ GridWidget::GridWidget(const Editor& editor, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(false);
 
-    // The axis line lies over the cells and lets the pointer through to them.
-    m_mirrorAxis = new QWidget(this);
-    m_mirrorAxis->setObjectName(QStringLiteral("mirrorAxis"));
-    m_mirrorAxis->setAccessibleName(QStringLiteral("Mirror axis"));
-    m_mirrorAxis->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_mirrorAxis->setAutoFillBackground(true);
-    m_mirrorAxis->setBackgroundRole(QPalette::Highlight);
-    m_mirrorAxis->hide();
+    // The axes lie over the cells and let the pointer through to them.
+    const auto axis = [this](QWidget* line, const char* name, const char* accessible) {
+        line->setObjectName(QString::fromLatin1(name));
+        line->setAccessibleName(QString::fromLatin1(accessible));
+        line->setAttribute(Qt::WA_TransparentForMouseEvents);
+        line->setAutoFillBackground(true);
+        line->setBackgroundRole(QPalette::Highlight);
+        line->hide();
+        return line;
+    };
+    m_mirrorAxis = axis(new QWidget(this), "mirrorAxis", "Mirror axis");
+    m_horizontalAxis = axis(new QWidget(this), "horizontalAxis", "Horizontal axis");
+    m_symmetryOverlay = new SymmetryOverlay(this, m_symmetry);
+    m_symmetryOverlay->setObjectName(QStringLiteral("symmetryOverlay"));
+    m_symmetryOverlay->setAccessibleName(QStringLiteral("Symmetry axis"));
+    m_symmetryOverlay->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_symmetryOverlay->hide();
+    m_selectionOutline = new SelectionOutline(this, m_selectionFloats);
+    m_selectionOutline->setObjectName(QStringLiteral("selectionOutline"));
+    m_selectionOutline->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_selectionOutline->hide();
     shapeChanged();
 }
 
@@ -57,7 +120,7 @@ void GridWidget::setCellSide(int side)
         return;
     m_side = side;
     resize(m_shape.columns * m_side, m_shape.rows * m_side);
-    placeMirrorAxis();
+    placeAxes();
     update();
 }
 
@@ -150,7 +213,7 @@ void GridWidget::shapeChanged()
         m_shown[static_cast<size_t>(i)] = m_editor->cell(i).picture;
     m_focused = std::min(m_focused, cellCount() - 1);
     resize(m_shape.columns * m_side, m_shape.rows * m_side);
-    placeMirrorAxis();
+    placeAxes();
     update();
     if (QAccessible::isActive()) {
         forgetGridCells(this, cellCount());
@@ -170,19 +233,95 @@ void GridWidget::announceTable() const
     QAccessible::updateAccessibility(&event);
 }
 
-void GridWidget::showMirrorAxis(bool shown)
+void GridWidget::showSymmetry(Symmetry s)
 {
-    m_mirrorAxis->setVisible(shown);
-    placeMirrorAxis();
+    m_symmetry = s;
+    placeAxes();
 }
 
-void GridWidget::placeMirrorAxis()
+void GridWidget::placeAxes()
 {
-    // Two pixels wide, on the boundary between the middle columns, or down
-    // the middle of the middle column at an odd width.
-    const int centre = (m_shape.columns * m_side + 1) / 2;
-    m_mirrorAxis->setGeometry(centre - 1, 0, 2, m_shape.rows * m_side);
-    m_mirrorAxis->raise();
+    const GridSize size{m_shape.columns, m_shape.rows};
+    const Symmetry s = symmetryFits(m_symmetry, size) ? m_symmetry : Symmetry::Off;
+    m_mirrorAxis->setVisible(s == Symmetry::LeftRight || s == Symmetry::FourWays);
+    m_horizontalAxis->setVisible(s == Symmetry::TopBottom || s == Symmetry::FourWays);
+    m_symmetryOverlay->setVisible(s == Symmetry::Diagonal || s == Symmetry::HalfTurn || s == Symmetry::QuarterTurn);
+    // Two pixels wide, on the boundary between the middle columns (rows),
+    // or down the middle of the middle column (row) at an odd count.
+    const int width = m_shape.columns * m_side, height = m_shape.rows * m_side;
+    m_mirrorAxis->setGeometry((width + 1) / 2 - 1, 0, 2, height);
+    m_horizontalAxis->setGeometry(0, (height + 1) / 2 - 1, width, 2);
+    m_symmetryOverlay->setGeometry(0, 0, width, height);
+    m_symmetryOverlay->update();
+    for (QWidget* w : {m_symmetryOverlay, m_mirrorAxis, m_horizontalAxis})
+        w->raise();
+    // The selection's outline over the axes.
+    if (m_selection) {
+        const CellRect r = *m_selection;
+        m_selectionOutline->setGeometry(r.column * m_side, r.row * m_side, r.columns * m_side, r.rows * m_side);
+    }
+    m_selectionOutline->raise();
+}
+
+void GridWidget::showSelection(const std::optional<CellRect>& rect, bool floating)
+{
+    const bool changed = rect != m_selection || floating != m_selectionFloats;
+    m_selection = rect;
+    m_selectionFloats = floating;
+    m_selectionOutline->setVisible(rect.has_value());
+    if (!changed)
+        return;
+    placeAxes();
+    m_selectionOutline->update();
+    QString name;
+    if (rect) {
+        name = QStringLiteral("%1: rows %2 to %3, columns %4 to %5, %6 by %7 cells")
+                   .arg(floating ? QStringLiteral("Floating selection, Enter puts it down")
+                                 : QStringLiteral("Selection"))
+                   .arg(rect->row + 1)
+                   .arg(rect->row + rect->rows)
+                   .arg(rect->column + 1)
+                   .arg(rect->column + rect->columns)
+                   .arg(rect->columns)
+                   .arg(rect->rows);
+    }
+    m_selectionOutline->setAccessibleName(name);
+    setAccessibleDescription(name);
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void GridWidget::setTracePicture(const QImage& image, qreal opacity)
+{
+    m_trace = image;
+    m_traceScaled = QPixmap();
+    m_traceOpacity = opacity;
+    update();
+}
+
+void GridWidget::setTraceOpacity(qreal opacity)
+{
+    if (opacity == m_traceOpacity)
+        return;
+    m_traceOpacity = opacity;
+    update();
+}
+
+void GridWidget::showFloating(const std::vector<std::pair<int, Picture>>& cells)
+{
+    for (const int cell : m_floated)
+        if (cell < cellCount() && show(cell, m_editor->cell(cell).picture))
+            update(cellRect(cell));
+    m_floated.clear();
+    for (const auto& [cell, picture] : cells) {
+        if (cell < 0 || cell >= cellCount())
+            continue;
+        if (show(cell, picture))
+            update(cellRect(cell));
+        m_floated.push_back(cell);
+    }
 }
 
 void GridWidget::setBackground(const QColor& colour)
@@ -296,6 +435,19 @@ void GridWidget::paintEvent(QPaintEvent* event)
     const QRect cells(firstColumn * m_side, firstRow * m_side, (lastColumn - firstColumn + 1) * m_side,
                       (lastRow - firstRow + 1) * m_side);
     painter.fillRect(cells, m_background);
+    if (!m_trace.isNull() && m_traceOpacity > 0) {
+        // The picture to trace, scaled to the grid, under the borders and the pictures.
+        const qreal ratio = devicePixelRatioF();
+        const QSize room = size() * ratio;
+        if (m_traceScaled.size() != room) {
+            m_traceScaled = QPixmap::fromImage(m_trace.scaled(room, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            m_traceScaled.setDevicePixelRatio(ratio);
+        }
+        painter.setOpacity(m_traceOpacity);
+        painter.drawPixmap(cells.topLeft(), m_traceScaled,
+                           QRectF(QPointF(cells.topLeft()) * ratio, QSizeF(cells.size()) * ratio));
+        painter.setOpacity(1);
+    }
     painter.setPen(boxBorder(palette().color(foregroundRole()), m_background));
     QVector<QLine> lines;
     lines.reserve(2 * (lastColumn - firstColumn + lastRow - firstRow + 2));
@@ -399,6 +551,15 @@ void GridWidget::keyPressEvent(QKeyEvent* event)
         report(BoxAction::FillRegion, cell);
         return;
     }
+    // Shift and the arrows select, Ctrl and the arrows move the selection.
+    if (modifiers == Qt::ShiftModifier || modifiers == Qt::ControlModifier) {
+        const int dx = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
+        const int dy = event->key() == Qt::Key_Up ? -1 : event->key() == Qt::Key_Down ? 1 : 0;
+        if (dx != 0 || dy != 0) {
+            report(BoxAction::Arrow, cell, {}, dx, dy, modifiers);
+            return;
+        }
+    }
     if (modifiers) {
         QWidget::keyPressEvent(event);
         return;
@@ -411,6 +572,8 @@ void GridWidget::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Space:
     case Qt::Key_Return:
     case Qt::Key_Enter: report(BoxAction::Activate, cell); break;
+    case Qt::Key_Delete: report(BoxAction::Delete, cell); break;
+    case Qt::Key_Escape: report(BoxAction::Cancel, cell); break;
     default: QWidget::keyPressEvent(event); return;
     }
 }

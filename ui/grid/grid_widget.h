@@ -7,10 +7,13 @@
 // as an element of its own. It sits in a scrolling area that zooms it.
 // Everything that draws the grid is here.
 
+#include "editor/drawing.h"
+#include "editor/selection.h"
 #include "editor/editor.h"
 #include "ui/window/picture_box.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPixmap>
 #include <QScrollArea>
 #include <QWidget>
@@ -76,9 +79,31 @@ public:
     void showPreview(const CellSet& changed, const CellSet& shown);
     // The editor's size changed: every cell shown and named anew.
     void shapeChanged();
-    // The axis line down the grid's vertical centre, `shown` or hidden.
-    void showMirrorAxis(bool shown);
+    // The axes of symmetry `s` over the grid: the line down its vertical
+    // centre (Left and right, Four ways), the one across its horizontal
+    // centre (Top and bottom, Four ways), the main diagonal, or a ring round
+    // the centre the turns turn about. None for Off, nor for a symmetry that
+    // does not fit the grid.
+    void showSymmetry(Symmetry s);
     QWidget* mirrorAxis() const { return m_mirrorAxis; }
+    QWidget* horizontalAxis() const { return m_horizontalAxis; }
+    // Where the diagonal and the centre of the turns are drawn.
+    QWidget* symmetryOverlay() const { return m_symmetryOverlay; }
+    // The selection's dashed outline round the cells of `rect` (none
+    // hidden), a floating one's in the highlight colour; told to screen
+    // readers by the outline's name.
+    void showSelection(const std::optional<CellRect>& rect, bool floating);
+    QWidget* selectionOutline() const { return m_selectionOutline; }
+    // A picture drawn under the cells' pictures, scaled to the whole grid, at
+    // `opacity` (0 to 1; 0 shows none): for tracing by hand. Null for none.
+    // The window's only: nothing that is saved or copied draws it.
+    void setTracePicture(const QImage& image, qreal opacity);
+    void setTraceOpacity(qreal opacity);
+    const QImage& tracePicture() const { return m_trace; }
+    qreal traceOpacity() const { return m_traceOpacity; }
+    // Cells that show a floating selection's pictures over the grid's: those
+    // given now; the others shown before show the grid's again.
+    void showFloating(const std::vector<std::pair<int, Picture>>& cells);
     // What the cells are painted on (the pictures are made over white, as
     // the classic chats show them; a chat's own background may be chosen).
     void setBackground(const QColor& colour);
@@ -124,7 +149,7 @@ private:
     // Whether the cell's picture changed.
     bool show(int cell, const Picture& picture);
     void showChanged(const CellSet& cells, const std::function<const Picture&(int)>& pictureOf, bool announceEach);
-    void placeMirrorAxis();
+    void placeAxes();
     void announce(int cell, bool focus = false) const;
     void announceTable() const;
     // The most cells whose changes are told one by one.
@@ -140,6 +165,16 @@ private:
     std::vector<Picture> m_shown; // what each cell shows, previews included
     QColor m_background;
     QWidget* m_mirrorAxis = nullptr;
+    QWidget* m_horizontalAxis = nullptr;
+    QWidget* m_symmetryOverlay = nullptr;
+    Symmetry m_symmetry = Symmetry::Off;
+    QWidget* m_selectionOutline = nullptr;
+    std::optional<CellRect> m_selection;
+    bool m_selectionFloats = false;
+    std::vector<int> m_floated; // the cells a floating selection shows over
+    QImage m_trace;
+    qreal m_traceOpacity = 0;
+    QPixmap m_traceScaled; // m_trace at the grid's present size and screen
     int m_focused = 0;
     int m_pressedCell = -1;
     int m_wheel = 0; // wheel turns not yet a whole zoom step

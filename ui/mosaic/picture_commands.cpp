@@ -156,6 +156,7 @@ void PictureCommands::makeMosaicOf(const PictureSource& source, std::string_view
         return;
     if (m_preview) // one picture at a time
         m_preview->reject();
+    m_customEmoji->waitForFolders(); // the preview offers every custom emoji
     auto* preview = new MosaicPreview(m_window, std::move(read.image), *m_editor, m_session->mosaics(),
                                       &m_customEmoji->pictures(), *m_warnings, MosaicChoices::kept());
     m_preview = preview;

@@ -1,13 +1,5 @@
 #include "ui/state/kept_grid.h"
 
-#include "files/file_service.h"
-#include "gridfile/grid_format.h"
-#include "gridfile/gridfile.h"
-
-#include <QDir>
-#include <QFile>
-
-#include <filesystem>
 #include <system_error>
 
 namespace tavolin {
@@ -19,34 +11,9 @@ constexpr int kKeepAfterMs = 2000;
 
 } // namespace
 
-std::string windowStateFolder()
-{
-#ifdef _WIN32
-    const QString base = qEnvironmentVariable("LOCALAPPDATA");
-#else
-    QString base = qEnvironmentVariable("XDG_STATE_HOME");
-    if (!QDir::isAbsolutePath(base)) {
-        const QString home = qEnvironmentVariable("HOME");
-        base = QDir::isAbsolutePath(home) ? home + QStringLiteral("/.local/state") : QString();
-    }
-#endif
-    if (base.isEmpty() || !QDir::isAbsolutePath(base))
-        return {};
-    return QFile::encodeName(QDir(base).filePath(QStringLiteral("tavolin"))).toStdString();
-}
-
 KeptGrid::KeptGrid(Editor& editor, std::string folder, QObject* parent)
-    : QObject(parent), m_editor(editor), m_folder(std::move(folder)), m_fresh(editor.state())
+    : QObject(parent), m_editor(editor), m_files(std::move(folder)), m_fresh(editor.state())
 {
-    if (!m_folder.empty()) {
-        // The grid a past session kept goes aside, where this session's
-        // keeping leaves it alone; one moved aside earlier and never restored
-        // stays unless a newer one takes its place.
-        std::error_code ignored;
-        if (std::filesystem::exists(keptPath(), ignored))
-            std::filesystem::rename(keptPath(), pastPath(), ignored);
-        m_pastThere = std::filesystem::is_regular_file(pastPath(), ignored);
-    }
     m_timer.setSingleShot(true);
     m_timer.setInterval(kKeepAfterMs);
     connect(&m_timer, &QTimer::timeout, this, [this] {
@@ -77,77 +44,73 @@ KeptGrid::~KeptGrid()
     m_changed.notify_all();
     if (m_writer.joinable())
         m_writer.join();
-}
-
-std::string KeptGrid::keptPath() const
-{
-    return m_folder + "/unsaved.tvl";
-}
-
-std::string KeptGrid::pastPath() const
-{
-    return m_folder + "/unsaved-before.tvl";
+    // A past grid this window holds as it was restored is in this window's
+    // own kept file now: the one file is enough.
+    try {
+        if (m_known && m_last) {
+            for (const auto& [path, grid] : m_restored) {
+                if (grid == m_editor.state())
+                    m_files.remove(path);
+            }
+        }
+    } catch (const std::exception&) { // short of memory: both files stay, nothing lost
+    }
 }
 
 void KeptGrid::gridSaved()
 {
     m_saved = m_editor.state();
-    // The past session's grid, restored and now in a file, is kept no more.
-    if (m_restored && *m_restored == *m_saved) {
-        std::error_code ignored;
-        std::filesystem::remove(pastPath(), ignored);
-        m_restored.reset();
+    // A past grid, restored and now in a file as it was restored, is kept
+    // no more; one edited before the save stays.
+    for (auto it = m_restored.begin(); it != m_restored.end();) {
+        if (it->second == *m_saved) {
+            m_files.remove(it->first);
+            it = m_restored.erase(it);
+        } else {
+            ++it;
+        }
     }
     m_timer.stop();
     hand(wanted(), false);
 }
 
-bool KeptGrid::canRestore() const
+std::vector<PastGrid> KeptGrid::pastGrids()
 {
-    return m_pastThere;
+    std::vector<PastGrid> grids = m_files.pastGrids();
+    std::erase_if(grids, [this](const PastGrid& g) { return m_restored.contains(g.path); });
+    return grids;
+}
+
+bool KeptGrid::canRestore()
+{
+    return !pastGrids().empty();
 }
 
 bool KeptGrid::restore(WarningBox& warnings)
 {
-    if (!m_pastThere)
+    const std::vector<PastGrid> grids = pastGrids();
+    return !grids.empty() && restore(grids.front().path, warnings);
+}
+
+bool KeptGrid::restore(const std::string& path, WarningBox& warnings)
+{
+    if (m_restored.contains(path))
         return false;
-    if (const Status loaded = loadGridFile(m_editor, pastPath()); failed(loaded)) {
+    if (const Status loaded = m_files.load(path, m_editor); failed(loaded)) {
         warnings.show(failureOf(loaded), literals::kLoadFile);
         // A grid refused once is refused again: it is offered no more, and its
         // file goes aside under a name that says so, kept for the user. Short
         // of memory, it stays on offer.
         if (failureOf(loaded).number != kErrOutOfMemory)
-            setPastAside();
+            m_files.setAside(path);
         return false;
     }
     // The past grid's file stays (an undo could take the grid away again)
-    // until the grid is saved as it was restored; this session keeps it
+    // until the grid is saved as it was restored; this window keeps it
     // meanwhile as its own.
-    m_restored = m_editor.state();
-    m_pastThere = false;
+    m_restored.emplace(path, m_editor.state());
     keepNow();
     return true;
-}
-
-std::string KeptGrid::unreadablePath() const
-{
-    return m_folder + "/unsaved-unreadable.tvl";
-}
-
-void KeptGrid::setPastAside()
-{
-    m_pastThere = false;
-    // Never over an earlier one: the first free of unsaved-unreadable.tvl,
-    // unsaved-unreadable-2.tvl, ... (and where none is free, it stays).
-    std::error_code ignored;
-    for (int n = 1; n <= 100; ++n) {
-        const std::string aside =
-            n == 1 ? unreadablePath() : m_folder + "/unsaved-unreadable-" + std::to_string(n) + ".tvl";
-        if (std::filesystem::exists(std::filesystem::symlink_status(aside, ignored)))
-            continue;
-        std::filesystem::rename(pastPath(), aside, ignored);
-        return;
-    }
 }
 
 void KeptGrid::keepNow()
@@ -158,6 +121,8 @@ void KeptGrid::keepNow()
 
 void KeptGrid::gridEdited(const GridChange&, std::string_view)
 {
+    // Started by the first edit of a run and left to run by the rest, so
+    // that edits closer together than the timer still get kept.
     if (!m_timer.isActive())
         m_timer.start();
 }
@@ -167,12 +132,12 @@ std::optional<std::string> KeptGrid::wanted() const
     const GridState& now = m_editor.state();
     if (now == m_fresh || (m_saved && now == *m_saved))
         return std::nullopt;
-    return writeGridFile(now);
+    return KeptGridFiles::bytesOf(now);
 }
 
 void KeptGrid::hand(std::optional<std::string> bytes, bool wait)
 {
-    if (m_folder.empty())
+    if (m_files.folder().empty())
         return;
     if (!m_writer.joinable()) {
         write(bytes);
@@ -193,13 +158,7 @@ void KeptGrid::write(const std::optional<std::string>& bytes)
     // the window, and the next change tries again.
     if (m_known && bytes == m_last)
         return;
-    std::error_code ignored;
-    if (bytes) {
-        std::filesystem::create_directories(m_folder, ignored);
-        m_known = !failed(writeFileAtomically(keptPath(), *bytes));
-    } else {
-        m_known = std::filesystem::remove(keptPath(), ignored) || !ignored;
-    }
+    m_known = bytes ? m_files.keep(*bytes) : m_files.discard();
     m_last = bytes;
 }
 

@@ -1,36 +1,37 @@
 #pragma once
 
 #include "editor/editor.h"
+#include "session/kept_grids.h"
 
 #include <QObject>
 #include <QTimer>
 
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace tavolin {
 
-// The user's state folder for the window's own files:
-// $XDG_STATE_HOME/tavolin (~/.local/state/tavolin; on Windows
-// %LOCALAPPDATA%\tavolin). Empty when none can be named.
-std::string windowStateFolder();
-
 // Keeps the grid being composed in the state folder as it changes, so that
-// closing the window or a crash loses nothing: a few seconds after an edit
-// (never more often), written crash-safely on a thread of its own so that no
-// stroke waits for a disk, and at once when the keeper ends (the window
-// closes). A grid that is fresh, or that is what was last saved or loaded,
-// has nothing unsaved: then nothing is kept.
+// closing the window or a crash loses nothing: two seconds after the first
+// edit since it was last kept (so never more often, and a run of edits is
+// kept while it goes on), written crash-safely on a thread of its own so
+// that no stroke waits for a disk, and at once when the keeper ends (the
+// window closes). A grid that is fresh, or that is what was last saved or
+// loaded, has nothing unsaved: then nothing is kept. Each window keeps its
+// own file and never touches another running window's (KeptGridFiles).
 //
-// The grid a past session kept is moved aside when the keeper starts (start-
-// up itself stays a fresh grid) and offered for restoring; once restored it
-// is offered no more in this session, and its file goes once the grid is
-// saved as it was restored (or a later session's kept grid takes its place).
-// One that cannot be loaded is told once, offered no more, and set aside as
-// unreadablePath(), never removed.
+// Grids kept by windows no longer running are offered for restoring, newest
+// first (start-up itself stays a fresh grid); once restored, one is offered
+// no more in this session, and its file goes once the grid is saved as it
+// was restored, or when the window closes holding it as it was restored
+// (then this window's own kept grid holds it). One that cannot be loaded is
+// told once, offered no more, and set aside as unreadablePath(), never
+// removed.
 class KeptGrid : public QObject, private EditorObserver {
 public:
     // `folder` is where the grid is kept (windowStateFolder() in the window).
@@ -41,20 +42,24 @@ public:
 
     // The grid is now what a file holds (it was saved or loaded).
     void gridSaved();
-    // Whether a past session's unsaved grid is there to restore.
-    bool canRestore() const;
-    // Brings the past session's grid into the editor, as one undo step; a
-    // file that cannot be loaded is reported as a load is. True when done.
+    // Whether a grid kept by a window no longer running is there to restore.
+    bool canRestore();
+    // Those grids, newest first, with when each was kept (restored ones and
+    // those another running window offers left out).
+    std::vector<PastGrid> pastGrids();
+    // Brings a past grid (the newest, or the one at `path`) into the editor,
+    // as one undo step; a file that cannot be loaded is reported as a load
+    // is. True when done.
     bool restore(WarningBox& warnings);
+    bool restore(const std::string& path, WarningBox& warnings);
     // Keeps the grid now, and returns once it is written.
     void keepNow();
 
-    // The kept grid of this session, and the past session's.
-    std::string keptPath() const;
-    std::string pastPath() const;
-    // Where a past grid that could not be loaded is set aside (the first of
-    // them; later ones are numbered).
-    std::string unreadablePath() const;
+    // This window's kept grid.
+    std::string keptPath() const { return m_files.ownPath(); }
+    // Where the first past grid that could not be loaded is set aside
+    // (later ones are numbered).
+    std::string unreadablePath() const { return m_files.unreadablePath(); }
 
 private:
     void gridEdited(const GridChange& change, std::string_view label) override;
@@ -62,17 +67,15 @@ private:
     std::optional<std::string> wanted() const;
     void hand(std::optional<std::string> bytes, bool wait);
     void writeLoop();
-    // The past grid, refused by a load, is offered no more and kept aside.
-    void setPastAside();
     // Writes or removes the kept grid, unless it holds that already.
     void write(const std::optional<std::string>& bytes);
 
     Editor& m_editor;
-    std::string m_folder;
+    KeptGridFiles m_files;
     GridState m_fresh;
     std::optional<GridState> m_saved;
-    std::optional<GridState> m_restored; // the past grid, once restored
-    bool m_pastThere = false;
+    // Past grids restored and not yet saved as they were restored, by path.
+    std::map<std::string, GridState> m_restored;
     QTimer m_timer;
 
     // Between the window's thread and the writer.

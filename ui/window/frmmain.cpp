@@ -1,6 +1,7 @@
 #include "ui/window/frmmain.h"
 
 #include "ui/emoji/custom_emoji.h"
+#include "ui/state/settings.h"
 #include "ui/chat/clipboard.h"
 #include "ui/window/control_descriptions.h"
 #include "ui/emoji/emoji_text.h"
@@ -11,10 +12,12 @@
 #include "ui/window/text_box_keys.h"
 #include "ui/window/picture_box.h"
 #include "ui/window/window_fonts.h"
+#include "ui/window/trace_picture.h"
 
 #include <QMenuBar>
 
 #include <QApplication>
+#include <QTimer>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -57,6 +60,7 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
         [this](std::string_view literal, const std::function<void()>& work) { command(literal, work); });
     m_editor->setCodePictures(&m_customEmoji->pictures());
     m_history = &m_session->history();
+    m_customEmoji->setPicturesArrived([this] { m_history->unrecorded([this] { m_editor->FillPicsFromTags(); }); });
     m_emoji = std::make_unique<EmojiChoice>(
         this, *m_editor, m_session->emojiPictures(), *m_customEmoji,
         [this](std::string_view literal, const std::function<void()>& work) { command(literal, work); });
@@ -86,11 +90,16 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
     m_history->clear(); // start-up is nothing to undo
     m_kept = std::make_unique<KeptGrid>(*m_editor, windowStateFolder());
     txtOUT->setFocus();
+    // Settings that could not be read are told once the window shows.
+    if (const QString notice = takeSettingsNotice(); !notice.isEmpty())
+        QTimer::singleShot(0, this, [this, notice] { m_warnings->inform(notice.toStdString()); });
 }
 
 frmMAIN::~frmMAIN()
 {
     m_kept.reset(); // the grid kept one last time
+    m_selection.reset();
+    m_trace.reset();
     m_drawing.reset();
     m_editor->removeObserver(this);
 }
@@ -240,17 +249,36 @@ void frmMAIN::paletteBoxActed(const BoxAction& action)
 
 void frmMAIN::gridBoxActed(const BoxAction& action)
 {
+    SelectionTool& selection = m_selection->tool();
     switch (action.kind) {
-    // A left press paints (a click is a stroke of one box).
+    // A left press paints (a click is a stroke of one box), or with the
+    // selection tool selects, and puts a floating selection down.
     case BoxAction::LeftPress:
-        m_gestures->press(action.index, action.modifiers & Qt::ShiftModifier, action.modifiers & Qt::ControlModifier);
+        if (selection.takesPress() && !m_gestures->busy())
+            selection.press(action.index);
+        else
+            m_gestures->press(action.index, action.modifiers & Qt::ShiftModifier, action.modifiers & Qt::ControlModifier);
         break;
-    case BoxAction::Drag: m_gestures->dragTo(action.index); break;
-    case BoxAction::LeftRelease: m_gestures->release(); break;
+    case BoxAction::Drag: selection.busy() ? selection.dragTo(action.index) : m_gestures->dragTo(action.index); break;
+    case BoxAction::LeftRelease: selection.busy() ? selection.release() : m_gestures->release(); break;
     case BoxAction::RightPress: m_editor->pickFromCell(action.index); break;
-    case BoxAction::Activate: m_gestures->paint(action.index); break;
+    case BoxAction::Activate: selection.floating() ? selection.place() : m_gestures->paint(action.index); break;
     case BoxAction::FillRegion: m_gestures->fillRegion(action.index); break;
-    case BoxAction::Arrow: moveGridFocus(*this, action.index, action.dx, action.dy); break;
+    case BoxAction::Arrow:
+        // Ctrl moves the selection; Shift selects from the focused cell; a
+        // floating selection moves with the focus.
+        if (action.modifiers & Qt::ControlModifier) {
+            selection.moveBy(action.dx, action.dy);
+            break;
+        }
+        moveGridFocus(*this, action.index, action.dx, action.dy);
+        if (action.modifiers & Qt::ShiftModifier)
+            selection.extend(action.index, picVAL->focusedCell());
+        else if (selection.floating())
+            selection.moveBy(action.dx, action.dy);
+        break;
+    case BoxAction::Delete: selection.deleteCells(); break;
+    case BoxAction::Cancel: selection.cancel(); break;
     case BoxAction::Paste: pasteIntoGrid(); break;
     case BoxAction::ContextMenu:
         m_gridMenu->popup(action.index, action.globalPosition);
@@ -335,14 +363,16 @@ void frmMAIN::layoutChanged()
 {
     picVAL->shapeChanged();
     m_sizing->gridSizeChanged();
-    m_drawing->placeMirrorAxis();
+    m_drawing->placeAxes();
+    if (m_selection)
+        m_selection->tool().gridResized();
 }
 
-void frmMAIN::setMirrorPainting(bool on)
+void frmMAIN::setSymmetry(Symmetry s)
 {
+    m_drawing->setSymmetry(s);
     if (m_gridMenu)
-        m_gridMenu->showMirror(on); // comes back here through toggled
-    m_drawing->setMirror(on);
+        m_gridMenu->showSymmetry(s); // comes back here through toggled, which finds it set
 }
 
 void frmMAIN::resizeEvent(QResizeEvent* event)

@@ -13,6 +13,7 @@
 #include "ui/files/file_commands.h"
 #include "ui/grid/grid_menu.h"
 #include "ui/grid/grid_widget.h"
+#include "ui/grid/selection_commands.h"
 #include "ui/state/kept_grid.h"
 #include "ui/window/output_box.h"
 #include "ui/mosaic/picture_commands.h"
@@ -38,6 +39,7 @@ class QShortcut;
 namespace tavolin {
 
 class ChatCopy;
+class TracePicture;
 class CustomEmojiFolders;
 class MenuBar;
 class EmojiPicker;
@@ -115,7 +117,17 @@ public:
     void copyAsPicture() { m_pictures->copyAsPicture(); }
     void makeFromPicture() { m_pictures->makeFromPicture(); }
     void makeMosaicFrom(const QString& path) { m_pictures->makeMosaicFrom(path); }
-    void pasteIntoGrid() { m_pictures->pasteIntoGrid(); }
+    // Cells copied in this program float where they are pasted (the cell
+    // under the pointer, else the focused one); anything else is pasted as
+    // before.
+    void pasteIntoGrid();
+    // The rectangular selection and its commands.
+    SelectionCommands& selection() { return *m_selection; }
+    // The picture under the grid to trace ("Trace picture" in the grid menu).
+    TracePicture& trace() { return *m_trace; }
+    // A flip or shift: of the selected cells when there are any, else of the
+    // whole picture.
+    void rearrangeGrid(Rearrangement r);
     // The mosaic preview while it is open (Make from picture, a picture
     // pasted or dropped on the grid), else null.
     MosaicPreview* mosaicPreview() const
@@ -137,6 +149,8 @@ public:
     // The grid's context menu (Shift+right click on a grid box, the menu key
     // or Shift+F10).
     QMenu* gridMenu() { return m_gridMenu->menu(); }
+    // The grid kept in the state folder, and the past ones it offers.
+    KeptGrid* keptGrid() { return m_kept.get(); }
     // Whether mosaics carry each cell's colour error to the next cells.
     bool errorDiffusion() const { return m_gridMenu && m_gridMenu->errorDiffusion(); }
     // Whether mosaics choose among every emoji ("Use every emoji", kept in
@@ -147,15 +161,17 @@ public:
         return m_emoji->everyEmoji();
     }
 
-    // Mirror painting: every paint, stroke, line, rectangle and region fill
-    // also paints its mirror image across the grid's vertical centre line,
-    // which a thin line over the grid shows. The grid menu's check item;
-    // kept between sessions.
+    // The symmetry painted with: every paint, stroke, line, rectangle,
+    // region fill and text is also painted in its images (Left and right is
+    // mirror painting across the grid's vertical centre line), the axes shown
+    // over the grid. The grid menu's Symmetry submenu; kept between sessions.
+    Symmetry symmetry() const { return m_gestures->symmetry(); }
+    void setSymmetry(Symmetry s);
     bool mirrorPainting() const { return m_gestures->mirror(); }
-    void setMirrorPainting(bool on);
-    // The line over the grid that shows the mirror axis (hidden while
-    // mirror painting is off).
+    // The lines over the grid that show the axes (hidden while no symmetry
+    // uses them).
     QWidget* mirrorAxis() const { return picVAL->mirrorAxis(); }
+    QWidget* horizontalAxis() const { return picVAL->horizontalAxis(); }
 
     // The zoom of the grid: Ctrl+plus, Ctrl+minus, Ctrl+wheel over the grid,
     // Ctrl+0 for the actual size, and Fit to the window, each in the grid menu.
@@ -166,6 +182,16 @@ public:
     // "Grid size..." in the grid menu: the dialog, then the grid at the size
     // chosen, as one undo step.
     void chooseGridSize();
+    // Ctrl+C on the grid with cells selected: they are copied (true).
+    bool copySelectedCells();
+    // "Text..." (Ctrl+Shift+T) in the grid menu: the dialog, then its text drawn
+    // (drawText).
+    void askForText();
+    // A line of text in a pixel font painted with the current emoticon from
+    // the focused cell, the cells around its letters with `background` when
+    // given, and with the symmetry's images: one undo step. False when the
+    // font is not one built in or cannot draw the text.
+    bool drawText(const std::string& text, const std::string& font, const std::optional<std::string>& background);
     // The window's size at the grid's present size and actual zoom: the
     // specified geometry at the two specified sizes.
     QSize naturalSize() const { return m_sizing->naturalSize(); }
@@ -240,11 +266,14 @@ private:
     std::unique_ptr<PictureCommands> m_pictures;
     std::unique_ptr<WindowSizing> m_sizing; // the window's size for its grid, the places in it
     std::unique_ptr<GridMenu> m_gridMenu;
+    std::unique_ptr<SelectionCommands> m_selection;
+    std::unique_ptr<TracePicture> m_trace;
     QAction* m_actSavePicture = nullptr;
     QAction* m_actCopyAsPicture = nullptr;
     QAction* m_actMakeFromPicture = nullptr;
     QAction* m_actCopyAsEmoji = nullptr;
     QAction* m_actMoreEmoji = nullptr;
+    QAction* m_actText = nullptr;
     ChatCopy* m_chatCopy = nullptr; // "Copy for" and the background emoji
     CustomEmojiFolders* m_customEmoji = nullptr;
     std::unique_ptr<KeptGrid> m_kept; // the grid kept in the state folder

@@ -12,8 +12,14 @@
 #include "ui/emoji/custom_emoji.h"
 #include "ui/grid/grid_menu.h"
 #include "ui/grid/grid_size_dialog.h"
+#include "ui/grid/text_dialog.h"
+#include "ui/window/trace_picture.h"
 #include "ui/window/menu_bar.h"
+#include "editor/pixel_font.h"
+#include "editor/selection.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QMenu>
 
 namespace tavolin {
@@ -31,6 +37,8 @@ void frmMAIN::buildMenus()
     const auto run = [this](std::string_view literal, const std::function<void()>& work) { this->command(literal, work); };
     m_chatCopy = new ChatCopy(this, *m_editor, run, [this] { copyAsEmoji(); });
     m_pictures->setChatBackground([this] { return m_chatCopy->background(); });
+    m_selection = std::make_unique<SelectionCommands>(*this, *m_editor, *picVAL, *m_chatCopy, run);
+    m_trace = std::make_unique<TracePicture>(*this, *picVAL, *m_dialogs, *m_warnings, run);
     m_gridMenu = std::make_unique<GridMenu>(
         GridMenu::Window{.window = this,
                          .run = run,
@@ -38,8 +46,9 @@ void frmMAIN::buildMenus()
                          .canStep = [this](bool redo) { return redo ? m_history->canRedo() : m_history->canUndo(); },
                          .paste = [this] { pasteIntoGrid(); },
                          .fillRegion = [this](int cell) { m_gestures->fillRegion(cell); },
-                         .mirror = [this] { return mirrorPainting(); },
-                         .setMirror = [this](bool on) { setMirrorPainting(on); },
+                         .symmetry = [this] { return symmetry(); },
+                         .setSymmetry = [this](Symmetry s) { setSymmetry(s); },
+                         .gridSize = [this] { return m_editor->gridSize(); },
                          .kept = [this] { return m_kept.get(); },
                          .setChatBackground =
                              [this](std::uint32_t background) {
@@ -47,7 +56,10 @@ void frmMAIN::buildMenus()
                                  picVAL->setBackground(chatBackgroundColour(background));
                              },
                          .chooseGridSize = [this] { chooseGridSize(); },
-                         .warnings = m_warnings},
+                         .warnings = m_warnings,
+                         .drawingActions = {m_actText},
+                         .selectionActions = m_selection->actions(),
+                         .traceMenu = m_trace->menu()},
         QList<QAction*>{m_actSavePicture, m_actCopyAsPicture, m_actMakeFromPicture}, m_moveActions, *m_emoji,
         m_actMoreEmoji, *m_customEmoji, *m_chatCopy, m_zoomActions);
 
@@ -81,6 +93,54 @@ void frmMAIN::chooseGridSize()
     if (const std::optional<GridSize> chosen = GridSizeDialog::ask(this, m_editor->gridSize());
         chosen && *chosen != m_editor->gridSize())
         m_editor->setGridSize(*chosen);
+}
+
+void frmMAIN::askForText()
+{
+    if (m_gestures->busy())
+        return;
+    if (const std::optional<TextDialog::Choice> chosen = TextDialog::ask(this, m_editor->gridSize()))
+        drawText(chosen->text, chosen->font, chosen->background);
+}
+
+bool frmMAIN::drawText(const std::string& text, const std::string& font, const std::optional<std::string>& background)
+{
+    const PixelFont* pixels = builtInFont(font);
+    if (!pixels)
+        return false;
+    std::vector<char32_t> missing;
+    const TextPicture picture = tavolin::drawText(*pixels, codeFromText(text), &missing);
+    if (!missing.empty() || picture.columns == 0)
+        return false;
+    // It floats from the focused cell until a click or Enter puts it down.
+    m_selection->tool().startFloating(textBlock(picture, m_editor->currentCode(), m_editor->currentPicture(), background),
+                                      picVAL->focusedCell(), "text", m_gestures->symmetry());
+    return true;
+}
+
+void frmMAIN::pasteIntoGrid()
+{
+    if (m_gestures->busy() || m_selection->tool().busy())
+        return;
+    const int pointer = picVAL->cellAtGlobal(QCursor::pos());
+    if (!m_selection->pasteCells(pointer >= 0 ? pointer : picVAL->focusedCell()))
+        m_pictures->pasteIntoGrid();
+}
+
+bool frmMAIN::copySelectedCells()
+{
+    if (QApplication::focusWidget() != picVAL || !m_selection->tool().rect())
+        return false;
+    m_selection->copyCells();
+    return true;
+}
+
+void frmMAIN::rearrangeGrid(Rearrangement r)
+{
+    if (m_selection->tool().rect())
+        m_selection->tool().rearrange(r);
+    else
+        rearrange(*m_editor, r);
 }
 
 } // namespace tavolin

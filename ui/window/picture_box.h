@@ -25,7 +25,9 @@ struct BoxAction {
         RightPress,   // a right press without Shift
         Activate,     // Space or Enter
         FillRegion,   // Ctrl+Space
-        Arrow,        // an arrow key: step by (dx, dy)
+        Arrow,        // an arrow key: step by (dx, dy), with the modifiers held (Shift or Ctrl)
+        Delete,       // the Delete key
+        Cancel,       // Escape (unless a line or rectangle under way takes it)
         Paste,
         ContextMenu,  // menu key, Shift+F10 or Shift+right click; at globalPosition
     };
@@ -34,7 +36,7 @@ struct BoxAction {
     QPoint globalPosition{}; // Drag, ContextMenu
     int dx = 0;              // Arrow
     int dy = 0;
-    Qt::KeyboardModifiers modifiers{}; // LeftPress
+    Qt::KeyboardModifiers modifiers{}; // LeftPress, Arrow
 };
 
 // How a picture box looks, for whatever paints one: `box` filled with

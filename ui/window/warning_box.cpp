@@ -14,4 +14,12 @@ void QtWarningBox::show(int number, std::string_view literal, std::string_view d
     box.exec();
 }
 
+void QtWarningBox::inform(std::string_view text)
+{
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Tavolin"), QString::fromUtf8(text.data(), qsizetype(text.size())),
+                    QMessageBox::Ok, m_parent);
+    box.setObjectName(QStringLiteral("Information"));
+    box.exec();
+}
+
 } // namespace tavolin

@@ -16,6 +16,8 @@ public:
     void setParent(QWidget* parent) { m_parent = parent; }
     using WarningBox::show;
     void show(int number, std::string_view literal, std::string_view description) override;
+    // A modal box with the information icon, titled "Tavolin".
+    void inform(std::string_view text) override;
 
 private:
     QWidget* m_parent;

@@ -20,11 +20,14 @@ inline constexpr std::string_view kCopyAsEmoji = ":Error in CopyAsEmoji.  Error 
 inline constexpr std::string_view kRearrange = ":Error in Rearrange.  Error Message: ";
 inline constexpr std::string_view kGridSize = ":Error in GridSize.  Error Message: ";
 inline constexpr std::string_view kZoom = ":Error in Zoom.  Error Message: ";
+inline constexpr std::string_view kSelection = ":Error in Selection.  Error Message: ";
+inline constexpr std::string_view kTracePicture = ":Error in TracePicture.  Error Message: ";
+inline constexpr std::string_view kText = ":Error in Text.  Error Message: ";
 inline constexpr std::string_view kEmoji = ":Error in ChooseEmoji.  Error Message: ";
 // The menu bar's own commands (Quit, Show menu bar, Help).
 inline constexpr std::string_view kMenuBar = ":Error in MenuBar_Click.  Error Message: ";
 // The menus' check items, and the menus opening.
-inline constexpr std::string_view kMirrorPainting = ":Error in MirrorPainting_Click.  Error Message: ";
+inline constexpr std::string_view kSymmetry = ":Error in Symmetry_Click.  Error Message: ";
 inline constexpr std::string_view kEveryEmoji = ":Error in UseEveryEmoji_Click.  Error Message: ";
 inline constexpr std::string_view kUseCustomEmoji = ":Error in UseCustomEmoji_Click.  Error Message: ";
 inline constexpr std::string_view kSmoothGradients = ":Error in SmoothGradients_Click.  Error Message: ";

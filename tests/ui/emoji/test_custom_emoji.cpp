@@ -162,16 +162,37 @@ private slots:
         QCOMPARE(QColor(good.pixel(9, 9)), QColor(Qt::red));
         QCOMPARE(qAlpha(good.pixel(9, 0)), 0);
         QCOMPARE(found.emoji[0].picture2x.size(), QSize(38, 38));
+        // What was skipped, each file by its name and why.
         const std::string told = describeCustomFolder(found, folder());
-        QVERIFY2(told.starts_with("Added 2 custom emoji from " + folder().toStdString() + ". 5 files were skipped"),
-                 told.c_str());
-        QVERIFY2(told.find("3 pictures could not be read (broken.png: ") != std::string::npos, told.c_str());
+        const std::string tooLong = std::string(101, 'x') + ".png";
+        QCOMPARE(told, "Added 2 custom emoji from " + folder().toStdString() +
+                           ". Skipped 4 files (Bad.png, a.b.png, notes.txt and " + tooLong +
+                           "): names may hold only a to z, 0 to 9, _, - and + (at most 100 of them), and end in "
+                           ".png, .gif, .jpg, .jpeg or .webp. Skipped good.webp: its name is taken already; rename it "
+                           "to add it. 3 pictures could not be read (broken.png: Invalid picture: its size is not in "
+                           "its header).");
+        // Names an earlier folder took are named too, and not counted as added.
+        const std::string takenToo = describeCustomFolder(found, folder(), {":good:"});
+        QVERIFY2(takenToo.starts_with("Added 1 custom emoji from " + folder().toStdString() + ". Skipped 4 files"),
+                 takenToo.c_str());
+        QVERIFY2(takenToo.find(". Skipped 2 files (good.webp and good.png): their names are taken already; rename "
+                               "them to add them.") != std::string::npos,
+                 takenToo.c_str());
         // A folder that is not there, or a file.
         QCOMPARE(failureOf(readCustomEmojiFolder(m_dir.path() + "/gone")).number, int(kErrPathNotFound));
         QCOMPARE(failureOf(readCustomEmojiFolder(folder() + "/good.png")).number, int(kErrPathFileAccess));
-        // The limits and damage, one file's bytes at a time.
-        QCOMPARE(failureOf(customEmojiFrom(":huge:", pngHeader(20000))).description.substr(0, 30),
-                 "Picture is larger than 100 meg");
+        // The limits and damage, one file's bytes at a time. A picture far
+        // larger than an emoji is drawn is refused by its header (a GIF by its
+        // logical screen, whatever its frames), never decoded.
+        QCOMPARE(failureOf(customEmojiFrom(":huge:", pngHeader(20000))).description,
+                 "Picture is larger than 1024 by 1024 pixels (20000 by 20000), far more than an emoji needs");
+        QByteArray wideScreen = gif(1);
+        wideScreen[6] = '\x10', wideScreen[7] = '\x27', wideScreen[8] = '\x10', wideScreen[9] = '\x27';
+        QCOMPARE(failureOf(customEmojiFrom(":screen:", wideScreen)).description,
+                 "Picture is larger than 1024 by 1024 pixels (10000 by 10000), far more than an emoji needs");
+        QVERIFY(failed(customEmojiFrom(":wide:", encoded(solid(1025, 1, Qt::red), "PNG"))));
+        QVERIFY(!failed(customEmojiFrom(":edge:", encoded(solid(1024, 1024, Qt::red), "PNG"))));
+        QVERIFY(!failed(customEmojiFrom(":still:", gif(1))));
         const QByteArray jpeg = encoded(solid(200, 200, Qt::green), "JPG");
         QCOMPARE(failureOf(customEmojiFrom(":cut:", jpeg.left(jpeg.size() / 2))).description, "the picture is damaged");
         QVERIFY(!failed(customEmojiFrom(":whole:", jpeg)));
@@ -181,9 +202,10 @@ private slots:
     {
         QVERIFY(openWindow());
         QVERIFY(w->customEmoji().addFolder(folder()));
-        // What was left out is told in one message.
-        QCOMPARE(warnings.texts.size(), size_t(1));
-        QVERIFY(warnings.texts[0].starts_with("481:Error in AddCustomEmoji.  Error Message: Added 2 custom emoji"));
+        // What was left out is told in one message, as information.
+        QVERIFY(warnings.texts.empty());
+        QCOMPARE(warnings.informed.size(), size_t(1));
+        QVERIFY(warnings.informed[0].starts_with("Added 2 custom emoji from " + folder().toStdString() + ". Skipped"));
         // Chosen (as the picker's Custom tab chooses, below), then painted.
         w->customEmoji().chooseEntry(0);
         QCOMPARE(w->editor().currentCode(), ":good:");
@@ -206,6 +228,7 @@ private slots:
         // Kept for the next session; a folder gone is told once, then forgotten.
         closeWindow();
         QVERIFY(openWindow());
+        QTRY_VERIFY(!w->customEmoji().reading());
         QVERIFY(warnings.texts.empty());
         QCOMPARE(w->customEmoji().folders(), QStringList({folder()}));
         QVERIFY(w->customEmoji().pictures().customPicture(":good:"));
@@ -214,14 +237,50 @@ private slots:
         QVERIFY(QFile::copy(folder() + "/good.png", other.path() + "/gone.png"));
         keepSetting(QStringLiteral("custom/folders"), QStringList({other.path() + "/nothing", folder()}));
         QVERIFY(openWindow());
-        QTRY_COMPARE(warnings.texts.size(), size_t(1)); // once the window shows
+        QTRY_COMPARE(warnings.texts.size(), size_t(1)); // once read
         QVERIFY2(warnings.texts[0].starts_with("76:Error in AddCustomEmoji.  Error Message: The folder of custom "
                                                "emoji " + other.path().toStdString() + "/nothing can no longer"),
                  warnings.texts[0].c_str());
         QCOMPARE(w->customEmoji().folders(), QStringList({folder()}));
         closeWindow();
         QVERIFY(openWindow());
+        QTRY_VERIFY(!w->customEmoji().reading());
         QVERIFY(warnings.texts.empty());
+    }
+
+    // The folders of earlier sessions are read while the window opens: it
+    // stands before they are taken in; a grid loaded meanwhile gets their
+    // pictures once they are, with nothing to undo.
+    void keptFoldersReadWhileTheWindowOpens()
+    {
+        keepSetting(QStringLiteral("custom/folders"), QStringList({folder()}));
+        const QString file = m_dir.path() + "/early.tvl";
+        write(file, QByteArray("0\r\n:good:\r\n(Y)\r\n"));
+        w = std::make_unique<frmMAIN>(test::realPalette(), &warnings, nullptr);
+        QVERIFY(w->customEmoji().reading());
+        QVERIFY(!w->customEmoji().pictures().customPicture(":good:"));
+        w->loadFile(file);
+        w->history().clear();
+        w->show();
+        QTRY_VERIFY(!w->customEmoji().reading());
+        const Picture good = w->customEmoji().pictures().customPicture(":good:");
+        QVERIFY(good);
+        QCOMPARE(w->editor().cells()[0].picture, good);
+        QVERIFY(!w->history().canUndo());
+        QVERIFY(warnings.texts.empty());
+        // A folder added meanwhile waits for them: its names taken are told.
+        closeWindow();
+        QTemporaryDir more;
+        QVERIFY(solid(8, 8, Qt::blue).save(more.path() + "/good.png"));
+        QVERIFY(solid(8, 8, Qt::blue).save(more.path() + "/new.png"));
+        w = std::make_unique<frmMAIN>(test::realPalette(), &warnings, nullptr);
+        QVERIFY(w->customEmoji().addFolder(more.path()));
+        QVERIFY(!w->customEmoji().reading());
+        QCOMPARE(w->customEmoji().pictures().emoji().size(), size_t(3));
+        QCOMPARE(warnings.informed, std::vector<std::string>{"Added 1 custom emoji from " + more.path().toStdString() +
+                                                             ". Skipped good.png: its name is taken already; "
+                                                             "rename it to add it."});
+        QCOMPARE(w->customEmoji().folders(), QStringList({folder(), more.path()}));
     }
 
     // Discord sends an animated custom emoji as "<a:name:ID>", a still one
@@ -284,6 +343,7 @@ private slots:
         // Kept in several spellings by an earlier version: read once, kept once.
         keepSetting(QStringLiteral("custom/folders"), spellings);
         QVERIFY(openWindow());
+        QTRY_VERIFY(!w->customEmoji().reading());
         QCOMPARE(w->customEmoji().folders(), QStringList({canonical}));
         QCOMPARE(setting(QStringLiteral("custom/folders"), {}).toStringList(), QStringList({canonical}));
         QCOMPARE(w->customEmoji().pictures().emoji().size(), size_t(2));
@@ -308,23 +368,24 @@ private slots:
         QVERIFY(warnings.texts.empty());
         QVERIFY(w->customEmoji().addFolder(dir.path() + "/b"));
         QCOMPARE(w->customEmoji().pictures().emoji().size(), size_t(kMaxCustomEmoji));
-        QCOMPARE(warnings.texts.size(), size_t(1));
-        QVERIFY2(warnings.texts[0].find("Added 4000 custom emoji from " + dir.path().toStdString() +
-                                        "/b. At most 10,000 custom emoji are taken, from all folders together") !=
+        QCOMPARE(warnings.informed.size(), size_t(1));
+        QVERIFY2(warnings.informed[0].find("Added 4,000 custom emoji from " + dir.path().toStdString() +
+                                           "/b. At most 10,000 custom emoji are taken, from all folders together") !=
                      std::string::npos,
-                 warnings.texts[0].c_str());
+                 warnings.informed[0].c_str());
         // Full, a third folder adds none and is told so.
         QVERIFY(QDir(dir.path()).mkdir("c"));
         write(dir.path() + "/c/c.png", png);
-        warnings.texts.clear();
+        warnings.informed.clear();
         QVERIFY(w->customEmoji().addFolder(dir.path() + "/c"));
         QVERIFY(!w->customEmoji().pictures().customPicture(":c:"));
-        QCOMPARE(warnings.texts.size(), size_t(1));
+        QCOMPARE(warnings.informed.size(), size_t(1));
         QCOMPARE(w->customEmoji().folders().size(), 2);
         closeWindow();
         QVERIFY(openWindow());
+        QTRY_VERIFY(!w->customEmoji().reading());
         QCOMPARE(w->customEmoji().pictures().emoji().size(), size_t(kMaxCustomEmoji));
-        QTRY_COMPARE(warnings.texts.size(), size_t(1)); // once the window shows
+        QCOMPARE(warnings.texts.size(), size_t(1));
         QVERIFY2(warnings.texts[0].find("/b was read only in part") != std::string::npos, warnings.texts[0].c_str());
     }
 

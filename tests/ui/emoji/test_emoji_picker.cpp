@@ -257,6 +257,27 @@ private slots:
         QCOMPARE(picker->favouriteEmoji().size(), size_t(1));
     }
 
+    // Favourites hold 36: the 37th drops the oldest, and the order (the
+    // oldest first) holds in the next session.
+    void theThirtySeventhFavouriteDropsTheOldest()
+    {
+        EmojiPicker* picker = openPicker();
+        const std::vector<int> shown = picker->shownEmoji();
+        QVERIFY(shown.size() > size_t(EmojiPicker::kFavouriteCount));
+        // Added out of the table's order, so that no sorting passes for keeping.
+        std::vector<int> added;
+        for (int k = EmojiPicker::kFavouriteCount; k >= 0; --k)
+            added.push_back(shown[size_t(k)]);
+        for (int e : added)
+            picker->setFavourite(e, true);
+        const std::vector<int> kept(added.begin() + 1, added.end());
+        QCOMPARE(picker->favouriteEmoji(), kept);
+        QVERIFY(!picker->isFavourite(added.front()));
+        w.reset();
+        w = std::make_unique<frmMAIN>(test::realPalette(), &warnings);
+        QCOMPARE(openPicker()->favouriteEmoji(), kept);
+    }
+
     void looks()
     {
         EmojiPicker* picker = openPicker();
@@ -342,6 +363,23 @@ private slots:
         QCOMPARE(picker->status()->text().section(QStringLiteral(": "), 1), QStringLiteral("Daumen hoch"));
         QTest::keyClick(picker->searchBox(), Qt::Key_Return);
         QCOMPARE(w->txtCURRENT->text(), QStringLiteral("(Y)"));
+        picker = openPicker();
+        // An emoji ranks by its best language: a query that is an emoji's
+        // English name lists it first, whatever German words start with it;
+        // a word of an English name ranks before a German or English keyword.
+        // ("Mann" and "Roboter" start with the English names, "man" is a
+        // whole word of "man judge": both rank below the name itself.)
+        for (const auto& [query, first] : {std::pair{"man", "👨"}, std::pair{"robot", "🤖"}, std::pair{"ant", "🐜"},
+                                           std::pair{"unicorn", "🦄"}, std::pair{"pin", "🧷"}}) {
+            search(picker, QString::fromUtf8(query));
+            QVERIFY2(!picker->shownEmoji().empty(), query);
+            QCOMPARE(text(picker->shownEmoji().front()), QString::fromUtf8(first));
+        }
+        const std::vector<int> pins = picker->shownEmoji();
+        const auto place = [&](const char* e) {
+            return std::find(pins.begin(), pins.end(), findEmoji(e)) - pins.begin();
+        };
+        QVERIFY(place("🧷") < place("📌") && place("📌") < qsizetype(pins.size()) && place("📍") < qsizetype(pins.size()));
     }
 
     void menuEntryOpensIt()

@@ -1,11 +1,16 @@
 // The drawing tools in the real window on the offscreen platform: gapless
 // strokes, region fill by Ctrl+click, Ctrl+Space and the grid menu, lines and
-// rectangles dragged with a preview and cancelled with Escape, mirror
-// painting with its axis line and its setting kept, and the flips and shifts
-// with their keys.
+// rectangles dragged with a preview and cancelled with Escape, the
+// symmetries with their axes and their setting kept, and the flips and
+// shifts with their keys.
 #include "../../qt_support.h"
 #include "ui/window/frmmain.h"
 #include "ui/window/picture_box.h"
+#include "ui/grid/text_dialog.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
 
 #include <QLineEdit>
 #include <QMenu>
@@ -59,18 +64,22 @@ class TestDrawing : public QObject, test::WindowFixture {
     qint64 shown(int i) const { return cellPicture(i); }
     qint64 pictureOf(int entry) const { return w->picICON[size_t(entry)]->picture().cacheKey(); }
     QAction* menuAction(const char* name) { return test::actionIn(w->gridMenu(), QString::fromLatin1(name)); }
+    QAction* symmetryAction(const char* name)
+    {
+        return test::actionIn(menuAction("actSymmetry")->menu(), QString::fromLatin1(name));
+    }
 
 private slots:
     void init()
     {
         QVERIFY(openWindow());
         focus(0);
-        w->setMirrorPainting(false);
+        w->setSymmetry(Symmetry::Off);
         choose(22); // "(L)"
     }
     void cleanup()
     {
-        w->setMirrorPainting(false); // the setting outlives the window
+        w->setSymmetry(Symmetry::Off); // the setting outlives the window
         closeWindow();
     }
 
@@ -181,8 +190,10 @@ private slots:
     void mirrorPaintsBothSidesShowsTheAxisAndIsKept()
     {
         const QSize size = w->size();
-        QAction* mirror = menuAction("actMirrorPainting");
+        QAction* mirror = symmetryAction("actSymmetryLeftRight");
+        QCOMPARE(mirror->text(), QStringLiteral("Left and right"));
         QVERIFY(mirror->isCheckable() && !mirror->isChecked());
+        QVERIFY(symmetryAction("actSymmetryOff")->isChecked());
         QVERIFY(!w->mirrorAxis()->isVisible());
         mirror->trigger();
         QVERIFY(w->mirrorPainting());
@@ -214,9 +225,117 @@ private slots:
         QVERIFY(openWindow());
         QVERIFY(w->mirrorPainting());
         QVERIFY(w->mirrorAxis()->isVisible());
-        QVERIFY(menuAction("actMirrorPainting")->isChecked());
-        menuAction("actMirrorPainting")->trigger();
+        QVERIFY(symmetryAction("actSymmetryLeftRight")->isChecked());
+        symmetryAction("actSymmetryOff")->trigger();
         QVERIFY(!w->mirrorPainting() && !w->mirrorAxis()->isVisible());
+    }
+
+    // The submenu offers every symmetry, the square ones on square grids
+    // only; Four ways paints four cells with a click and shows both axes;
+    // the diagonal shows its own; the choice is kept.
+    void symmetriesPaintTheirImagesAndShowTheirAxes()
+    {
+        QMenu* menu = menuAction("actSymmetry")->menu();
+        QCOMPARE(menuAction("actSymmetry")->text(), QStringLiteral("Symmetry"));
+        QStringList captions;
+        for (QAction* a : menu->actions())
+            captions << a->text();
+        QCOMPARE(captions, (QStringList{"Off", "Left and right", "Top and bottom", "Four ways", "Diagonal", "Half turn",
+                                        "Quarter turn"}));
+        // The menu bar's Grid menu has the same submenu, with Text... and the selection's entries.
+        QMenu* bar = w->findChild<QMenu*>(QStringLiteral("mnuGrid"));
+        QVERIFY(bar);
+        emit bar->aboutToShow();
+        QVERIFY(bar->actions().contains(menu->menuAction()));
+        for (const char* name : {"actText", "actSelectTool", "actSelectAll", "actCopyCells", "actCutCells", "actDeleteCells"})
+            QVERIFY2(test::actionIn(bar, QString::fromLatin1(name)), name);
+        emit menu->aboutToShow();
+        QVERIFY(!symmetryAction("actSymmetryDiagonal")->isEnabled());
+        QVERIFY(!symmetryAction("actSymmetryQuarterTurn")->isEnabled());
+        QVERIFY(symmetryAction("actSymmetryHalfTurn")->isEnabled());
+
+        symmetryAction("actSymmetryFourWays")->trigger();
+        QVERIFY(w->mirrorAxis()->isVisible() && w->horizontalAxis()->isVisible());
+        const QRect across(w->horizontalAxis()->mapTo(w->clientArea(), QPoint()), w->horizontalAxis()->size());
+        QCOMPARE(across, QRect(box(0).x(), box(60).y() - 1, box(11).right() + 1 - box(0).x(), 2));
+        QTest::mouseClick(window(), Qt::LeftButton, {}, at(13));
+        QCOMPARE(cellsHolding(*w, "(L)"), rows(12, {"", ".o........o.", "", "", "", "", "", "", ".o........o."}));
+        QCOMPARE(w->history().undoSteps(), size_t(1));
+
+        // On a square grid the diagonal is offered, and drawn.
+        w->editor().setGridSize({6, 6});
+        emit menu->aboutToShow();
+        QVERIFY(symmetryAction("actSymmetryDiagonal")->isEnabled());
+        symmetryAction("actSymmetryDiagonal")->trigger();
+        QVERIFY(!w->mirrorAxis()->isVisible() && !w->horizontalAxis()->isVisible());
+        QWidget* diagonal = w->picVAL->symmetryOverlay();
+        QVERIFY(diagonal->isVisible());
+        QCOMPARE(diagonal->size(), w->picVAL->size());
+        // Back to a grid that is not square: the choice stays, nothing is drawn.
+        w->editor().setGridSize({7, 6});
+        QVERIFY(!diagonal->isVisible());
+        w->editor().setGridSize({6, 6});
+        QVERIFY(diagonal->isVisible());
+
+        closeWindow();
+        QVERIFY(openWindow());
+        QCOMPARE(w->symmetry(), Symmetry::Diagonal);
+        QVERIFY(symmetryAction("actSymmetryDiagonal")->isChecked());
+    }
+
+    // "Text..." and Ctrl+T: the dialog tells the text's size and what the
+    // font lacks; OK floats it from the focused cell, and Enter puts it
+    // down with the background and the symmetry's images, as one step.
+    void textIsDrawnFromTheFocusedCell()
+    {
+        QAction* entry = menuAction("actText");
+        QCOMPARE(entry->text(), QStringLiteral("Text..."));
+        QCOMPARE(entry->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
+        focus(13);
+        QString told;
+        bool okWithSnowman = true;
+        test::whenModal([&](QWidget* m) {
+            auto* dialog = qobject_cast<TextDialog*>(m);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->fontBox()->currentText(), QStringLiteral("5x7"));
+            dialog->textBox()->setText(QStringLiteral("H\u2603"));
+            okWithSnowman = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled();
+            told = dialog->status()->text();
+            dialog->textBox()->setText(QStringLiteral("Hi"));
+            dialog->fontBox()->setCurrentText(QStringLiteral("3x5"));
+            dialog->backgroundBox()->setText(QStringLiteral("(Y)"));
+            QCOMPARE(dialog->status()->text(), QStringLiteral("7 by 5 cells"));
+            dialog->accept();
+        });
+        QTest::keyClick(w->picVAL, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(!okWithSnowman);
+        QCOMPARE(told, QStringLiteral("The font 5x7 has no letter for \u2603"));
+        // Floating: shown, not painted; the arrows move it.
+        QVERIFY(w->selection().tool().floating());
+        QCOMPARE(cellsHolding(*w, "(L)"), rows(12, {}));
+        QCOMPARE(shown(13), pictureOf(22));
+        QTest::keyClick(w->picVAL, Qt::Key_Right);
+        QCOMPARE(shown(14), pictureOf(22));
+        QTest::keyClick(w->picVAL, Qt::Key_Left);
+        QTest::keyClick(w->picVAL, Qt::Key_Return);
+        QVERIFY(!w->selection().tool().floating());
+        QCOMPARE(cellsHolding(*w, "(L)"), rows(12, {"", ".o.o.ooo", ".o.o..o", ".ooo..o", ".o.o..o", ".o.o.ooo"}));
+        QCOMPARE(cellsHolding(*w, "(Y)"), rows(12, {"", "..o.o", "..o.oo.o", "....oo.o", "..o.oo.o", "..o.o"}));
+        QCOMPARE(shown(13), pictureOf(22));
+        QCOMPARE(shown(14), pictureOf(42));
+        QCOMPARE(w->history().undoSteps(), size_t(1));
+        w->history().undo();
+        QCOMPARE(cellsHolding(*w, "(L)"), rows(12, {}));
+
+        // With Left and right, from the top left: its mirror image too.
+        w->setSymmetry(Symmetry::LeftRight);
+        focus(0);
+        QVERIFY(w->drawText("I", "3x5", std::nullopt));
+        QTest::mouseClick(window(), Qt::LeftButton, {}, at(0)); // a click puts it down there
+        QCOMPARE(cellsHolding(*w, "(L)"), rows(12, {"ooo......ooo", ".o........o.", ".o........o.", ".o........o.",
+                                                    "ooo......ooo"}));
+        QVERIFY(!w->drawText("I", "9x9", std::nullopt));
+        QCOMPARE(w->history().undoSteps(), size_t(1));
     }
 
     void flipsAndShiftsHaveTheirKeysAndUndoInOneStep_data()
@@ -277,8 +396,8 @@ private slots:
         QStringList names;
         for (QAction* a : w->gridMenu()->actions())
             names << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
-        QCOMPARE(names.mid(0, 15), (QStringList{"actUndo", "actRedo", "-", "actPasteCodes", "-", "actFillRegion",
-                                                "actMirrorPainting", "-", "actFlipLeftRight", "actFlipTopBottom",
+        QCOMPARE(names.mid(0, 17), (QStringList{"actUndo", "actRedo", "-", "actPasteCodes", "-", "actFillRegion",
+                                                "actSymmetry", "actText", "actSelection", "-", "actFlipLeftRight", "actFlipTopBottom",
                                                 "actShiftLeft", "actShiftRight", "actShiftUp", "actShiftDown", "-"}));
     }
 };

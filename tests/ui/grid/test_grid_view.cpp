@@ -181,6 +181,29 @@ private slots:
             QVERIFY2(test::actionIn(w->gridMenu(), QString::fromLatin1(name)), name);
     }
 
+    // Zoomed out, the grid is narrower than its room: a stroke from a row's
+    // last cell past the grid's right edge (still over its room, beside the
+    // next row's first cell's row) paints that cell alone, at every row.
+    void aStrokePastTheRightEdgePaintsItsCellOnly()
+    {
+        for (int i = 0; i < 20; ++i)
+            w->zoomOut();
+        QCOMPARE(side(), kSmallestCellSide);
+        const QWidget* room = w->gridArea->viewport();
+        QVERIFY(room->mapTo(w.get(), QPoint(room->width(), 0)).x() > cellInWindow(11).x() + 4 * side());
+        w->editor().choosePaletteEntry(42);
+        for (const int last : {11, 59, 119}) {
+            w->editor().clearAll();
+            const QPoint from = cellInWindow(last);
+            QTest::mousePress(w->windowHandle(), Qt::LeftButton, {}, from);
+            for (int dx = side() / 2; dx <= 3 * side(); dx += side() / 2)
+                QTest::mouseMove(w->windowHandle(), from + QPoint(dx, 0));
+            QTest::mouseRelease(w->windowHandle(), Qt::LeftButton, {}, from + QPoint(3 * side(), 0));
+            for (int i = 0; i < 120; ++i)
+                QCOMPARE(w->editor().cell(i).code, std::string(i == last ? "(Y)" : ""));
+        }
+    }
+
     void picturesDrawnForTheZoomsSize()
     {
         w->txtOUT->setFocus(); // no focus ring over the cells

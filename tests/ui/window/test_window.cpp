@@ -301,12 +301,12 @@ private slots:
             QFile f(path);
             return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
         };
-        const QString kept = folder + QStringLiteral("/unsaved.tvl");
+        const QString kept = QString::fromStdString(w->keptGrid()->keptPath());
         paint(40, 3);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(kept), 5000);
-        QCOMPARE(bytesOf(kept), writeGridFile(w->editor().state()));
+        QCOMPARE(bytesOf(kept), KeptGridFiles::bytesOf(w->editor().state()));
         paint(42, 4);
-        const std::string last = writeGridFile(w->editor().state());
+        const std::string last = KeptGridFiles::bytesOf(w->editor().state());
         closeWindow();
 
         auto restoreEntry = [this]() -> QAction* {
@@ -321,7 +321,7 @@ private slots:
         QVERIFY(restore);
         QCOMPARE(restore->text(), QStringLiteral("Restore unsaved grid"));
         restore->trigger();
-        QCOMPARE(writeGridFile(w->editor().state()), last);
+        QCOMPARE(KeptGridFiles::bytesOf(w->editor().state()), last);
         QVERIFY(warnings.texts.empty());
         QVERIFY(!restoreEntry());
         test::actionIn(w->gridMenu(), QStringLiteral("actUndo"))->trigger();
@@ -407,7 +407,7 @@ private slots:
         QVERIFY(w->editor().state() == fresh);
         QVERIFY(!restoreEntry());
         QCOMPARE(bytesOf(folder + QStringLiteral("/unsaved-unreadable.tvl")), damaged);
-        QVERIFY(!QFile::exists(folder + QStringLiteral("/unsaved-before.tvl")));
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/unsaved.tvl")));
         closeWindow();
         QVERIFY(openWindow());
         QVERIFY(!restoreEntry());
