@@ -192,4 +192,12 @@ ChatParts writeForChat(const Cells& cells, GridSize size, ChatTarget target, con
     return out;
 }
 
+std::string joinedParts(const ChatParts& parts)
+{
+    std::string text;
+    for (const std::string& p : parts.parts)
+        text += p;
+    return text;
+}
+
 } // namespace tavolin

@@ -57,4 +57,7 @@ struct ChatParts {
 ChatParts writeForChat(const Cells& cells, GridSize size, ChatTarget target, const Palette& palette,
                        std::string_view background = kWhiteBackground, const AnimatedCodes& animated = {});
 
+// The parts joined, as one text.
+std::string joinedParts(const ChatParts& parts);
+
 } // namespace tavolin
