@@ -1,5 +1,12 @@
 #pragma once
 
+// Every thread the program starts, it starts here, in one of three shapes:
+// runJobs (and onAllProcessors over it) shares work among threads and waits
+// for them; BackgroundJob runs one job while the caller goes on;
+// LatestJobWorker runs, on one thread, the latest of the jobs a window asks
+// for and hands each result back to the window's thread. Each runs its work
+// on the calling thread when no thread can be started.
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstddef>
@@ -59,14 +66,14 @@ enum class JobThreads {
                 // when it ends); the calling thread waits
 };
 
-// The one way the program starts threads. Runs job(0) to job(count - 1) and
-// returns once every job has ended. A job that no thread could be started for
-// (the system has no room for another thread's stack, or no memory for its
-// record) runs on the calling thread instead, after the caller's own job;
-// unstarted(t) is called for each such job t, on the calling thread, before
-// any job runs there, so that jobs that wait for one another can count on
-// fewer. An exception from a job never ends the process: the first one is
-// thrown again here, on the calling thread, once every job has ended.
+// Runs job(0) to job(count - 1) and returns once every job has ended. A job
+// that no thread could be started for (the system has no room for another
+// thread's stack, or no memory for its record) runs on the calling thread
+// instead, after the caller's own job; unstarted(t) is called for each such
+// job t, on the calling thread, before any job runs there, so that jobs that
+// wait for one another can count on fewer. An exception from a job never ends
+// the process: the first one is thrown again here, on the calling thread,
+// once every job has ended.
 template<typename Job, typename Unstarted>
 void runJobs(std::size_t count, JobThreads where, const Job& job, const Unstarted& unstarted)
 {
