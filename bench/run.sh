@@ -42,6 +42,9 @@ e=build-bench/bench/bench_startup_empty
 /usr/bin/python3 bench/startup.py 80 "empty=$e" "one label=$e --label" "stock controls=$e --controls" \
   "tavolin=build-bench/bench/bench_startup_main"
 
+echo "== start-up with a 100 by 100 grid of mixed codes (30 interleaved rounds)"
+bench/startup_large.sh build-bench 30
+
 echo "== batch commands, no display (200 interleaved rounds, whole processes)"
 bench/cli.sh build-bench 200
 

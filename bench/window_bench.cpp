@@ -88,13 +88,19 @@ BENCHMARK(BM_PaintCell)->ArgName("full_rebuild")->Arg(0)->Arg(1)->Iterations(240
 
 // The same click in a grid of `grid` cells square, on the 120 cells of the
 // top left that show at the window's own size (12 by 10 for 12: the
-// figure above, for comparison in the same run).
+// figure above, for comparison in the same run); with `maximised`, in the
+// window maximised, showing as many cells as the screen holds.
 void BM_PaintCellSized(benchmark::State& state)
 {
     const int side = int(state.range(0));
-    window->editor().setGridSize(GridSize{side, side});
+    const bool maximised = state.range(1) != 0;
+    if (side != 12)
+        window->editor().setGridSize(GridSize{side, side});
     const QSize before = window->size();
-    window->resize(468, 379);
+    if (maximised)
+        window->showMaximized();
+    else
+        window->resize(468, 379);
     settle();
     int cell = 0, sweep = 0;
     for (auto _ : state) {
@@ -107,10 +113,16 @@ void BM_PaintCellSized(benchmark::State& state)
     }
     window->editor().clearAll();
     window->editor().setGridSize(kDesignedSize);
+    if (maximised)
+        window->showNormal();
     window->resize(before);
     settle();
 }
-BENCHMARK(BM_PaintCellSized)->ArgName("grid")->Arg(12)->Arg(100)->Iterations(240)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintCellSized)
+    ->ArgNames({"grid", "maximised"})
+    ->ArgsProduct({{12, 100}, {0, 1}})
+    ->Iterations(240)
+    ->Unit(benchmark::kMicrosecond);
 
 // Press on the first box of a row, move over the other eleven, release.
 void BM_Stroke12(benchmark::State& state)

@@ -20,12 +20,15 @@ namespace {
 constexpr std::string_view kSuffixes[] = {".png", ".gif", ".jpg", ".jpeg", ".webp"};
 
 // The picture fitted into a square of `side` (its shape kept, centred, on
-// transparent), smoothly scaled.
+// transparent), smoothly scaled. It is scaled in true colours and alpha:
+// Qt scales a picture of few colours (a palette of 1 to 8 bits, greys, one
+// bit) in its own format, dithered to that palette or that depth.
 QImage fitted(const QImage& image, int side)
 {
     QImage out(side, side, QImage::Format_ARGB32_Premultiplied);
     out.fill(Qt::transparent);
-    const QImage scaled = image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QImage scaled = image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                              .scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     QPainter painter(&out);
     painter.drawImage((side - scaled.width()) / 2, (side - scaled.height()) / 2, scaled);
     return out;

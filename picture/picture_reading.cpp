@@ -110,6 +110,72 @@ Failure damagedPicture()
 namespace {
 
 
+// Qt's PNG reader takes the rows of a 16-bit RGB PNG with a transparent
+// colour (a tRNS chunk) for rows with alpha, and gives scrambled pixels.
+// Such a file's bytes without that chunk, and the colour; nothing for any
+// other file.
+struct ColourKeyed {
+    QByteArray withoutKey;
+    quint16 red, green, blue;
+};
+std::optional<ColourKeyed> sixteenBitColourKey(QIODevice& device)
+{
+    if (device.size() > kMaxPictureBytes || !device.seek(0) || device.peek(8) != QByteArray("\x89PNG\r\n\x1a\n", 8))
+        return std::nullopt;
+    const QByteArray bytes = device.readAll();
+    device.seek(0);
+    auto u32 = [&](qsizetype at) {
+        return quint32(quint8(bytes[at])) << 24 | quint32(quint8(bytes[at + 1])) << 16 |
+               quint32(quint8(bytes[at + 2])) << 8 | quint8(bytes[at + 3]);
+    };
+    auto u16 = [&](qsizetype at) { return quint16(quint8(bytes[at]) << 8 | quint8(bytes[at + 1])); };
+    bool sixteenBitRgb = false;
+    for (qsizetype at = 8; at + 12 <= bytes.size();) {
+        const quint32 length = u32(at);
+        if (length > quint32(bytes.size() - at - 12))
+            return std::nullopt;
+        const QByteArray type = bytes.mid(at + 4, 4);
+        if (type == "IDAT" || type == "IEND")
+            return std::nullopt; // a transparent colour comes before the data
+        if (type == "IHDR" && length >= 13)
+            sixteenBitRgb = bytes[at + 16] == 16 && bytes[at + 17] == 2;
+        if (type == "tRNS") {
+            if (!sixteenBitRgb || length != 6)
+                return std::nullopt;
+            return ColourKeyed{bytes.left(at) + bytes.mid(at + 12 + qsizetype(length)), u16(at + 8), u16(at + 10),
+                               u16(at + 12)};
+        }
+        at += 12 + qsizetype(length);
+    }
+    return std::nullopt;
+}
+
+Result<MosaicPicture> readPicture(QIODevice& device, int maxSide = 0);
+
+// The picture without its transparent colour, then its pixels of that
+// colour made transparent.
+Result<MosaicPicture> readColourKeyed(const ColourKeyed& keyed, int maxSide)
+{
+    QBuffer buffer;
+    buffer.setData(keyed.withoutKey);
+    buffer.open(QIODevice::ReadOnly);
+    Result<MosaicPicture> read = readPicture(buffer, maxSide);
+    if (failed(read))
+        return read;
+    QImage& image = std::get<MosaicPicture>(read).image;
+    image = image.convertToFormat(QImage::Format_RGBA64);
+    if (image.isNull())
+        return Failure::of(kErrOutOfMemory);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgba64*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (row[x].red() == keyed.red && row[x].green() == keyed.green && row[x].blue() == keyed.blue)
+                row[x] = QRgba64::fromRgba64(0, 0, 0, 0);
+        }
+    }
+    return read;
+}
+
 // The size of the picture `device` holds, as its header says (a GIF's
 // logical screen, which its decoder draws on, before its frame's), without
 // decoding it; nothing when no header tells it. Leaves the device at its start.
@@ -129,7 +195,7 @@ std::optional<QSize> sizeByHeader(QIODevice& device)
 
 // Reads the picture `device` holds, from its start, for a mosaic; with
 // `maxSide`, one wider or taller than that by its header is refused unread.
-Result<MosaicPicture> readPicture(QIODevice& device, int maxSide = 0)
+Result<MosaicPicture> readPicture(QIODevice& device, int maxSide)
 {
     if (device.size() > kMaxPictureBytes)
         return pictureFileTooLarge();
@@ -141,6 +207,8 @@ Result<MosaicPicture> readPicture(QIODevice& device, int maxSide = 0)
         if (side->width() > maxSide || side->height() > maxSide)
             return pictureTooLargeFor(*side, maxSide);
     }
+    if (const std::optional<ColourKeyed> keyed = sixteenBitColourKey(device))
+        return readColourKeyed(*keyed, maxSide);
     preparePictureReading();
     QImageReader reader(&device);
     reader.setAutoTransform(true);

@@ -108,11 +108,14 @@ pid=$(xdotool getwindowpid "$win")
 [ "$(readlink "/proc/$pid/exe")" = "$root/usr/bin/tavolin" ] || fail "the window is not the installed program's"
 python3 -c 'import sys; sys.stdout.write("(Y)" + ":)" * 14 + "\r\n" + (":)" * 15 + "\r\n") * 7)' >"$tmp/want"
 : >"$tmp/clip"
+# The buttons sit in the designed area below the menu bar, 379 pixels high.
+sleep 0.5
+top=$(( $(xwininfo -id "$win" | awk '/Height:/ {print $2}') - 379 ))
 # A window just mapped on a loaded machine may not take the first click:
 # Copy to Clipboard. is pressed again until the text arrives (at most 10 s).
 for _ in $(seq 20); do
   sleep 0.5
-  xdotool mousemove --window "$win" 104 356 click 1   # Copy to Clipboard.
+  xdotool mousemove --window "$win" 104 $((356 + top)) click 1   # Copy to Clipboard.
   sleep 0.3
   xclip -o -selection clipboard >"$tmp/clip" 2>/dev/null && cmp -s "$tmp/clip" "$tmp/want" && break
 done

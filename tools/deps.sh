@@ -15,6 +15,9 @@ run_pkgs=(cmake g++ make pkg-config qt6-base-dev libgl-dev
 # colour emoji font draws (asked of HarfBuzz's hb-shape); the font draws them,
 # their smallest pictures once at build time, packed with zstd.
 run_pkgs+=(python3 unicode-data unicode-cldr-core libharfbuzz-bin fonts-noto-color-emoji libzstd-dev)
+# Custom emoji may be WebP pictures, which Qt reads through its image
+# format plugins.
+run_pkgs+=(qt6-image-formats-plugins)
 headless_pkgs=(xvfb xdotool x11-utils imagemagick)
 test_pkgs=("${run_pkgs[@]}" "${headless_pkgs[@]}" googletest libgtest-dev libbenchmark-dev libjpeg62-turbo-dev
            clang libclang-rt-14-dev xclip file

@@ -209,17 +209,45 @@ bool isEmojiCluster(QStringView cluster)
     return emoji;
 }
 
-QList<QTextLayout::FormatRange> rangesIn(const QString& text, const QFont& font)
+// Whether the emoji font could join what ends before `at` with what begins
+// there into one glyph: a joiner, a selector, a skin tone, a tag, a mark or
+// a keycap's ring after it, a joiner before it, or halves of flags on both
+// sides.
+bool mayJoinAt(const QString& text, qsizetype at)
+{
+    if (at <= 0 || at >= text.size())
+        return false;
+    const char32_t before = text[at - 1].isLowSurrogate() && at >= 2 ? QChar::surrogateToUcs4(text[at - 2], text[at - 1])
+                                                                       : text[at - 1].unicode();
+    const char32_t after = text[at].isHighSurrogate() && at + 1 < text.size() ? QChar::surrogateToUcs4(text[at], text[at + 1])
+                                                                                : text[at].unicode();
+    auto flagHalf = [](char32_t c) { return c >= 0x1F1E6 && c <= 0x1F1FF; };
+    return before == 0x200D || after == 0x200D || (after >= 0xFE00 && after <= 0xFE0F) || after == 0x20E3 ||
+           (after >= 0x1F3FB && after <= 0x1F3FF) || (after >= 0xE0020 && after <= 0xE007F) ||
+           QChar::isMark(after) || (flagHalf(before) && flagHalf(after));
+}
+
+QList<QTextLayout::FormatRange> rangesIn(const QString& text, const QFont& font, const QList<int>& pieces = {})
 {
     QList<QTextLayout::FormatRange> ranges;
-    QTextCharFormat format;
+    // Where a piece's emoji could join with its neighbour's, the two differ
+    // in a property nothing draws, so that the layout shapes them apart;
+    // elsewhere emoji side by side stay one run.
+    QTextCharFormat formats[2];
     bool made = false;
+    int piece = 0, side = 0, split = -1;
     auto add = [&](qsizetype start, qsizetype end) {
         if (!made) {
-            format.setFont(font, QTextCharFormat::FontPropertiesAll);
+            for (int k : {0, 1}) {
+                formats[k].setFont(font, QTextCharFormat::FontPropertiesAll);
+                formats[k].setProperty(QTextFormat::UserProperty, k);
+            }
             made = true;
         }
-        if (!ranges.isEmpty() && ranges.back().start + ranges.back().length == start)
+        if (piece != split && piece < pieces.size() && start == pieces[piece] && mayJoinAt(text, start))
+            side ^= 1, split = piece;
+        const QTextCharFormat& format = formats[side];
+        if (!ranges.isEmpty() && ranges.back().start + ranges.back().length == start && ranges.back().format == format)
             ranges.back().length += int(end - start);
         else
             ranges.append({int(start), int(end - start), format});
@@ -227,27 +255,32 @@ QList<QTextLayout::FormatRange> rangesIn(const QString& text, const QFont& font)
     // Two printable ASCII characters in a row are two clusters, neither an
     // emoji: only the stretches around other characters, each from the
     // ASCII character before it (a keycap's digit, a letter's marks), are
-    // split into clusters.
+    // split into clusters, within one piece.
     const qsizetype size = text.size();
     qsizetype at = 0;
+    auto pieceEnd = [&] { return piece + 1 < pieces.size() ? qsizetype(pieces[piece + 1]) : size; };
     while (at < size) {
-        while (at < size && text[at].unicode() < 0x80)
+        while (pieceEnd() <= at)
+            ++piece;
+        const qsizetype end = pieceEnd();
+        while (at < end && text[at].unicode() < 0x80)
             ++at;
-        if (at == size)
-            break;
-        const qsizetype from = at > 0 ? at - 1 : 0;
-        while (at < size && text[at].unicode() >= 0x80)
+        if (at == end)
+            continue;
+        const qsizetype pieceStart = piece < pieces.size() ? pieces[piece] : 0;
+        const qsizetype from = at > pieceStart ? at - 1 : at;
+        while (at < end && text[at].unicode() >= 0x80)
             ++at;
         const QString stretch = text.sliced(from, at - from);
         QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, stretch);
         qsizetype start = 0;
-        for (qsizetype end = clusters.toNextBoundary(); end > 0; end = clusters.toNextBoundary()) {
-            const QStringView cluster = QStringView(stretch).sliced(start, end - start);
+        for (qsizetype next = clusters.toNextBoundary(); next > 0; next = clusters.toNextBoundary()) {
+            const QStringView cluster = QStringView(stretch).sliced(start, next - start);
             if (cluster.size() > 1 || cluster.front().unicode() >= 0x80) {
                 if (isEmojiCluster(cluster))
-                    add(from + start, from + end);
+                    add(from + start, from + next);
             }
-            start = end;
+            start = next;
         }
     }
     return ranges;
@@ -297,9 +330,9 @@ QList<QTextLayout::FormatRange> emojiRanges(const QString& text, const QFont& ba
     return rangesIn(text, emojiFontFor(base));
 }
 
-QList<QTextLayout::FormatRange> emojiLayoutRanges(const QString& text, const QFont& base)
+QList<QTextLayout::FormatRange> emojiLayoutRanges(const QString& text, const QFont& base, const QList<int>& pieces)
 {
-    return rangesIn(text, layoutFontFor(base));
+    return rangesIn(text, layoutFontFor(base), pieces);
 }
 
 void drawEmojiGlyphs(QPainter& painter, const QTextLine& line, QPointF origin, const QRectF& clip)
@@ -330,13 +363,17 @@ void drawEmojiGlyphs(QPainter& painter, const QTextLine& line, QPointF origin, c
     }
 }
 
-void layOutEmojiWhole(QTextDocument* document)
+void layOutEmojiWhole(QTextDocument* document, std::function<QList<int>(const QTextBlock&)> piecesOf)
 {
-    QObject::connect(document, &QTextDocument::contentsChange, document, [document](int from, int, int added) {
+    QObject::connect(document, &QTextDocument::contentsChange, document, [document, piecesOf](int from, int, int added) {
         const QFont base = document->defaultFont();
         const QTextBlock last = document->findBlock(from + added);
         for (QTextBlock block = document->findBlock(from); block.isValid(); block = block.next()) {
-            block.layout()->setFormats(emojiLayoutRanges(block.text(), base));
+            const QString text = block.text();
+            // Rows of ASCII alone (emoticons, typed text) hold no emoji.
+            const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+            block.layout()->setFormats(ascii ? QList<QTextLayout::FormatRange>()
+                                             : emojiLayoutRanges(text, base, piecesOf ? piecesOf(block) : QList<int>()));
             if (block == last)
                 break;
         }

@@ -3,7 +3,10 @@
 #include <QList>
 #include <QTextLayout>
 
+#include <functional>
+
 class QLineEdit;
+class QTextBlock;
 class QTextDocument;
 class QPainter;
 class QTextLine;
@@ -30,8 +33,12 @@ QList<QTextLayout::FormatRange> emojiRanges(const QString& text, const QFont& ba
 
 // The emoji sequences of `text` as emojiRanges() finds them, in the layout
 // twin of the emoji font matching `base` (the emoji font itself when the twin
-// cannot be made).
-QList<QTextLayout::FormatRange> emojiLayoutRanges(const QString& text, const QFont& base);
+// cannot be made). With `pieces` (where each piece of the text begins, in
+// order: a grid cell's code each), each piece is split into sequences alone,
+// and shaped apart from a neighbour wherever the two could join, so that
+// what stands beside a piece (a flag's half, a joiner) never joins with it.
+QList<QTextLayout::FormatRange> emojiLayoutRanges(const QString& text, const QFont& base,
+                                                  const QList<int>& pieces = {});
 
 // Draws the emoji glyphs of `line` (of a layout placed at `origin` in the
 // painter's coordinates) that fall within `clip`, from their pictures.
@@ -42,7 +49,9 @@ void drawEmojiGlyphs(QPainter& painter, const QTextLine& line, QPointF origin, c
 // changes; the box draws them with drawEmojiGlyphs(). Each changed row's
 // formats are set straight on its layout, so that rows are laid out again
 // only where they are drawn, when they are.
-void layOutEmojiWhole(QTextDocument* document);
+// `piecesOf` gives a row's pieces for emojiLayoutRanges() (none: the row
+// is split as one text).
+void layOutEmojiWhole(QTextDocument* document, std::function<QList<int>(const QTextBlock&)> piecesOf = {});
 
 // Draws the emoji of `box` whole, now and whenever its text changes.
 void drawEmojiWhole(QLineEdit* box);

@@ -195,6 +195,17 @@ void frmMAIN::buildControls(const QFont& outputFont)
 
     txtOUT = new OutputBox(outputFont, m_client);
     txtOUT->setObjectName(QStringLiteral("txtOUT"));
+    txtOUT->setCodeLengths([this](int row, std::vector<std::uint32_t>& lengths) {
+        const int columns = m_editor->columns();
+        if (row < 0 || row >= m_editor->rows())
+            return false;
+        lengths.clear();
+        for (int i = row * columns; i < (row + 1) * columns; ++i) {
+            const std::string& code = m_editor->cell(i).code;
+            lengths.push_back(std::uint32_t(code.empty() ? 2 : code.size())); // a blank is ":)"
+        }
+        return true;
+    });
     // It has no label on screen; screen readers name it.
     txtOUT->setAccessibleName(QStringLiteral("Output text"));
     const RectF& out = m_editor->layout().outputBox;

@@ -7,11 +7,14 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+
+#include <optional>
 
 namespace tavolin {
 
@@ -34,15 +37,16 @@ public:
     }
 };
 
-// Characters that start a new block when inserted: a row holding one cannot
-// be replaced in place.
-bool breaksBlocks(QStringView row)
+// Characters that start a new block when inserted (CR, LF, U+2028, U+2029,
+// U+FDD0, U+FDD1), looked for in a row's UTF-8: a row holding one cannot be
+// replaced in place.
+bool breaksBlocks(std::string_view row)
 {
-    for (const QChar c : row) {
-        const char16_t u = c.unicode();
-        if (u == u'\r' || u == u'\n' || u == 0x2028 || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1)
+    if (row.find_first_of("\r\n") != std::string_view::npos)
+        return true;
+    for (const std::string_view c : {"\xE2\x80\xA8", "\xE2\x80\xA9", "\xEF\xB7\x90", "\xEF\xB7\x91"})
+        if (row.find(c) != std::string_view::npos)
             return true;
-    }
     return false;
 }
 
@@ -143,11 +147,35 @@ OutputBox::OutputBox(const QFont& font, QWidget* parent) : QPlainTextEdit(parent
     horizontalScrollBar()->setStyle(style);
     // Each emoji one picture, rows still in step; laid out with no pictures
     // and drawn from pictures made once (see paintEvent).
-    layOutEmojiWhole(document());
+    layOutEmojiWhole(document(), [this](const QTextBlock& row) { return codeStarts(row); });
+}
+
+QList<int> OutputBox::codeStarts(const QTextBlock& row) const
+{
+    if (!m_showing || !m_codeLengths || !m_codeLengths(row.blockNumber(), m_lengths))
+        return {};
+    // The codes' byte lengths, in UTF-16 positions along the row.
+    const QString text = row.text();
+    QList<int> starts;
+    starts.reserve(qsizetype(m_lengths.size()));
+    qsizetype at = 0;
+    for (const std::uint32_t length : m_lengths) {
+        starts.append(int(at));
+        for (std::uint32_t bytes = 0; bytes < length;) {
+            if (at >= text.size())
+                return {};
+            const char16_t c = text[at].unicode();
+            const bool pair = QChar::isHighSurrogate(c) && at + 1 < text.size();
+            bytes += pair ? 4 : c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+            at += pair ? 2 : 1;
+        }
+    }
+    return at == text.size() ? starts : QList<int>();
 }
 
 void OutputBox::showText(std::string_view utf8)
 {
+    const QScopedValueRollback showing(m_showing, true);
     if (!replaceChangedRows(utf8)) {
         setPlainText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
         // Each row keeps its shaped glyphs between layout, cursor and paint.
@@ -170,18 +198,13 @@ bool OutputBox::replaceChangedRows(std::string_view text)
     splitRows(text, m_nowRows);
     if (m_wasRows.size() != m_nowRows.size() || doc->blockCount() != static_cast<int>(m_nowRows.size()))
         return false;
-    struct Changed {
-        int row;
-        QString was, now;
-    };
-    std::vector<Changed> changed;
+    std::vector<int> changed;
     for (size_t i = 0; i < m_nowRows.size(); ++i) {
         if (m_wasRows[i] == m_nowRows[i])
             continue;
-        QString now = fromUtf8(m_nowRows[i]);
-        if (breaksBlocks(now))
+        if (breaksBlocks(m_nowRows[i]))
             return false;
-        changed.push_back({static_cast<int>(i), fromUtf8(m_wasRows[i]), std::move(now)});
+        changed.push_back(static_cast<int>(i));
     }
     if (changed.empty())
         return true;
@@ -192,8 +215,8 @@ bool OutputBox::replaceChangedRows(std::string_view text)
     // rows it draws, when it draws them, instead of each row as it changes.
     QTextCursor cursor(doc);
     cursor.beginEditBlock();
-    for (const Changed& row : changed)
-        replaceInRow(cursor, doc->findBlockByNumber(row.row), row.was, row.now);
+    for (const int row : changed) // each row decoded only as it is replaced
+        replaceInRow(cursor, doc->findBlockByNumber(row), fromUtf8(m_wasRows[size_t(row)]), fromUtf8(m_nowRows[size_t(row)]));
     cursor.endEditBlock();
     doc->setUndoRedoEnabled(undo);
     doc->setModified(false);
@@ -203,20 +226,24 @@ bool OutputBox::replaceChangedRows(std::string_view text)
 void OutputBox::paintEvent(QPaintEvent* event)
 {
     QPlainTextEdit::paintEvent(event);
-    // The emoji over the text, from their pictures, in the rows drawn.
-    QPainter painter(viewport());
+    // The emoji over the text, from their pictures, in the rows drawn; a
+    // painter only where a row drawn holds any.
+    std::optional<QPainter> painter;
     const QRectF clip = event->rect();
-    painter.setClipRect(clip);
     const QPointF offset = contentOffset();
     for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
         const QRectF row = blockBoundingGeometry(block).translated(offset);
         if (row.top() > clip.bottom())
             break;
-        if (!block.isVisible() || row.bottom() < clip.top())
-            continue;
         const QTextLayout* layout = block.layout();
+        if (!block.isVisible() || row.bottom() < clip.top() || layout->formats().isEmpty())
+            continue;
+        if (!painter) {
+            painter.emplace(viewport());
+            painter->setClipRect(clip);
+        }
         for (int i = 0; i < layout->lineCount(); ++i)
-            drawEmojiGlyphs(painter, layout->lineAt(i), row.topLeft() + layout->position(), clip);
+            drawEmojiGlyphs(*painter, layout->lineAt(i), row.topLeft() + layout->position(), clip);
     }
 }
 

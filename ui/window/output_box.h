@@ -2,6 +2,9 @@
 
 #include <QPlainTextEdit>
 
+#include <cstdint>
+#include <functional>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +28,12 @@ public:
 
     // `utf8`: the text, rows ended by CR LF.
     void showText(std::string_view utf8);
+    // Where the codes of the text showText() is given stand: the byte length
+    // of each code of row `row`, in order, put in `lengths`; false when the
+    // row is not known. The emoji of each code are drawn whole whatever
+    // stands beside them (half a flag, a joiner).
+    using CodeLengths = std::function<bool(int row, std::vector<std::uint32_t>& lengths)>;
+    void setCodeLengths(CodeLengths lengths) { m_codeLengths = std::move(lengths); }
 
     // The box's characters exactly as they stand (a no-break space stays
     // one), each line ended by CR LF.
@@ -40,9 +49,13 @@ protected:
 
 private:
     bool replaceChangedRows(std::string_view text);
+    QList<int> codeStarts(const QTextBlock& row) const;
 
     std::string m_shown; // what showText() last put in the box
     bool m_hasShown = false;
+    bool m_showing = false; // within showText(): the rows are the text given
+    CodeLengths m_codeLengths;
+    mutable std::vector<std::uint32_t> m_lengths;
     std::vector<std::string_view> m_wasRows, m_nowRows; // room kept between calls
 };
 

@@ -16,11 +16,15 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QImageWriter>
+#include <QPainter>
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QListView>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <functional>
 
 using namespace tavolin;
 
@@ -97,6 +101,149 @@ QByteArray gif(int frames)
         bytes += QByteArray("\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00", 15);
     }
     return bytes + ';';
+}
+
+
+// A picture file's pixels as a table of colours: each pixel the entry
+// (x + 2y) mod n of `colours`, `width` by `height`.
+QImage truthOf(const QList<QColor>& colours, int width, int height)
+{
+    QImage truth(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            truth.setPixelColor(x, y, colours[(x + 2 * y) % colours.size()]);
+    return truth;
+}
+
+QByteArray be32(quint32 v)
+{
+    const char bytes[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    return QByteArray(bytes, 4);
+}
+
+QByteArray pngChunk(const QByteArray& type, const QByteArray& data)
+{
+    return be32(quint32(data.size())) + type + data + be32(crc32(type + data));
+}
+
+// A PNG of colour type `type` and bit depth `depth` whose rows hold the
+// samples `samples(x, y)` gives (one value a channel, at the bit depth),
+// with the palette and the transparency chunk given (none when empty).
+QByteArray png(int width, int height, int type, int depth, const std::function<QList<int>(int, int)>& samples,
+               const QByteArray& palette = {}, const QByteArray& transparency = {})
+{
+    QByteArray rows;
+    for (int y = 0; y < height; ++y) {
+        rows += '\0'; // no filter
+        quint32 bits = 0;
+        int held = 0;
+        for (int x = 0; x < width; ++x) {
+            for (int v : samples(x, y)) {
+                if (depth == 16) {
+                    rows += char(v >> 8);
+                    rows += char(v);
+                    continue;
+                }
+                bits = bits << depth | quint32(v);
+                held += depth;
+                if (held == 8) {
+                    rows += char(bits);
+                    bits = 0, held = 0;
+                }
+            }
+        }
+        if (held > 0)
+            rows += char(bits << (8 - held));
+    }
+    const QByteArray header = be32(quint32(width)) + be32(quint32(height)) + char(depth) + char(type) + QByteArray(3, '\0');
+    QByteArray file = QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header);
+    if (!palette.isEmpty())
+        file += pngChunk("PLTE", palette);
+    if (!transparency.isEmpty())
+        file += pngChunk("tRNS", transparency);
+    return file + pngChunk("IDAT", qCompress(rows).mid(4)) + pngChunk("IEND", {});
+}
+
+QByteArray u16(int v)
+{
+    return QByteArray(1, char(v >> 8)) + char(v);
+}
+
+// A GIF of `truth`, whose colours (at most 256) become its palette; a fully
+// transparent colour becomes its transparent index. Each pixel is coded as
+// a literal, with a clear code before the code size would grow.
+QByteArray gifOf(const QImage& truth)
+{
+    QList<QRgb> colours;
+    for (int y = 0; y < truth.height(); ++y)
+        for (int x = 0; x < truth.width(); ++x)
+            if (!colours.contains(truth.pixel(x, y)))
+                colours.append(truth.pixel(x, y));
+    QByteArray table;
+    int transparent = -1;
+    for (int i = 0; i < 256; ++i) {
+        const QRgb c = i < colours.size() ? colours[i] : 0;
+        table += char(qRed(c)), table += char(qGreen(c)), table += char(qBlue(c));
+        if (i < colours.size() && qAlpha(c) == 0)
+            transparent = i;
+    }
+    QByteArray gif = "GIF89a" + QByteArray(1, char(truth.width())) + '\0' + char(truth.height()) + '\0' + QByteArray("\xf7\x00\x00", 3) + table;
+    gif += QByteArray("\x21\xf9\x04", 3) + char(transparent >= 0 ? 1 : 0) + QByteArray(2, '\0') + char(std::max(transparent, 0)) + '\0';
+    gif += "\x2c" + QByteArray(4, '\0') + char(truth.width()) + '\0' + char(truth.height()) + '\0' + '\0';
+    QByteArray codes; // 9-bit codes, least significant bit first
+    quint32 bits = 0;
+    int held = 0, sinceClear = 0;
+    auto put = [&](int code) {
+        bits |= quint32(code) << held;
+        for (held += 9; held >= 8; held -= 8, bits >>= 8)
+            codes += char(bits & 0xFF);
+    };
+    put(256);
+    for (int y = 0; y < truth.height(); ++y)
+        for (int x = 0; x < truth.width(); ++x) {
+            if (++sinceClear == 254)
+                put(256), sinceClear = 0;
+            put(int(colours.indexOf(truth.pixel(x, y))));
+        }
+    put(257);
+    if (held > 0)
+        codes += char(bits & 0xFF);
+    gif += '\x08';
+    for (qsizetype at = 0; at < codes.size(); at += 255) {
+        const QByteArray block = codes.mid(at, 255);
+        gif += char(block.size()) + block;
+    }
+    return gif + '\0' + ';';
+}
+
+// `truth` as a custom emoji's picture of `side` shows it: fitted into the
+// square, its shape kept and centred on transparent, smoothly scaled.
+QImage fittedTruth(const QImage& truth, int side)
+{
+    QImage out(side, side, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    const QImage scaled =
+        truth.convertToFormat(QImage::Format_ARGB32_Premultiplied).scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPainter painter(&out);
+    painter.drawImage((side - scaled.width()) / 2, (side - scaled.height()) / 2, scaled);
+    return out;
+}
+
+// The largest difference of any channel of any pixel, premultiplied.
+int worstDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return 256;
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    int worst = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return worst;
 }
 
 } // namespace
@@ -196,6 +343,130 @@ private slots:
         const QByteArray jpeg = encoded(solid(200, 200, Qt::green), "JPG");
         QCOMPARE(failureOf(customEmojiFrom(":cut:", jpeg.left(jpeg.size() / 2))).description, "the picture is damaged");
         QVERIFY(!failed(customEmojiFrom(":whole:", jpeg)));
+    }
+
+    // Every kind of picture reads in its own colours and transparency: PNGs
+    // of each colour type and bit depth, with and without a transparency
+    // chunk (palette alphas, one grey or one colour made transparent), a
+    // GIF with a transparent index, a lossless WebP. 10 by 6 pixels, so
+    // that fitting also pads.
+    void picturesReadInTheirTrueColours_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QImage>("truth");
+        const int w = 60, h = 36;
+        const QList<QColor> colours = {QColor(0, 160, 0), QColor(200, 30, 30, 128), QColor(0, 0, 0, 0),
+                                       QColor(20, 40, 220), QColor(250, 220, 0, 200), QColor(90, 90, 90)};
+        auto index = [](int n) { return [n](int x, int y) { return QList<int>{(x + 2 * y) % n}; }; };
+        for (int depth : {1, 2, 4, 8}) {
+            const int n = std::min(1 << depth, int(colours.size()));
+            const QList<QColor> used = colours.mid(0, n);
+            QByteArray palette, alpha, opaquePalette;
+            for (const QColor& c : used) {
+                palette += char(c.red()), palette += char(c.green()), palette += char(c.blue());
+                alpha += char(c.alpha());
+            }
+            QTest::addRow("palette, %d-bit, tRNS", depth) << png(w, h, 3, depth, index(n), palette, alpha) << truthOf(used, w, h);
+            QList<QColor> opaque;
+            for (QColor c : used)
+                opaque.append(QColor(c.red(), c.green(), c.blue()));
+            QTest::addRow("palette, %d-bit, opaque", depth) << png(w, h, 3, depth, index(n), palette) << truthOf(opaque, w, h);
+        }
+        // The emoji pack's case: one colour, 1 bit.
+        QTest::addRow("palette, 1-bit, solid green")
+            << png(w, h, 3, 1, [](int, int) { return QList<int>{0}; }, QByteArray("\x00\xa0\x00\xff\xff\xff", 6))
+            << truthOf({QColor(0, 160, 0)}, w, h);
+        for (int depth : {1, 2, 4, 8, 16}) {
+            const int top = (1 << depth) - 1;
+            const QList<int> levels = depth == 1 ? QList<int>{0, 1} : QList<int>{0, top / 3, top};
+            QList<QColor> greys, withHole;
+            for (int v : levels) {
+                const int g = v * 255 / top;
+                greys.append(QColor(g, g, g));
+                withHole.append(v == levels.back() ? QColor(0, 0, 0, 0) : QColor(g, g, g));
+            }
+            const int n = int(levels.size());
+            auto grey = [levels, n](int x, int y) { return QList<int>{levels[(x + 2 * y) % n]}; };
+            QTest::addRow("grey, %d-bit", depth) << png(w, h, 0, depth, grey) << truthOf(greys, w, h);
+            QTest::addRow("grey, %d-bit, tRNS", depth) << png(w, h, 0, depth, grey, {}, u16(levels.back())) << truthOf(withHole, w, h);
+        }
+        for (int depth : {8, 16}) {
+            const int k = depth == 16 ? 257 : 1; // 16-bit samples of the same 8-bit colours
+            auto rgb = [&](bool alpha) {
+                return [colours, k, alpha](int x, int y) {
+                    const QColor c = colours[(x + 2 * y) % colours.size()];
+                    QList<int> v = {c.red() * k, c.green() * k, c.blue() * k};
+                    if (alpha)
+                        v.append(c.alpha() * k);
+                    return v;
+                };
+            };
+            QList<QColor> opaque, keyed;
+            for (const QColor& c : colours) {
+                opaque.append(QColor(c.red(), c.green(), c.blue()));
+                keyed.append(c == colours[3] ? QColor(0, 0, 0, 0) : QColor(c.red(), c.green(), c.blue()));
+            }
+            const QColor key = colours[3];
+            QTest::addRow("RGB, %d-bit", depth) << png(w, h, 2, depth, rgb(false)) << truthOf(opaque, w, h);
+            QTest::addRow("RGB, %d-bit, tRNS", depth)
+                << png(w, h, 2, depth, rgb(false), {}, u16(key.red() * k) + u16(key.green() * k) + u16(key.blue() * k))
+                << truthOf(keyed, w, h);
+            QTest::addRow("RGBA, %d-bit", depth) << png(w, h, 6, depth, rgb(true)) << truthOf(colours, w, h);
+            auto greyAlpha = [colours, k](int x, int y) {
+                const QColor c = colours[(x + 2 * y) % colours.size()];
+                return QList<int>{c.green() * k, c.alpha() * k};
+            };
+            QList<QColor> greys;
+            for (const QColor& c : colours)
+                greys.append(QColor(c.green(), c.green(), c.green(), c.alpha()));
+            QTest::addRow("grey and alpha, %d-bit", depth) << png(w, h, 4, depth, greyAlpha) << truthOf(greys, w, h);
+        }
+        QList<QColor> gifColours;
+        for (const QColor& c : colours)
+            gifColours.append(c.alpha() == 0 ? c : QColor(c.red(), c.green(), c.blue()));
+        QTest::addRow("GIF, transparent index") << gifOf(truthOf(gifColours, w, h)) << truthOf(gifColours, w, h);
+        QByteArray webp;
+        QBuffer buffer(&webp);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "webp");
+        writer.setQuality(100); // lossless
+        if (!writer.write(truthOf(colours, w, h)))
+            qFatal("no WebP writer: install Qt's image format plugins");
+        QTest::addRow("WebP, lossless") << webp << truthOf(colours, w, h);
+    }
+    void picturesReadInTheirTrueColours()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QImage, truth);
+        const Result<CustomEmoji> read = customEmojiFrom(":e:", file);
+        QVERIFY2(!failed(read), failed(read) ? failureOf(read).description.c_str() : "");
+        const CustomEmoji& emoji = std::get<CustomEmoji>(read);
+        // Within the rounding of scaling, in the grid's size and twice it.
+        const int worst = worstDifference(emoji.picture, fittedTruth(truth, kEmojiPictureSide));
+        const int worst2x = worstDifference(emoji.picture2x, fittedTruth(truth, 2 * kEmojiPictureSide));
+        QVERIFY2(worst <= 6 && worst2x <= 6, qPrintable(QStringLiteral("off by %1, %2").arg(worst).arg(worst2x)));
+    }
+
+    // The emoji pack's case through the window: a one-colour 1-bit palette
+    // PNG, larger than a cell, is solid green in the grid and in the saved
+    // picture (drawn as --render draws it).
+    void aPaletteEmojiIsDrawnSolid()
+    {
+        QTemporaryDir dir;
+        write(dir.path() + "/green.png",
+              png(64, 64, 3, 1, [](int, int) { return QList<int>{0}; }, QByteArray("\x00\xa0\x00\xff\xff\xff", 6)));
+        QVERIFY(openWindow());
+        QVERIFY(w->customEmoji().addFolder(dir.path()));
+        w->customEmoji().chooseEntry(0);
+        QCOMPARE(w->editor().currentCode(), ":green:");
+        w->editor().paintCell(0);
+        const QImage cell = w->picVAL->cellPicture(0).toImage();
+        const QImage drawn = renderComposition(w->editor(), 1, Qt::white);
+        for (const auto& [image, inside] : {std::pair{cell, cell.rect().adjusted(2, 2, -2, -2)}, std::pair{drawn, QRect(4, 4, 14, 14)}}) {
+            for (int y = inside.top(); y <= inside.bottom(); ++y)
+                for (int x = inside.left(); x <= inside.right(); ++x)
+                    QCOMPARE(QColor(image.pixel(x, y)), QColor(0, 160, 0));
+        }
     }
 
     void paintSaveLoadRender()

@@ -21,6 +21,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QtTest>
 
 using namespace tavolin;
@@ -240,6 +242,47 @@ private slots:
         QTest::keyClicks(current, QStringLiteral("x"));
         QCOMPARE(current->text(), QStringLiteral("🧛🏿‍♂️x"));
         QCOMPARE(w->editor().currentCode(), std::string("🧛🏿‍♂️x"));
+    }
+    // Each cell's emoji drawn whole whatever stands beside it: a flag after
+    // half a flag, flags of one country side by side, a family after a
+    // joiner-ended code. Each cell's glyphs in the output box are those of
+    // its code laid out alone.
+    void eachCellsEmojiDrawnWhole_data()
+    {
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("half a flag, then flags") << QStringList{"🇨", "🇨🇳", "🇫🇷", "🇨🇨"};
+        QTest::newRow("one country twice") << QStringList{"🇨🇨", "🇨🇨", "x", "🇨🇨"};
+        QTest::newRow("a joiner, then a family") << QStringList{"a\u200d", "👨‍👩‍👧", "🧛🏿‍♂️"};
+    }
+    void eachCellsEmojiDrawnWhole()
+    {
+        QFETCH(QStringList, codes);
+        w->editor().clearAll();
+        for (int i = 0; i < codes.size(); ++i) {
+            w->txtCURRENT->setText(codes[i]);
+            w->editor().paintCell(i);
+        }
+        OutputBox* box = w->txtOUT;
+        const QFont base = box->document()->defaultFont();
+        const QTextBlock first = box->document()->begin();
+        box->document()->documentLayout()->blockBoundingRect(first); // laid out
+        auto emojiGlyphs = [&](const QTextLine& line, int from, int length) {
+            QList<quint32> glyphs;
+            for (const QGlyphRun& run : line.glyphRuns(from, length))
+                if (run.rawFont().familyName() != QRawFont::fromFont(base).familyName())
+                    glyphs += run.glyphIndexes();
+            return glyphs;
+        };
+        int at = 0;
+        for (const QString& code : codes) {
+            QTextLayout alone(code, base);
+            alone.setFormats(emojiLayoutRanges(code, base));
+            alone.beginLayout();
+            alone.createLine();
+            alone.endLayout();
+            QCOMPARE(emojiGlyphs(first.layout()->lineAt(0), at, int(code.size())), emojiGlyphs(alone.lineAt(0), 0, int(code.size())));
+            at += int(code.size());
+        }
     }
 };
 
