@@ -183,7 +183,7 @@ void mosaic(const CommandLine& line, StandardErrorWarnings& warnings)
     // Only the codes are written: the cells need no pictures of emoji (which
     // would unpack the sheets that hold them).
     session->editor().setCodePictures(nullptr);
-    Result<MosaicPicture> picture = session->readPicture(sourceOf(line.input));
+    Result<MosaicPicture> picture = session->readPicture(sourceOf(line.input), {line.size, line.mosaic.crop});
     MosaicMaker& maker = session->mosaics();
     maker.setEveryEmoji(line.everyEmoji);
     maker.setBackground(line.chatBackground);

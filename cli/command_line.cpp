@@ -117,7 +117,8 @@ struct Options {
                               QStringLiteral("Make a mosaic of the picture FILE (PNG, JPEG, BMP, GIF, WebP or any "
                                              "other picture Qt reads) and save it as a grid file to OUT.")};
     QCommandLineOption render{QStringLiteral("render"),
-                              QStringLiteral("Write the picture of the grid file FILE to OUT as a PNG: each cell's "
+                              QStringLiteral("Write the picture of the grid file FILE to OUT as a PNG (or as the "
+                                             "picture format OUT's ending names: .jpg, .bmp, ...): each cell's "
                                              "emoticon in a 22 by 22 pixel cell on white.")};
     QCommandLineOption print{QStringLiteral("print"),
                              QStringLiteral("Write the output text of the grid file FILE to standard output (or to "

@@ -159,29 +159,27 @@ OkLab meanColour(const PixelView& picture, std::uint32_t background)
 
 namespace {
 
-// The image's middle in the grid's shape, cut into columns * kMosaicDetail by
-// rows * kMosaicDetail bins, each the sum of the pixels it covers (every
-// step-th in each direction). A bin narrower than a pixel may stay empty.
-struct Bins {
-    int width = 0, height = 0; // in bins
-    std::vector<Sum> sums;
-    const Sum& at(int x, int y) const
-    {
-        return sums[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
-    }
+// For each pixel along one side, its bin over the cut (-1 outside it); and
+// for each bin, the pixels it covers, [from, to) (none when the bin is
+// narrower than a pixel).
+struct BinsAlong {
+    std::vector<int> binOf;
+    std::vector<std::pair<int, int>> pixels;
 };
 
-// For each pixel along one side, its bin over the cut (-1 outside it).
-std::vector<int> binOfPixel(int pixels, double start, double length, int bins)
+BinsAlong binsAlong(int pixels, double start, double length, int bins)
 {
-    std::vector<int> bin(static_cast<size_t>(pixels), -1);
+    BinsAlong out;
+    out.binOf.assign(static_cast<size_t>(pixels), -1);
+    out.pixels.resize(static_cast<size_t>(bins));
     for (int k = 0; k < bins; ++k) {
-        const int from = static_cast<int>(start + length * k / bins);
+        const int from = std::max(0, static_cast<int>(start + length * k / bins));
         const int to = std::min(pixels, static_cast<int>(start + length * (k + 1) / bins));
-        for (int p = std::max(0, from); p < to; ++p)
-            bin[static_cast<size_t>(p)] = k;
+        out.pixels[static_cast<size_t>(k)] = {from, std::max(from, to)};
+        for (int p = from; p < to; ++p)
+            out.binOf[static_cast<size_t>(p)] = k;
     }
-    return bin;
+    return out;
 }
 
 // The image's middle in the grid's shape: its corner and size in pixels.
@@ -199,48 +197,161 @@ Cut cutOf(const PixelView& image, int columns, int rows)
     return {(image.width - cropW) / 2, (image.height - cropH) / 2, cropW, cropH};
 }
 
-Bins binsOf(const PixelView& image, int columns, int rows, const float bg[3], std::uint32_t background)
-{
-    const Cut cut = cutOf(image, columns, rows);
-    const double cropW = cut.width, cropH = cut.height, x0 = cut.x0, y0 = cut.y0;
-    // Every step-th pixel in each direction: about a million samples at most.
-    const int step = std::max(1, static_cast<int>(std::sqrt(cropW * cropH / 1.0e6)));
+// The image's middle in the grid's shape, cut into columns * kMosaicDetail by
+// rows * kMosaicDetail bins, each the sum of the pixels it covers (every
+// step-th in each direction), read a band of bin rows at a time, so that
+// what is held grows with the grid's width, not its area. A bin narrower
+// than a pixel covers none.
+class Bins {
+public:
+    Bins(const PixelView& image, int columns, int rows, const float bg[3], std::uint32_t background)
+        : m_image(image), m_cut(cutOf(image, columns, rows)), m_width(columns * kMosaicDetail),
+          m_height(rows * kMosaicDetail), m_background(background)
+    {
+        std::copy(bg, bg + 3, m_bg);
+        // Every step-th pixel in each direction: about a million samples at most.
+        m_step = std::max(1, static_cast<int>(std::sqrt(m_cut.width * m_cut.height / 1.0e6)));
+        m_x = binsAlong(image.width, m_cut.x0, m_cut.width, m_width);
+        m_y = binsAlong(image.height, m_cut.y0, m_cut.height, m_height);
+        // The pixel nearest each bin's middle, along each side.
+        m_nearestX.resize(static_cast<size_t>(m_width));
+        for (int x = 0; x < m_width; ++x)
+            m_nearestX[static_cast<size_t>(x)] =
+                std::clamp(static_cast<int>(m_cut.x0 + (x + 0.5) * m_cut.width / m_width), 0, image.width - 1);
+        m_nearestY.resize(static_cast<size_t>(m_height));
+        for (int y = 0; y < m_height; ++y)
+            m_nearestY[static_cast<size_t>(y)] =
+                std::clamp(static_cast<int>(m_cut.y0 + (y + 0.5) * m_cut.height / m_height), 0, image.height - 1);
+    }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
 
-    Bins bins;
-    bins.width = columns * kMosaicDetail, bins.height = rows * kMosaicDetail;
-    bins.sums.resize(static_cast<size_t>(bins.width) * static_cast<size_t>(bins.height));
-    const std::vector<int> binX = binOfPixel(image.width, x0, cropW, bins.width);
-    const std::vector<int> binY = binOfPixel(image.height, y0, cropH, bins.height);
-    for (int y = 0; y < image.height; y += step) {
-        const int by = binY[static_cast<size_t>(y)];
-        if (by < 0)
-            continue;
-        const std::uint32_t* row = image.pixels + image.stride * static_cast<size_t>(y);
-        Sum* out = &bins.sums[static_cast<size_t>(by) * static_cast<size_t>(bins.width)];
-        for (int x = 0; x < image.width; x += step) {
-            const int bx = binX[static_cast<size_t>(x)];
-            if (bx >= 0)
-                addPixel(out[bx], row[x], image.hasAlpha, bg, background);
+    // Reads bin rows [first, first + count) into the band.
+    void read(int first, int count)
+    {
+        m_first = first, m_count = count;
+        m_band.assign(static_cast<size_t>(count) * static_cast<size_t>(m_width), Sum{});
+        m_rowRead.assign(static_cast<size_t>(std::max(0, count)), false);
+        if (count <= 0)
+            return;
+        const int fromRow = m_y.pixels[static_cast<size_t>(first)].first;
+        const int toRow = m_y.pixels[static_cast<size_t>(first + count - 1)].second;
+        for (int y = (fromRow + m_step - 1) / m_step * m_step; y < toRow; y += m_step) {
+            const int by = m_y.binOf[static_cast<size_t>(y)];
+            if (by < first || by >= first + count)
+                continue;
+            const std::uint32_t* row = m_image.pixels + m_image.stride * static_cast<size_t>(y);
+            Sum* out = &m_band[static_cast<size_t>(by - first) * static_cast<size_t>(m_width)];
+            m_rowRead[static_cast<size_t>(by - first)] = true;
+            for (int x = 0; x < m_image.width; x += m_step) {
+                const int bx = m_x.binOf[static_cast<size_t>(x)];
+                if (bx >= 0)
+                    addPixel(out[bx], row[x], m_image.hasAlpha, m_bg, m_background);
+            }
         }
     }
-    return bins;
-}
+
+    // The sum of bin (x, y) of the band read, in the grid's bins.
+    const Sum& at(int x, int y) const
+    {
+        return m_band[static_cast<size_t>(y - m_first) * static_cast<size_t>(m_width) + static_cast<size_t>(x)];
+    }
+
+    // The bin's sum, or when no pixel fell in it, the pixel nearest its
+    // middle (as a picture smaller than the bins is seen).
+    Sum seen(int x, int y) const
+    {
+        Sum sum = at(x, y);
+        if (sum.n == 0)
+            add(sum, m_nearestX[static_cast<size_t>(x)], m_nearestY[static_cast<size_t>(y)]);
+        return sum;
+    }
+
+    // Whether bin row `y` of the band read is bin row `y - 1` again: no
+    // pixel fell in either, and both take the same row of nearest pixels (a
+    // picture with fewer rows than the bins).
+    bool repeatsRowAbove(int y) const
+    {
+        return y > m_first && y < m_first + m_count && !m_rowRead[static_cast<size_t>(y - m_first)] &&
+               !m_rowRead[static_cast<size_t>(y - 1 - m_first)] &&
+               m_nearestY[static_cast<size_t>(y)] == m_nearestY[static_cast<size_t>(y - 1)];
+    }
+
+    // Bin row `y` of the band read as sRGB values (see seen), into `out`.
+    void srgbRow(int y, std::vector<float>& out) const
+    {
+        out.resize(static_cast<size_t>(m_width) * 3);
+        float* o = out.data();
+        const Sum* row = &m_band[static_cast<size_t>(y - m_first) * static_cast<size_t>(m_width)];
+        const std::uint32_t* nearestRow = m_image.pixels + m_image.stride * static_cast<size_t>(m_nearestY[static_cast<size_t>(y)]);
+        for (int x = 0; x < m_width; ++x, o += 3) {
+            const Sum& sum = row[x];
+            if (sum.n == 0 && !m_image.hasAlpha) {
+                // One opaque pixel: its own values.
+                const std::uint32_t p = nearestRow[m_nearestX[static_cast<size_t>(x)]];
+                o[0] = static_cast<float>((p >> 16) & 0xFF), o[1] = static_cast<float>((p >> 8) & 0xFF),
+                o[2] = static_cast<float>(p & 0xFF);
+                continue;
+            }
+            const Sum seenSum = sum.n == 0 ? seen(x, y) : sum;
+            const double n = static_cast<double>(seenSum.n);
+            o[0] = static_cast<float>(seenSum.sr / n), o[1] = static_cast<float>(seenSum.sg / n),
+            o[2] = static_cast<float>(seenSum.sb / n);
+        }
+    }
+
+    // The bin's own pixels, as far as they are read: its sum, or when its
+    // pixels lie between those read (a large picture, read every step-th
+    // pixel), the middle one of them; nothing for a bin narrower than a pixel.
+    std::optional<Sum> own(int x, int y) const
+    {
+        Sum sum = at(x, y);
+        if (sum.n > 0)
+            return sum;
+        const auto [x0, x1] = m_x.pixels[static_cast<size_t>(x)];
+        const auto [y0, y1] = m_y.pixels[static_cast<size_t>(y)];
+        if (x1 <= x0 || y1 <= y0)
+            return std::nullopt;
+        add(sum, x0 + (x1 - x0) / 2, y0 + (y1 - y0) / 2);
+        return sum;
+    }
+
+private:
+    void add(Sum& sum, int x, int y) const
+    {
+        addPixel(sum, m_image.pixels[m_image.stride * static_cast<size_t>(y) + static_cast<size_t>(x)],
+                 m_image.hasAlpha, m_bg, m_background);
+    }
+
+    PixelView m_image;
+    Cut m_cut;
+    int m_width, m_height; // in bins
+    float m_bg[3];
+    std::uint32_t m_background;
+    int m_step = 1;
+    BinsAlong m_x, m_y;
+    std::vector<int> m_nearestX, m_nearestY;
+    int m_first = 0, m_count = 0;
+    std::vector<Sum> m_band;
+    std::vector<bool> m_rowRead; // per row of the band: whether any pixel fell in it
+};
 
 // One cell's detail: the mean linear colour of each bin, or nothing when a
-// bin has no pixel (the image is too small to be a saved picture).
+// bin covers no pixel (the image is too small to be a saved picture). The
+// cell's row must be in the band read.
 std::optional<std::vector<float>> cellDetail(const Bins& bins, int column, int row)
 {
     std::vector<float> detail;
     detail.reserve(kMosaicDetail * kMosaicDetail * 3);
     for (int y = 0; y < kMosaicDetail; ++y) {
         for (int x = 0; x < kMosaicDetail; ++x) {
-            const Sum& b = bins.at(column * kMosaicDetail + x, row * kMosaicDetail + y);
-            if (b.n == 0)
+            const std::optional<Sum> b = bins.own(column * kMosaicDetail + x, row * kMosaicDetail + y);
+            if (!b)
                 return std::nullopt;
-            const double n = static_cast<double>(b.n);
-            detail.push_back(static_cast<float>(b.r / n));
-            detail.push_back(static_cast<float>(b.g / n));
-            detail.push_back(static_cast<float>(b.b / n));
+            const double n = static_cast<double>(b->n);
+            detail.push_back(static_cast<float>(b->r / n));
+            detail.push_back(static_cast<float>(b->g / n));
+            detail.push_back(static_cast<float>(b->b / n));
         }
     }
     return detail;
@@ -264,34 +375,6 @@ bool sameDetail(const std::vector<float>& x, const Swatch& swatch)
 float firstDetailValue(const Swatch& swatch)
 {
     return swatch.detail.empty() ? -1 : swatch.detail.front();
-}
-
-// The image's middle at the size of a saved picture at 1x, as sRGB values:
-// each bin's mean, or for a bin no pixel fell in (an image smaller than
-// that) the pixel nearest the bin's middle.
-std::vector<float> srgbOf(const Bins& bins, const PixelView& image, int columns, int rows, const float bg[3],
-                          std::uint32_t background)
-{
-    const Cut cut = cutOf(image, columns, rows);
-    std::vector<float> out(static_cast<size_t>(bins.width) * static_cast<size_t>(bins.height) * 3);
-    float* o = out.data();
-    for (int y = 0; y < bins.height; ++y) {
-        for (int x = 0; x < bins.width; ++x, o += 3) {
-            Sum sum = bins.at(x, y);
-            if (sum.n == 0) {
-                const int px = std::clamp(static_cast<int>(cut.x0 + (x + 0.5) * cut.width / bins.width), 0,
-                                          image.width - 1);
-                const int py = std::clamp(static_cast<int>(cut.y0 + (y + 0.5) * cut.height / bins.height), 0,
-                                          image.height - 1);
-                addPixel(sum, image.pixels[image.stride * static_cast<size_t>(py) + static_cast<size_t>(px)],
-                         image.hasAlpha, bg, background);
-            }
-            const double n = static_cast<double>(sum.n);
-            o[0] = static_cast<float>(sum.sr / n), o[1] = static_cast<float>(sum.sg / n),
-            o[2] = static_cast<float>(sum.sb / n);
-        }
-    }
-    return out;
 }
 
 // Each cell's mean colour over its samples.
@@ -424,10 +507,16 @@ Swatch swatchOf(int entry, const PixelView& cell, std::uint32_t background)
         s.eye = eyeFootprintOf(srgb);
         return s;
     }
-    const Bins bins = binsOf(cell, 1, 1, bg, background);
+    Bins bins(cell, 1, 1, bg, background);
+    bins.read(0, kMosaicDetail);
     s.detail = cellDetail(bins, 0, 0).value_or(std::vector<float>());
     s.colour = meanColour(cell, background);
-    s.eye = eyeFootprintOf(srgbOf(bins, cell, 1, 1, bg, background));
+    std::vector<float> srgb, row;
+    for (int y = 0; y < kMosaicDetail; ++y) {
+        bins.srgbRow(y, row);
+        srgb.insert(srgb.end(), row.begin(), row.end());
+    }
+    s.eye = eyeFootprintOf(srgb);
     return s;
 }
 
@@ -519,7 +608,6 @@ Mosaic makeMosaic(const PixelView& uncut, int columns, int rows, const std::vect
     linearBackground(background, bg);
     const bool adjusted = options.brightness != 0 || options.contrast != 0;
 
-    const Bins bins = binsOf(image, columns, rows, bg, background);
     const size_t count = static_cast<size_t>(columns) * static_cast<size_t>(rows);
     std::vector<int> chosen(count, 0); // indices into pool
     std::vector<bool> fixed(count, false);
@@ -527,32 +615,61 @@ Mosaic makeMosaic(const PixelView& uncut, int columns, int rows, const std::vect
     // first value is the cell's need be compared in full.
     std::vector<float> firstValues;
     bool anyHashed = false; // whether some swatch is known by its cell's hash
-    for (int r = 0; r < rows && !adjusted; ++r) {
-        for (int c = 0; c < columns; ++c) {
-            const size_t i = static_cast<size_t>(r * columns + c);
-            // A cell that is a swatch's own cell keeps it.
-            const auto detail = cellDetail(bins, c, r);
-            if (!detail)
-                continue;
-            if (firstValues.empty()) {
-                firstValues.reserve(pool.size());
-                for (const Swatch* s : pool) {
-                    firstValues.push_back(firstDetailValue(*s));
-                    anyHashed = anyHashed || (s->detail.empty() && s->cellHash);
-                }
-            }
-            const float first = detail->front();
-            const std::optional<std::uint64_t> hash = anyHashed ? detailHash(*detail) : std::nullopt;
-            for (size_t s = 0; s < pool.size(); ++s) {
-                const Swatch& w = *pool[s];
-                if (w.detail.empty() ? hash && w.cellHash == hash
-                                     : std::abs(first - firstValues[s]) <= kSameDetail && sameDetail(*detail, w)) {
-                    chosen[i] = static_cast<int>(s), fixed[i] = true;
-                    break;
-                }
-            }
+    if (!adjusted) {
+        firstValues.reserve(pool.size());
+        for (const Swatch* s : pool) {
+            firstValues.push_back(firstDetailValue(*s));
+            anyHashed = anyHashed || (s->detail.empty() && s->cellHash);
         }
     }
+    // The image read one row of cells at a time, the rows shared among
+    // threads in a large grid: its cells known again, and its bins' rows
+    // blurred across for the eye, then gathered down in order.
+    const Bins bins(image, columns, rows, bg, background);
+    EyeSampler eye(bins.width(), bins.height(), columns, rows);
+    const size_t across = static_cast<size_t>(eye.samplesAcross());
+    std::vector<std::array<double, 3>> blurred(static_cast<size_t>(bins.height()) * across);
+    std::vector<char> known(count, 0); // the cells known again (a byte each: threads write them side by side)
+    const size_t bandShares =
+        threadsWorthStarting(static_cast<size_t>(bins.width()) * static_cast<size_t>(bins.height()), kBinsPerThread, 8);
+    runJobs(bandShares, JobThreads::WithCaller, [&](size_t share) {
+        Bins band = bins;
+        std::vector<float> srgb;
+        for (int r = static_cast<int>(share); r < rows; r += static_cast<int>(bandShares)) {
+            band.read(r * kMosaicDetail, kMosaicDetail);
+            for (int c = 0; c < columns && !adjusted; ++c) {
+                const size_t i = static_cast<size_t>(r * columns + c);
+                // A cell that is a swatch's own cell keeps it.
+                const auto detail = cellDetail(band, c, r);
+                if (!detail)
+                    continue;
+                const float first = detail->front();
+                const std::optional<std::uint64_t> hash = anyHashed ? detailHash(*detail) : std::nullopt;
+                for (size_t s = 0; s < pool.size(); ++s) {
+                    const Swatch& w = *pool[s];
+                    if (w.detail.empty() ? hash && w.cellHash == hash
+                                         : std::abs(first - firstValues[s]) <= kSameDetail && sameDetail(*detail, w)) {
+                        chosen[i] = static_cast<int>(s), known[i] = 1;
+                        break;
+                    }
+                }
+            }
+            for (int y = r * kMosaicDetail; y < (r + 1) * kMosaicDetail; ++y) {
+                std::array<double, 3>* row = blurred.data() + static_cast<size_t>(y) * across;
+                if (band.repeatsRowAbove(y)) { // the same blur as the row above
+                    std::copy(row - across, row, row);
+                    continue;
+                }
+                band.srgbRow(y, srgb);
+                eye.blurAcross(srgb.data(), row);
+            }
+        }
+    });
+    for (int y = 0; y < bins.height(); ++y)
+        eye.addBlurred(blurred.data() + static_cast<size_t>(y) * across);
+    std::vector<std::array<double, 3>>().swap(blurred);
+    for (size_t i = 0; i < count; ++i)
+        fixed[i] = known[i] != 0;
     auto entriesOf = [&](const std::vector<int>& indices) {
         std::vector<int> entries;
         entries.reserve(indices.size());
@@ -567,8 +684,7 @@ Mosaic makeMosaic(const PixelView& uncut, int columns, int rows, const std::vect
 
     // The photo as the eye sees it, its lightness mapped onto the palette's,
     // then made brighter or darker and its contrast raised or lowered.
-    const std::vector<std::array<double, 3>> seen =
-        eyeSamplesOf(srgbOf(bins, image, columns, rows, bg, background), bins.width, bins.height, columns, rows);
+    const std::vector<std::array<double, 3>> seen = eye.take();
     std::vector<Lab> target(seen.size());
     std::vector<double> lightness(seen.size()), palette;
     for (size_t k = 0; k < seen.size(); ++k) {

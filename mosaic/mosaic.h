@@ -98,6 +98,11 @@ inline int candidatesPerCellFor(std::size_t swatches)
     return swatches > kManySwatches ? kCandidatesPerCellOfMany : kCandidatesPerCell;
 }
 
+// The bins of the picture (a grid's cells times kMosaicDetail squared) that
+// pay for a thread to read and blur them: at 12 by 10 and 15 by 8 the
+// picture is read on the calling thread alone.
+inline constexpr std::size_t kBinsPerThread = 250'000;
+
 // The candidates found for cells (cells times candidates a cell) that pay
 // for a thread to find them: about half a millisecond's work.
 inline constexpr std::size_t kNearestPerThread = 8192;

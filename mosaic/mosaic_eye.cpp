@@ -147,66 +147,94 @@ double edgeWeight(int i, int cells)
     return sum;
 }
 
+std::vector<EyeSampler::Taps> EyeSampler::tapsAlong(int samples, int cells, int pixels)
+{
+    std::vector<Taps> taps(static_cast<size_t>(samples));
+    const double scale = static_cast<double>(pixels) / (cells * kEyeCell);
+    for (int i = 0; i < samples; ++i) {
+        const double x = samplePosition(i); // in 1x pixels
+        const int from = std::max(0, static_cast<int>(std::floor((x - kEyeReach) * scale)));
+        const int to = std::min(pixels, static_cast<int>(std::ceil((x + kEyeReach) * scale)) + 1);
+        Taps& t = taps[static_cast<size_t>(i)];
+        t.first = from;
+        double sum = 0;
+        for (int p = from; p < to; ++p) {
+            const double w = eyeWeight(x - (p + 0.5) / scale);
+            t.weights.push_back(w);
+            sum += w;
+        }
+        for (double& w : t.weights)
+            w = sum > 0 ? w / sum : 0;
+    }
+    return taps;
+}
+
+EyeSampler::EyeSampler(int width, int height, int columns, int rows)
+    : m_width(std::max(0, width)), m_height(std::max(0, height)), m_across(columns * kEyeSamples),
+      m_out(static_cast<size_t>(columns) * kEyeSamples * static_cast<size_t>(rows) * kEyeSamples)
+{
+    if (m_width == 0 || m_height == 0)
+        return;
+    m_tx = tapsAlong(m_across, columns, m_width);
+    m_ty = tapsAlong(rows * kEyeSamples, rows, m_height);
+    m_blurred.resize(static_cast<size_t>(m_across));
+}
+
+void EyeSampler::addRow(const float* row)
+{
+    if (m_row >= m_height)
+        return;
+    blurAcross(row, m_blurred.data());
+    addBlurred(m_blurred.data());
+}
+
+void EyeSampler::blurAcross(const float* row, std::array<double, 3>* out) const
+{
+    for (int i = 0; i < m_across && !m_tx.empty(); ++i) {
+        const Taps& t = m_tx[static_cast<size_t>(i)];
+        std::array<double, 3> c{};
+        for (size_t k = 0; k < t.weights.size(); ++k) {
+            const float* p = row + (static_cast<size_t>(t.first) + k) * 3;
+            c[0] += t.weights[k] * p[0], c[1] += t.weights[k] * p[1], c[2] += t.weights[k] * p[2];
+        }
+        out[i] = c;
+    }
+}
+
+void EyeSampler::addBlurred(const std::array<double, 3>* blurred)
+{
+    if (m_row >= m_height)
+        return;
+    const int y = m_row++;
+    // Into each row of samples that gathers this row, rows in order as each
+    // sample's taps run.
+    while (m_firstOpen < m_ty.size() &&
+           m_ty[m_firstOpen].first + static_cast<int>(m_ty[m_firstOpen].weights.size()) <= y)
+        ++m_firstOpen;
+    for (size_t j = m_firstOpen; j < m_ty.size() && m_ty[j].first <= y; ++j) {
+        const Taps& t = m_ty[j];
+        const size_t k = static_cast<size_t>(y - t.first);
+        if (k >= t.weights.size())
+            continue;
+        const double w = t.weights[k];
+        std::array<double, 3>* out = m_out.data() + j * static_cast<size_t>(m_across);
+        for (int i = 0; i < m_across; ++i) {
+            const auto& p = blurred[i];
+            std::array<double, 3>& c = out[i];
+            c[0] += w * p[0], c[1] += w * p[1], c[2] += w * p[2];
+        }
+    }
+}
+
 std::vector<std::array<double, 3>> eyeSamplesOf(const std::vector<float>& srgb, int width, int height, int columns,
                                                 int rows)
 {
-    const int sx = columns * kEyeSamples, sy = rows * kEyeSamples;
-    std::vector<std::array<double, 3>> out(static_cast<size_t>(sx) * static_cast<size_t>(sy));
     if (width <= 0 || height <= 0 || srgb.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 3)
-        return out;
-    // The samples' positions scaled to the picture, and the pixels each
-    // gathers with their weights.
-    struct Taps {
-        int first = 0;
-        std::vector<double> weights;
-    };
-    auto tapsAlong = [](int samples, int cells, int pixels) {
-        std::vector<Taps> taps(static_cast<size_t>(samples));
-        const double scale = static_cast<double>(pixels) / (cells * kEyeCell);
-        for (int i = 0; i < samples; ++i) {
-            const double x = samplePosition(i); // in 1x pixels
-            const int from = std::max(0, static_cast<int>(std::floor((x - kEyeReach) * scale)));
-            const int to = std::min(pixels, static_cast<int>(std::ceil((x + kEyeReach) * scale)) + 1);
-            Taps& t = taps[static_cast<size_t>(i)];
-            t.first = from;
-            double sum = 0;
-            for (int p = from; p < to; ++p) {
-                const double w = eyeWeight(x - (p + 0.5) / scale);
-                t.weights.push_back(w);
-                sum += w;
-            }
-            for (double& w : t.weights)
-                w = sum > 0 ? w / sum : 0;
-        }
-        return taps;
-    };
-    const std::vector<Taps> tx = tapsAlong(sx, columns, width), ty = tapsAlong(sy, rows, height);
-    // Across each pixel row first, then down.
-    std::vector<std::array<double, 3>> across(static_cast<size_t>(height) * static_cast<size_t>(sx));
-    for (int y = 0; y < height; ++y) {
-        const float* row = srgb.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 3;
-        for (int i = 0; i < sx; ++i) {
-            const Taps& t = tx[static_cast<size_t>(i)];
-            std::array<double, 3> c{};
-            for (size_t k = 0; k < t.weights.size(); ++k) {
-                const float* p = row + (static_cast<size_t>(t.first) + k) * 3;
-                c[0] += t.weights[k] * p[0], c[1] += t.weights[k] * p[1], c[2] += t.weights[k] * p[2];
-            }
-            across[static_cast<size_t>(y) * static_cast<size_t>(sx) + static_cast<size_t>(i)] = c;
-        }
-    }
-    for (int j = 0; j < sy; ++j) {
-        const Taps& t = ty[static_cast<size_t>(j)];
-        for (int i = 0; i < sx; ++i) {
-            std::array<double, 3> c{};
-            for (size_t k = 0; k < t.weights.size(); ++k) {
-                const auto& p = across[(static_cast<size_t>(t.first) + k) * static_cast<size_t>(sx) + static_cast<size_t>(i)];
-                c[0] += t.weights[k] * p[0], c[1] += t.weights[k] * p[1], c[2] += t.weights[k] * p[2];
-            }
-            out[static_cast<size_t>(j) * static_cast<size_t>(sx) + static_cast<size_t>(i)] = c;
-        }
-    }
-    return out;
+        return EyeSampler(0, 0, columns, rows).take();
+    EyeSampler sampler(width, height, columns, rows);
+    for (int y = 0; y < height; ++y)
+        sampler.addRow(srgb.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 3);
+    return sampler.take();
 }
 
 double LightnessMap::operator()(double L) const

@@ -142,6 +142,38 @@ EyeFootprint eyeFootprintOf(const std::vector<float>& srgb);
 std::vector<std::array<double, 3>> eyeSamplesOf(const std::vector<float>& srgb, int width, int height, int columns,
                                                 int rows);
 
+// The same, the picture given one row at a time, top to bottom: only the
+// samples and one row's blur across are held, whatever the picture's size.
+// The samples are those eyeSamplesOf gives, bit for bit.
+class EyeSampler {
+public:
+    EyeSampler(int width, int height, int columns, int rows);
+    // The next row: `width` pixels of three sRGB channel values.
+    void addRow(const float* srgb);
+    // The same in two steps: a row's blur across (from any thread), into
+    // samplesAcross() values; then, row after row in order, each row's blur.
+    int samplesAcross() const { return m_across; }
+    void blurAcross(const float* srgb, std::array<double, 3>* out) const;
+    void addBlurred(const std::array<double, 3>* blurred);
+    // The samples, once every row is in (zeros for a picture of no pixels).
+    std::vector<std::array<double, 3>> take() { return std::move(m_out); }
+
+private:
+    // The pixels a sample gathers along one side, and their weights.
+    struct Taps {
+        int first = 0;
+        std::vector<double> weights;
+    };
+    static std::vector<Taps> tapsAlong(int samples, int cells, int pixels);
+
+    int m_width, m_height, m_across; // pixels; samples a row
+    int m_row = 0;                   // the next row's index
+    size_t m_firstOpen = 0;          // the first row of samples still gathering rows
+    std::vector<Taps> m_tx, m_ty;
+    std::vector<std::array<double, 3>> m_blurred; // the row's blur across
+    std::vector<std::array<double, 3>> m_out;
+};
+
 // The renormalisation of the blur along a row of `cells` cells at sample `i`:
 // the weights that fall inside the picture.
 double edgeWeight(int i, int cells);

@@ -8,6 +8,8 @@
 #include "picture/render.h"
 #include "picture/swatches.h"
 
+#include <algorithm>
+
 namespace tavolin {
 
 void MosaicMaker::setBackground(std::uint32_t background)
@@ -41,6 +43,18 @@ const std::vector<Swatch>& MosaicMaker::swatches()
         m_withCustom = std::move(all);
     }
     return *m_withCustom;
+}
+
+Failure nothingToChooseFrom()
+{
+    return {kErrInvalidProcedureCall,
+            "Invalid procedure call or argument: every picture is left out; nothing is left to choose from"};
+}
+
+bool MosaicMaker::leavesAnyIn(const MosaicOptions& options)
+{
+    const std::vector<Swatch>& all = swatches();
+    return std::any_of(all.begin(), all.end(), [&](const Swatch& s) { return (s.kinds & options.without) == 0; });
 }
 
 std::vector<int> MosaicMaker::fromImage(QImage& image, int columns, bool diffuse)
@@ -94,6 +108,8 @@ Status MosaicMaker::makeOn(Editor& editor, QImage& image, const MosaicOptions& o
 {
     if (qint64(image.width()) * image.height() > kMaxMosaicPixels)
         return mosaicTooLarge(image.size());
+    if (!leavesAnyIn(options))
+        return nothingToChooseFrom();
     editor.pasteCodes(codesOf(fromImage(image, editor.gridSize(), options)), label);
     return Done{};
 }

@@ -25,6 +25,10 @@ class CustomEmojiPictures;
 // kEmojiEntryBase on stand for the emoji table's, from `emoji`, which it does
 // not own). The swatches are worked out on first use and kept.
 inline constexpr int kEmojiEntryBase = kPaletteSize;
+
+// The failure of a mosaic whose choices leave every picture out.
+Failure nothingToChooseFrom();
+
 class MosaicMaker {
 public:
     explicit MosaicMaker(const Palette& palette, const EmojiPictures* emoji = nullptr)
@@ -52,6 +56,9 @@ public:
     // the choices stay as they are).
     void makeSwatches() { swatches(); }
 
+    // Whether `options` leave any of the choices' pictures in to choose from.
+    bool leavesAnyIn(const MosaicOptions& options);
+
     // Palette entries for the grid's cells in reading order.
     std::vector<int> fromImage(QImage& image, int columns, bool diffuse);
     // The same with all the mosaic's choices (a crop in the image's pixels).
@@ -65,7 +72,8 @@ public:
 
     // The mosaic command of the window and the command line alike: `image`
     // made into a mosaic on the editor's grid at its width, one edit named
-    // `label`; an image over kMaxMosaicPixels is refused and changes nothing.
+    // `label`; an image over kMaxMosaicPixels, or options that leave every
+    // picture out (nothingToChooseFrom), are refused and change nothing.
     Status makeOn(Editor& editor, QImage& image, bool diffuse, std::string_view label);
     Status makeOn(Editor& editor, QImage& image, const MosaicOptions& options, std::string_view label);
 

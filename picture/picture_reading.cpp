@@ -150,16 +150,16 @@ std::optional<ColourKeyed> sixteenBitColourKey(QIODevice& device)
     return std::nullopt;
 }
 
-Result<MosaicPicture> readPicture(QIODevice& device, int maxSide = 0);
+Result<MosaicPicture> readPicture(QIODevice& device, const MosaicNeed& need);
 
 // The picture without its transparent colour, then its pixels of that
 // colour made transparent.
-Result<MosaicPicture> readColourKeyed(const ColourKeyed& keyed, int maxSide)
+Result<MosaicPicture> readColourKeyed(const ColourKeyed& keyed, const MosaicNeed& need)
 {
     QBuffer buffer;
     buffer.setData(keyed.withoutKey);
     buffer.open(QIODevice::ReadOnly);
-    Result<MosaicPicture> read = readPicture(buffer, maxSide);
+    Result<MosaicPicture> read = readPicture(buffer, need);
     if (failed(read))
         return read;
     QImage& image = std::get<MosaicPicture>(read).image;
@@ -193,22 +193,23 @@ std::optional<QSize> sizeByHeader(QIODevice& device)
     return size;
 }
 
-// Reads the picture `device` holds, from its start, for a mosaic; with
-// `maxSide`, one wider or taller than that by its header is refused unread.
-Result<MosaicPicture> readPicture(QIODevice& device, int maxSide)
+// Reads the picture `device` holds, from its start, for a mosaic of
+// `need`; with its `maxSide`, one wider or taller than that by its header is
+// refused unread.
+Result<MosaicPicture> readPicture(QIODevice& device, const MosaicNeed& need)
 {
     if (device.size() > kMaxPictureBytes)
         return pictureFileTooLarge();
-    if (maxSide > 0) {
+    if (need.maxSide > 0) {
         const std::optional<QSize> side = sizeByHeader(device);
         if (!side)
             return Failure{kErrInvalidPicture,
                            std::string(errorDescription(kErrInvalidPicture)) + ": its size is not in its header"};
-        if (side->width() > maxSide || side->height() > maxSide)
-            return pictureTooLargeFor(*side, maxSide);
+        if (side->width() > need.maxSide || side->height() > need.maxSide)
+            return pictureTooLargeFor(*side, need.maxSide);
     }
     if (const std::optional<ColourKeyed> keyed = sixteenBitColourKey(device))
-        return readColourKeyed(*keyed, maxSide);
+        return readColourKeyed(*keyed, need);
     preparePictureReading();
     QImageReader reader(&device);
     reader.setAutoTransform(true);
@@ -225,25 +226,19 @@ Result<MosaicPicture> readPicture(QIODevice& device, int maxSide)
     }
     if (size.isValid() && qint64(size.width()) * size.height() > kMaxMosaicPixels)
         return mosaicTooLarge(size);
-    if (maxSide > 0 && size.isValid() && (size.width() > maxSide || size.height() > maxSide))
-        return pictureTooLargeFor(size, maxSide);
+    // The size as the picture shows, turned.
+    const QSize shown =
+        size.isValid() && reader.transformation().testFlag(QImageIOHandler::TransformationRotate90) ? size.transposed()
+                                                                                                 : size;
     // A JPEG decodes at an eighth, a quarter or half its size at a fraction
     // of the cost; a mosaic needs only a few pixels a cell.
-    int scale = 1;
-    if (size.isValid() && reader.format() == "jpeg") {
-        for (int k : {8, 4, 2}) {
-            if (std::min(size.width(), size.height()) / k >= kMosaicDecodeSide) {
-                scale = k;
-                break;
-            }
-        }
-    }
+    const int scale = size.isValid() && reader.format() == "jpeg" ? jpegReductionFor(shown, need) : 1;
     if (scale == 8) {
         // The quick reader gives no image of a damaged file, nor of kinds it
         // does not take: what it leaves, for whatever reason, Qt's decoder
         // reads from the start, and tells what is wrong.
         if (Result<QImage> image = readJpegEighth(device, reader.transformation()); !failed(image))
-            return MosaicPicture{std::get<QImage>(std::move(image)), false, 8};
+            return MosaicPicture{std::get<QImage>(std::move(image)), false, 8, shown};
         device.seek(0);
         reader.setDevice(&device);
     }
@@ -251,6 +246,7 @@ Result<MosaicPicture> readPicture(QIODevice& device, int maxSide)
         reader.setScaledSize(QSize((size.width() + scale - 1) / scale, (size.height() + scale - 1) / scale));
     MosaicPicture picture;
     picture.reduced = scale;
+    picture.size = shown;
     picture.animated = reader.format() == "gif" && reader.imageCount() > 1;
     {
         const DecoderWarnings warnings;
@@ -274,25 +270,89 @@ Result<MosaicPicture> readPicture(QIODevice& device, int maxSide)
 
 } // namespace
 
-Result<MosaicPicture> readMosaicImage(const QString& path, int maxSide)
+Result<MosaicPicture> readMosaicImage(const QString& path, const MosaicNeed& need)
 {
-    return readMosaicFile(QFile::encodeName(path).toStdString(), maxSide);
+    return readMosaicFile(QFile::encodeName(path).toStdString(), need);
 }
 
-Result<MosaicPicture> readMosaicFile(const std::string& path, int maxSide)
+Result<MosaicPicture> readMosaicFile(const std::string& path, const MosaicNeed& need)
 {
     QFile file;
     if (const Status opened = openPictureFile(path, file); failed(opened))
         return failureOf(opened);
-    return readPicture(file, maxSide);
+    return readPicture(file, need);
 }
 
-Result<MosaicPicture> readMosaicImage(const QByteArray& bytes, int maxSide)
+Result<MosaicPicture> readMosaicImage(const QByteArray& bytes, const MosaicNeed& need)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    return readPicture(buffer, maxSide);
+    return readPicture(buffer, need);
+}
+
+int jpegReductionFor(QSize size, const MosaicNeed& need)
+{
+    QRect part(QPoint(0, 0), size);
+    if (need.crop)
+        part &= QRect(need.crop->x, need.crop->y, need.crop->width, need.crop->height);
+    const int columns = std::max(1, need.grid.columns), rows = std::max(1, need.grid.rows);
+    if (part.isEmpty())
+        return 1;
+    // The part's middle in the grid's shape.
+    double width = part.width(), height = part.height();
+    if (width * rows > height * columns)
+        width = height * columns / rows;
+    else
+        height = width * rows / columns;
+    for (const int k : {8, 4, 2}) {
+        if (std::min(part.width(), part.height()) / k >= kMosaicDecodeSide &&
+            width / k >= double(columns) * kMosaicDecodePerCell && height / k >= double(rows) * kMosaicDecodePerCell)
+            return k;
+    }
+    return 1;
+}
+
+QSize pictureSize(const MosaicPicture& read)
+{
+    return read.size.isValid() ? read.size : read.image.size();
+}
+
+Status cropInImage(std::optional<Crop>& crop, const MosaicPicture& read)
+{
+    if (!crop)
+        return Done{};
+    const QSize size = pictureSize(read);
+    const qint64 right = qint64(crop->x) + crop->width, bottom = qint64(crop->y) + crop->height;
+    if (crop->x < 0 || crop->y < 0 || crop->width <= 0 || crop->height <= 0 || right > size.width() ||
+        bottom > size.height())
+        return Failure{kErrInvalidProcedureCall, "Invalid procedure call or argument: the crop reaches outside the "
+                                                 "picture, which is " +
+                                                     std::to_string(size.width()) + " by " +
+                                                     std::to_string(size.height()) + " pixels"};
+    // The image's pixels the crop's touch: a reduced pixel stands for the
+    // k by k of the picture's it was decoded from.
+    const int k = std::max(1, read.reduced);
+    const int x0 = crop->x / k, y0 = crop->y / k;
+    const int x1 = std::min<qint64>(read.image.width(), (right + k - 1) / k);
+    const int y1 = std::min<qint64>(read.image.height(), (bottom + k - 1) / k);
+    *crop = Crop{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
+    return Done{};
+}
+
+Result<MosaicPicture> readMosaicImage(const QString& path, int maxSide)
+{
+    return readMosaicImage(path, MosaicNeed{{}, std::nullopt, maxSide});
+}
+
+Result<MosaicPicture> readMosaicFile(const std::string& path, int maxSide)
+{
+    return readMosaicFile(path, MosaicNeed{{}, std::nullopt, maxSide});
+}
+
+Result<MosaicPicture> readMosaicImage(const QByteArray& bytes, int maxSide)
+{
+    return readMosaicImage(bytes, MosaicNeed{{}, std::nullopt, maxSide});
 }
 
 } // namespace tavolin

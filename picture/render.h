@@ -4,7 +4,11 @@
 #include "mosaic/mosaic.h"
 
 #include <QColor>
+#include <QByteArray>
 #include <QImage>
+
+#include <optional>
+#include <string_view>
 
 namespace tavolin {
 
@@ -24,7 +28,18 @@ inline constexpr QRgb kPictureBackground = 0xFFFFFFFF;
 // text. Scaled up `scale` times by repeating pixels, so they stay crisp.
 QImage renderComposition(const Editor& editor, int scale, const QColor& background);
 
-// The PNG bytes of an image.
-QByteArray pngBytes(const QImage& image);
+// The PNG bytes of an image, scaled up `scale` times by repeating pixels as
+// it is encoded, a row at a time (so that a large scale holds no more than
+// the image and its compressed bytes): 8-bit RGB, or RGBA for an image with
+// an alpha channel. Empty when memory runs short.
+QByteArray pngBytes(const QImage& image, int scale = 1);
+
+// The format a picture file named `path` asks for by its name's ending, as
+// Qt's writer names it: "png" for a name without one (and for standard
+// output, "-"); nothing for an ending Qt writes no picture as.
+std::optional<QByteArray> pictureFormatFor(std::string_view path);
+// An image in `format` (one pictureFormatFor gave), scaled up `scale` times
+// by repeating pixels; empty when it cannot be written (memory short).
+QByteArray pictureBytes(const QImage& image, int scale, const QByteArray& format);
 
 } // namespace tavolin

@@ -51,23 +51,6 @@ private:
     std::string m_path;
 };
 
-// A crop in a picture's pixels as the image read of it takes it (a large
-// JPEG is read smaller); the failure when it lies outside the picture.
-Status cropIn(std::optional<Crop>& crop, const MosaicPicture& read)
-{
-    if (!crop)
-        return Done{};
-    const int width = read.image.width() * read.reduced, height = read.image.height() * read.reduced;
-    if (crop->x >= width || crop->y >= height)
-        return Failure{kErrInvalidProcedureCall, "Invalid procedure call or argument: the crop lies outside the "
-                                                 "picture, which is " +
-                                                     std::to_string(width) + " by " + std::to_string(height) +
-                                                     " pixels"};
-    const int k = read.reduced;
-    *crop = Crop{crop->x / k, crop->y / k, std::max(1, crop->width / k), std::max(1, crop->height / k)};
-    return Done{};
-}
-
 } // namespace
 
 Session::Session(Palette palette, WarningBox& warnings, Drawing drawing)
@@ -96,17 +79,17 @@ void Session::startFresh()
     m_editor.SetGridSize(0);
 }
 
-Result<MosaicPicture> Session::readPicture(const PictureSource& source)
+Result<MosaicPicture> Session::readPicture(const PictureSource& source, const MosaicNeed& need)
 {
     if (const QImage* image = std::get_if<QImage>(&source))
         return MosaicPicture{*image};
     if (const QByteArray* bytes = std::get_if<QByteArray>(&source))
-        return readMosaicImage(*bytes);
+        return readMosaicImage(*bytes, need);
     OpenedSource file;
     // One byte over the limit of picture files, so that the reader refuses a larger input.
     if (const Status opened = file.open(std::get<FileSource>(source), kMaxPictureBytes + 1); failed(opened))
         return failureOf(opened);
-    return readMosaicFile(file.path());
+    return readMosaicFile(file.path(), need);
 }
 
 bool Session::fitsMosaic(const MosaicPicture& read)
@@ -128,7 +111,7 @@ bool Session::makeMosaic(Result<MosaicPicture> picture, const MosaicOptions& opt
     if (read.image.isNull())
         return false;
     MosaicOptions chosen = options;
-    if (const Status crop = cropIn(chosen.crop, read); failed(crop)) {
+    if (const Status crop = cropInImage(chosen.crop, read); failed(crop)) {
         m_warnings->show(failureOf(crop), literal);
         return false;
     }
@@ -149,20 +132,29 @@ QImage Session::picture(int scale, const QColor& background) const
     return renderComposition(m_editor, scale, background);
 }
 
-std::optional<QByteArray> Session::pictureBytes(int scale, const QColor& background)
+std::optional<QByteArray> Session::pictureBytes(int scale, const QColor& background, const QByteArray& format)
 {
-    QByteArray png = pngBytes(picture(scale, background));
-    if (png.isEmpty()) {
+    QByteArray bytes = tavolin::pictureBytes(picture(1, background), scale, format);
+    if (bytes.isEmpty()) {
         m_warnings->show(Failure::of(kErrOutOfMemory), literals::kSavePicture);
         return std::nullopt;
     }
-    return png;
+    return bytes;
 }
 
 bool Session::savePicture(const OutputTarget& to, int scale, const QColor& background)
 {
-    const std::optional<QByteArray> png = pictureBytes(scale, background);
-    return png && write(to, std::string_view(png->constData(), size_t(png->size())), literals::kSavePicture);
+    const std::optional<QByteArray> format = pictureFormatFor(to.path);
+    if (!format) {
+        const size_t dot = to.path.find_last_of('.');
+        m_warnings->show({kErrInvalidFileFormat, std::string(errorDescription(kErrInvalidFileFormat)) +
+                                                     ": no picture is written as " + to.path.substr(dot) +
+                                                     "; name it .png, .jpg or another ending of a picture format"},
+                         literals::kSavePicture);
+        return false;
+    }
+    const std::optional<QByteArray> bytes = pictureBytes(scale, background, *format);
+    return bytes && write(to, std::string_view(bytes->constData(), size_t(bytes->size())), literals::kSavePicture);
 }
 
 bool Session::load(const FileSource& from)

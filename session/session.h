@@ -100,14 +100,14 @@ public:
     // The window's Load event: a cleared grid at 12 columns, one edit.
     void startFresh();
 
-    // Reads the picture of `source` for a mosaic (standard input copied up
-    // to one byte over the limit of picture files, which the reader then
-    // refuses); the failure, shown by makeMosaic.
-    Result<MosaicPicture> readPicture(const PictureSource& source);
+    // Reads the picture of `source` for a mosaic of `need` (standard input
+    // copied up to one byte over the limit of picture files, which the
+    // reader then refuses); the failure, shown by makeMosaic.
+    Result<MosaicPicture> readPicture(const PictureSource& source, const MosaicNeed& need = {});
     // Makes a mosaic of `picture` on the grid at its size, one edit named
     // `label`, with the mosaic maker's choices and `options` (a crop in the
     // picture's own pixels). A failure to read the picture, or a crop
-    // outside it, is shown with `literal`; a picture over kMaxMosaicPixels
+    // that reaches outside it, is shown with `literal`; a picture over kMaxMosaicPixels
     // with MakeMosaic's; either changes nothing. A damaged picture is told
     // (WarningBox::note) once the mosaic of what could be read stands.
     bool makeMosaic(Result<MosaicPicture> picture, const MosaicOptions& options, std::string_view label,
@@ -119,16 +119,19 @@ public:
     bool makeMosaic(const PictureSource& source, const MosaicOptions& options, std::string_view label,
                     std::string_view literal)
     {
-        return makeMosaic(readPicture(source), options, label, literal);
+        return makeMosaic(readPicture(source, {m_editor.gridSize(), options.crop}), options, label, literal);
     }
 
     // The composition as a chat shows it (render.h), at `scale`, on
     // `background`.
     QImage picture(int scale, const QColor& background) const;
-    // The same as PNG bytes; memory that runs short is shown with
-    // SavePicture's literal (nullopt).
-    std::optional<QByteArray> pictureBytes(int scale, const QColor& background);
-    // Writes the PNG of the composition to `to` (SavePicture).
+    // The same as the bytes of a picture file of `format` (render.h,
+    // pictureFormatFor), scaled as it is encoded; memory that runs short is
+    // shown with SavePicture's literal (nullopt).
+    std::optional<QByteArray> pictureBytes(int scale, const QColor& background, const QByteArray& format = "png");
+    // Writes the picture of the composition to `to` (SavePicture) in the
+    // format its name asks for (PNG for a name without an ending); a name
+    // whose ending is no format Qt writes is refused, and nothing written.
     bool savePicture(const OutputTarget& to, int scale, const QColor& background);
 
     // Loads the grid file `from` (LoadFile); standard input is copied up to

@@ -18,6 +18,8 @@ run_pkgs+=(python3 unicode-data unicode-cldr-core libharfbuzz-bin fonts-noto-col
 # Custom emoji may be WebP pictures, which Qt reads through its image
 # format plugins.
 run_pkgs+=(qt6-image-formats-plugins)
+# Saved pictures are PNGs compressed with zlib as their rows are scaled.
+run_pkgs+=(zlib1g-dev)
 headless_pkgs=(xvfb xdotool x11-utils imagemagick)
 test_pkgs=("${run_pkgs[@]}" "${headless_pkgs[@]}" googletest libgtest-dev libbenchmark-dev libjpeg62-turbo-dev
            clang libclang-rt-14-dev xclip file

@@ -14,6 +14,9 @@
 //     with PICTURE's bytes, OK in its preview, then Save this macro. unless a
 //     failure was shown)
 //   picture OUT (the test picture) | jpeg OUT (the same as a JPEG)
+//   | photojpeg OUT (a 4001 by 3001 JPEG: the test picture, scaled to 120 by
+//     80, in its top left corner, yellow around it)
+//   | jpegpart JPEG X Y W H OUT (that part of the JPEG decoded at full size, as a PNG)
 #include "../qt_support.h"
 #include "ui/window/frmmain.h"
 
@@ -91,6 +94,19 @@ int main(int argc, char* argv[])
             out = arg(1);
             testPicture().save(QFile::decodeName(out), "JPEG", 90);
             i += 2;
+            continue;
+        } else if (job == "photojpeg") {
+            QImage photo(4001, 3001, QImage::Format_RGB32);
+            photo.fill(qRgb(250, 210, 40));
+            QPainter(&photo).drawImage(0, 0, testPicture().scaled(120, 80));
+            photo.save(QFile::decodeName(arg(1)), "JPEG", 90);
+            i += 2;
+            continue;
+        } else if (job == "jpegpart") {
+            const QImage photo(QFile::decodeName(arg(1)), "JPEG");
+            photo.copy(std::atoi(arg(2)), std::atoi(arg(3)), std::atoi(arg(4)), std::atoi(arg(5)))
+                .save(QFile::decodeName(arg(6)), "PNG");
+            i += 7;
             continue;
         } else if (job == "print" || job == "emoji") {
             window.loadFile(std::string(arg(1)));

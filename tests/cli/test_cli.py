@@ -70,6 +70,8 @@ def job(*words, warnings=None):
 jobs = [
     ["picture", "picture.png"],
     ["jpeg", "picture.jpg"],
+    ["photojpeg", "photo.jpg"],
+    ["jpegpart", "photo.jpg", "0", "0", "120", "80", "photo_corner.png"],
     job("print", "fifty_codes.tvl", "ref/print"),
     job("print", "fifteen.tvl", "ref/print15"),
     job("print", "cp1252.tvl", "ref/print1252"),
@@ -175,14 +177,15 @@ def no_threads():
 
 
 def png_of(path, width, height, pixel):
-    """An 8-bit RGB PNG, each pixel from pixel(x, y) as (r, g, b)."""
+    """An 8-bit RGB PNG, each pixel from pixel(x, y) as (r, g, b); RGBA for (r, g, b, a)."""
     import struct
     import zlib
 
     def chunk(kind, body):
         return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
     rows = b"".join(b"\0" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height))
-    write(path, b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+    colour = 6 if len(pixel(0, 0)) == 4 else 2
+    write(path, b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, colour, 0, 0, 0)) +
           chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 
 
@@ -231,6 +234,21 @@ def photo_pixel(x, y):
 png_of("photo.png", 240, 180, photo_pixel)
 png_of("photo_part.png", 150, 130, lambda x, y: photo_pixel(x + 30, y + 20))
 
+
+# A picture with transparent parts (every alpha a fifth of the way, every
+# channel 0 or 255), and the same flattened onto red, exactly.
+def veiled_pixel(x, y):
+    return ((x // 20) % 2 * 255, (y // 20) % 2 * 255, ((x + y) // 30) % 2 * 255, 51 * ((x // 40 + y // 30) % 6))
+
+
+def on_red(x, y):
+    r, g, b, a = veiled_pixel(x, y)
+    return (r * a // 255 + 255 - a, g * a // 255, b * a // 255)
+
+
+png_of("veiled.png", 240, 180, veiled_pixel)
+png_of("veiled_on_red.png", 240, 180, on_red)
+
 USAGE = "usage"  # standard error: "tavolin: <why>" and the usage
 # name, arguments, standard input, status, standard error, standard output,
 # {file: bytes it must hold afterwards}, extra keyword arguments for the run
@@ -278,7 +296,11 @@ cases = [
     *([] if sanitized else [
         ("mosaic from every emoji with no thread to be had", ["--mosaic", "picture.png", "--palette", "all", "-o",
                                                               "mt.tvl"], None, 0, b"", b"",
-         {"mt.tvl": expected("mosaicall12.tvl")}, {"preexec_fn": no_threads})]),
+         {"mt.tvl": expected("mosaicall12.tvl")}, {"preexec_fn": no_threads}),
+        # At 30 by 30 the search shares each sweep among threads, of which none starts.
+        ("a 30 by 30 mosaic with no thread to be had", ["--mosaic", "picture.png", "--size", "30x30", "-o",
+                                                        "m30t.tvl"], None, 0, b"", b"",
+         {"m30t.tvl": expected("mosaic30x30.tvl")}, {"preexec_fn": no_threads})]),
     # Failures: the window's warning on standard error, nothing written.
     ("print a missing file", ["--print", "missing.tvl"], None, 1, warned("missing"), b"", {}),
     ("print a bad grid file", ["--print", "nul_bytes.tvl"], None, 1, warned("bad"), b"", {}),
@@ -360,9 +382,25 @@ cases = [
                             ("--brightness", ["5"]), ("--contrast", ["5"]), ("--background", ["dark"]))],
     ("prefer-solid given twice", ["--mosaic", "photo.png", "--prefer-solid", "--prefer-solid", "-o", "x.tvl"], None,
      2, USAGE, b"", {}),
-    ("mosaic cropped outside the picture", ["--mosaic", "photo.png", "--crop", "240,0,10,10", "-o", "old.tvl"], None,
-     1, b"5:Error in MakeMosaic.  Error Message: Invalid procedure call or argument: the crop lies outside the "
-     b"picture, which is 240 by 180 pixels\n", b"", {"old.tvl": b"0\r\n(Y)\r\n"}),
+    # A crop that reaches outside the picture, wholly or in part, of a PNG
+    # or of a JPEG read smaller.
+    *[(f"mosaic cropped outside the picture at {crop}", ["--mosaic", picture, "--crop", crop, "-o", "old.tvl"],
+       None, 1, b"5:Error in MakeMosaic.  Error Message: Invalid procedure call or argument: the crop reaches "
+       b"outside the picture, which is " + size + b" pixels\n", b"", {"old.tvl": b"0\r\n(Y)\r\n"})
+      for picture, crop, size in (("photo.png", "240,0,10,10", b"240 by 180"),
+                                  ("photo.png", "0,0,99999,10", b"240 by 180"),
+                                  ("photo.png", "200,170,41,10", b"240 by 180"),
+                                  ("photo.jpg", "4002,0,10,10", b"4001 by 3001"),
+                                  ("photo.jpg", "0,2999,4001,3", b"4001 by 3001"))],
+    # Every group left out: nothing to choose from, from the 47 pictures (of
+    # every group they are of) or from every emoji; nothing written.
+    *[(f"mosaic with every group left out {palette}", ["--mosaic", "photo.png", "--palette", palette, "--without",
+                                                       "smileys-emotion,people-body,animals-nature,food-drink,"
+                                                       "travel-places,activities,objects,symbols" + more,
+                                                       "-o", "old.tvl"], None, 1,
+       b"5:Error in MakeMosaic.  Error Message: Invalid procedure call or argument: every picture is left out; "
+       b"nothing is left to choose from\n", b"", {"old.tvl": b"0\r\n(Y)\r\n"})
+      for palette, more in (("classic", ""), ("all", ",flags,skin-tones"))],
     # Their defaults are what the window makes.
     ("mosaic with the default choices", ["--mosaic", "picture.png", "--brightness", "0", "--contrast", "0",
                                          "--background", "light", "--crop", "0,0,300,200", "-o", "md.tvl"], None, 0,
@@ -574,9 +612,45 @@ check("groups left out never appear", len(left_out) == 120 and not kept, kept)
 check("a crop gives the mosaic of the cropped photograph",
       made("--mosaic", "photo.png", "--palette", "all", "--crop", "30,20,150,130") ==
       made("--mosaic", "photo_part.png", "--palette", "all"))
-check("a crop past the picture's edge is cut to it",
-      made("--mosaic", "photo.png", "--crop", "30,20,5000,5000") ==
-      made("--mosaic", "photo.png", "--crop", "30,20,210,160"))
+# --render writes the format the output's name asks for, where Qt writes it;
+# a name whose ending is no picture format is refused, nothing written.
+for name, magic in (("r.jpg", b"\xff\xd8\xff"), ("r.JPEG", b"\xff\xd8\xff"), ("r.bmp", b"BM"),
+                    ("r.png", b"\x89PNG"), ("r", b"\x89PNG")):
+    run = subprocess.run([app, "--render", "fifty_codes.tvl", "-o", name], env=env, capture_output=True, timeout=60)
+    check(f"render to {name} writes that format", run.returncode == 0 and read(name).startswith(magic),
+          (run.returncode, run.stderr[:200]))
+for name in ("r.tvl", "r.txt"):
+    run = subprocess.run([app, "--render", "fifty_codes.tvl", "-o", name], env=env, capture_output=True, timeout=60)
+    check(f"render to {name} is refused", run.returncode == 1 and not os.path.exists(name) and run.stderr ==
+          b"321:Error in SavePicture.  Error Message: Invalid file format: no picture is written as ." +
+          name.split(".")[1].encode() + b"; name it .png, .jpg or another ending of a picture format\n",
+          (run.returncode, run.stderr[:300]))
+
+# Every People & Body emoji, drawn: given back as they are, and none of a
+# kind left out alone (toned people are of both kinds).
+def toned(code):
+    return any(0x1F3FB <= ord(ch) <= 0x1F3FF for ch in code)
+
+
+people = [c for c, g in emoji_group.items() if g == "People & Body"]
+write("people.tvl", ("50x44\r\n" + "".join(c + "\r\n" for c in (people + [":)"] * 2200)[:2200])).encode())
+write("people.png", made("--render", "people.tvl"))
+again = codes_of(made("--mosaic", "people.png", "--size", "50x44", "--palette", "all"))
+check("every person drawn is known again", sum(emoji_group.get(c) == "People & Body" for c in again) > 2000 and
+      sum(map(toned, again)) > 1700, (len(again), sum(map(toned, again))))
+for kind, of_kind in (("people-body", lambda c: emoji_group.get(c) == "People & Body"), ("skin-tones", toned)):
+    kept = [c for c in codes_of(made("--mosaic", "people.png", "--size", "50x44", "--palette", "all",
+                                     "--without", kind)) if of_kind(c)]
+    check(f"leaving out only {kind} leaves out every emoji of that kind", not kept, kept[:10])
+check("a crop of a large JPEG gives the mosaic of the crop's own pixels",
+      made("--mosaic", "photo.jpg", "--crop", "0,0,120,80") == made("--mosaic", "photo_corner.png"))
+check("a crop to the picture's edge is the picture",
+      made("--mosaic", "photo.png", "--crop", "0,0,240,180") == made("--mosaic", "photo.png"))
+for palette in ("classic", "all"):
+    on_red_made = made("--mosaic", "veiled_on_red.png", "--palette", palette, "--background", "#ff0000")
+    check(f"a picture with transparent parts on #ff0000 is the picture flattened onto red ({palette})",
+          made("--mosaic", "veiled.png", "--palette", palette, "--background", "#ff0000") == on_red_made and
+          made("--mosaic", "veiled.png", "--palette", palette) != on_red_made)
 dark = made("--mosaic", "picture.png", "--palette", "all", "--background", "dark")
 check("a mosaic for the dark background chooses other pictures", dark != plain)
 _, _, on_colour = pixels_of_png(made("--render", "fifty_codes.tvl", "--background", "#102030"))
@@ -606,14 +680,14 @@ for columns, rows in SIZES:
     check(f"mosaic at {name}", mosaic == expected(f"mosaic{name}.tvl"))
     check(f"mosaic at {name} is a file of that size", mosaic.startswith(f"{name}\r\n".encode()) and
           len(codes_of(mosaic)) == columns * rows, mosaic[:20])
-for columns, rows in [(12, 10), (30, 30)]:
+for columns, rows, scale in [(12, 10, "1"), (30, 30, "1"), (100, 100, "1"), (100, 100, "4")]:
     name = f"{columns}x{rows}"
     grid = sized_grid(columns, rows) if (columns, rows) != (12, 10) else \
         b"0\r\n" + sized_grid(12, 10).split(b"\r\n", 1)[1]
     write("round.tvl", grid)
-    write("round.png", made("--render", "round.tvl"))
+    write("round.png", made("--render", "round.tvl", "--scale", scale))
     back = made("--mosaic", "round.png", "--size", name)
-    check(f"render then mosaic gives the grid back at {name}", back == grid, back[:40])
+    check(f"render at {scale}x then mosaic gives the grid back at {name}", back == grid, back[:40])
 # --size takes a size within 1..100 a side, and not with --columns.
 for bad in (["--size", "0x5"], ["--size", "101x1"], ["--size", "30"], ["--size", "30x30", "--columns", "15"]):
     run = subprocess.run([app, "--mosaic", "picture.png", *bad, "-o", "x.tvl"], env=env, capture_output=True,

@@ -323,32 +323,47 @@ std::vector<std::uint32_t> landscapePixels()
 }
 
 // After the search on a photograph, no change of a single cell to any
-// picture lowers D by more than the margin the search stops at.
+// picture lowers D by more than the margin the search stops at: at 12 by
+// 10, and at 30 by 30, where each sweep is shared among threads and a cell
+// tries again only once a cell near it has changed.
 TEST(Mosaic, TheSearchEndsAtALocalOptimum)
 {
     const std::vector<Swatch> palette = rippleSwatches();
-    const auto pixels = landscapePixels();
+    // Patches of colour at random, a few to a cell at 30 by 30.
+    std::mt19937 random(5);
+    std::vector<std::uint32_t> patches(30 * 25);
+    for (std::uint32_t& p : patches)
+        p = random() & 0xFFFFFF;
+    const auto pixels = imageOf(300, 250, [&](int x, int y) { return patches[static_cast<size_t>(y / 10 * 30 + x / 10)]; });
     // With every candidate's change worked out exactly, and with the
     // estimate choosing those that are.
-    for (const auto& [diffuse, exact] : {std::pair{false, 0}, std::pair{true, 0}, std::pair{false, kExactTrials},
-                                         std::pair{true, kExactTrials}}) {
-        MosaicOptions options;
-        options.diffuse = diffuse;
-        options.exactTrials = exact;
-        options.candidatesPerCell = 0; // every picture, so that every change was open to the search
-        const Mosaic m = makeMosaic(viewOf(pixels, 300, 250), 12, 10, palette, options, kWhite);
-        ASSERT_EQ(m.entries.size(), 120u);
-        std::vector<int> chosen;
-        for (const int entry : m.entries)
-            for (size_t s = 0; s < palette.size(); ++s)
-                if (palette[s].entry == entry)
-                    chosen.push_back(static_cast<int>(s));
-        const EyeSearch search(12, 10, m.target, footprintsOf(palette), chosen);
-        EXPECT_NEAR(search.distance(), m.distance, 1e-9);
-        const double margin = 1e-9 / static_cast<double>(m.target.size());
-        for (int cell = 0; cell < 120; ++cell)
-            for (const int candidate : allOf(palette))
-                EXPECT_GE(search.change(cell, candidate), -margin) << "cell " << cell << ", picture " << candidate;
+    for (const auto& [columns, rows] : {std::pair{12, 10}, std::pair{30, 30}}) {
+        for (const auto& [diffuse, exact] : {std::pair{false, 0}, std::pair{true, 0},
+                                             std::pair{false, kExactTrials}, std::pair{true, kExactTrials}}) {
+            SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows) + (diffuse ? " diffused" : "") +
+                         ", exact trials " + std::to_string(exact));
+            MosaicOptions options;
+            options.diffuse = diffuse;
+            options.exactTrials = exact;
+            options.candidatesPerCell = 0; // every picture, so that every change was open to the search
+            const Mosaic m = makeMosaic(viewOf(pixels, 300, 250), columns, rows, palette, options, kWhite);
+            const int cells = columns * rows;
+            ASSERT_EQ(m.entries.size(), static_cast<size_t>(cells));
+            ASSERT_LT(m.trace.size(), static_cast<size_t>(options.maxSweeps * (diffuse ? 2 : 1)));
+            std::vector<int> chosen;
+            for (const int entry : m.entries)
+                for (size_t s = 0; s < palette.size(); ++s)
+                    if (palette[s].entry == entry)
+                        chosen.push_back(static_cast<int>(s));
+            const EyeSearch search(columns, rows, m.target, footprintsOf(palette), chosen);
+            EXPECT_NEAR(search.distance(), m.distance, 1e-9);
+            const double margin = 1e-9 / static_cast<double>(m.target.size());
+            int lowering = 0;
+            for (int cell = 0; cell < cells; ++cell)
+                for (const int candidate : allOf(palette))
+                    lowering += search.change(cell, candidate) < -margin;
+            EXPECT_EQ(lowering, 0);
+        }
     }
 }
 
@@ -452,6 +467,38 @@ TEST(Mosaic, KnowsItsOwnCellsAgainAtAnyWholeScale)
                     EXPECT_EQ(entries[i], 10 + cells[i]) << "scale " << scale << ", cell " << i;
             }
         }
+    }
+}
+
+// The largest pictures the program renders (100 by 100 cells, up to 4x) and
+// Copy as picture (2x) are known again as well, cell for cell.
+TEST(Mosaic, KnowsItsOwnCellsAgainInTheLargestPictures)
+{
+    // Besides the five, the dot a pixel off, which the eye hardly tells from
+    // it: only the cells' own detail says which a cell holds.
+    std::vector<Swatch> palette = fixturePalette();
+    palette.push_back(swatch(15, cellPixels(0x000000, 6, 9)));
+    const std::vector<std::vector<std::uint32_t>> drawn{cellPixels(0xB01010, 16), cellPixels(0x1030C0, 16),
+                                                        cellPixels(0x20A020, 14), cellPixels(0x000000, 6),
+                                                        cellPixels(0x606060, 20), cellPixels(0x000000, 6, 9)};
+    for (const auto& [columns, rows, scale] : {std::tuple{100, 100, 1}, std::tuple{100, 100, 2},
+                                               std::tuple{100, 40, 4}, std::tuple{91, 91, 1}}) {
+        SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows) + " at " + std::to_string(scale) + "x");
+        std::vector<int> cells;
+        for (int i = 0; i < columns * rows; ++i)
+            cells.push_back((i * 7 + i / columns) % 6);
+        const int side = kMosaicDetail * scale;
+        const auto pixels = imageOf(columns * side, rows * side, [&](int x, int y) {
+            const auto& c = drawn[static_cast<size_t>(cells[static_cast<size_t>(y / side * columns + x / side)])];
+            return c[static_cast<size_t>((y % side) / scale * kMosaicDetail + (x % side) / scale)] & 0xFFFFFF;
+        });
+        const std::vector<int> entries =
+            makeMosaic(viewOf(pixels, columns * side, rows * side), columns, rows, palette, false, kWhite);
+        ASSERT_EQ(entries.size(), cells.size());
+        int differing = 0;
+        for (size_t i = 0; i < cells.size(); ++i)
+            differing += entries[i] != 10 + cells[i];
+        EXPECT_EQ(differing, 0);
     }
 }
 

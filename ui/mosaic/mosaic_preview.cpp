@@ -374,7 +374,13 @@ void MosaicPreview::remakeHere()
 void MosaicPreview::show(const Job& job, const Status& made, std::vector<int> entries)
 {
     Status shown = made;
-    if (!failed(shown)) {
+    m_nothing.clear();
+    if (!failed(shown) && entries.empty() && !m_maker.leavesAnyIn(job.options)) {
+        // Said here, in place of the mosaic: the choices are the user's to change.
+        m_nothing = QString::fromStdString(nothingToChooseFrom().description);
+        m_codes.clear();
+        m_picture = QImage();
+    } else if (!failed(shown)) {
         shown = commandBoundary([&]() -> Status {
             std::vector<std::pair<int, std::string>> codes = m_maker.codesOf(entries);
             m_shown.setGridSize(job.size);
@@ -409,7 +415,8 @@ void MosaicPreview::showMosaic()
     m_buttons->button(QDialogButtonBox::Ok)->setEnabled(!m_codes.empty());
     if (m_picture.isNull()) {
         m_mosaic->clear();
-        m_mosaic->setAccessibleDescription(QString());
+        m_mosaic->setText(m_nothing);
+        m_mosaic->setAccessibleDescription(m_nothing);
         return;
     }
     const int scale = std::max(1, std::min(kMosaicWidth / m_picture.width(), kMosaicHeight / m_picture.height()));

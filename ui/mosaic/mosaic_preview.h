@@ -108,6 +108,7 @@ private:
     Editor m_shown; // the mosaic as a grid, to draw it as Save picture does
     std::vector<std::pair<int, std::string>> m_codes;
     QImage m_picture;
+    QString m_nothing; // why there is no mosaic to show, when the choices leave nothing to choose from
     bool m_stale = true;
     int m_made = 0;
     int m_generation = 0; // counts the changes

@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QSettings>
@@ -396,21 +397,30 @@ private slots:
         QVERIFY(warnings.texts.empty());
     }
 
-    // Every kind left out, with the palette only: nothing to make, and OK
+    // Every kind left out, with the palette only and with every emoji:
+    // nothing to make, the preview says so in place of the mosaic, and OK
     // cannot be pressed.
     void nothingLeftNothingToPut()
     {
         MosaicPreview* preview = open();
         QVERIFY(preview);
-        MosaicChoices none;
-        for (const std::string& name : emojiKindNames())
-            none.without |= emojiKindNamed(name).value();
-        preview->setChoices(none);
-        QVERIFY(preview->codes().empty());
-        QVERIFY(!button(preview, QDialogButtonBox::Ok)->isEnabled());
-        preview->setChoices({});
-        QVERIFY(!preview->codes().empty());
-        QVERIFY(button(preview, QDialogButtonBox::Ok)->isEnabled());
+        auto* shown = preview->findChild<QLabel*>(QStringLiteral("lblMOSAIC"));
+        QVERIFY(shown);
+        for (const bool every : {false, true}) {
+            MosaicChoices none;
+            none.everyEmoji = every;
+            for (const std::string& name : emojiKindNames())
+                none.without |= emojiKindNamed(name).value();
+            preview->setChoices(none);
+            QVERIFY(preview->codes().empty());
+            QVERIFY(!button(preview, QDialogButtonBox::Ok)->isEnabled());
+            QCOMPARE(shown->text().toStdString(), nothingToChooseFrom().description);
+            QVERIFY(warnings.texts.empty());
+            preview->setChoices({});
+            QVERIFY(!preview->codes().empty());
+            QVERIFY(button(preview, QDialogButtonBox::Ok)->isEnabled());
+            QVERIFY(shown->text().isEmpty());
+        }
     }
 };
 
