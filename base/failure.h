@@ -140,6 +140,10 @@ public:
     // Tells, in plain words and never in the form of a failure, of work done
     // or done in part ("Added 5 custom emoji. Skipped ...").
     virtual void inform(std::string_view text) = 0;
+    // Tells, in plain words and never in the form of a failure, what a newer
+    // command could not do: which file, what happened and what to do ("heart.jpg
+    // is a picture, not a grid file: use Make from picture").
+    virtual void problem(std::string_view text) = 0;
 };
 
 } // namespace tavolin

@@ -30,6 +30,7 @@ namespace {
 struct NoWarnings : WarningBox {
     void show(int, std::string_view, std::string_view) override {}
     void inform(std::string_view) override {}
+    void problem(std::string_view) override {}
 };
 
 struct NoDialogs : FileDialogBackend {

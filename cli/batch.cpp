@@ -38,6 +38,11 @@ public:
     }
     bool shown() const { return m_shown; }
     void inform(std::string_view text) override { writeText(STDERR_FILENO, "tavolin: " + std::string(text) + "\n"); }
+    void problem(std::string_view text) override
+    {
+        writeText(STDERR_FILENO, "tavolin: " + std::string(text) + "\n");
+        m_shown = true;
+    }
     // A line of the same form that tells of something the command got past
     // (its output is still written, and the status stays 0).
     void note(const Failure& failure, std::string_view literal) override

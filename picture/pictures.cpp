@@ -52,6 +52,65 @@ QPixmap QtImage::pixmapAt(qreal factor) const
     return QPixmap::fromImage(source);
 }
 
+QImage withoutOuterBackground(const QImage& image)
+{
+    if (image.isNull())
+        return image;
+    QImage out = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb outer = out.pixel(0, 0);
+    if (qAlpha(outer) < 255 || qRed(outer) < 224 || qGreen(outer) < 224 || qBlue(outer) < 224)
+        return image;
+    const int w = out.width(), h = out.height();
+    std::vector<QPoint> todo;
+    const auto reach = [&](int x, int y) {
+        if (x >= 0 && y >= 0 && x < w && y < h && out.pixel(x, y) == outer) {
+            out.setPixel(x, y, qRgba(0, 0, 0, 0));
+            todo.emplace_back(x, y);
+        }
+    };
+    for (int x = 0; x < w; ++x) {
+        reach(x, 0);
+        reach(x, h - 1);
+    }
+    for (int y = 0; y < h; ++y) {
+        reach(0, y);
+        reach(w - 1, y);
+    }
+    while (!todo.empty()) {
+        const QPoint p = todo.back();
+        todo.pop_back();
+        reach(p.x() + 1, p.y());
+        reach(p.x() - 1, p.y());
+        reach(p.x(), p.y() + 1);
+        reach(p.x(), p.y() - 1);
+    }
+    out.setDevicePixelRatio(image.devicePixelRatio());
+    return out;
+}
+
+PalettePicturesOnDark::PalettePicturesOnDark(const Palette& palette)
+{
+    for (const PaletteEntry& e : palette.entries()) {
+        const auto* image = dynamic_cast<const QtImage*>(e.picture.get());
+        if (!image || m_dark.contains(image))
+            continue;
+        const int own = image->pixmap().width();
+        const QPixmap cleared = QPixmap::fromImage(withoutOuterBackground(image->pixmap().toImage()));
+        // The double size, when asked for, from the double-size picture.
+        auto source = e.picture;
+        m_dark.emplace(image, std::make_shared<const QtImage>(cleared, [source, own](int side) {
+                           const auto* from = static_cast<const QtImage*>(source.get());
+                           if (side != 2 * own)
+                               return QImage();
+                           QImage hiDpi = from->pixmapFor(2).toImage();
+                           if (hiDpi.width() != side)
+                               return QImage();
+                           hiDpi.setDevicePixelRatio(1);
+                           return withoutOuterBackground(hiDpi);
+                       }));
+    }
+}
+
 QString palettePicturePath(int index, int scale)
 {
     return QStringLiteral(":/assets/palette/%1%2.bmp")

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <unordered_map>
 
 namespace tavolin {
 
@@ -46,6 +47,32 @@ private:
 
 // The pixmap behind a picture handle; a null pixmap for none.
 QPixmap pixmapOf(const Picture& picture);
+
+// `image` with its outer background transparent: the light colour of its
+// top-left corner, wherever it reaches the edge through pixels of that
+// colour (the square around a palette picture's face). An image whose corner
+// is not light is given back as it is.
+QImage withoutOuterBackground(const QImage& image);
+
+// Whether a chat's background is dark, so that the palette's pictures are
+// drawn on it without their light square.
+inline bool isDarkBackground(const QColor& background) { return background.lightness() < 128; }
+
+// The palette's pictures as a dark background shows them, each without its
+// outer background (at both of its sizes), by the palette's own picture:
+// what a cell that shows one draws instead. Any other picture is itself.
+class PalettePicturesOnDark {
+public:
+    explicit PalettePicturesOnDark(const Palette& palette);
+    const Picture& operator()(const Picture& picture) const
+    {
+        const auto found = m_dark.find(picture.get());
+        return found == m_dark.end() ? picture : found->second;
+    }
+
+private:
+    std::unordered_map<const Image*, Picture> m_dark;
+};
 
 // The resource path of palette entry k's picture; `scale` 2 for its
 // double-size version.

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace tavolin {
@@ -92,11 +93,16 @@ QImage renderComposition(const Editor& editor, int scale, const QColor& backgrou
     painter.setFont(font);
     painter.setPen(Qt::black);
     const QFontMetricsF metrics(font, &image);
-    const QPixmap blank = pixmapOf(editor.palette().entry(kStartEntry).picture);
+    // On a dark background, the palette's pictures without their light square.
+    std::optional<PalettePicturesOnDark> onDark;
+    if (isDarkBackground(background))
+        onDark.emplace(editor.palette());
+    const auto shown = [&](const Picture& picture) { return pixmapOf(onDark ? (*onDark)(picture) : picture); };
+    const QPixmap blank = shown(editor.palette().entry(kStartEntry).picture);
     for (int i = 0; i < editor.cellCount(); ++i) {
         const GridCell& cell = editor.cell(i);
         const QRect box((i % columns) * kPictureCell, (i / columns) * kPictureCell, kPictureCell, kPictureCell);
-        QPixmap pixmap = pixmapOf(cell.picture);
+        QPixmap pixmap = shown(cell.picture);
         if (pixmap.isNull() && cell.code.empty())
             pixmap = blank;
         if (!pixmap.isNull()) {

@@ -2,8 +2,8 @@
 # The README's screenshot of the mosaic preview (docs/mosaic-preview.png):
 # the real window under a private Xvfb, as the end-to-end tests drive it
 # (tests/e2e/lib.sh), "Make from picture..." of the sunset (lomiri-wallpapers)
-# with every emoji, "Prefer solid emoji", people and skin-toned forms left
-# out, taken with import. usage: tools/readme_preview.sh [BUILD]
+# with its first choices (every emoji, "Prefer solid emoji", people and
+# skin-toned forms left out), taken with import. usage: tools/readme_preview.sh [BUILD]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)
@@ -19,16 +19,8 @@ xdotool key Return
 wait_gone "Make from Picture"
 PREVIEW=$(wait_window "Mosaic Preview")
 dialog_ready "Mosaic Preview"
-# Every emoji: the Pictures box, then its second entry.
-xdotool key --clearmodifiers alt+p
-xdotool key Down
-sleep 0.3
-# Prefer solid: Tab from the pictures box past the grid's size (columns,
-# rows, the photograph's shape; custom emoji is disabled) and Smooth gradients
-xdotool key Tab Tab Tab Tab Tab space
-# Leave out people and the skin-toned forms
-xdotool key Tab Tab space Tab Tab Tab Tab Tab Tab Tab Tab space
-sleep 0.3
+# Every emoji, "Prefer solid emoji", people and skin-toned forms left out:
+# the preview's first choices, in a fresh settings folder (lib.sh's).
 sleep 1.5
 import -window "$PREVIEW" "$here/docs/mosaic-preview.png"
 xdotool key Escape

@@ -18,6 +18,7 @@
 //     80, in its top left corner, yellow around it)
 //   | jpegpart JPEG X Y W H OUT (that part of the JPEG decoded at full size, as a PNG)
 #include "../qt_support.h"
+#include "ui/mosaic/mosaic_choices.h"
 #include "ui/window/frmmain.h"
 
 #include <QAction>
@@ -71,6 +72,9 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     const Palette palette = test::realPalette();
+    // The window's mosaics from the command line's choices (the palette's
+    // pictures, nothing preferred or left out) unless a job sets one.
+    MosaicChoices{}.keep();
     for (int i = 1; i < argc;) {
         const std::string job = argv[i];
         auto arg = [&](int k) -> const char* {

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# "Copy for" in the grid menu of the real window: a grid over Discord's limit
-# opens the parts window, whose Copy buttons put each part on the clipboard;
-# Slack takes it in one message; Ctrl+Shift+C copies for the last chat. What
-# Copy for wrote for Slack and GitHub pastes back into the same grid.
+# "Copy for" in the grid menu of the real window, its entries found by name
+# as a screen reader finds them: a grid over Discord's limit opens the parts
+# window, whose Copy buttons put each part on the clipboard; Slack takes it
+# in one message; Ctrl+Shift+C copies for the last chat. What Copy for wrote
+# for Slack and GitHub pastes back into the same grid.
+[ -n "${TAVOLIN_IN_DBUS_SESSION:-}" ] || exec env TAVOLIN_IN_DBUS_SESSION=1 dbus-run-session -- bash "$0" "$@"
 source "$(dirname "$0")/lib.sh"
+start_atspi
 # 120 custom emoji: Discord counts each as the 26 characters it sends.
 python3 -c 'import sys; sys.stdout.write("0\r\n" + ":abc:\r\n" * 120)' >custom.tvl
 start_app custom.tvl
@@ -13,25 +16,15 @@ rows 6 >part1
 rows 4 >part2
 rows 10 >whole
 
-windows() { xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | wc -l; }
-# copy_for N: the grid menu's "Copy for" (its last entries but one), entry N
-# (0 Classic, 1 Discord, 2 Slack, ...)
+# copy_for CHAT: the grid menu's "Copy for", the entry of that chat
 copy_for() {
-  local before
-  before=$(windows)
-  xdotool mousemove --window "$WIN" $((208 + 21 * 2 + 10)) "$(ay 18)" keydown shift click 3 keyup shift
-  for _ in $(seq 1 30); do [ "$(windows)" -gt "$before" ] && break; sleep 0.1; done
-  [ "$(windows)" -gt "$before" ] || fail "Shift+right click opened no menu"
-  sleep 0.3
-  xdotool key Up Up Right
-  sleep 0.3
-  for _ in $(seq 1 "$1"); do xdotool key Down; done
-  xdotool key Return
+  grid_menu 2
+  popup_pick "Copy for" "$1:*"
   sleep 0.5
 }
 
 echo -n stale | xclip -selection clipboard
-copy_for 1
+copy_for Discord
 wait_window "Parts for Discord" >/dev/null
 expect_clipboard part1
 # The first Copy button has the keyboard; Tab reaches the second.
@@ -42,7 +35,7 @@ expect_clipboard part2
 xdotool key Escape
 wait_gone "Parts for Discord"
 
-copy_for 2
+copy_for Slack
 expect_clipboard whole
 echo -n stale | xclip -selection clipboard
 xdotool key --clearmodifiers ctrl+shift+c
@@ -58,11 +51,11 @@ sys.stdout.write("0\r\n" + "".join(c + "\r\n" for c in cells))' >names.tvl
 XDG_STATE_HOME="$WORK/.state-names" start_app names.tvl
 button copy
 clipboard >output
-for target in 2 6; do
+for target in Slack GitHub; do
   copy_for "$target"
   case $target in
-    2) clipboard | grep -q "^:+1::umbrella_with_rain_drops::wave::skin-tone-3:" || fail "Slack's names: $(clipboard)" ;;
-    6) clipboard | grep -q "^:+1::umbrella:👋🏼:ok_woman:" || fail "GitHub's names: $(clipboard)" ;;
+    Slack) clipboard | grep -q "^:+1::umbrella_with_rain_drops::wave::skin-tone-3:" || fail "Slack's names: $(clipboard)" ;;
+    GitHub) clipboard | grep -q "^:+1::umbrella:👋🏼:ok_woman:" || fail "GitHub's names: $(clipboard)" ;;
   esac
   button clear
   xdotool key --clearmodifiers ctrl+v

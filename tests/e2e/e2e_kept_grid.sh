@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Nothing lost, through the real window: a painted grid (blank cells and a
 # typed "1" among its codes) is kept in the state folder within seconds, the
-# program killed outright starts again with a fresh grid, and "Restore
-# unsaved grid" in the File menu brings the painting back as one undo step,
+# program killed outright starts again with a fresh grid and offers it at
+# the menu bar's end, whose Restore brings it back as one undo step; so does
+# "Restore unsaved grid" in the File menu,
 # its blank cells blank (Fill blanks fills them); the Save dialog's file type
 # "Tavolin grid, blank cells kept" writes empty lines for blanks. Menus,
 # entries and the file-type box are found by their names through the real
@@ -97,8 +98,24 @@ kill -KILL "$APP_PID"
 wait "$APP_PID" 2>/dev/null || true
 
 start_app
+import -window "$WIN" "$OUT/e2e-kept-grid-offer.png"
 button copy
 expect_clipboard <(uniform 12)
+# Offered at once at the menu bar's end: its Restore, found by name, brings
+# the painting back as one undo step, and says so.
+press Restore
+said=$(word)
+case "$said" in "Restored the unsaved grid"*) ;; *) fail "the word after Restore: $said" ;; esac
+button copy
+expect_clipboard "$WORK/painted"
+xdotool key --clearmodifiers ctrl+z; sleep 0.3
+button copy
+expect_clipboard <(uniform 12)
+kill -KILL "$APP_PID"
+wait "$APP_PID" 2>/dev/null || true
+
+# Once more, from the File menu.
+start_app
 by_name "press:File" "press:Restore unsaved grid"
 close_menus
 button copy

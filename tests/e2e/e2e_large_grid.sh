@@ -94,7 +94,9 @@ print("named cells of a 30 by 30 grid, by index and by row and column")
 PY
 # A mosaic of a photograph at 30 by 30 ("Make from picture...", OK in its
 # preview), shown at actual size in the window made for the grid: the text
-# copied is the one of `--mosaic --size 30x30`, and the README's screenshot.
+# copied is the one of `--mosaic --size 30x30` with the preview's first-time
+# choices (every emoji, solid ones preferred, people and skin-toned forms left
+# out), and the README's screenshot.
 xdotool windowsize "$WIN" $((208 + 30 * 21 + 8)) $((TOP + 8 + 30 * 21 + 161))
 sleep 0.3
 grid_box 0 30
@@ -112,7 +114,8 @@ sleep 0.5
 button copy
 clipboard >mosaic.txt
 # The same mosaic as the command line makes at that size.
-"$APP" --mosaic "$HERE/../../docs/mosaic-photo.jpg" --size 30x30 -o cli.tvl || fail "--mosaic --size 30x30 failed"
+"$APP" --mosaic "$HERE/../../docs/mosaic-photo.jpg" --size 30x30 --palette all --prefer-solid \
+  --without people-body,skin-tones -o cli.tvl || fail "--mosaic --size 30x30 failed"
 "$APP" --print cli.tvl >cli.txt
 cmp mosaic.txt cli.txt || fail "the window's mosaic differs from --mosaic --size 30x30"
 [ "$(wc -l <mosaic.txt)" = 30 ] || fail "the mosaic is not 30 rows"

@@ -6,6 +6,7 @@
 # becomes a mosaic of one emoticon; another program's pictures on the
 # clipboard are read as picture files are, limits and all.
 source "$(dirname "$0")/lib.sh"
+classic_mosaics
 start_app
 
 # A pipe no program writes to: opening it to read would wait for ever.

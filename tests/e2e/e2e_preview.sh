@@ -3,6 +3,7 @@
 # mouse to the photograph's left end, OK, and Copy read by xclip: the grid
 # holds the mosaic of the cropped photograph, as `--mosaic --crop` makes it.
 source "$(dirname "$0")/lib.sh"
+classic_mosaics
 start_app
 
 # Red, green and blue thirds; the frame (of the grid's shape, 600 by 500)

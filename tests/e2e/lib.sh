@@ -31,7 +31,7 @@ start_app() {   # [ARGUMENT...] for the program
     XDG_STATE_HOME="$WORK/.state-measure" start_app
     kill "$APP_PID"; wait "$APP_PID" 2>/dev/null || true
   fi
-  trap 'kill $APP_PID 2>/dev/null || true; kill $TAVOLIN_XVFB_PID 2>/dev/null || true; rm -rf "$WORK" "$XDG_CONFIG_HOME"' EXIT
+  trap 'kill $APP_PID ${BUS_PID:-} 2>/dev/null || true; kill $TAVOLIN_XVFB_PID 2>/dev/null || true; rm -rf "$WORK" "$XDG_CONFIG_HOME"' EXIT
   local attempt
   for attempt in 1 2; do
     "$APP" "$@" >"$WORK/app.log" 2>&1 &
@@ -63,6 +63,13 @@ button() {
     clear) click 168 164 ;; fill) click 104 196 ;; clearmatch) click 104 228 ;;
     save) click 104 260 ;; load) click 104 292 ;; toggle) click 104 324 ;; copy) click 104 356 ;;
   esac
+}
+
+# classic_mosaics: mosaics of the palette's 47 pictures, nothing preferred or
+# left out, as the command line makes them by default (before start_app)
+classic_mosaics() {
+  mkdir -p "$XDG_CONFIG_HOME/Vennaby"
+  printf '[mosaic]\neveryEmoji=false\npreferSolid=false\n' >"$XDG_CONFIG_HOME/Vennaby/Tavolin.conf"
 }
 
 # clipboard: what another program reads from the clipboard
@@ -101,6 +108,36 @@ wait_gone() {
     sleep 0.1
   done
   fail "window $1 stayed open"
+}
+# Menus found by name, as a screen reader finds them (AT-SPI): a test that
+# uses them begins, before it sources this file, with
+#   [ -n "${TAVOLIN_IN_DBUS_SESSION:-}" ] || exec env TAVOLIN_IN_DBUS_SESSION=1 dbus-run-session -- bash "$0" "$@"
+# and calls start_atspi before start_app.
+BUS_PID=
+start_atspi() {
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >"$WORK/atspi.log" 2>&1 &
+  BUS_PID=$!
+  sleep 0.5
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+# pick NAME...: clicks the menu entries so named in turn ("Edit" "Copy for"
+# "Discord*": a name ending in * is a prefix)
+pick() { /usr/bin/python3 "$HERE/menus.py" pick "$APP_PID" "$@" || fail "no menu entry $*"; }
+# popup_pick NAME...: in the open popup menu (the grid's), the entries so
+# named in turn, reached by the arrow keys and heard by name
+popup_pick() { /usr/bin/python3 "$HERE/menus.py" popup "$APP_PID" "$@" || fail "no menu entry $*"; }
+# press NAME: clicks the button so named, found as a screen reader finds it
+press() { /usr/bin/python3 "$HERE/menus.py" press "$APP_PID" "$1" || fail "no button $1"; }
+# menu_names MENU: the entries of the open menu MENU, one a line
+menu_names() { /usr/bin/python3 "$HERE/menus.py" names "$APP_PID" "$1"; }
+# word: what the window says the last command did
+word() { /usr/bin/python3 "$HERE/menus.py" word "$APP_PID"; }
+# grid_menu CELL [COLUMNS]: the grid's menu opened on a cell (Shift+right click)
+grid_menu() {
+  local n=${2:-12}
+  xdotool mousemove --window "$WIN" $((208 + 21 * ($1 % n) + 10)) "$(ay $((8 + 21 * ($1 / n) + 10)))"
+  xdotool keydown shift click 3 keyup shift
+  sleep 0.5
 }
 client_width() { xwininfo -id "$WIN" | awk '/Width:/ {print $2}'; }
 client_height() { xwininfo -id "$WIN" | awk '/Height:/ {print $2}'; }

@@ -32,6 +32,8 @@ struct RecordingWarnings : WarningBox {
     // What was told as information, apart from the warnings.
     std::vector<std::string> informed;
     void inform(std::string_view text) override { informed.emplace_back(text); }
+    // What was told as a problem in plain words, among the warnings after "Problem: ".
+    void problem(std::string_view text) override { texts.push_back("Problem: " + std::string(text)); }
 };
 
 // A palette, warnings and an editor, as the window sets them up.

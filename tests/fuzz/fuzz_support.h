@@ -13,6 +13,7 @@ struct NoWarnings : WarningBox {
     using WarningBox::show;
     void show(int, std::string_view, std::string_view) override {}
     void inform(std::string_view) override {}
+    void problem(std::string_view) override {}
 };
 
 inline const Palette& palette()

@@ -1,6 +1,7 @@
 // Beyond the chat codes, in the real window on the offscreen platform: copy
 // as emoji, saving the composition as a PNG, and mosaics made from images.
 #include "../qt_support.h"
+#include "ui/mosaic/mosaic_choices.h"
 #include "editor/paste.h"
 #include "gridfile/grid_format.h"
 #include "mosaic/jpeg_eighth.h"
@@ -158,9 +159,66 @@ private slots:
         // Each test from fresh settings: the mosaics' choices are kept.
         QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Vennaby"), QStringLiteral("Tavolin"))
             .clear();
+        // Mosaics of the palette's 47 pictures, unless a test chooses others.
+        MosaicChoices{}.keep();
         QVERIFY(openWindow(&dialogs));
     }
     void cleanup() { closeWindow(); }
+
+    // On a dark chat background the palette's pictures lose their light
+    // square, in the grid, Save picture and Copy as picture; on light they
+    // are drawn pixel for pixel as they are.
+    void palettePicturesOnDarkWithoutTheirSquare()
+    {
+        const Palette& palette = w->editor().palette();
+        const PalettePicturesOnDark onDark(palette);
+        int cleared = 0;
+        for (const PaletteEntry& e : palette.entries()) {
+            if (!e.picture)
+                continue;
+            const QImage own = pixmapOf(e.picture).toImage().convertToFormat(QImage::Format_ARGB32);
+            const QImage dark = pixmapOf(onDark(e.picture)).toImage().convertToFormat(QImage::Format_ARGB32);
+            QCOMPARE(dark.size(), own.size());
+            const bool light = qGray(own.pixel(0, 0)) >= 224;
+            cleared += light;
+            // The corner gone with a light square; nothing but pixels of the
+            // corner's colour taken away, and nothing else changed.
+            QCOMPARE(qAlpha(dark.pixel(0, 0)), light ? 0 : qAlpha(own.pixel(0, 0)));
+            for (int y = 0; y < own.height(); ++y)
+                for (int x = 0; x < own.width(); ++x)
+                    if (dark.pixel(x, y) != own.pixel(x, y))
+                        QVERIFY(light && qAlpha(dark.pixel(x, y)) == 0 && own.pixel(x, y) == own.pixel(0, 0));
+            // The double size too.
+            const QPixmap big = static_cast<const QtImage&>(*onDark(e.picture)).pixmapFor(2);
+            if (light && big.width() == 2 * own.width())
+                QCOMPARE(qAlpha(big.toImage().pixel(0, 0)), 0);
+        }
+        QVERIFY(cleared > 40); // the palette's pictures are drawn on a white square
+
+        // Cell 0 "(Y)": on light its pixels are the picture's; on dark, its
+        // corner is the chat's colour.
+        w->editor().choosePaletteEntry(42);
+        w->editor().paintCell(0);
+        const QImage yes = pixmapOf(palette.entry(42).picture).toImage().convertToFormat(QImage::Format_RGB32);
+        const int at = (kPictureCell - yes.width()) / 2;
+        const QImage light = renderComposition(w->editor(), 1, QColor::fromRgb(kLightBackground));
+        QCOMPARE(light.copy(at, at, yes.width(), yes.height()), yes);
+        const QColor dark = QColor::fromRgb(kDarkBackground);
+        keepChatBackground(kDarkBackground);
+        w->copyAsPicture();
+        const QImage copied = QGuiApplication::clipboard()->image();
+        QCOMPARE(copied.pixelColor(2 * at, 2 * at), dark);
+        QCOMPARE(copied.pixelColor(2 * (at + yes.width() / 2), 2 * (at + yes.height() / 2)),
+                 QColor(yes.pixel(yes.width() / 2, yes.height() / 2)));
+        dialogs.path = dir.filePath("dark.png").toStdString();
+        w->savePicture();
+        QCOMPARE(QImage(dir.filePath("dark.png")).pixelColor(at, at), dark);
+        w->picVAL->setBackground(dark);
+        const QImage grid = w->picVAL->grab().toImage();
+        QCOMPARE(grid.pixelColor(1, 1), dark); // inside cell 0's border, the picture's corner
+        w->picVAL->setBackground(QColor::fromRgb(kLightBackground));
+        QCOMPARE(w->picVAL->grab().toImage().pixelColor(1, 1), QColor(yes.pixel(0, 0)));
+    }
 
     void copyAsEmojiByShortcut()
     {

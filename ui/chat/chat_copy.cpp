@@ -112,10 +112,15 @@ void ChatCopy::copyFor(ChatTarget target)
     keepSetting(kTargetKey, fromUtf8(chatTargetInfo(target).name));
     const ChatParts parts = partsFor(target);
     setClipboardText(fromUtf8(parts.parts.front()));
-    if (parts.parts.size() > 1 || !parts.rowsTooLong.empty())
+    if (parts.parts.size() > 1 || !parts.rowsTooLong.empty()) {
         showParts(target, parts);
-    else if (m_partsWindow)
+        partCopied(0);
+        return;
+    }
+    if (m_partsWindow)
         m_partsWindow->hide();
+    if (m_tell)
+        m_tell(QStringLiteral("Copied for ") + fromUtf8(describeChatParts(parts, target)));
 }
 
 void ChatCopy::copyForLastTarget()
@@ -134,14 +139,10 @@ void ChatCopy::showParts(ChatTarget target, const ChatParts& parts)
     m_partsWindow->setObjectName(QStringLiteral("partsWindow"));
     m_partsWindow->setWindowTitle(QStringLiteral("Parts for ") + fromUtf8(info.title));
     auto* layout = new QVBoxLayout(m_partsWindow);
-    const QString count = QString::number(parts.parts.size());
-    auto* intro = new QLabel(
-        QStringLiteral("The picture needs %1 %2 messages: paste them in order, one message each. Part 1 is on the "
-                       "clipboard.")
-            .arg(count, fromUtf8(info.title)),
-        m_partsWindow);
-    intro->setWordWrap(true);
-    layout->addWidget(intro);
+    m_partsIntro = new QLabel(m_partsWindow);
+    m_partsIntro->setObjectName(QStringLiteral("lblPartsIntro"));
+    m_partsIntro->setWordWrap(true);
+    layout->addWidget(m_partsIntro);
     if (!parts.rowsTooLong.empty()) {
         auto* tooLong = new QLabel(fromUtf8(describeChatParts(parts, target)) +
                                        (parts.rowsTooLong.size() == 1
@@ -154,21 +155,31 @@ void ChatCopy::showParts(ChatTarget target, const ChatParts& parts)
         tooLong->setWordWrap(true);
         layout->addWidget(tooLong);
     }
+    m_partsTarget = target;
+    m_shownParts.assign(parts.parts.size(), {});
     auto* grid = new QGridLayout;
+    int row = 1;
     for (size_t p = 0; p < parts.parts.size(); ++p) {
+        ShownPart& shown = m_shownParts[p];
+        const QString& partText = fromUtf8(parts.parts[p]);
+        shown.firstRow = row;
+        shown.lastRow = row + std::max(int(partText.count(QLatin1Char('\n'))), 1) - 1;
+        row = shown.lastRow + 1;
+        shown.count = parts.counts[p];
         const QString n = QString::number(p + 1);
-        auto* label = new QLabel(QStringLiteral("Part %1: %2 of %3")
-                                     .arg(n, fromUtf8(groupedNumber(parts.counts[p])), fromUtf8(groupedNumber(info.limit))),
-                                 m_partsWindow);
-        label->setObjectName(QStringLiteral("lblPart") + n);
+        shown.label = new QLabel(m_partsWindow);
+        shown.label->setObjectName(QStringLiteral("lblPart") + n);
         auto* copy = new QPushButton(QStringLiteral("Copy"), m_partsWindow);
         copy->setObjectName(QStringLiteral("cmdCopyPart") + n);
         copy->setAccessibleName(QStringLiteral("Copy part ") + n);
-        label->setBuddy(copy);
-        const QString partText = fromUtf8(parts.parts[p]);
-        connect(copy, &QPushButton::clicked, this,
-                [this, partText] { m_run(kCopyForChatLiteral, [&] { setClipboardText(partText); }); });
-        grid->addWidget(label, int(p), 0);
+        shown.label->setBuddy(copy);
+        connect(copy, &QPushButton::clicked, this, [this, partText, p] {
+            m_run(kCopyForChatLiteral, [&] {
+                setClipboardText(partText);
+                partCopied(p);
+            });
+        });
+        grid->addWidget(shown.label, int(p), 0);
         grid->addWidget(copy, int(p), 1);
     }
     layout->addLayout(grid);
@@ -179,6 +190,38 @@ void ChatCopy::showParts(ChatTarget target, const ChatParts& parts)
     m_partsWindow->show();
     m_partsWindow->raise();
     m_partsWindow->activateWindow();
+}
+
+void ChatCopy::partCopied(size_t copied)
+{
+    const ChatTargetInfo& info = chatTargetInfo(m_partsTarget);
+    const QString title = fromUtf8(info.title), count = QString::number(m_shownParts.size());
+    const QString limit = fromUtf8(groupedNumber(info.limit));
+    m_shownParts[copied].copied = true;
+    const auto rows = [](const ShownPart& part) {
+        return part.firstRow == part.lastRow ? QStringLiteral("row %1").arg(part.firstRow)
+                                             : QStringLiteral("rows %1 to %2").arg(part.firstRow).arg(part.lastRow);
+    };
+    const QString next = copied + 1 < m_shownParts.size()
+                             ? QStringLiteral(" Then copy part %1 and paste it.").arg(copied + 2)
+                             : QStringLiteral(" That was the last part.");
+    m_partsIntro->setText(QStringLiteral("The picture needs %1 %2 messages: paste them in order, one message each. "
+                                         "Part %3 is on the clipboard.%4")
+                              .arg(count, title, QString::number(copied + 1), next));
+    for (size_t p = 0; p < m_shownParts.size(); ++p) {
+        const ShownPart& part = m_shownParts[p];
+        QString line = QStringLiteral("Part %1, %2: %3 of %4")
+                           .arg(QString::number(p + 1), rows(part), fromUtf8(groupedNumber(part.count)), limit);
+        if (p == copied)
+            line += QStringLiteral(" \u2014 on the clipboard");
+        else if (part.copied)
+            line += QStringLiteral(" \u2014 copied");
+        part.label->setText((part.copied ? QStringLiteral("\u2713 ") : QStringLiteral("    ")) + line);
+    }
+    if (m_tell)
+        m_tell(QStringLiteral("Copied part %1 of %2 for %3: %4 of %5")
+                   .arg(QString::number(copied + 1), count, title, fromUtf8(groupedNumber(m_shownParts[copied].count)),
+                        limit));
 }
 
 } // namespace tavolin

@@ -9,10 +9,12 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QAction;
 class QActionGroup;
 class QDialog;
+class QLabel;
 class QMenu;
 class QWidget;
 
@@ -39,6 +41,8 @@ public:
 
     // Adds "Copy for" and "Background emoji" to the grid menu.
     void addEntries(QMenu* menu);
+    // What a copy says it did, at the window's word (none: nothing).
+    void setTell(std::function<void(const QString& word)> tell) { m_tell = std::move(tell); }
 
     // Copies the text for `target`: one message straight to the clipboard;
     // several, the first of them, with the parts window listing each.
@@ -60,6 +64,9 @@ public:
 private:
     void fillCopyMenu();
     void showParts(ChatTarget target, const ChatParts& parts);
+    // Part `p` (0 on) of the parts shown is on the clipboard: the parts
+    // window says so and marks it copied, and the word tells it.
+    void partCopied(size_t p);
 
     QWidget* m_window;
     const Editor& m_editor;
@@ -71,6 +78,18 @@ private:
     QActionGroup* m_backgrounds = nullptr;
     QAction* m_currentBackground = nullptr;
     QDialog* m_partsWindow = nullptr;
+    std::function<void(const QString&)> m_tell;
+    // The parts the parts window shows: for which target, each one's rows
+    // and count, which were copied, and the labels that say so.
+    struct ShownPart {
+        int firstRow = 0, lastRow = 0; // 1 on
+        size_t count = 0;
+        bool copied = false;
+        QLabel* label = nullptr;
+    };
+    ChatTarget m_partsTarget = ChatTarget::Classic;
+    std::vector<ShownPart> m_shownParts;
+    QLabel* m_partsIntro = nullptr;
 };
 
 } // namespace tavolin

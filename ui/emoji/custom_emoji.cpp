@@ -181,7 +181,9 @@ bool CustomEmojiFolders::addFolder(const QString& spelled)
     const QString folder = canonicalFolder(spelled);
     Result<CustomFolder> read = readCustomEmojiFolder(folder, room());
     if (failed(read)) {
-        m_warnings.show(failureOf(read), kAddCustomEmojiLiteral);
+        m_warnings.problem("The folder " + folder.toStdString() + " could not be read as custom emoji (" +
+                            failureOf(read).description +
+                            "): choose a folder of PNG, GIF, JPEG or WebP pictures that you may read.");
         return false;
     }
     const CustomFolder& found = std::get<CustomFolder>(read);

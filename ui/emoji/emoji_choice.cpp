@@ -71,9 +71,9 @@ void EmojiChoice::addEmojiEntries(QMenu* menu, QAction* moreEmoji)
     m_everyEmoji->setObjectName(QStringLiteral("actEveryEmoji"));
     m_everyEmoji->setToolTip(QStringLiteral("Mosaics choose among every emoji, not only the palette's pictures"));
     m_everyEmoji->setCheckable(true);
-    m_everyEmoji->setChecked(setting(QStringLiteral("mosaic/everyEmoji"), false).toBool());
+    m_everyEmoji->setChecked(keptEveryEmoji());
     QObject::connect(m_everyEmoji, &QAction::toggled, m_window, [this](bool on) {
-        m_run(literals::kEveryEmoji, [&] { keepSetting(QStringLiteral("mosaic/everyEmoji"), on); });
+        m_run(literals::kEveryEmoji, [&] { keepEveryEmoji(on); });
     });
     // The mosaic preview keeps the same choice.
     QObject::connect(menu, &QMenu::aboutToShow, m_everyEmoji, [this] { m_everyEmoji->setChecked(everyEmoji()); });
@@ -81,7 +81,7 @@ void EmojiChoice::addEmojiEntries(QMenu* menu, QAction* moreEmoji)
 
 bool EmojiChoice::everyEmoji() const
 {
-    return m_everyEmoji && setting(QStringLiteral("mosaic/everyEmoji"), false).toBool();
+    return m_everyEmoji && keptEveryEmoji();
 }
 
 } // namespace tavolin

@@ -207,11 +207,18 @@ void GridWidget::showPreview(const CellSet& changed, const CellSet& shown)
 
 void GridWidget::shapeChanged()
 {
+    // The focused cell keeps its row and column (the nearest there is).
+    const GridShape before = m_shape;
     m_shape = gridShapeOf(*m_editor);
     m_shown.assign(static_cast<size_t>(cellCount()), nullptr);
     for (int i = 0; i < cellCount(); ++i)
         m_shown[static_cast<size_t>(i)] = m_editor->cell(i).picture;
-    m_focused = std::min(m_focused, cellCount() - 1);
+    if (before.columns > 0) {
+        const int row = std::min(m_focused / before.columns, m_shape.rows - 1);
+        const int column = std::min(m_focused % before.columns, m_shape.columns - 1);
+        m_focused = row * m_shape.columns + column;
+    }
+    m_focused = std::clamp(m_focused, 0, cellCount() - 1);
     resize(m_shape.columns * m_side, m_shape.rows * m_side);
     placeAxes();
     update();
@@ -329,6 +336,10 @@ void GridWidget::setBackground(const QColor& colour)
     if (colour == m_background)
         return;
     m_background = colour;
+    if (!isDarkBackground(colour))
+        m_onDark.reset();
+    else if (!m_onDark)
+        m_onDark.emplace(m_editor->palette());
     update();
 }
 
@@ -393,8 +404,9 @@ void GridWidget::announce(int cell, bool focus) const
     QAccessible::updateAccessibility(&valued);
 }
 
-const QPixmap& GridWidget::pictureForSide(const Picture& picture)
+const QPixmap& GridWidget::pictureForSide(const Picture& cellPicture)
 {
+    const Picture& picture = m_onDark ? (*m_onDark)(cellPicture) : cellPicture;
     const auto* image = dynamic_cast<const QtImage*>(picture.get());
     static const QPixmap none;
     if (!image)
@@ -643,6 +655,7 @@ void GridArea::setCellSide(int side, std::optional<QPoint> anchor)
     const QSize before = m_grid->size();
     m_grid->setCellSide(side);
     const QSize after = m_grid->size();
+    emit zoomed(m_grid->cellSide());
     if (before == after)
         return;
     const double fx = before.width() > 0 ? static_cast<double>(onGrid.x()) / before.width() : 0;

@@ -10,6 +10,7 @@
 #include "editor/drawing.h"
 #include "editor/selection.h"
 #include "editor/editor.h"
+#include "picture/pictures.h"
 #include "ui/window/picture_box.h"
 
 #include <QColor>
@@ -164,6 +165,8 @@ private:
     int m_side = kActualCellSide;
     std::vector<Picture> m_shown; // what each cell shows, previews included
     QColor m_background;
+    // On a dark background, the palette's pictures without their light square.
+    std::optional<PalettePicturesOnDark> m_onDark;
     QWidget* m_mirrorAxis = nullptr;
     QWidget* m_horizontalAxis = nullptr;
     QWidget* m_symmetryOverlay = nullptr;
@@ -202,6 +205,10 @@ public:
     void setCellSide(int side, std::optional<QPoint> anchor = std::nullopt);
     // The grid's size at its present zoom, and at actual size.
     QSize gridSize() const;
+
+signals:
+    // A zoom was asked for; the cells' side is now `side`.
+    void zoomed(int side);
 
 private:
     GridWidget* m_grid;

@@ -13,7 +13,6 @@ namespace {
 
 // "Use every emoji", "Use custom emoji" and Smooth gradients are also the
 // grid menu's entries, under the same keys.
-const QString kEveryEmojiKey = QStringLiteral("mosaic/everyEmoji");
 const QString kCustomEmojiKey = QStringLiteral("mosaic/customEmoji");
 const QString kSmoothKey = QStringLiteral("mosaic/smooth");
 const QString kPreferSolidKey = QStringLiteral("mosaic/preferSolid");
@@ -49,13 +48,29 @@ void keepChatBackground(std::uint32_t background)
     keepSetting(kBackgroundKey, backgroundName(background));
 }
 
+MosaicChoices MosaicChoices::firstTime()
+{
+    MosaicChoices c;
+    c.everyEmoji = true;
+    c.preferSolid = true;
+    for (const char* kind : {"people-body", "skin-tones"})
+        c.without |= emojiKindNamed(kind).value_or(0);
+    return c;
+}
+
 MosaicChoices MosaicChoices::kept()
 {
     MosaicChoices c;
-    c.everyEmoji = setting(kEveryEmojiKey, false).toBool();
+    c.everyEmoji = keptEveryEmoji();
     c.customEmoji = setting(kCustomEmojiKey, false).toBool();
     c.smooth = setting(kSmoothKey, false).toBool();
-    c.preferSolid = setting(kPreferSolidKey, false).toBool();
+    // Choices never kept (keep() writes them all) are the first time's.
+    if (!setting(kPreferSolidKey, QVariant()).isValid()) {
+        const MosaicChoices first = firstTime();
+        c.preferSolid = first.preferSolid;
+        c.without = first.without;
+    }
+    c.preferSolid = setting(kPreferSolidKey, c.preferSolid).toBool();
     for (const QString& name : setting(kWithoutKey, QStringList()).toStringList()) {
         const QByteArray utf8 = name.toUtf8();
         if (const auto bit = emojiKindNamed(std::string_view(utf8.constData(), size_t(utf8.size()))))
@@ -69,7 +84,7 @@ MosaicChoices MosaicChoices::kept()
 
 void MosaicChoices::keep() const
 {
-    keepSetting(kEveryEmojiKey, everyEmoji);
+    keepEveryEmoji(everyEmoji);
     keepSetting(kCustomEmojiKey, customEmoji);
     keepSetting(kSmoothKey, smooth);
     keepSetting(kPreferSolidKey, preferSolid);

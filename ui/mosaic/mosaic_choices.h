@@ -26,7 +26,11 @@ struct MosaicChoices {
 
     bool operator==(const MosaicChoices&) const = default;
 
-    // The choices as last kept (the defaults for any never kept or unreadable).
+    // The choices a first mosaic starts from: every emoji, solid ones
+    // preferred, people and skin-toned forms left out (faces and hands
+    // that a photograph's colours do not call for).
+    static MosaicChoices firstTime();
+    // The choices as last kept (firstTime()'s for any never kept or unreadable).
     static MosaicChoices kept();
     // Keeps them for the next sessions.
     void keep() const;

@@ -47,12 +47,17 @@ void PictureCommands::savePicture()
         return;
     m_savePictureFolder.remember(Filename);
     const int scale = FilterIndex == 3 ? 4 : FilterIndex == 2 ? 2 : 1;
-    m_session->savePicture(OutputTarget::file(Filename), scale, chatBackgroundColour(keptChatBackground()));
+    if (m_session->savePicture(OutputTarget::file(Filename), scale, chatBackgroundColour(keptChatBackground())) &&
+        m_tell)
+        m_tell(QStringLiteral("Saved ") + fileNameOf(Filename));
 }
 
 void PictureCommands::copyAsPicture()
 {
-    QGuiApplication::clipboard()->setImage(m_session->picture(2, chatBackgroundColour(keptChatBackground())));
+    const QImage picture = m_session->picture(2, chatBackgroundColour(keptChatBackground()));
+    QGuiApplication::clipboard()->setImage(picture);
+    if (m_tell)
+        m_tell(QStringLiteral("Copied the picture, %1 by %2 pixels").arg(picture.width()).arg(picture.height()));
 }
 
 void PictureCommands::makeFromPicture()
@@ -160,8 +165,18 @@ void PictureCommands::makeMosaicOf(const PictureSource& source, std::string_view
     auto* preview = new MosaicPreview(m_window, std::move(read.image), *m_editor, m_session->mosaics(),
                                       &m_customEmoji->pictures(), *m_warnings, MosaicChoices::kept());
     m_preview = preview;
-    QObject::connect(preview, &QDialog::accepted, preview, [this, preview, label = std::string(label)] {
-        if (const Status ran = runWithinBoundary(*m_editor, [&] { previewAccepted(*preview, label); }); failed(ran))
+    // Its name, when it is a file, for the word once the mosaic stands.
+    const FileSource* file = std::get_if<FileSource>(&source);
+    const QString name = file && !file->standardInput ? fileNameOf(file->path) : QString();
+    QObject::connect(preview, &QDialog::accepted, preview, [this, preview, name, label = std::string(label)] {
+        const Status ran = runWithinBoundary(*m_editor, [&] {
+            if (previewAccepted(*preview, label) && m_tell)
+                m_tell(QStringLiteral("Made a mosaic%1: %2 by %3")
+                           .arg(name.isEmpty() ? QString() : QStringLiteral(" of ") + name)
+                           .arg(m_editor->gridSize().columns)
+                           .arg(m_editor->gridSize().rows));
+        });
+        if (failed(ran))
             m_warnings->show(failureOf(ran), literals::kMakeMosaic);
     });
     QObject::connect(preview, &QDialog::finished, preview, &QObject::deleteLater);
@@ -171,11 +186,11 @@ void PictureCommands::makeMosaicOf(const PictureSource& source, std::string_view
         m_warnings->note(damagedPicture(), literal);
 }
 
-void PictureCommands::previewAccepted(MosaicPreview& preview, std::string_view label)
+bool PictureCommands::previewAccepted(MosaicPreview& preview, std::string_view label)
 {
     const std::vector<std::pair<int, std::string>> codes = preview.codes();
     if (codes.empty())
-        return; // told when it was made
+        return false; // told when it was made
     const MosaicChoices choices = preview.choices();
     choices.keep();
     if (m_backgroundChosen)
@@ -185,6 +200,7 @@ void PictureCommands::previewAccepted(MosaicPreview& preview, std::string_view l
     if (preview.gridSize() != m_editor->gridSize())
         m_editor->setGridSize(preview.gridSize(), label);
     m_editor->pasteCodes(codes, label);
+    return true;
 }
 
 } // namespace tavolin

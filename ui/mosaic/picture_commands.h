@@ -53,6 +53,8 @@ public:
     // whose OK puts the mosaic on the current grid (one undo step); an
     // unreadable or huge image is reported and changes nothing.
     void makeMosaicFrom(const QString& path);
+    // What a command says it did, at the window's word (none: nothing).
+    void setTell(std::function<void(const QString& word)> tell) { m_tell = std::move(tell); }
     // The mosaic preview open, if any.
     MosaicPreview* preview() const { return m_preview; }
     // Paste into the grid: a picture on the clipboard opens the preview;
@@ -71,7 +73,8 @@ private:
     // failure to read it is shown with `literal` and changes nothing; a
     // damaged picture is told once the preview of what could be read shows.
     void makeMosaicOf(const PictureSource& source, std::string_view label, std::string_view literal);
-    void previewAccepted(MosaicPreview& preview, std::string_view label);
+    // True when the mosaic was put on the grid.
+    bool previewAccepted(MosaicPreview& preview, std::string_view label);
     // A picture on the clipboard made into a mosaic; one that gives no
     // image is reported.
     void pastePicture(const QMimeData& mime);
@@ -86,6 +89,7 @@ private:
     std::function<std::string()> m_chatBackground;
     std::function<void(std::uint32_t)> m_backgroundChosen;
     QPointer<MosaicPreview> m_preview;
+    std::function<void(const QString&)> m_tell;
     // Each picture dialog starts where it was last confirmed.
     SessionFolder m_savePictureFolder;
     SessionFolder m_makePictureFolder;

@@ -93,4 +93,18 @@ QString takeSettingsNotice()
     return std::exchange(session().notice, QString());
 }
 
+namespace {
+const QString kEveryEmojiKey = QStringLiteral("mosaic/everyEmoji");
+} // namespace
+
+bool keptEveryEmoji()
+{
+    return setting(kEveryEmojiKey, true).toBool();
+}
+
+void keepEveryEmoji(bool on)
+{
+    keepSetting(kEveryEmojiKey, on);
+}
+
 } // namespace tavolin

@@ -15,6 +15,12 @@ namespace tavolin {
 QVariant setting(const QString& key, const QVariant& fallback);
 void keepSetting(const QString& key, const QVariant& value);
 
+// Whether mosaics choose among every emoji rather than the palette's 47
+// pictures: the grid menu's "Use every emoji" and the mosaic preview's
+// choice, one setting. Every emoji until the user chooses otherwise.
+bool keptEveryEmoji();
+void keepEveryEmoji(bool on);
+
 // What to tell the user, once, when the settings could not be read from
 // their file; empty when they could, or once taken.
 QString takeSettingsNotice();

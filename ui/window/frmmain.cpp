@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <QDir>
+#include <QFile>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QShortcut>
@@ -68,6 +69,7 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
         this, *m_session, *m_customEmoji, *m_dialogs,
         [this](std::uint32_t background) { picVAL->setBackground(chatBackgroundColour(background)); });
 
+    m_pictures->setTell([this](const QString& word) { tell(word); });
     setWindowTitle(QStringLiteral("Tavolin-- by Vennaby"));
     setWindowIcon(loadWindowIcon());
     const WindowFonts fonts = windowFonts();
@@ -89,6 +91,7 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
     load();
     m_history->clear(); // start-up is nothing to undo
     m_kept = std::make_unique<KeptGrid>(*m_editor, windowStateFolder());
+    offerKeptGrid();
     txtOUT->setFocus();
     // Settings that could not be read are told once the window shows.
     if (const QString notice = takeSettingsNotice(); !notice.isEmpty())
@@ -188,6 +191,10 @@ void frmMAIN::buildControls(const QFont& outputFont)
     picVAL = new GridWidget(*m_editor);
     picVAL->setBackground(chatBackgroundColour(keptChatBackground())); // the chat's, as mosaics were made for
     gridArea = new GridArea(picVAL, m_client);
+    // The zoom, said while zooming.
+    connect(gridArea, &GridArea::zoomed, this, [this](int side) {
+        tell(QStringLiteral("Zoom %1%: cells of %2 pixels").arg(side * 100 / kActualCellSide).arg(side));
+    });
     connect(picVAL, &GridWidget::acted, this, [this](const BoxAction& action) {
         command(action.kind == BoxAction::Paste ? literals::kPaste : literals::kGridClick,
                 [&] { gridBoxActed(action); });
@@ -303,10 +310,34 @@ void frmMAIN::loadFile(const QString& path)
     loadFile(QDir::toNativeSeparators(path).toStdString());
 }
 
+namespace {
+
+// Whether the file at `path` begins as a PNG, JPEG, GIF, BMP or WebP picture does.
+bool isPictureFile(const std::string& path)
+{
+    QFile file(QFile::decodeName(QByteArray::fromStdString(path)));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray start = file.read(12);
+    return start.startsWith("\x89PNG") || start.startsWith("\xFF\xD8\xFF") || start.startsWith("GIF8") ||
+           (start.startsWith("BM") && start.size() == 12 && start.mid(6, 4) == QByteArray(4, 0)) || (start.startsWith("RIFF") && start.mid(8, 4) == "WEBP");
+}
+
+} // namespace
+
 void frmMAIN::loadFile(const std::string& path)
 {
-    if (m_session->load(FileSource::file(path)) && m_kept)
+    // A picture dropped or named as a grid file is no grid: what to do instead.
+    if (isPictureFile(path)) {
+        m_warnings->problem((fileNameOf(path) + QStringLiteral(" is a picture, not a grid file: use Make from picture "
+                                                            "(Ctrl+M), or drop it on the grid."))
+                             .toStdString());
+        return;
+    }
+    if (m_session->load(FileSource::file(path)) && m_kept) {
         m_kept->gridSaved();
+        tell(QStringLiteral("Loaded ") + fileNameOf(path));
+    }
 }
 
 void frmMAIN::dragEnterEvent(QDragEnterEvent* event)

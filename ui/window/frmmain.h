@@ -238,6 +238,8 @@ private:
     void showKeyboardShortcuts();
     void showAbout();
     void load(); // the window's Load event
+    // A grid a past session left unsaved: offered at the menu bar's end.
+    void offerKeptGrid();
 
     // What a click, key or drag on a palette or grid box means.
     void paletteBoxActed(const BoxAction& action);

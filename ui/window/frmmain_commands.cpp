@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -46,7 +47,8 @@ void frmMAIN::buildCommands()
         // The buttons' commands, and the ones before them.
         {"actLoad", "Load...", QKeySequence(QKeySequence::Open), literals::kLoadFile,
          [](frmMAIN& w) { w.cmdLOAD->click(); }, nullptr},
-        {"actSave", "Save...", QKeySequence(QKeySequence::Save), literals::kSaveFile,
+        // Always asks for the file and its type (Brennick Files, or blank cells kept).
+        {"actSave", "Save as...", QKeySequence(QKeySequence::Save), literals::kSaveFile,
          [](frmMAIN& w) { w.cmdSAVE->click(); }, nullptr},
         {"actQuit", "Quit", key(Qt::CTRL | Qt::Key_Q), literals::kMenuBar, [](frmMAIN& w) { w.close(); }, nullptr},
         // Undo, redo and paste act where the keyboard is: a text box's own,
@@ -166,6 +168,30 @@ void frmMAIN::buildMenuBar()
         });
 }
 
+void frmMAIN::offerKeptGrid()
+{
+    const std::vector<PastGrid> grids = m_kept->pastGrids();
+    if (grids.empty())
+        return;
+    // The newest, which Restore brings back; the menus list the others.
+    const QDateTime& kept = grids.front().kept;
+    const QString when = kept.isValid() ? QStringLiteral(" from ") + kept.toString(QStringLiteral("HH:mm")) : QString();
+    m_menuBar->offer(QStringLiteral("An unsaved grid%1 was kept").arg(when), QStringLiteral("Unsaved grid%1").arg(when),
+                     QStringLiteral("Restore"), [this] {
+        command(literals::kLoadFile, [this] {
+            if (m_kept->restore(*m_warnings))
+                tell(QStringLiteral("Restored the unsaved grid (Ctrl+Z takes it away again)"));
+        });
+    });
+    // Restored from a menu, the offer goes.
+    gridMenu();
+    if (QAction* restore = findChild<QAction*>(QStringLiteral("actRestoreUnsaved")))
+        connect(restore, &QAction::triggered, this, [this] {
+            if (!m_kept->canRestore())
+                m_menuBar->withdraw();
+        });
+}
+
 QMenuBar* frmMAIN::menuBar() const
 {
     return m_menuBar->bar();
@@ -185,7 +211,8 @@ void frmMAIN::setMenuBarShown(bool on)
 
 void frmMAIN::tell(const QString& word)
 {
-    m_menuBar->tell(word);
+    if (m_menuBar)
+        m_menuBar->tell(word);
 }
 
 QLabel* frmMAIN::actionWord() const
@@ -198,7 +225,7 @@ void frmMAIN::showKeyboardShortcuts()
     // Every command with keys, from the menus, then what the mouse and the
     // keys do on the palette and the grid.
     QString text;
-    gridMenu();
+    m_menuBar->fill();
     for (QAction* menu : menuBar()->actions()) {
         QString lines;
         for (QAction* a : menu->menu()->actions()) {

@@ -36,6 +36,7 @@ void frmMAIN::buildMenus()
     connect(m_actCopyAsEmoji, &QAction::triggered, this, asCommand(literals::kCopyAsEmoji, [this] { copyAsEmoji(); }));
     const auto run = [this](std::string_view literal, const std::function<void()>& work) { this->command(literal, work); };
     m_chatCopy = new ChatCopy(this, *m_editor, run, [this] { copyAsEmoji(); });
+    m_chatCopy->setTell([this](const QString& word) { tell(word); });
     m_pictures->setChatBackground([this] { return m_chatCopy->background(); });
     m_selection = std::make_unique<SelectionCommands>(*this, *m_editor, *picVAL, *m_chatCopy, run);
     m_trace = std::make_unique<TracePicture>(*this, *picVAL, *m_dialogs, *m_warnings, run);
@@ -74,6 +75,7 @@ void frmMAIN::buildMenus()
 void frmMAIN::copyAsEmoji()
 {
     setClipboardText(QString::fromStdString(toEmojiText(outputBoxText().toStdString(), m_session->palette())));
+    tell(QStringLiteral("Copied as emoji"));
 }
 
 void frmMAIN::copyForLastTarget()

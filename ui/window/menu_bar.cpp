@@ -2,12 +2,15 @@
 
 #include "ui/state/settings.h"
 
-#include <QAccessible>
 #include <QAction>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
+#include <QHBoxLayout>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QToolButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -61,7 +64,7 @@ QStringList MenuBar::tableNames()
 
 MenuBar::MenuBar(QWidget& window, std::function<void()> prepare, std::function<void(QMenu*)> opening)
     : QObject(&window), m_window(window), m_prepare(std::move(prepare)), m_opening(std::move(opening)),
-      m_bar(new QMenuBar(&window)), m_word(new QLabel(m_bar)), m_wordTimer(new QTimer(this))
+      m_bar(new QMenuBar(&window)), m_word(new QLabel(&window)), m_wordTimer(new QTimer(this))
 {
     m_bar->setObjectName(QStringLiteral("menuBar"));
     m_bar->setNativeMenuBar(false); // in the window, on every desktop
@@ -77,6 +80,8 @@ MenuBar::MenuBar(QWidget& window, std::function<void()> prepare, std::function<v
                 m_opening(menu);
         });
     }
+    // Over the bar, a child of the window, where screen readers find it (a
+    // menu bar tells them of its menus only).
     m_word->setObjectName(QStringLiteral("lblActionWord"));
     m_word->setAccessibleDescription(QStringLiteral("What the last command did"));
     m_word->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -86,7 +91,10 @@ MenuBar::MenuBar(QWidget& window, std::function<void()> prepare, std::function<v
     connect(m_wordTimer, &QTimer::timeout, this, [this] {
         m_fullWord.clear();
         m_word->clear();
+        m_word->setAccessibleName(QString());
         m_word->hide();
+        if (m_offer && shown())
+            m_offer->show(); // the offer again, once the word has been read
     });
     m_bar->installEventFilter(this);
     m_bar->setVisible(setting(kShownKey, true).toBool());
@@ -106,6 +114,10 @@ void MenuBar::setShown(bool on)
 {
     if (shown() != on)
         m_bar->setVisible(on);
+    if (!on)
+        m_word->hide();
+    if (m_offer)
+        m_offer->setVisible(on && !m_word->isVisible());
     if (m_show && m_show->isChecked() != on)
         m_show->setChecked(on);
     keepSetting(kShownKey, on);
@@ -163,12 +175,65 @@ void MenuBar::tell(const QString& word)
     m_fullWord = word;
     m_word->setText(word);
     m_word->setToolTip(word);
+    m_word->setAccessibleName(word);
     placeWord();
     m_word->setVisible(shown());
+    if (m_offer)
+        m_offer->hide();
     m_wordTimer->start(kWordShown);
-    if (shown() && QAccessible::isActive()) {
-        QAccessibleEvent told(m_word, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&told);
+}
+
+void MenuBar::offer(const QString& text, const QString& shortText, const QString& action,
+                    std::function<void()> accept)
+{
+    withdraw();
+    m_accept = std::move(accept);
+    m_offer = new QWidget(&m_window);
+    m_offer->setObjectName(QStringLiteral("offer"));
+    auto* layout = new QHBoxLayout(m_offer);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    auto* said = new QLabel(text + QLatin1Char(':'), m_offer);
+    said->setObjectName(QStringLiteral("lblOffer"));
+    said->setAccessibleName(text);
+    said->setToolTip(text);
+    auto* yes = new QPushButton(action, m_offer);
+    yes->setMinimumWidth(yes->fontMetrics().horizontalAdvance(action) + 12);
+    yes->setObjectName(QStringLiteral("cmdOffer"));
+    auto* no = new QToolButton(m_offer);
+    no->setObjectName(QStringLiteral("cmdDismissOffer"));
+    no->setText(QStringLiteral("\u2715"));
+    no->setAccessibleName(QStringLiteral("Dismiss"));
+    no->setToolTip(QStringLiteral("Dismiss (the File menu still offers it)"));
+    for (QWidget* b : {static_cast<QWidget*>(yes), static_cast<QWidget*>(no)}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setFixedHeight(std::max(m_bar->sizeHint().height() - 2, 1));
+    }
+    yes->setFlat(true);
+    no->setAutoRaise(true);
+    layout->addWidget(said);
+    layout->addWidget(yes);
+    layout->addWidget(no);
+    connect(yes, &QPushButton::clicked, this, [this] {
+        const std::function<void()> accept = m_accept;
+        withdraw();
+        if (accept)
+            accept();
+    });
+    connect(no, &QToolButton::clicked, this, &MenuBar::withdraw);
+    m_offerShort = shortText + QLatin1Char(':');
+    m_offerWhole = text + QLatin1Char(':');
+    placeWord();
+    m_offer->setVisible(shown() && !m_word->isVisible());
+}
+
+void MenuBar::withdraw()
+{
+    m_accept = nullptr;
+    if (m_offer) {
+        m_offer->hide();
+        m_offer->deleteLater();
+        m_offer = nullptr;
     }
 }
 
@@ -177,15 +242,32 @@ void MenuBar::placeWord()
     // From the last menu's title to the bar's right end; a word longer than
     // that room is cut short with an ellipsis (and whole in its tooltip).
     const QList<QAction*> titles = m_bar->actions();
-    const int left = titles.isEmpty() ? 0 : m_bar->actionGeometry(titles.constLast()).right() + 12;
-    const int width = std::max(m_bar->width() - left - 8, 0);
-    m_word->setGeometry(left, 0, width, m_bar->height());
+    const int left = titles.isEmpty() ? 0 : m_bar->actionGeometry(titles.constLast()).right() + 8;
+    const int width = std::max(m_bar->width() - left - 4, 0);
+    m_word->setGeometry(m_bar->x() + left, m_bar->y(), width, m_bar->height());
+    // A little smaller rather than cut, when that makes it fit.
+    QFont font = m_bar->font();
+    if (QFontMetrics(font).horizontalAdvance(m_fullWord) > width) {
+        font.setPointSizeF(font.pointSizeF() * 0.85);
+    }
+    m_word->setFont(font);
     m_word->setText(m_word->fontMetrics().elidedText(m_fullWord, Qt::ElideRight, width));
+    m_word->raise();
+    if (m_offer) {
+        auto* said = m_offer->findChild<QLabel*>();
+        said->setText(m_offerWhole);
+        if (m_offer->sizeHint().width() > width)
+            said->setText(m_offerShort);
+        const int wide = std::min(m_offer->sizeHint().width(), width);
+        m_offer->setGeometry(m_bar->x() + left + width - wide, m_bar->y(), wide, m_bar->height());
+        m_offer->raise();
+    }
 }
 
 bool MenuBar::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_bar && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+    if (watched == m_bar &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show))
         placeWord();
     return QObject::eventFilter(watched, event);
 }

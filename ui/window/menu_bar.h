@@ -45,6 +45,19 @@ public:
     void tell(const QString& word);
     QLabel* word() const { return m_word; }
 
+    // Offers, at the same place, `text` (`shortText` where the bar has no
+    // room for it; screen readers and the tooltip have it whole) and a
+    // button `action` that runs
+    // `accept`, beside one that dismisses the offer; it stays until either
+    // is pressed (a word after a command shows over it meanwhile). Neither
+    // button takes the keyboard focus (the window's Tab order is its own);
+    // the menus hold the same command.
+    void offer(const QString& text, const QString& shortText, const QString& action, std::function<void()> accept);
+    void withdraw();
+    QWidget* offered() const { return m_offer; }
+
+    // The menus' entries from the table, made once (when a menu first opens).
+    void fill();
     // F10: the first menu open, as in any window of the desktop.
     void openFirstMenu();
 
@@ -54,7 +67,6 @@ public:
 
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void fill(); // the menus' entries from the table, once
     void placeWord();
 
     QWidget& m_window;
@@ -65,6 +77,9 @@ private:
     QTimer* m_wordTimer;
     QString m_fullWord;
     QAction* m_show = nullptr;
+    QWidget* m_offer = nullptr; // the offer's text and buttons, while one stands
+    std::function<void()> m_accept;
+    QString m_offerWhole, m_offerShort;
     bool m_filled = false;
 };
 

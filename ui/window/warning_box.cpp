@@ -22,4 +22,12 @@ void QtWarningBox::inform(std::string_view text)
     box.exec();
 }
 
+void QtWarningBox::problem(std::string_view text)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Tavolin"), QString::fromUtf8(text.data(), qsizetype(text.size())),
+                    QMessageBox::Ok, m_parent);
+    box.setObjectName(QStringLiteral("Problem"));
+    box.exec();
+}
+
 } // namespace tavolin

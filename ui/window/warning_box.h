@@ -18,6 +18,8 @@ public:
     void show(int number, std::string_view literal, std::string_view description) override;
     // A modal box with the information icon, titled "Tavolin".
     void inform(std::string_view text) override;
+    // A modal box with the warning icon, titled "Tavolin".
+    void problem(std::string_view text) override;
 
 private:
     QWidget* m_parent;

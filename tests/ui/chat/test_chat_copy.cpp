@@ -107,17 +107,27 @@ private slots:
         QDialog* parts = w->chatCopy().partsWindow();
         QVERIFY(parts && parts->isVisible());
         QCOMPARE(parts->windowTitle(), QStringLiteral("Parts for Discord"));
-        QCOMPARE(parts->findChild<QLabel*>(QStringLiteral("lblPart1"))->text(), QStringLiteral("Part 1: 1,878 of 2,000"));
-        QCOMPARE(parts->findChild<QLabel*>(QStringLiteral("lblPart2"))->text(), QStringLiteral("Part 2: 1,252 of 2,000"));
+        // Each part's rows and count; the part on the clipboard, and the ones
+        // copied before, marked; the window's word says the same.
+        const auto label = [parts](const char* name) { return parts->findChild<QLabel*>(QString::fromLatin1(name))->text(); };
+        QCOMPARE(label("lblPart1"), QStringLiteral("\u2713 Part 1, rows 1 to 6: 1,878 of 2,000 \u2014 on the clipboard"));
+        QCOMPARE(label("lblPart2"), QStringLiteral("    Part 2, rows 7 to 10: 1,252 of 2,000"));
+        QVERIFY(label("lblPartsIntro").contains(QStringLiteral("Part 1 is on the clipboard. Then copy part 2")));
+        QCOMPARE(w->actionWord()->toolTip(), QStringLiteral("Copied part 1 of 2 for Discord: 1,878 of 2,000"));
         QVERIFY(!parts->findChild<QPushButton*>(QStringLiteral("cmdCopyPart3")));
         QTest::mouseClick(parts->findChild<QPushButton*>(QStringLiteral("cmdCopyPart2")), Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text(), repeated(row, 4));
+        QCOMPARE(label("lblPart1"), QStringLiteral("\u2713 Part 1, rows 1 to 6: 1,878 of 2,000 \u2014 copied"));
+        QCOMPARE(label("lblPart2"), QStringLiteral("\u2713 Part 2, rows 7 to 10: 1,252 of 2,000 \u2014 on the clipboard"));
+        QVERIFY(label("lblPartsIntro").contains(QStringLiteral("Part 2 is on the clipboard. That was the last part.")));
+        QCOMPARE(w->actionWord()->toolTip(), QStringLiteral("Copied part 2 of 2 for Discord: 1,252 of 2,000"));
         QTest::mouseClick(parts->findChild<QPushButton*>(QStringLiteral("cmdCopyPart1")), Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text(), repeated(row, 6));
         // Slack counts what it is sent, 610 characters: one message, no window.
         test::actionIn(copyFor, QStringLiteral("actCopyFor_slack"))->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), repeated(row, 10));
         QVERIFY(!parts->isVisible());
+        QCOMPARE(w->actionWord()->toolTip(), QStringLiteral("Copied for Slack: 1 message, 610 of 4,000"));
     }
 
     void rowTooLongIsTold()

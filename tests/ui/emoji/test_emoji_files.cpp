@@ -3,6 +3,7 @@
 // paste and the saved picture carry and draw the emoji; the text boxes draw
 // each emoji sequence as one picture.
 #include "../../qt_support.h"
+#include "ui/mosaic/mosaic_choices.h"
 #include "emoji/emoji_table.h"
 #include "gridfile/gridfile.h"
 #include "picture/render.h"
@@ -161,6 +162,7 @@ private slots:
     void savedPictureMakesTheSameGridFromEveryEmoji()
     {
         QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Vennaby"), QStringLiteral("Tavolin")).clear();
+        MosaicChoices{}.keep(); // nothing preferred or left out: every emoji may come back
         QAction* every = test::actionIn(w->gridMenu(), QStringLiteral("actEveryEmoji"));
         QVERIFY(every && every->isCheckable() && !every->isChecked());
         QCOMPARE(every->text(), QStringLiteral("Use every emoji"));

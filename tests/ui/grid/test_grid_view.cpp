@@ -74,6 +74,25 @@ private slots:
     }
     void cleanup() { closeWindow(); }
 
+    void theFocusedCellKeepsItsRowAndColumn()
+    {
+        // Row 4, column 6: at 12 columns cell 41.
+        grid()->focusCell(41);
+        QCOMPARE(focusedCell(), 41);
+        const struct {
+            GridSize size;
+            int cell;
+        } steps[] = {{{30, 30}, 3 * 30 + 5}, {{15, 8}, 3 * 15 + 5}, {{4, 2}, 1 * 4 + 3}, {{12, 10}, 1 * 12 + 3}};
+        for (const auto& step : steps) {
+            w->editor().setGridSize(step.size);
+            QCOMPARE(focusedCell(), step.cell);
+        }
+        // Toggle too.
+        QTest::mouseClick(w->cmdTOGGLE, Qt::LeftButton);
+        grid()->setFocus();
+        QCOMPARE(focusedCell(), 1 * 15 + 3);
+    }
+
     void aResizedWindowGivesTheGridRoom()
     {
         QCOMPARE(w->gridArea->geometry(), QRect(208, 8, 252, 210));

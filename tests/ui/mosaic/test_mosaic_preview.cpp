@@ -100,6 +100,8 @@ private slots:
     {
         QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Vennaby"), QStringLiteral("Tavolin"))
             .clear();
+        // Mosaics of the palette's 47 pictures, unless a test chooses others.
+        MosaicChoices{}.keep();
         dialogs = {};
         QVERIFY(openWindow(&dialogs, false));
     }
@@ -272,6 +274,29 @@ private slots:
         QVERIFY(warnings.texts.empty());
     }
 
+    void theFirstPreviewChoosesAmongEveryEmojiForAPhotograph()
+    {
+        // Every emoji, solid ones preferred, people and skin-toned forms
+        // left out; the grid menu's "Use every emoji" shows the same.
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Vennaby"), QStringLiteral("Tavolin"))
+            .clear();
+        MosaicPreview* preview = open();
+        QVERIFY(preview);
+        const MosaicChoices first = preview->choices();
+        QVERIFY(first.everyEmoji && first.preferSolid && !first.smooth && !first.customEmoji);
+        QCOMPARE(first.without, emojiKindNamed("people-body").value() | emojiKindNamed("skin-tones").value());
+        button(preview, QDialogButtonBox::Cancel)->click();
+        QVERIFY(w->everyEmoji());
+        // The palette's pictures, once chosen, are kept as any choice is.
+        MosaicChoices classic = first;
+        classic.everyEmoji = false;
+        classic.keep();
+        QVERIFY(!w->everyEmoji());
+        preview = open();
+        QVERIFY(preview && preview->choices() == classic);
+        button(preview, QDialogButtonBox::Cancel)->click();
+    }
+
     void cancelChangesNothing()
     {
         w->editor().pasteCodes({{0, "(Y)"}, {7, ":("}});
@@ -289,7 +314,7 @@ private slots:
         QVERIFY(!w->mosaicPreview());
         QVERIFY(w->editor().state() == before);
         QVERIFY(!w->history().canUndo());
-        QVERIFY(MosaicChoices::kept() == MosaicChoices{});
+        QVERIFY(MosaicChoices::kept() == MosaicChoices{}); // as the test began
         QCOMPARE(w->picVAL->background(), QColor(Qt::white));
         QVERIFY(warnings.texts.empty());
     }

@@ -11,6 +11,9 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QToolButton>
+#include <QRegularExpression>
+#include <QLabel>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -289,6 +292,61 @@ private slots:
     // a crash loses at most those) and when the window closes; the next
     // window starts fresh and offers it back, as one undo step. A grid that
     // is what was last loaded has nothing unsaved, and nothing is offered.
+    // A window that starts where a past one left a grid unsaved offers it
+    // at once at the menu bar's end: Restore brings it back as one undo
+    // step, the dismiss button leaves the grid fresh; either way the offer
+    // goes, and restoring from a menu takes it away too.
+    void theKeptGridIsOfferedAtTheMenuBarsEnd()
+    {
+        const QString folder = QString::fromStdString(windowStateFolder());
+        closeWindow();
+        QDir(folder).removeRecursively();
+        auto offer = [this] { return w->findChild<QWidget*>(QStringLiteral("offer")); };
+        auto leaveAGrid = [&](int entry, int cell) -> std::string {
+            if (!openWindow())
+                return {};
+            paint(entry, cell);
+            const std::string painted = KeptGridFiles::bytesOf(w->editor().state());
+            closeWindow();
+            return painted;
+        };
+        std::string painted = leaveAGrid(40, 3);
+        QVERIFY(!painted.empty());
+        QVERIFY(openWindow());
+        const GridState fresh = w->editor().state();
+        QVERIFY(offer() && offer()->isVisible());
+        const QString said = offer()->findChild<QLabel*>()->accessibleName();
+        QVERIFY2(QRegularExpression(QStringLiteral("^An unsaved grid from \\d\\d:\\d\\d was kept$")).match(said).hasMatch(),
+                 qPrintable(said));
+        auto* yes = offer()->findChild<QPushButton*>(QStringLiteral("cmdOffer"));
+        QCOMPARE(yes->text(), QStringLiteral("Restore"));
+        QCOMPARE(yes->focusPolicy(), Qt::NoFocus); // the window's Tab order stays its own
+        QTest::mouseClick(yes, Qt::LeftButton);
+        QCOMPARE(KeptGridFiles::bytesOf(w->editor().state()), painted);
+        QTRY_VERIFY(!offer());
+        QVERIFY(warnings.texts.empty());
+        w->history().undo();
+        QVERIFY(w->editor().state() == fresh);
+        closeWindow();
+        QDir(folder).removeRecursively();
+
+        // Dismissed: the grid stays fresh and the menus still offer it.
+        painted = leaveAGrid(42, 5);
+        QVERIFY(openWindow());
+        QTest::mouseClick(offer()->findChild<QToolButton*>(QStringLiteral("cmdDismissOffer")), Qt::LeftButton);
+        QTRY_VERIFY(!offer());
+        QVERIFY(w->editor().state() == fresh);
+        closeWindow();
+        // Restored from the grid's menu, the offer goes.
+        QVERIFY(openWindow());
+        QVERIFY(offer());
+        QMenu* menu = w->gridMenu();
+        emit menu->aboutToShow();
+        test::actionIn(menu, QStringLiteral("actRestoreUnsaved"))->trigger();
+        QCOMPARE(KeptGridFiles::bytesOf(w->editor().state()), painted);
+        QTRY_VERIFY(!offer());
+    }
+
     void theGridIsKeptAndOfferedBack()
     {
         const QString folder = QString::fromStdString(windowStateFolder());
