@@ -1,7 +1,7 @@
 #include "chat/chat_text.h"
 
+#include "base/utf8.h"
 #include "editor/output_text.h"
-#include "editor/utf8.h"
 #include "emoji/chat_names.h"
 #include "emoji/emoji_table.h"
 
@@ -149,12 +149,6 @@ size_t chatCount(std::string_view text, ChatTarget target, bool animated)
     if (const int index = target == ChatTarget::Slack ? findEmoji(text) : -1; index >= 0)
         return std::max(n, slackStoredLength(text, index)); // Slack keeps an emoji as its name
     return n;
-}
-
-ChatParts writeForChat(const Cells& cells, int sizeMode, ChatTarget target, const Palette& palette,
-                       std::string_view background, const AnimatedCodes& animated)
-{
-    return writeForChat(cells, sizeMode != 0 ? kWideSize : kDesignedSize, target, palette, background, animated);
 }
 
 ChatParts writeForChat(const Cells& cells, GridSize size, ChatTarget target, const Palette& palette,

@@ -57,9 +57,6 @@ struct ChatParts {
 };
 ChatParts writeForChat(const Cells& cells, GridSize size, ChatTarget target, const Palette& palette,
                        std::string_view background = kWhiteBackground, const AnimatedCodes& animated = {});
-// The same at a designed size (size mode 1: 15 by 8, else 12 by 10).
-ChatParts writeForChat(const Cells& cells, int sizeMode, ChatTarget target, const Palette& palette,
-                       std::string_view background = kWhiteBackground, const AnimatedCodes& animated = {});
 
 // The parts joined, as one text.
 std::string joinedParts(const ChatParts& parts);

@@ -1,6 +1,6 @@
 #include "editor/editor.h"
 
-#include "editor/utf8.h"
+#include "base/utf8.h"
 #include "editor/output_text.h"
 
 #include <algorithm>

@@ -1,7 +1,10 @@
 #pragma once
 
-#include <cstddef>
-#include <string>
+// The lines of a pasted or loaded text. The UTF-8 functions the editor's
+// callers use with it are the ground floor's, included here with it.
+
+#include "base/utf8.h"
+
 #include <string_view>
 #include <vector>
 
@@ -11,20 +14,5 @@ namespace tavolin {
 // line without an end still counts; nothing follows the final line end. The
 // views point into `text`.
 std::vector<std::string_view> splitLines(std::string_view text);
-
-// What decodeUtf8 gives for a byte that starts no well-formed UTF-8 sequence.
-inline constexpr char32_t kNotUtf8 = 0xFFFFFFFF;
-
-// The code point that starts at byte `pos` of `text` (pos < text.size()),
-// with `pos` moved past it. A byte that starts no well-formed sequence
-// (overlong forms, surrogates and values past U+10FFFF included) gives
-// kNotUtf8 and moves `pos` by one.
-char32_t decodeUtf8(std::string_view text, size_t& pos);
-
-// True when the whole text is well-formed UTF-8.
-bool isValidUtf8(std::string_view text);
-
-// Appends a code point (at most U+10FFFF) as UTF-8.
-void appendUtf8(std::string& out, char32_t cp);
 
 } // namespace tavolin

@@ -1,5 +1,6 @@
 #include "emoji/emoji_names.h"
 
+#include "base/utf8.h"
 #include "emoji/emoji_table.h"
 
 #include <algorithm>
@@ -15,58 +16,6 @@ namespace tavolin {
 namespace {
 
 constexpr std::uintmax_t kMaxAnnotationFile = 16u << 20;
-
-// The next code point of UTF-8 `text` from `at`, moving `at` past it; an
-// ill-formed byte is U+FFFD and moves on by one.
-char32_t nextCodePoint(std::string_view text, size_t& at)
-{
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char b = byte(at);
-    int length = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
-    if (length == 1) {
-        ++at;
-        return b;
-    }
-    if (length == 0 || at + size_t(length) > text.size()) {
-        ++at;
-        return 0xFFFD;
-    }
-    char32_t c = b & (0x7F >> length);
-    for (int i = 1; i < length; ++i) {
-        const unsigned char next = byte(at + size_t(i));
-        if ((next & 0xC0) != 0x80) {
-            ++at;
-            return 0xFFFD;
-        }
-        c = (c << 6) | (next & 0x3F);
-    }
-    const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < least[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        ++at;
-        return 0xFFFD;
-    }
-    at += size_t(length);
-    return c;
-}
-
-void appendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 // Lower case for the alphabets CLDR names emoji in that have case: Latin,
 // Greek, Cyrillic, Armenian.
@@ -303,7 +252,9 @@ std::string foldForSearch(std::string_view text)
     size_t at = 0;
     bool space = false;
     while (at < text.size()) {
-        const char32_t c = nextCodePoint(text, at);
+        char32_t c = decodeUtf8(text, at);
+        if (c == kNotUtf8)
+            c = 0xFFFD; // an ill-formed byte, as the replacement character
         if (!inWord(c)) {
             space = !out.empty();
             continue;

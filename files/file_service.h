@@ -11,10 +11,13 @@
 
 namespace tavolin {
 
-// The text-file service: this one interface, with one implementation per
-// platform (textfile.cpp for POSIX, textfile_win.cpp for Windows, chosen by
-// the build). Paths are UTF-8. Nothing else in the core calls the operating
-// system's file functions.
+// The file service: this one interface, with one implementation per
+// platform, chosen by the build: for POSIX posix_files.cpp (reads, opening),
+// atomic_replace.cpp and write_in_place.cpp (writes), temporary_files.cpp
+// and streams_and_descriptors.cpp, over the system-call table of
+// system_calls.h; for Windows file_service_win.cpp over system_calls_win.cpp.
+// Paths are UTF-8. Nothing else in the core calls the operating system's
+// file functions.
 
 // Reads a whole regular file. Files larger than `maxBytes` are refused before
 // anything is read. Failures carry the run-time numbering (53 File not found,
@@ -45,6 +48,14 @@ void closeFile(int descriptor);
 // SIGXFSZ is ignored unless the program handles it; nothing on Windows.)
 void prepareProcessForFiles();
 
+// The user's state folder, where the program keeps files of its own (the
+// grid being composed, the copies of files written in place):
+// $XDG_STATE_HOME/tavolin, or ~/.local/state/tavolin where XDG_STATE_HOME is
+// unset or not an absolute path; on Windows %LOCALAPPDATA%\tavolin. A path
+// as this service takes paths (UTF-8 on Windows); empty when no variable
+// gives an absolute one. It is not made here.
+std::string stateFolder();
+
 // Replaces the file at `path` with `bytes` (a grid file, a picture) so that
 // a failure never leaves it half written: the bytes go to a hidden temporary
 // file in the same folder (its name always within the name limit), which is
@@ -64,8 +75,7 @@ void prepareProcessForFiles();
 // folder may not be written, or where its owner and group could not be kept
 // by the new file. Room is taken first, so a full disk or a file-size limit
 // leaves the old bytes; and the old bytes are first kept as a synced copy in
-// $XDG_STATE_HOME/tavolin (~/.local/state/tavolin; on Windows
-// %LOCALAPPDATA%\tavolin), removed once the new bytes are synced, so that a
+// the state folder (stateFolder()), removed once the new bytes are synced, so that a
 // crash partway leaves the old grid recoverable (the copy stays after a
 // crash, or when the old bytes could not be written back after a failure). A file whose old bytes cannot be read (or that is larger
 // than 64 MiB) is written in place only where its room could be taken or it

@@ -50,6 +50,28 @@ int errorNumberForWindowsError(unsigned long code)
 
 void prepareProcessForFiles() {}
 
+std::string stateFolder()
+{
+    wchar_t base[MAX_PATH];
+    const DWORD n = ::GetEnvironmentVariableW(L"LOCALAPPDATA", base, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH)
+        return {};
+    // Absolute only: on a drive (C:\Users\...) or a share (\\server\share\...).
+    const bool drive = n >= 3 && ((base[0] >= L'A' && base[0] <= L'Z') || (base[0] >= L'a' && base[0] <= L'z')) &&
+                       base[1] == L':' && (base[2] == L'\\' || base[2] == L'/');
+    const bool share = n >= 3 && (base[0] == L'\\' || base[0] == L'/') && (base[1] == L'\\' || base[1] == L'/');
+    if (!drive && !share)
+        return {};
+    const int size = ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, base, static_cast<int>(n), nullptr, 0,
+                                           nullptr, nullptr);
+    if (size <= 0)
+        return {};
+    std::string folder(static_cast<size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, base, static_cast<int>(n), folder.data(), size, nullptr,
+                          nullptr);
+    return folder + "\\tavolin";
+}
+
 namespace {
 
 SystemCalls& sys = systemCalls;
@@ -208,14 +230,16 @@ bool rewind(HANDLE h)
     return sys.SetFilePointerEx(h, zero, nullptr, FILE_BEGIN);
 }
 
-// Where the copies of files written in place are kept: %LOCALAPPDATA%\tavolin.
+// Where the copies of files written in place are kept: the state folder, in
+// the wide form it is made in.
 std::wstring copyFolder()
 {
-    wchar_t base[MAX_PATH];
-    const DWORD n = ::GetEnvironmentVariableW(L"LOCALAPPDATA", base, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH)
-        return {};
-    return std::wstring(base, n) + L"\\tavolin";
+    const std::string folder = stateFolder();
+    const int n = ::MultiByteToWideChar(CP_UTF8, 0, folder.data(), static_cast<int>(folder.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(std::max(n, 0)), L'\0');
+    if (n > 0)
+        ::MultiByteToWideChar(CP_UTF8, 0, folder.data(), static_cast<int>(folder.size()), wide.data(), n);
+    return wide;
 }
 
 // The start of the temporary file's name beside `name`: "." + name + the

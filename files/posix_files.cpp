@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <random>
 
 namespace tavolin {
@@ -28,6 +29,17 @@ int errorNumberForErrno(int err, bool creating)
     case ENOMEM: return kErrOutOfMemory;
     default: return kErrIoError;
     }
+}
+
+std::string stateFolder()
+{
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state && state[0] == '/')
+        return std::string(state) + "/tavolin";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/')
+        return std::string(home) + "/.local/state/tavolin";
+    return {};
 }
 
 void prepareProcessForFiles()

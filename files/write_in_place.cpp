@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
 #include <optional>
 
 namespace tavolin::posix_files {
@@ -13,19 +12,6 @@ namespace {
 // Up to this size the old bytes of a file written in place are kept, in
 // memory and as a copy, to bring back after a failure or a crash.
 constexpr off_t kMaxRestoreBytes = 64 * 1024 * 1024;
-
-// Where the copies of files written in place are kept: $XDG_STATE_HOME/tavolin,
-// or ~/.local/state/tavolin. Empty when neither variable gives an absolute path.
-std::string copyFolder()
-{
-    const char* state = std::getenv("XDG_STATE_HOME");
-    if (state && state[0] == '/')
-        return std::string(state) + "/tavolin";
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/')
-        return std::string(home) + "/.local/state/tavolin";
-    return {};
-}
 
 // Makes `folder` and the folders above it that are missing, each made
 // durable in its parent. 0 or the error.
@@ -75,7 +61,7 @@ Failure copyNotKept(int err, const std::string& folder, const std::string& targe
 // whole and synced, so that a copy under its name always holds the old bytes.
 Result<KeptCopy> keepCopy(const std::string& target, std::string_view oldBytes)
 {
-    const std::string folder = copyFolder();
+    const std::string folder = stateFolder(); // where the copies are kept
     if (folder.empty())
         return copyNotKept(ENOENT, folder, target);
     if (const int err = makeFolders(folder))
@@ -154,7 +140,7 @@ Result<std::optional<std::string>> readOldBytes(const std::string& target, off_t
 // Overwrites the file open for writing at `fd` (`old` its status) with
 // `bytes`, keeping the file itself: its other hard links, owner, group, mode
 // and place. Crash-safe where the old bytes can be read: they are first kept
-// as a copy (see copyFolder), synced, which is removed once the new bytes are
+// as a copy (in the state folder), synced, which is removed once the new bytes are
 // synced. Room for the new length is taken before the first byte is
 // overwritten, so that a full disk or a file-size limit fails with the file
 // as it was; should a write fail after that, the old bytes are written back.

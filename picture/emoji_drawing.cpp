@@ -1,5 +1,7 @@
 #include "picture/emoji_drawing.h"
 
+#include "picture/qt_text.h"
+
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
@@ -35,7 +37,7 @@ QImage drawEmoji(std::string_view text, int side, const QFont& font)
 {
     if (!QGuiApplication::instance() || side <= 0)
         return {};
-    const QString s = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    const QString s = fromUtf8(text);
     const QFontMetrics metrics(font);
     // The emoji's own box, as the font lays it out: small emoji stay small.
     const QSize box(std::max(1, metrics.horizontalAdvance(s)), std::max(1, metrics.height()));

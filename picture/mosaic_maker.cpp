@@ -1,10 +1,8 @@
 #include "picture/mosaic_maker.h"
 
 #include "emoji/emoji_table.h"
-#include "mosaic/limits.h"
 #include "picture/custom_emoji.h"
 #include "picture/emoji_swatches.h"
-#include "picture/picture_reading.h"
 #include "picture/render.h"
 #include "picture/swatches.h"
 
@@ -57,29 +55,9 @@ bool MosaicMaker::leavesAnyIn(const MosaicOptions& options)
     return std::any_of(all.begin(), all.end(), [&](const Swatch& s) { return (s.kinds & options.without) == 0; });
 }
 
-std::vector<int> MosaicMaker::fromImage(QImage& image, int columns, bool diffuse)
-{
-    MosaicOptions options;
-    options.diffuse = diffuse;
-    return fromImage(image, columns, options);
-}
-
-std::vector<int> MosaicMaker::fromImage(QImage& image, int columns, const MosaicOptions& options)
-{
-    return fromImage(image, GridLayout::sizeFor(columns == 15 ? 1 : 0), options);
-}
-
 std::vector<int> MosaicMaker::fromImage(QImage& image, GridSize size, const MosaicOptions& options)
 {
     return makeMosaic(pixelView(image), size.columns, size.rows, swatches(), options, m_background).entries;
-}
-
-Result<std::vector<int>> MosaicMaker::fromFile(const QString& path, int columns, bool diffuse)
-{
-    Result<MosaicPicture> picture = readMosaicImage(path);
-    if (failed(picture))
-        return failureOf(picture);
-    return fromImage(std::get<MosaicPicture>(picture).image, columns, diffuse);
 }
 
 std::vector<std::pair<int, std::string>> MosaicMaker::codesOf(const std::vector<int>& entries) const
@@ -96,18 +74,8 @@ std::vector<std::pair<int, std::string>> MosaicMaker::codesOf(const std::vector<
     return codes;
 }
 
-
-Status MosaicMaker::makeOn(Editor& editor, QImage& image, bool diffuse, std::string_view label)
-{
-    MosaicOptions options;
-    options.diffuse = diffuse;
-    return makeOn(editor, image, options, label);
-}
-
 Status MosaicMaker::makeOn(Editor& editor, QImage& image, const MosaicOptions& options, std::string_view label)
 {
-    if (qint64(image.width()) * image.height() > kMaxMosaicPixels)
-        return mosaicTooLarge(image.size());
     if (!leavesAnyIn(options))
         return nothingToChooseFrom();
     editor.pasteCodes(codesOf(fromImage(image, editor.gridSize(), options)), label);

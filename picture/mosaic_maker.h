@@ -6,7 +6,6 @@
 #include "mosaic/mosaic.h"
 
 #include <QImage>
-#include <QString>
 
 #include <cstdint>
 #include <optional>
@@ -59,22 +58,17 @@ public:
     // Whether `options` leave any of the choices' pictures in to choose from.
     bool leavesAnyIn(const MosaicOptions& options);
 
-    // Palette entries for the grid's cells in reading order.
-    std::vector<int> fromImage(QImage& image, int columns, bool diffuse);
-    // The same with all the mosaic's choices (a crop in the image's pixels).
-    std::vector<int> fromImage(QImage& image, int columns, const MosaicOptions& options);
-    // The same for a grid of any size.
+    // Palette entries for the cells of a grid of `size` in reading order,
+    // with all the mosaic's choices (a crop in the image's pixels).
     std::vector<int> fromImage(QImage& image, GridSize size, const MosaicOptions& options);
-    // Reads the picture at `path` first; the failure when it cannot be read.
-    Result<std::vector<int>> fromFile(const QString& path, int columns, bool diffuse);
     // The entries as (cell, code) pairs, as Editor::pasteCodes takes them.
     std::vector<std::pair<int, std::string>> codesOf(const std::vector<int>& entries) const;
 
     // The mosaic command of the window and the command line alike: `image`
-    // made into a mosaic on the editor's grid at its width, one edit named
-    // `label`; an image over kMaxMosaicPixels, or options that leave every
-    // picture out (nothingToChooseFrom), are refused and change nothing.
-    Status makeOn(Editor& editor, QImage& image, bool diffuse, std::string_view label);
+    // (its size checked by the caller, as Session::fitsMosaic checks it)
+    // made into a mosaic on the editor's grid at its size, one edit named
+    // `label`; options that leave every picture out (nothingToChooseFrom)
+    // are refused and change nothing.
     Status makeOn(Editor& editor, QImage& image, const MosaicOptions& options, std::string_view label);
 
 private:

@@ -1,6 +1,6 @@
 #include "picture/paste_text.h"
 
-#include "editor/utf8.h"
+#include "base/utf8.h"
 
 #include <QTextBoundaryFinder>
 

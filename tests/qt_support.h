@@ -100,20 +100,40 @@ inline Palette realPalette()
     return std::get<Palette>(std::move(p));
 }
 
-// Answers save and open dialogs with a prepared file and file type (none:
-// cancelled), keeping what each dialog was asked.
+// What Qt's file dialog gives back when the user picks `path` with file type
+// `filterIndex`: the path and the file's name, each padded with NULs to its
+// buffer as that dialog pads them (a longer one is not cut).
+inline FileDialogReply chosenFile(const std::string& path, std::int32_t filterIndex = 1, std::uint32_t flags = 0)
+{
+    const auto padded = [](std::string s) {
+        if (s.size() < kNameBufferChars)
+            s.resize(kNameBufferChars, '\0');
+        return s;
+    };
+    FileDialogReply r;
+    r.confirmed = true;
+    r.fileBuffer = padded(path);
+    r.titleBuffer = padded(path.substr(path.find_last_of("/\\") + 1));
+    r.filterIndex = filterIndex;
+    r.flags = flags;
+    return r;
+}
+
+// The file dialogs as a test scripts them: each picks `path` with file type
+// `filterIndex`, or, while no path is set, gives `reply` (as it stands: the
+// dialog cancelled). Each request is kept, unless `keepRequests` is off (in
+// a test that fails each allocation in turn, where keeping it would be one).
 struct ScriptedDialogs : FileDialogBackend {
     std::string path;
     std::int32_t filterIndex = 1;
+    FileDialogReply reply;
+    bool keepRequests = true;
     std::vector<FileDialogRequest> requests;
     FileDialogReply run(const FileDialogRequest& request) override
     {
-        requests.push_back(request);
-        FileDialogReply r;
-        r.confirmed = !path.empty();
-        r.fileBuffer = path;
-        r.filterIndex = filterIndex;
-        return r;
+        if (keepRequests)
+            requests.push_back(request);
+        return path.empty() ? reply : chosenFile(path, filterIndex);
     }
 };
 

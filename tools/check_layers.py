@@ -25,7 +25,7 @@ BELOW = {
     "editor": {"base"},
     "gridfile": {"base", "files", "editor"},
     "mosaic": {"base"},
-    "emoji": set(),
+    "emoji": {"base"},
     "chat": {"base", "editor", "emoji"},
     "assets": set(),
     "picture": {"base", "files", "editor", "gridfile", "mosaic", "emoji", "chat", "assets"},

@@ -1,8 +1,8 @@
 // The grid written for each chat: the text of every kind of cell, its line
 // ends, its counts as each platform counts, and the split into messages.
 
+#include "base/utf8.h"
 #include "chat/parts_wording.h"
-#include "editor/utf8.h"
 #include "editor/output_text.h"
 #include "emoji/emoji_table.h"
 
@@ -49,7 +49,7 @@ TEST_P(Written, RowsAndCounts)
 {
     const TargetCase& c = GetParam();
     const Palette palette;
-    const ChatParts parts = writeForChat(cellsOf(kRow), 0, c.target, palette);
+    const ChatParts parts = writeForChat(cellsOf(kRow), kDesignedSize, c.target, palette);
     ASSERT_EQ(parts.parts.size(), 1u);
     std::string expected = c.firstRow;
     for (int r = 1; r < 10; ++r)
@@ -99,8 +99,9 @@ TEST(Written, ClassicIsTheOutputText)
 {
     const Palette palette;
     const Cells cells = cellsOf(kRow);
-    for (int size : {0, 1})
-        EXPECT_EQ(joinedParts(writeForChat(cells, size, ChatTarget::Classic, palette)), buildOutputText(cells, size));
+    for (const auto& [sizeMode, size] : {std::pair{0, kDesignedSize}, std::pair{1, kWideSize}})
+        EXPECT_EQ(writeForChat(cells, size, ChatTarget::Classic, palette).parts,
+                  std::vector<std::string>{buildOutputText(cells, sizeMode)});
 }
 
 // Counts a part as its platform counts it, independently of the writer:
@@ -146,12 +147,12 @@ TEST(Written, BackgroundAndFifteenColumns)
     cells[14].code = "(Y)";
     // The background is written as a cell is: a palette code as its emoji,
     // a shortcode for GitHub.
-    EXPECT_EQ(writeForChat(cells, 1, ChatTarget::Discord, palette, kBlackBackground).parts[0].substr(0, 47),
+    EXPECT_EQ(writeForChat(cells, kWideSize, ChatTarget::Discord, palette, kBlackBackground).parts[0].substr(0, 47),
               repeated("⬛", 14) + "👍\n");
     std::string rows;
     for (int r = 0; r < 8; ++r)
         rows += repeated(":+1:", 15) + (r < 7 ? "\\\n" : "\n");
-    EXPECT_EQ(writeForChat(cells, 1, ChatTarget::GitHub, palette, "(Y)").parts[0], rows);
+    EXPECT_EQ(writeForChat(cells, kWideSize, ChatTarget::GitHub, palette, "(Y)").parts[0], rows);
 }
 
 TEST(Written, BlankAsAPaletteCodesNameCountsAsWritten)
@@ -178,7 +179,7 @@ TEST(Written, TonedFlagsAndTyped)
     // from the first to the last, as emoji, and counts them as the names it
     // keeps them as.
     const Cells cells = cellsOf({"👍🏽", "👍👍", "\u2764\uFE0F", "🇦🇨", "🇿🇼", "👋🏿"});
-    const ChatParts slack = writeForChat(cells, 0, ChatTarget::Slack, palette, "(Y)");
+    const ChatParts slack = writeForChat(cells, kDesignedSize, ChatTarget::Slack, palette, "(Y)");
     EXPECT_EQ(slack.parts[0].substr(0, slack.parts[0].find('\n')),
               ":+1::skin-tone-4:👍👍:heart:🇦🇨🇿🇼:wave::skin-tone-6:" + repeated(":+1:", 6));
     EXPECT_EQ(slack.counts[0], 17 + 4 + 7 + 9 + 9 + 19 + 6 * 4 + 1 + 9 * (12 * 4 + 1));
@@ -186,7 +187,7 @@ TEST(Written, TonedFlagsAndTyped)
     // written as Unicode and counted as the name and a suffix per tone.
     EXPECT_EQ(chatCellText("🧑🏻‍🤝‍🧑🏿", ChatTarget::Slack, palette), "🧑🏻‍🤝‍🧑🏿");
     EXPECT_EQ(chatCount("🧑🏻‍🤝‍🧑🏿", ChatTarget::Slack), 22u + 2 * 13);
-    const std::string github = writeForChat(cells, 0, ChatTarget::GitHub, palette).parts[0];
+    const std::string github = writeForChat(cells, kDesignedSize, ChatTarget::GitHub, palette).parts[0];
     EXPECT_EQ(github.substr(0, github.find(":white")), "👍🏽👍👍:heart::ascension_island::zimbabwe:👋🏿");
 }
 
@@ -216,7 +217,7 @@ TEST(Written, MatrixCountsTheBodyAsJsonEscapesIt)
     Cells cells(kCellCount);
     for (GridCell& c : cells)
         c.code = repeated("¯\\_(ツ)_/¯", 45); // 7,021 bytes a row, 7,562 escaped
-    const ChatParts parts = writeForChat(cells, 0, ChatTarget::Matrix, palette);
+    const ChatParts parts = writeForChat(cells, kDesignedSize, ChatTarget::Matrix, palette);
     ASSERT_EQ(parts.parts.size(), 2u);
     EXPECT_EQ(parts.counts[0], 7u * (12 * 45 * 14 + 2)); // 8 rows of raw bytes would fit
 }
@@ -248,7 +249,7 @@ TEST_P(Split, AroundTheLimit)
         std::vector<size_t> rows(10, row);
         rows[9] = total + lastLess - 9 * row;
         const Cells cells = gridOfRows(rows, c.filler, c.weight, lineEnd);
-        const ChatParts parts = writeForChat(cells, 0, c.target, palette);
+        const ChatParts parts = writeForChat(cells, kDesignedSize, c.target, palette);
         SCOPED_TRACE(std::string(info.title) + " " + c.filler + " " + std::to_string(delta));
         EXPECT_EQ(parts.total, total);
         EXPECT_EQ(parts.parts.size(), delta > 0 ? 2u : 1u);
@@ -306,7 +307,7 @@ TEST(Split, FewestParts)
     // over 2,000 beside the first two, the fourth beside the third.
     const Palette palette;
     const ChatParts parts =
-        writeForChat(gridOfRows({701, 701, 701, 1301, 601, 13, 13, 13, 13, 13}, "x", 1), 0, ChatTarget::Discord,
+        writeForChat(gridOfRows({701, 701, 701, 1301, 601, 13, 13, 13, 13, 13}, "x", 1), kDesignedSize, ChatTarget::Discord,
                      palette);
     ASSERT_EQ(parts.parts.size(), 3u);
     EXPECT_EQ(parts.counts, (std::vector<size_t>{1402, 701, 1301 + 601 + 5 * 13}));
@@ -319,29 +320,29 @@ TEST(Split, CustomEmojiCountAsSent)
     Cells cells(kCellCount);
     for (GridCell& c : cells)
         c.code = ":abc:";
-    const ChatParts discord = writeForChat(cells, 0, ChatTarget::Discord, palette);
+    const ChatParts discord = writeForChat(cells, kDesignedSize, ChatTarget::Discord, palette);
     EXPECT_EQ(discord.total, 120u * 26 + 10);
     EXPECT_EQ(discord.parts.size(), 2u);
     EXPECT_EQ(discord.counts[0], 6u * (12 * 26 + 1));
-    EXPECT_EQ(writeForChat(cells, 0, ChatTarget::Slack, palette).total, 610u);
+    EXPECT_EQ(writeForChat(cells, kDesignedSize, ChatTarget::Slack, palette).total, 610u);
     // An animated one is sent as "<a:abc:ID>", one more; a blank written as
     // an animated one counts so too. Other targets count the text alone.
     const AnimatedCodes animated = [](std::string_view code) { return code == ":abc:"; };
-    EXPECT_EQ(writeForChat(cells, 0, ChatTarget::Discord, palette, kWhiteBackground, animated).total, 120u * 27 + 10);
-    EXPECT_EQ(writeForChat(Cells(kCellCount), 0, ChatTarget::Discord, palette, ":abc:", animated).total, 120u * 27 + 10);
-    EXPECT_EQ(writeForChat(cells, 0, ChatTarget::Slack, palette, kWhiteBackground, animated).total, 610u);
+    EXPECT_EQ(writeForChat(cells, kDesignedSize, ChatTarget::Discord, palette, kWhiteBackground, animated).total, 120u * 27 + 10);
+    EXPECT_EQ(writeForChat(Cells(kCellCount), kDesignedSize, ChatTarget::Discord, palette, ":abc:", animated).total, 120u * 27 + 10);
+    EXPECT_EQ(writeForChat(cells, kDesignedSize, ChatTarget::Slack, palette, kWhiteBackground, animated).total, 610u);
     // Discord takes names with capitals too: ":PepeLaugh:" is sent as
     // "<:PepeLaugh:ID>", 120 of them 3,850 code points.
     for (GridCell& c : cells)
         c.code = ":PepeLaugh:";
-    EXPECT_EQ(writeForChat(cells, 0, ChatTarget::Discord, palette).total, 120u * 32 + 10);
+    EXPECT_EQ(writeForChat(cells, kDesignedSize, ChatTarget::Discord, palette).total, 120u * 32 + 10);
 }
 
 TEST(Split, RowTooLongIsToldNotCut)
 {
     const Palette palette;
     const Cells cells = gridOfRows({13, 4097, 13, 13, 13, 13, 13, 13, 13, 13}, "x", 1);
-    const ChatParts parts = writeForChat(cells, 0, ChatTarget::Telegram, palette);
+    const ChatParts parts = writeForChat(cells, kDesignedSize, ChatTarget::Telegram, palette);
     EXPECT_EQ(parts.rowTooLong, 1);
     EXPECT_EQ(parts.rowTooLongCount, 4097u);
     ASSERT_EQ(parts.parts.size(), 3u);
@@ -354,14 +355,14 @@ TEST(Describe, WhatTheMenuSays)
 {
     const Palette palette;
     const Cells small = cellsOf({"(Y)"});
-    EXPECT_EQ(describeChatParts(writeForChat(small, 0, ChatTarget::Discord, palette), ChatTarget::Discord),
+    EXPECT_EQ(describeChatParts(writeForChat(small, kDesignedSize, ChatTarget::Discord, palette), ChatTarget::Discord),
               "Discord: 1 message, 130 of 2,000");
     Cells big(kCellCount);
     for (GridCell& c : big)
         c.code = ":abc:";
-    EXPECT_EQ(describeChatParts(writeForChat(big, 0, ChatTarget::Discord, palette), ChatTarget::Discord),
+    EXPECT_EQ(describeChatParts(writeForChat(big, kDesignedSize, ChatTarget::Discord, palette), ChatTarget::Discord),
               "Discord: 2 messages");
-    EXPECT_EQ(describeChatParts(writeForChat(big, 0, ChatTarget::Classic, palette), ChatTarget::Classic),
+    EXPECT_EQ(describeChatParts(writeForChat(big, kDesignedSize, ChatTarget::Classic, palette), ChatTarget::Classic),
               "Classic: the output text");
     EXPECT_EQ(groupedNumber(0), "0");
     EXPECT_EQ(groupedNumber(65536), "65,536");

@@ -36,21 +36,6 @@ using namespace tavolin;
 
 namespace {
 
-// Answers every file dialog with one file and file type.
-struct AnsweringDialogs : FileDialogBackend {
-    std::string path;
-    std::int32_t filterIndex = 1;
-    FileDialogReply run(const FileDialogRequest&) override
-    {
-        FileDialogReply r;
-        r.confirmed = true;
-        r.fileBuffer = path;
-        r.fileBuffer.resize(std::max<size_t>(path.size() + 1, kNameBufferChars), '\0');
-        r.filterIndex = filterIndex;
-        return r;
-    }
-};
-
 void writeFile(const char* path, const QByteArray& bytes)
 {
     QFile f(QFile::decodeName(path));
@@ -98,7 +83,7 @@ int main(int argc, char* argv[])
             return argv[i + k];
         };
         test::RecordingWarnings warnings;
-        AnsweringDialogs dialogs;
+        test::ScriptedDialogs dialogs;
         frmMAIN window(palette, &warnings, &dialogs);
         window.show();
         const char* out = nullptr;

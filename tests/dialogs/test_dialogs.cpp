@@ -29,30 +29,7 @@ namespace {
 
 using namespace std::string_literals;
 
-// Answers every dialog with a prepared reply and keeps the request.
-struct ScriptedDialogs : FileDialogBackend {
-    FileDialogReply reply;
-    std::vector<FileDialogRequest> requests;
-    FileDialogReply run(const FileDialogRequest& request) override
-    {
-        requests.push_back(request);
-        return reply;
-    }
-};
-
-FileDialogReply confirmed(const std::string& path, std::int32_t filterIndex, std::uint32_t flags = 0)
-{
-    FileDialogReply r;
-    r.confirmed = true;
-    r.fileBuffer = path;
-    if (path.size() < 260)
-        r.fileBuffer.resize(260, '\0');
-    r.titleBuffer = path.substr(path.rfind('/') + 1);
-    r.titleBuffer.resize(260, '\0');
-    r.filterIndex = filterIndex;
-    r.flags = flags;
-    return r;
-}
+using test::ScriptedDialogs;
 
 struct Sink : DialogEventSink {
     std::vector<std::string> calls;
@@ -261,7 +238,7 @@ private slots:
     void outParametersAfterConfirm()
     {
         ScriptedDialogs s;
-        s.reply = confirmed("/tmp/x/grid.tvl", 2, 0x1000 | OFN_READONLY);
+        s.reply = test::chosenFile("/tmp/x/grid.tvl", 2, 0x1000 | OFN_READONLY);
         CDLG dlg(s);
         std::string name = "start", title, filter = kSystemList;
         bool ro = false;
@@ -281,7 +258,7 @@ private slots:
         QVERIFY(ro);
 
         ScriptedDialogs s2;
-        s2.reply = confirmed("/tmp/y.tvl", 1, 0x6);
+        s2.reply = test::chosenFile("/tmp/y.tvl", 1, 0x6);
         CDLG save(s2);
         std::string sname, sfilter = kSystemList;
         std::int32_t sindex = 2;
@@ -338,7 +315,7 @@ private slots:
         QVERIFY(s.requests[0].fileBuffer == std::string(260, 'a'));
         // A returned path longer than the buffer is not cut.
         const std::string longPath = "/" + std::string(300, 'p') + ".tvl";
-        s.reply = confirmed(longPath, 1);
+        s.reply = test::chosenFile(longPath, 1);
         std::string got;
         QVERIFY(dlg.VBGetOpenFileName(got));
         QVERIFY(got == longPath);

@@ -598,7 +598,7 @@ private slots:
                                   picture);
             }
             painter.end();
-            const std::vector<int> got = maker.fromImage(saved, 12, false);
+            const std::vector<int> got = maker.fromImage(saved, kDesignedSize, MosaicOptions{});
             QCOMPARE(got.size(), want.size());
             int same = 0;
             for (size_t i = 0; i < got.size(); ++i)

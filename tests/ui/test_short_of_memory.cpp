@@ -109,29 +109,10 @@ void operator delete[](void* p, std::size_t) noexcept
 
 using namespace tavolin;
 
-namespace {
-
-// Answers the open dialog with a prepared picture. Its own, not
-// test::ScriptedDialogs: that one keeps each request, an allocation the
-// failing operator new above would count as the command's.
-struct ScriptedDialogs : FileDialogBackend {
-    std::string path;
-    FileDialogReply run(const FileDialogRequest&) override
-    {
-        FileDialogReply r;
-        r.confirmed = true;
-        r.fileBuffer = path;
-        r.filterIndex = 1;
-        return r;
-    }
-};
-
-} // namespace
-
 class TestShortOfMemory : public QObject, protected test::WindowFixture {
     Q_OBJECT
 
-    ScriptedDialogs dialogs;
+    test::ScriptedDialogs dialogs;
     QTemporaryDir dir;
 
     // Runs `command` with its allocation `n` failed; the number it made.
@@ -199,6 +180,7 @@ class TestShortOfMemory : public QObject, protected test::WindowFixture {
 private slots:
     void init()
     {
+        dialogs.keepRequests = false; // a request kept would be one of the command's allocations
         QVERIFY(dir.isValid());
         QVERIFY(openWindow(&dialogs, false));
     }

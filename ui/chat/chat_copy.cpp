@@ -1,6 +1,7 @@
 #include "ui/chat/chat_copy.h"
 
 #include "editor/code_pictures.h"
+#include "picture/qt_text.h"
 #include "ui/chat/clipboard.h"
 #include "ui/state/settings_table.h"
 #include "ui/window/warning_box.h"
@@ -15,15 +16,6 @@
 #include <QVBoxLayout>
 
 namespace tavolin {
-
-namespace {
-
-QString text(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-
-} // namespace
 
 ChatCopy::ChatCopy(QWidget* window, const Editor& editor, CommandRunner run, std::function<void()> copyAsEmoji)
     : QObject(window), m_window(window), m_editor(editor), m_run(std::move(run)), m_copyAsEmoji(std::move(copyAsEmoji))
@@ -58,13 +50,13 @@ void ChatCopy::addEntries(QMenu* menu)
                 [this, which] { m_run(kCopyForChatLiteral, [&] { chooseBackground(QString::fromLatin1(which)); }); });
         return a;
     };
-    QAction* white = entry("actBackgroundWhite", text(kWhiteBackground) + QStringLiteral(" White square"), "white");
-    QAction* black = entry("actBackgroundBlack", text(kBlackBackground) + QStringLiteral(" Black square"), "black");
+    QAction* white = entry("actBackgroundWhite", fromUtf8(kWhiteBackground) + QStringLiteral(" White square"), "white");
+    QAction* black = entry("actBackgroundBlack", fromUtf8(kBlackBackground) + QStringLiteral(" Black square"), "black");
     m_currentBackground = entry("actBackgroundCurrent", QStringLiteral("The current emoticon"), "current");
     const bool isWhite = m_background == kWhiteBackground, isBlack = m_background == kBlackBackground;
     (isWhite ? white : isBlack ? black : m_currentBackground)->setChecked(true);
     if (!isWhite && !isBlack)
-        m_currentBackground->setText(QStringLiteral("The current emoticon (") + text(m_background) + ')');
+        m_currentBackground->setText(QStringLiteral("The current emoticon (") + fromUtf8(m_background) + ')');
 }
 
 void ChatCopy::chooseBackground(const QString& which)
@@ -72,10 +64,10 @@ void ChatCopy::chooseBackground(const QString& which)
     const std::string& current = m_editor.currentCode();
     if (which == QLatin1String("current") && !current.empty()) {
         m_background = current;
-        settings::kChatBackgroundCode.set(text(current));
+        settings::kChatBackgroundCode.set(fromUtf8(current));
         settings::kChatBackground.set(which);
         if (m_currentBackground)
-            m_currentBackground->setText(QStringLiteral("The current emoticon (") + text(current) + ')');
+            m_currentBackground->setText(QStringLiteral("The current emoticon (") + fromUtf8(current) + ')');
         return;
     }
     // The blank entry as the current emoticon means no background of its own.
@@ -97,8 +89,8 @@ void ChatCopy::fillCopyMenu()
 {
     m_copyMenu->clear();
     for (const ChatTargetInfo& t : chatTargets()) {
-        QAction* a = m_copyMenu->addAction(text(describeChatParts(partsFor(t.target), t.target)));
-        a->setObjectName(QStringLiteral("actCopyFor_") + text(t.name));
+        QAction* a = m_copyMenu->addAction(fromUtf8(describeChatParts(partsFor(t.target), t.target)));
+        a->setObjectName(QStringLiteral("actCopyFor_") + fromUtf8(t.name));
         a->setCheckable(true);
         a->setChecked(t.target == m_last);
         const ChatTarget target = t.target;
@@ -109,9 +101,9 @@ void ChatCopy::fillCopyMenu()
 void ChatCopy::copyFor(ChatTarget target)
 {
     m_last = target;
-    settings::kChatTarget.set(text(chatTargetInfo(target).name));
+    settings::kChatTarget.set(fromUtf8(chatTargetInfo(target).name));
     const ChatParts parts = partsFor(target);
-    setClipboardText(text(parts.parts.front()));
+    setClipboardText(fromUtf8(parts.parts.front()));
     if (parts.parts.size() > 1 || !parts.rowsTooLong.empty()) {
         showParts(target, parts);
         partCopied(0);
@@ -120,7 +112,7 @@ void ChatCopy::copyFor(ChatTarget target)
     if (m_partsWindow)
         m_partsWindow->hide();
     if (m_tell)
-        m_tell(QStringLiteral("Copied for ") + text(describeChatParts(parts, target)));
+        m_tell(QStringLiteral("Copied for ") + fromUtf8(describeChatParts(parts, target)));
 }
 
 void ChatCopy::copyForLastTarget()
@@ -137,14 +129,14 @@ void ChatCopy::showParts(ChatTarget target, const ChatParts& parts)
     delete m_partsWindow;
     m_partsWindow = new QDialog(m_window);
     m_partsWindow->setObjectName(QStringLiteral("partsWindow"));
-    m_partsWindow->setWindowTitle(QStringLiteral("Parts for ") + text(info.title));
+    m_partsWindow->setWindowTitle(QStringLiteral("Parts for ") + fromUtf8(info.title));
     auto* layout = new QVBoxLayout(m_partsWindow);
     m_partsIntro = new QLabel(m_partsWindow);
     m_partsIntro->setObjectName(QStringLiteral("lblPartsIntro"));
     m_partsIntro->setWordWrap(true);
     layout->addWidget(m_partsIntro);
     if (!parts.rowsTooLong.empty()) {
-        auto* tooLong = new QLabel(text(describeChatParts(parts, target)) +
+        auto* tooLong = new QLabel(fromUtf8(describeChatParts(parts, target)) +
                                        (parts.rowsTooLong.size() == 1
                                             ? QStringLiteral(": it is a part of its own, not cut, and the chat may "
                                                              "refuse it.")
@@ -161,7 +153,7 @@ void ChatCopy::showParts(ChatTarget target, const ChatParts& parts)
     int row = 1;
     for (size_t p = 0; p < parts.parts.size(); ++p) {
         ShownPart& shown = m_shownParts[p];
-        const QString& partText = text(parts.parts[p]);
+        const QString& partText = fromUtf8(parts.parts[p]);
         shown.firstRow = row;
         shown.lastRow = row + std::max(int(partText.count(QLatin1Char('\n'))), 1) - 1;
         row = shown.lastRow + 1;
@@ -195,8 +187,8 @@ void ChatCopy::showParts(ChatTarget target, const ChatParts& parts)
 void ChatCopy::partCopied(size_t copied)
 {
     const ChatTargetInfo& info = chatTargetInfo(m_partsTarget);
-    const QString title = text(info.title), count = QString::number(m_shownParts.size());
-    const QString limit = text(groupedNumber(info.limit));
+    const QString title = fromUtf8(info.title), count = QString::number(m_shownParts.size());
+    const QString limit = fromUtf8(groupedNumber(info.limit));
     m_shownParts[copied].copied = true;
     const auto rows = [](const ShownPart& part) {
         return part.firstRow == part.lastRow ? QStringLiteral("row %1").arg(part.firstRow)
@@ -211,7 +203,7 @@ void ChatCopy::partCopied(size_t copied)
     for (size_t p = 0; p < m_shownParts.size(); ++p) {
         const ShownPart& part = m_shownParts[p];
         QString line = QStringLiteral("Part %1, %2: %3 of %4")
-                           .arg(QString::number(p + 1), rows(part), text(groupedNumber(part.count)), limit);
+                           .arg(QString::number(p + 1), rows(part), fromUtf8(groupedNumber(part.count)), limit);
         if (p == copied)
             line += QStringLiteral(" \u2014 on the clipboard");
         else if (part.copied)
@@ -220,7 +212,7 @@ void ChatCopy::partCopied(size_t copied)
     }
     if (m_tell)
         m_tell(QStringLiteral("Copied part %1 of %2 for %3: %4 of %5")
-                   .arg(QString::number(copied + 1), count, title, text(groupedNumber(m_shownParts[copied].count)),
+                   .arg(QString::number(copied + 1), count, title, fromUtf8(groupedNumber(m_shownParts[copied].count)),
                         limit));
 }
 

@@ -13,11 +13,6 @@
 
 namespace tavolin {
 
-QString fromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 QString textOf(int index)
 {
     return fromUtf8(emojiAt(index).text);

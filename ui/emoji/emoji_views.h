@@ -1,5 +1,6 @@
 #pragma once
 
+#include "picture/qt_text.h"
 #include "ui/emoji/emoji_picker.h"
 
 #include <QAbstractListModel>
@@ -19,7 +20,6 @@ class EmojiPictures;
 // The side of one emoji's place in the picker's views.
 inline constexpr int kCellSide = 28;
 
-QString fromUtf8(std::string_view text);
 // Emoji `index` of the table as text.
 QString textOf(int index);
 // Emoji `index`'s name in `language`, in English where it has none there.

@@ -1,6 +1,7 @@
 // The grid's context menu and its choices (grid_menu.h).
 #include "ui/grid/grid_menu.h"
 
+#include "picture/qt_text.h"
 #include "ui/chat/chat_copy.h"
 #include "ui/emoji/custom_emoji.h"
 #include "ui/emoji/emoji_choice.h"
@@ -85,7 +86,7 @@ QMenu* GridMenu::symmetryMenu()
                                              "actSymmetryQuarterTurn"};
     for (const Symmetry s : kSymmetries) {
         const std::string_view name = symmetryName(s);
-        QAction* a = m_symmetryMenu->addAction(QString::fromUtf8(name.data(), qsizetype(name.size())));
+        QAction* a = m_symmetryMenu->addAction(fromUtf8(name));
         a->setObjectName(QString::fromLatin1(kNames[static_cast<int>(s)]));
         a->setCheckable(true);
         group->addAction(a);

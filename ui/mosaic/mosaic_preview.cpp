@@ -3,6 +3,7 @@
 #include "emoji/emoji_kinds.h"
 #include "emoji/emoji_table.h"
 #include "picture/custom_emoji.h"
+#include "picture/qt_text.h"
 #include "picture/render.h"
 #include "picture/swatches.h"
 #include "ui/mosaic/crop_view.h"
@@ -54,7 +55,9 @@ MosaicPreview::MosaicPreview(QWidget* parent, QImage photo, const Editor& editor
                              const CustomEmojiPictures* custom, WarningBox& warnings, const MosaicChoices& choices)
     : QDialog(parent), m_photo(std::move(photo)), m_editor(editor), m_maker(maker),
       m_custom(custom && !custom->emoji().empty() ? custom : nullptr), m_warnings(warnings),
-      m_shown(editor.palette(), warnings)
+      m_shown(editor.palette(), warnings),
+      m_worker([this](std::function<void()> call) { QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection); },
+               [this](Outcome out) { show(out.job, out.status, std::move(out.entries)); })
 {
     setObjectName(QStringLiteral("MosaicPreview"));
     setWindowTitle(QStringLiteral("Mosaic Preview"));
@@ -78,11 +81,7 @@ MosaicPreview::MosaicPreview(QWidget* parent, QImage photo, const Editor& editor
     });
 }
 
-MosaicPreview::~MosaicPreview()
-{
-    if (m_worker.joinable())
-        m_worker.join();
-}
+MosaicPreview::~MosaicPreview() = default;
 
 void MosaicPreview::buildControls()
 {
@@ -150,9 +149,7 @@ void MosaicPreview::buildControls()
     const std::vector<std::string> kinds = emojiKindNames();
     for (size_t k = 0; k < kinds.size(); ++k) {
         const std::uint32_t bit = emojiKindNamed(kinds[k]).value_or(0);
-        QString caption = k + 1 == kinds.size() ? QStringLiteral("Skin-toned forms")
-                                                : QString::fromUtf8(emojiGroupName(int(k)).data(),
-                                                                    qsizetype(emojiGroupName(int(k)).size()));
+        QString caption = k + 1 == kinds.size() ? QStringLiteral("Skin-toned forms") : fromUtf8(emojiGroupName(int(k)));
         auto* box = new QCheckBox(caption.replace(QLatin1Char('&'), QStringLiteral("&&")), this);
         box->setObjectName(QStringLiteral("chkWITHOUT-%1").arg(QString::fromStdString(kinds[k])));
         box->setAccessibleName(QStringLiteral("Leave out %1").arg(caption.replace(QStringLiteral("&&"), QStringLiteral("&"))));
@@ -336,46 +333,28 @@ MosaicPreview::Job MosaicPreview::prepare()
 void MosaicPreview::remake()
 {
     m_update->stop();
-    if (m_busy) { // once the mosaic under way is made
-        m_again = true;
-        takeResult(); // it may be done, its word lost
-        return;
-    }
-    m_stale = false;
-    Job job;
-    if (const Status prepared = commandBoundary([&]() -> Status {
-            job = prepare();
-            return Done{};
-        });
-        failed(prepared)) {
-        show(job, prepared, {});
-        return;
-    }
-    // Off the window's thread: the window answers while a large mosaic is
-    // made. The maker's choices stay as they are until the result is taken.
-    try {
-        m_busy = true;
-        m_worker = std::thread([this, job, image = m_photo]() mutable {
+    // Made once the mosaic under way, if any, is shown, for the choices as
+    // they stand then.
+    m_worker.start([this]() -> LatestJobWorker<Outcome>::Job {
+        m_stale = false;
+        Job job;
+        if (const Status prepared = commandBoundary([&]() -> Status {
+                job = prepare();
+                return Done{};
+            });
+            failed(prepared)) {
+            show(job, prepared, {});
+            return {};
+        }
+        return [this, job, image = m_photo]() mutable {
             Outcome out{job, Done{}, {}};
             out.status = commandBoundary([&]() -> Status {
                 out.entries = m_maker.fromImage(image, job.size, job.options);
                 return Done{};
             });
-            {
-                const std::lock_guard<std::mutex> hold(m_resultLock);
-                m_result = std::move(out);
-            }
-            try {
-                QMetaObject::invokeMethod(this, [this] { takeResult(); }, Qt::QueuedConnection);
-            } catch (...) {
-                // Taken when the window next asks (remake, codes).
-            }
-        });
-    } catch (const std::exception&) {
-        // No thread to be had (memory short): made here.
-        m_busy = false;
-        remakeHere();
-    }
+            return out;
+        };
+    });
 }
 
 void MosaicPreview::remakeHere()
@@ -390,33 +369,6 @@ void MosaicPreview::remakeHere()
         return Done{};
     });
     show(job, made, std::move(entries));
-}
-
-void MosaicPreview::waitForWorker()
-{
-    if (!m_busy)
-        return;
-    if (m_worker.joinable())
-        m_worker.join();
-    m_again = false;
-    takeResult();
-}
-
-void MosaicPreview::takeResult()
-{
-    std::optional<Outcome> out;
-    {
-        const std::lock_guard<std::mutex> hold(m_resultLock);
-        out.swap(m_result);
-    }
-    if (!out)
-        return;
-    if (m_worker.joinable())
-        m_worker.join();
-    m_busy = false;
-    show(out->job, out->status, std::move(out->entries));
-    if (std::exchange(m_again, false))
-        remake();
 }
 
 void MosaicPreview::show(const Job& job, const Status& made, std::vector<int> entries)
@@ -452,7 +404,7 @@ void MosaicPreview::show(const Job& job, const Status& made, std::vector<int> en
 
 void MosaicPreview::done(int result)
 {
-    waitForWorker(); // the maker is the window's again
+    m_worker.wait(); // the maker is the window's again
     m_update->stop();
     QDialog::done(result);
 }
@@ -478,7 +430,7 @@ void MosaicPreview::showMosaic()
 
 std::vector<std::pair<int, std::string>> MosaicPreview::codes()
 {
-    waitForWorker();
+    m_worker.wait();
     if (m_stale)
         remakeHere();
     return m_codes;
@@ -486,7 +438,7 @@ std::vector<std::pair<int, std::string>> MosaicPreview::codes()
 
 QImage MosaicPreview::mosaicPicture()
 {
-    waitForWorker();
+    m_worker.wait();
     if (m_stale)
         remakeHere();
     return m_picture;

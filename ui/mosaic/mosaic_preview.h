@@ -9,6 +9,7 @@
 // nothing.
 
 #include "base/failure.h"
+#include "base/threads.h"
 #include "editor/editor.h"
 #include "picture/mosaic_maker.h"
 #include "ui/mosaic/mosaic_choices.h"
@@ -17,8 +18,6 @@
 #include <QImage>
 
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <optional>
 #include <string>
 #include <vector>
@@ -92,12 +91,10 @@ private:
     void buildControls();
     void changed(); // a choice or the crop changed: a new mosaic soon
     Job prepare();  // the maker set to the choices, its swatches made
-    // The mosaic for the controls as they stand, made on a thread of its
-    // own (once the one under way is done), or here.
+    // The mosaic for the controls as they stand, made on the worker (once
+    // the one under way is done), or here.
     void remake();
     void remakeHere();
-    void waitForWorker();
-    void takeResult(); // the worker's mosaic shown
     void show(const Job& job, const Status& made, std::vector<int> entries);
     void showMosaic();
     void chooseColour();
@@ -115,11 +112,6 @@ private:
     bool m_stale = true;
     int m_made = 0;
     int m_generation = 0; // counts the changes
-    std::thread m_worker;
-    bool m_busy = false;  // a mosaic under way whose result is not yet taken
-    bool m_again = false; // a change came meanwhile
-    std::mutex m_resultLock;
-    std::optional<Outcome> m_result; // the worker's, until taken
     std::uint32_t m_colour = 0x336699; // the last colour chosen for the background
 
     QTimer* m_update = nullptr;
@@ -137,6 +129,11 @@ private:
     QComboBox* m_background = nullptr;
     QPushButton* m_colourButton = nullptr;
     QDialogButtonBox* m_buttons = nullptr;
+    // Makes the mosaics off the window's thread, so that the window answers
+    // while a large one is made; the maker's choices stay as they are while
+    // a mosaic is under way. Last, so that it is gone (its mosaic under way
+    // waited for) before anything it uses.
+    LatestJobWorker<Outcome> m_worker;
 };
 
 } // namespace tavolin

@@ -1,5 +1,6 @@
 #include "ui/window/output_box.h"
 
+#include "picture/qt_text.h"
 #include "ui/emoji/emoji_text.h"
 
 #include <QMenu>
@@ -64,11 +65,6 @@ void splitRows(std::string_view text, std::vector<std::string_view>& rows)
         rows.push_back(text.substr(0, end));
         text.remove_prefix(end + 2);
     }
-}
-
-QString fromUtf8(std::string_view bytes)
-{
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 // Raw text of the document or a selection, where each block ends in U+2029:
@@ -177,7 +173,7 @@ void OutputBox::showText(std::string_view utf8)
 {
     const QScopedValueRollback showing(m_showing, true);
     if (!replaceChangedRows(utf8)) {
-        setPlainText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+        setPlainText(fromUtf8(utf8));
         // Each row keeps its shaped glyphs between layout, cursor and paint.
         for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
             block.layout()->setCacheEnabled(true);

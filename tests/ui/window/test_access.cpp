@@ -24,18 +24,6 @@ using namespace tavolin;
 
 namespace {
 
-struct SavingDialogs : FileDialogBackend {
-    std::string path;
-    FileDialogReply run(const FileDialogRequest&) override
-    {
-        FileDialogReply r;
-        r.confirmed = true;
-        r.fileBuffer = path;
-        r.filterIndex = 1;
-        return r;
-    }
-};
-
 QString screenshotPath(const QString& what, qreal ratio)
 {
     return QStringLiteral(TAVOLIN_SCREENSHOTS "/screenshot-%1-%2x.png").arg(what).arg(ratio);
@@ -46,7 +34,7 @@ QString screenshotPath(const QString& what, qreal ratio)
 class TestAccess : public QObject, protected test::WindowFixture {
     Q_OBJECT
 
-    SavingDialogs dialogs;
+    test::ScriptedDialogs dialogs;
 
     QAccessibleInterface* a11y(QWidget* widget) { return QAccessible::queryAccessibleInterface(widget); }
     QString name(QWidget* widget) { return a11y(widget)->text(QAccessible::Name); }
