@@ -3,6 +3,7 @@
 #include "base/failure.h"
 #include "editor/pixel_font.h"
 #include "files/file_service.h"
+#include "gridfile/grid_format.h"
 #include "picture/custom_emoji.h"
 #include "picture/pictures.h"
 #include "session/session.h"
@@ -176,6 +177,19 @@ bool opened(const BatchSession& session, WarningBox& warnings)
     return !failed(session.opened());
 }
 
+// The grid saved to -o, as --keep-blanks asks; a cell that would load back
+// as a size line is told with the option that keeps it.
+void saveGrid(BatchSession& session, const CommandLine& line, StandardErrorWarnings& warnings)
+{
+    const GridFileType type = line.keepBlanks ? GridFileType::BlanksKept : GridFileType::Brennick;
+    const GridState& grid = session->editor().state();
+    if (const std::optional<int> cell = sizeLineCell(grid, type)) {
+        warnings.show(sizeLineFailure(grid, *cell, "give --keep-blanks"), literals::kSaveFile);
+        return;
+    }
+    session->save(OutputTarget::fromCommandLine(line.output), type);
+}
+
 // Each command writes its output only when nothing was reported on the way
 // (a failed text rebuild too).
 void mosaic(const CommandLine& line, StandardErrorWarnings& warnings)
@@ -203,8 +217,7 @@ void mosaic(const CommandLine& line, StandardErrorWarnings& warnings)
     MosaicOptions options = line.mosaic;
     options.diffuse = line.diffuse;
     if (session->makeMosaic(std::move(picture), options, "mosaic", literals::kMakeMosaic) && !warnings.shown())
-        session->save(OutputTarget::fromCommandLine(line.output),
-                      line.keepBlanks ? GridFileType::BlanksKept : GridFileType::Brennick);
+        saveGrid(session, line, warnings);
 }
 
 void render(const CommandLine& line, StandardErrorWarnings& warnings)
@@ -261,8 +274,7 @@ void text(const CommandLine& line, StandardErrorWarnings& warnings)
                   line.background.empty() ? std::nullopt : std::optional<std::string>(line.background));
     }
     if (!warnings.shown())
-        session->save(OutputTarget::fromCommandLine(line.output),
-                      line.keepBlanks ? GridFileType::BlanksKept : GridFileType::Brennick);
+        saveGrid(session, line, warnings);
 }
 
 } // namespace

@@ -353,6 +353,11 @@ CommandLine readText(const QCommandLineParser& parser, const Options& o, Command
     line.text = toArgument(parser.value(o.text).normalized(QString::NormalizationForm_C));
     if (line.text.find_first_not_of(' ') == std::string::npos)
         return usageError("--text takes a line of text to draw.");
+    if (!isValidUtf8(line.text))
+        return usageError("--text takes text in UTF-8; some of its bytes are not UTF-8.");
+    if (line.text.size() > kMaxCodeBytes)
+        return usageError("--text takes at most " + std::to_string(kMaxCodeBytes) + " bytes of text, not " +
+                          std::to_string(line.text.size()) + ".");
     if (!isAllowedCode(line.text) || line.text.find('\t') != std::string::npos)
         return usageError("--text takes one line of text, not '" + line.text + "'.");
     if (!parser.isSet(o.foreground))

@@ -316,6 +316,8 @@ char32_t latinCapital(char32_t c)
         return c - 0x20;
     if (c == 0xFF)
         return 0x178;
+    if (c == 0x131) // dotless i: its capital is I (the dotted İ is i's in Turkish)
+        return U'I';
     // Latin Extended-A pairs capitals and small letters: capital first,
     // except from U+0139 to U+0148 and from U+0179 to U+017E.
     if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177))

@@ -91,22 +91,33 @@ std::string toUtf8(std::string_view bytes)
     return out;
 }
 
-Status unsavableCell(const GridState& grid, GridFileType type)
+Failure sizeLineFailure(const GridState& grid, int cell, std::string_view keepIt)
 {
     const int columns = grid.size.columns > 0 ? grid.size.columns : 1;
+    return Failure{kErrInvalidProcedureCall, "The code \"" + grid.cells[static_cast<size_t>(cell)].code + "\" in row " +
+                                                 std::to_string(cell / columns + 1) + ", column " +
+                                                 std::to_string(cell % columns + 1) + " would load back as a size line; " +
+                                                 std::string(keepIt) + " to keep it, or change that cell"};
+}
+
+std::optional<int> sizeLineCell(const GridState& grid, GridFileType type)
+{
     // Inside a "CxR" file only the first line is a size line.
-    const bool sizeLines = grid.designedSize() && type == GridFileType::Brennick;
-    for (int i = 0; i < static_cast<int>(grid.cells.size()); ++i) {
-        const std::string& code = grid.cells[static_cast<size_t>(i)].code;
-        if (sizeLines && looksLikeSizeLine(code)) {
-            return Failure{kErrInvalidProcedureCall,
-                           "The code \"" + code + "\" in row " + std::to_string(i / columns + 1) + ", column " +
-                               std::to_string(i % columns + 1) + " would load back as a size line; save as \"" +
-                               std::string(kBlanksKeptTypeName) + "\" to keep it, or change that cell"};
-        }
-        if (!isAllowedCode(code))
+    if (!grid.designedSize() || type != GridFileType::Brennick)
+        return std::nullopt;
+    for (int i = 0; i < static_cast<int>(grid.cells.size()); ++i)
+        if (looksLikeSizeLine(grid.cells[static_cast<size_t>(i)].code))
+            return i;
+    return std::nullopt;
+}
+
+Status unsavableCell(const GridState& grid, GridFileType type)
+{
+    if (const std::optional<int> cell = sizeLineCell(grid, type))
+        return sizeLineFailure(grid, *cell, "save as \"" + std::string(kBlanksKeptTypeName) + "\"");
+    for (int i = 0; i < static_cast<int>(grid.cells.size()); ++i)
+        if (!isAllowedCode(grid.cells[static_cast<size_t>(i)].code))
             return Failure{kErrInvalidProcedureCall, "Cell " + std::to_string(i) + " holds a code a grid file cannot hold"};
-    }
     return Done{};
 }
 

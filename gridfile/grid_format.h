@@ -50,6 +50,15 @@ std::string writeGridFile(const GridState& grid, GridFileType type = GridFileTyp
 // the editor never lets in).
 Status unsavableCell(const GridState& grid, GridFileType type = GridFileType::Brennick);
 
+// The failure of a cell that would load back as a size line, telling how to
+// keep it: `keepIt` is the way the caller offers (the Save dialog's file
+// type, or the command line's option); unsavableCell's own words name the
+// file type.
+Failure sizeLineFailure(const GridState& grid, int cell, std::string_view keepIt);
+
+// The first cell that saving as `type` would load back as a size line, if any.
+std::optional<int> sizeLineCell(const GridState& grid, GridFileType type);
+
 // What a grid file says: the codes in order and either the size mode its
 // last size line chose, if it has any, or the size its "CxR" line gives.
 struct GridFileContent {

@@ -108,6 +108,9 @@ for name, args, told in [
     ("too wide", ["--text", "W" * 20, "--foreground", "x"], b"The text is 119 cells wide; a grid holds 100"),
     ("nothing to draw", ["--text", "  ", "--foreground", "x"], b"--text takes a line of text"),
     ("two lines", ["--text", "A\nB", "--foreground", "x"], b"--text takes one line of text"),
+    ("bytes not UTF-8", ["--text", b"A\xffB", "--foreground", "x"], b"--text takes text in UTF-8"),
+    ("over 8192 bytes, cut by --size", ["--text", "A" * 8193, "--foreground", "x", "--size", "10x10"],
+     b"--text takes at most 8192 bytes of text, not 8193."),
     ("an empty foreground", ["--text", "A", "--foreground", ""], b"--foreground takes one code"),
     ("a background of two lines", ["--text", "A", "--foreground", "x", "--background", "a\nb"],
      b"--background takes one code"),
@@ -120,6 +123,16 @@ for name, args, told in [
     got = run(*args, "-o", "out.tvl") if "-o" not in args and name != "no output" else run(*args)
     if got.returncode != 2 or told not in got.stderr or b"Usage:" not in got.stderr or os.path.exists("out.tvl"):
         failures.append(f"{name}: status {got.returncode}, {got.stderr[:200]!r}")
+
+# A cell of "1" at 15 by 8 would load back as a size line: the command line
+# names its own option to keep it (status 1, nothing written); with it, saved.
+got = run("--text", "A", "--foreground", "1", "--size", "15x8", "-o", "d.tvl")
+if got.returncode != 1 or b"would load back as a size line; give --keep-blanks to keep it" not in got.stderr or \
+        b"blank cells kept" in got.stderr or os.path.exists("d.tvl"):
+    failures.append(f"a size line's code: status {got.returncode}, {got.stderr!r}")
+got = run("--text", "A", "--foreground", "1", "--size", "15x8", "--keep-blanks", "-o", "d.tvl")
+if got.returncode != 0 or not os.path.exists("d.tvl"):
+    failures.append(f"a size line's code, blanks kept: status {got.returncode}, {got.stderr!r}")
 
 if failures:
     print("\n".join(failures))

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,39 @@ TEST(PixelFont, EveryCharacterIsDrawn)
             EXPECT_GE(p.rows, f.height());
         }
     }
+}
+
+// The 5x7 font draws every letter of Latin-1 and Latin Extended-A (but the
+// deprecated ŉ), the euro, ẞ and the ASCII punctuation, each unlike every
+// other (Ð and Đ are one shape); the marks over and under sit where they
+// belong.
+TEST(PixelFont, CoversLatin)
+{
+    const PixelFont& big = font("5x7");
+    std::string wanted = "€ẞ«»";
+    for (char32_t c = 0x21; c < 0x7F; ++c)
+        wanted += char(c);
+    for (char32_t c = 0xC0; c <= 0x17F; ++c)
+        if (c != 0xD7 && c != 0xF7 && c != 0x149)
+            appendUtf8(wanted, c);
+    std::vector<char32_t> missing;
+    drawText(big, wanted, &missing);
+    EXPECT_TRUE(missing.empty()) << std::u32string(missing.begin(), missing.end()).size();
+    std::map<Art, char32_t> seen;
+    for (const char32_t c : big.characters()) {
+        const auto [it, added] = seen.emplace(artOf(drawText(big, utf8(c))), c);
+        EXPECT_TRUE(added || (c == U'Đ' && it->second == U'Ð')) << utf8(c) << " looks like " << utf8(it->second);
+    }
+    EXPECT_EQ(artOf(drawText(big, "Ő")), (Art{".#..#", "#..#.", ".....", ".###.", "#...#", "#...#", "#...#", "#...#",
+                                              "#...#", ".###."}));
+    EXPECT_EQ(artOf(drawText(big, "ą")), (Art{".....", ".....", ".###.", "....#", ".####", "#...#", ".####", "...#.", "...##"}));
+    // The small font: the capitals the cheap marks make, small letters as
+    // them, and the dotless i as I.
+    const PixelFont& small = font("3x5");
+    drawText(small, "ĀĄĆĊĎĒĖĘĠĢĤĪĮİĴĶĹĻĽŃŅŇŌŔŖŚŜŞŢŤŪŮŲŴŶŹŻŁ\\|^ āşżł", &missing);
+    EXPECT_TRUE(missing.empty()) << std::u32string(missing.begin(), missing.end()).size();
+    EXPECT_EQ(artOf(drawText(small, "ı")), artOf(drawText(small, "I")));
+    EXPECT_EQ(latinCapital(U'ı'), U'I');
 }
 
 TEST(PixelFont, LinesOfText)
