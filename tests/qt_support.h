@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -56,6 +57,25 @@ inline void whenModal(std::function<void(QWidget*)> answer, QWidget* notThis = n
         }
     });
     timer->start(10);
+}
+
+// What the next message box showed: its title, text, icon, buttons and
+// parent. The box is then accepted.
+struct ShownMessage {
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    QWidget* parent = nullptr;
+};
+
+inline void whenMessageBox(ShownMessage& shown)
+{
+    whenModal([&shown](QWidget* m) {
+        auto* box = qobject_cast<QMessageBox*>(m);
+        QVERIFY(box);
+        shown = {box->windowTitle(), box->text(), box->icon(), box->standardButtons(), box->parentWidget()};
+        box->accept();
+    });
 }
 
 // Shows a window and waits until it is exposed and active, so that keys reach it.

@@ -150,6 +150,8 @@ private:
     // Whether the cell's picture changed.
     bool show(int cell, const Picture& picture);
     void showChanged(const CellSet& cells, const std::function<const Picture&(int)>& pictureOf, bool announceEach);
+    // The axes and the selection's outline, laid over the cells.
+    void makeOverlays();
     void placeAxes();
     void announce(int cell, bool focus = false) const;
     void announceTable() const;

@@ -277,20 +277,12 @@ private slots:
         // never the classic warning's stop sign.
         QtWarningBox box(w.get());
         for (const bool done : {true, false}) {
-            QMessageBox::Icon icon = QMessageBox::NoIcon;
-            QString title, text;
-            test::whenModal([&](QWidget* shown) {
-                auto* m = qobject_cast<QMessageBox*>(shown);
-                QVERIFY(m);
-                icon = m->icon();
-                title = m->windowTitle();
-                text = m->text();
-                m->accept();
-            });
+            test::ShownMessage shown;
+            test::whenMessageBox(shown);
             done ? box.inform("Added 5 custom emoji.") : box.problem("Added 5 custom emoji.");
-            QCOMPARE(icon, done ? QMessageBox::Information : QMessageBox::Warning);
-            QCOMPARE(title, QStringLiteral("Tavolin"));
-            QCOMPARE(text, QStringLiteral("Added 5 custom emoji."));
+            QCOMPARE(shown.icon, done ? QMessageBox::Information : QMessageBox::Warning);
+            QCOMPARE(shown.title, QStringLiteral("Tavolin"));
+            QCOMPARE(shown.text, QStringLiteral("Added 5 custom emoji."));
         }
     }
 

@@ -259,24 +259,14 @@ private slots:
 
     void warningBox()
     {
-        QString title, text;
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        QMessageBox::StandardButtons buttons;
-        test::whenModal([&](QWidget* m) {
-            auto* box = qobject_cast<QMessageBox*>(m);
-            QVERIFY(box);
-            title = box->windowTitle();
-            text = box->text();
-            icon = box->icon();
-            buttons = box->standardButtons();
-            QVERIFY(box->parentWidget() == w.get());
-            box->button(QMessageBox::Ok)->click();
-        });
+        test::ShownMessage shown;
+        test::whenMessageBox(shown);
         QtWarningBox(w.get()).show(53, literals::kLoadFile, "File not found");
-        QCOMPARE(title, QStringLiteral("Warning"));
-        QCOMPARE(text, QStringLiteral("53:Error in LoadFile.  Error Message: File not found"));
-        QCOMPARE(icon, QMessageBox::Critical);
-        QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(shown.title, QStringLiteral("Warning"));
+        QCOMPARE(shown.text, QStringLiteral("53:Error in LoadFile.  Error Message: File not found"));
+        QCOMPARE(shown.icon, QMessageBox::Critical);
+        QCOMPARE(shown.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QVERIFY(shown.parent == w.get());
     }
 
     void mainShowsACentredWindow()
