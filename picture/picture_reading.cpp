@@ -238,7 +238,7 @@ Result<MosaicPicture> readPicture(QIODevice& device, const MosaicNeed& need)
         // does not take: what it leaves, for whatever reason, Qt's decoder
         // reads from the start, and tells what is wrong.
         if (Result<QImage> image = readJpegEighth(device, reader.transformation()); !failed(image))
-            return MosaicPicture{std::get<QImage>(std::move(image)), false, 8, shown};
+            return MosaicPicture{std::get<QImage>(std::move(image)), false, 8, shown, false, true};
         device.seek(0);
         reader.setDevice(&device);
     }
@@ -248,6 +248,7 @@ Result<MosaicPicture> readPicture(QIODevice& device, const MosaicNeed& need)
     picture.reduced = scale;
     picture.size = shown;
     picture.animated = reader.format() == "gif" && reader.imageCount() > 1;
+    picture.reducible = size.isValid() && reader.format() == "jpeg";
     {
         const DecoderWarnings warnings;
         picture.image = reader.read();

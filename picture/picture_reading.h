@@ -68,6 +68,10 @@ struct MosaicPicture {
     QSize size = {};
     // A GIF of more than one frame (the image is its first).
     bool animated = false;
+    // A JPEG of a known size, whose reduction depends on what it is read
+    // for (jpegReductionFor): read again for another grid or crop, it may
+    // give another image.
+    bool reducible = false;
 };
 // What is told, after the mosaic is made, of a damaged picture.
 Failure damagedPicture();

@@ -51,18 +51,14 @@ std::unique_ptr<QLockFile> lockFor(const std::string& path, bool* permission = n
 
 std::string windowStateFolder()
 {
+    const std::string folder = stateFolder();
 #ifdef _WIN32
-    const QString base = qEnvironmentVariable("LOCALAPPDATA");
-#else
-    QString base = qEnvironmentVariable("XDG_STATE_HOME");
-    if (!QDir::isAbsolutePath(base)) {
-        const QString home = qEnvironmentVariable("HOME");
-        base = QDir::isAbsolutePath(home) ? home + QStringLiteral("/.local/state") : QString();
-    }
+    // The file service names it in UTF-8; the kept grid's paths go through
+    // QFile's encoding (the code page std::filesystem takes narrow names in).
+    if (!folder.empty())
+        return QFile::encodeName(QString::fromUtf8(folder)).toStdString();
 #endif
-    if (base.isEmpty() || !QDir::isAbsolutePath(base))
-        return {};
-    return QFile::encodeName(QDir(base).filePath(QStringLiteral("tavolin"))).toStdString();
+    return folder;
 }
 
 KeptGridFiles::KeptGridFiles(std::string folder) : m_folder(std::move(folder))

@@ -20,9 +20,9 @@ class QLockFile;
 
 namespace tavolin {
 
-// The user's state folder for the window's own files:
-// $XDG_STATE_HOME/tavolin (~/.local/state/tavolin; on Windows
-// %LOCALAPPDATA%\tavolin). Empty when none can be named.
+// The user's state folder (stateFolder()) for the window's own files, named
+// as the kept grid's paths are (on Windows in the code page QFile encodes
+// names in, where the file service's is UTF-8). Empty when none can be named.
 std::string windowStateFolder();
 
 // A grid kept by a window that is no longer running: one to restore.

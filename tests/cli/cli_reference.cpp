@@ -13,11 +13,16 @@
 //   | makefrom PICTURE OUT WARNINGS (Make from picture..., its dialog answered
 //     with PICTURE's bytes, OK in its preview, then Save this macro. unless a
 //     failure was shown)
+//   | makefromat PICTURE CxR CROP OUT WARNINGS (the same, the preview opened
+//     at the window's 12 by 10, then set to C by R and, unless CROP is "-",
+//     its frame to CROP, X,Y,W,H in the picture's own pixels)
 //   picture OUT (the test picture) | jpeg OUT (the same as a JPEG)
 //   | photojpeg OUT (a 4001 by 3001 JPEG: the test picture, scaled to 120 by
 //     80, in its top left corner, yellow around it)
+//   | bigjpeg OUT (a 3200 by 2400 JPEG with detail at every scale)
 //   | jpegpart JPEG X Y W H OUT (that part of the JPEG decoded at full size, as a PNG)
 #include "../qt_support.h"
+#include "ui/mosaic/crop_view.h"
 #include "ui/mosaic/mosaic_choices.h"
 #include "ui/window/frmmain.h"
 
@@ -106,6 +111,14 @@ int main(int argc, char* argv[])
             photo.save(QFile::decodeName(arg(1)), "JPEG", 90);
             i += 2;
             continue;
+        } else if (job == "bigjpeg") {
+            QImage photo(3200, 2400, QImage::Format_RGB32);
+            for (int y = 0; y < photo.height(); ++y)
+                for (int x = 0; x < photo.width(); ++x)
+                    photo.setPixel(x, y, qRgb(x * 255 / 3199, y * 255 / 2399, ((x / 3) ^ (y / 5)) & 255));
+            photo.save(QFile::decodeName(arg(1)), "JPEG", 90);
+            i += 2;
+            continue;
         } else if (job == "jpegpart") {
             const QImage photo(QFile::decodeName(arg(1)), "JPEG");
             photo.copy(std::atoi(arg(2)), std::atoi(arg(3)), std::atoi(arg(4)), std::atoi(arg(5)))
@@ -150,15 +163,28 @@ int main(int argc, char* argv[])
             dialogs.path = out;
             saveMosaic(window, warnings);
             i += 6;
-        } else if (job == "makefrom") {
+        } else if (job == "makefrom" || job == "makefromat") {
+            const int at = job == "makefromat" ? 2 : 0; // the size and crop, before OUT
             dialogs.path = arg(1);
             window.makeFromPicture();
+            if (MosaicPreview* preview = window.mosaicPreview(); preview && at) {
+                int columns = 0, rows = 0, x = 0, y = 0, w = 0, h = 0;
+                if (std::sscanf(arg(2), "%dx%d", &columns, &rows) != 2)
+                    qFatal("bad size %s", arg(2));
+                preview->setGridSize({columns, rows});
+                if (std::strcmp(arg(3), "-") != 0) {
+                    if (std::sscanf(arg(3), "%d,%d,%d,%d", &x, &y, &w, &h) != 4)
+                        qFatal("bad crop %s", arg(3));
+                    const int k = preview->reduced();
+                    preview->cropView()->setFrame(QRect(x / k, y / k, w / k, h / k));
+                }
+            }
             test::acceptMosaicPreview(window);
-            out = arg(2);
-            warningsPath = arg(3);
+            out = arg(2 + at);
+            warningsPath = arg(3 + at);
             dialogs.path = out;
             saveMosaic(window, warnings);
-            i += 4;
+            i += 4 + at;
         } else {
             qFatal("unknown job %s", job.c_str());
         }

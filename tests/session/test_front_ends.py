@@ -48,7 +48,7 @@ def grey_png(path, width, height):
 
 # The inputs: the window's own test picture as PNG and JPEG, then damaged,
 # too large, and no picture at all.
-subprocess.run([reference, "picture", "picture.png", "jpeg", "picture.jpg"], check=True, env=env_window,
+subprocess.run([reference, "picture", "picture.png", "jpeg", "picture.jpg", "bigjpeg", "big.jpg"], check=True, env=env_window,
                stderr=subprocess.DEVNULL, timeout=120)
 jpeg = read("picture.jpg")
 write("cut.jpg", jpeg[:len(jpeg) // 2])
@@ -59,7 +59,10 @@ write(b"\xe9t\xe9.png", read("picture.png"))
 
 # name, the command line's input (a name, or "-" with standard input from
 # a file), the window's (Make from picture has no standard input: it reads
-# the same file by name).
+# the same file by name), and the grid's size when not 12 by 10 (the
+# window's preview opened at 12 by 10, then set to it: a large JPEG read
+# again with the detail the larger grid needs) and the crop, when there is
+# one (the preview's frame; the same part in the picture's pixels).
 cases = [
     ("PNG", "picture.png", None, "picture.png"),
     ("JPEG", "picture.jpg", None, "picture.jpg"),
@@ -72,17 +75,24 @@ cases = [
     ("missing, name not UTF-8", b"\xe9t\xe9-gone.png", None, b"\xe9t\xe9-gone.png"),
     ("standard input", "-", "picture.png", "picture.png"),
     ("damaged JPEG on standard input", "-", "cut.jpg", "cut.jpg"),
+    ("large JPEG at 100 by 100", "big.jpg", None, "big.jpg", "100x100"),
+    ("large JPEG at 60 by 45", "big.jpg", None, "big.jpg", "60x45"),
+    ("large JPEG at 12 by 10", "big.jpg", None, "big.jpg"),
+    ("large JPEG cropped at 40 by 30", "big.jpg", None, "big.jpg", "40x30", "800,600,1600,1200"),
 ]
+cases = [c + (None,) * (6 - len(c)) for c in cases]
 
 jobs = []
-for k, (_, _, _, window_input) in enumerate(cases):
-    jobs += ["makefrom", window_input, f"window{k}.tvl", f"window{k}.warnings"]
+for k, (_, _, _, window_input, size, crop) in enumerate(cases):
+    jobs += (["makefromat", window_input, size, crop or "-"] if size else ["makefrom", window_input]) + \
+        [f"window{k}.tvl", f"window{k}.warnings"]
 subprocess.run([reference] + jobs, check=True, env=env_window, stderr=subprocess.DEVNULL, timeout=240)
 
 failures = []
-for k, (name, cli_input, stdin, _) in enumerate(cases):
+for k, (name, cli_input, stdin, _, size, crop) in enumerate(cases):
+    options = (["--size", size] if size else []) + (["--crop", crop] if crop else [])
     with open(stdin or os.devnull, "rb") as source:
-        run = subprocess.run([app, "--mosaic", cli_input, "-o", f"cli{k}.tvl"], env=env, stdin=source,
+        run = subprocess.run([app, "--mosaic", cli_input] + options + ["-o", f"cli{k}.tvl"], env=env, stdin=source,
                              capture_output=True, timeout=60)
     window_grid = read(f"window{k}.tvl") if os.path.exists(f"window{k}.tvl") else None
     cli_grid = read(f"cli{k}.tvl") if os.path.exists(f"cli{k}.tvl") else None

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +27,25 @@ CropView::CropView(const QImage& photo, QWidget* parent) : QWidget(parent), m_ph
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_frame = fittedFrame();
     announce();
+}
+
+void CropView::setPhoto(const QImage& photo, const QRect& frame)
+{
+    const double scale = double(photo.width()) / std::max(1, m_photo.width());
+    m_photo = photo;
+    m_shown = QPixmap();
+    m_pressAt = QPoint(int(m_pressAt.x() * scale), int(m_pressAt.y() * scale));
+    m_pressFrame = QRect(int(m_pressFrame.x() * scale), int(m_pressFrame.y() * scale),
+                         int(m_pressFrame.width() * scale), int(m_pressFrame.height() * scale));
+    {
+        const QSignalBlocker quiet(this);
+        if (frame.isNull())
+            changeTo(fittedFrame());
+        else
+            setFrame(frame);
+    }
+    announce();
+    update();
 }
 
 void CropView::setShape(int columns, int rows)

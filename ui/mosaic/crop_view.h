@@ -25,6 +25,11 @@ public:
     // Moves the frame to `frame` made the grid's shape (about its middle)
     // and kept within the photograph.
     void setFrame(const QRect& frame);
+    // Shows `photo` in place of the photograph (the same picture read at
+    // another scale), with `frame` in its pixels (setFrame), or the fitted
+    // frame when it is null; a drag under way goes on in the new pixels.
+    // No frameChanged: the part framed is the same.
+    void setPhoto(const QImage& photo, const QRect& frame);
     // The largest frame of the grid's shape, in the photograph's middle.
     void fitFrame();
     // Whether the frame is that largest one in the middle.

@@ -51,9 +51,12 @@ QSlider* percentSlider(const QString& name, QWidget* parent)
 
 } // namespace
 
-MosaicPreview::MosaicPreview(QWidget* parent, QImage photo, const Editor& editor, MosaicMaker& maker,
-                             const CustomEmojiPictures* custom, WarningBox& warnings, const MosaicChoices& choices)
-    : QDialog(parent), m_photo(std::move(photo)), m_editor(editor), m_maker(maker),
+MosaicPreview::MosaicPreview(QWidget* parent, MosaicPicture photo, const Editor& editor, MosaicMaker& maker,
+                             const CustomEmojiPictures* custom, WarningBox& warnings, const MosaicChoices& choices,
+                             Reread reread)
+    : QDialog(parent), m_photo(std::move(photo.image)), m_reduced(std::max(1, photo.reduced)),
+      m_pictureSize(photo.size.isValid() ? photo.size : m_photo.size()),
+      m_reread(photo.reducible ? std::move(reread) : Reread()), m_editor(editor), m_maker(maker),
       m_custom(custom && !custom->emoji().empty() ? custom : nullptr), m_warnings(warnings),
       m_shown(editor.palette(), warnings),
       m_worker([this](std::function<void()> call) { QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection); },
@@ -318,8 +321,37 @@ void MosaicPreview::changed()
     m_update->start();
 }
 
+void MosaicPreview::readForNeed()
+{
+    if (!m_reread)
+        return;
+    // What the command line reads the picture at for this size and crop,
+    // the crop in the picture's own pixels.
+    MosaicNeed need{m_size, std::nullopt};
+    if (const std::optional<Crop> frame = crop()) {
+        const int k = m_reduced, x = frame->x * k, y = frame->y * k;
+        need.crop = Crop{x, y, std::clamp(frame->width * k, 1, std::max(1, m_pictureSize.width() - x)),
+                         std::clamp(frame->height * k, 1, std::max(1, m_pictureSize.height() - y))};
+    }
+    if (jpegReductionFor(m_pictureSize, need) == m_reduced)
+        return;
+    std::optional<MosaicPicture> read = m_reread(need);
+    if (!read || read->image.isNull()) {
+        m_reread = nullptr; // told once; the photograph as it was read stays
+        return;
+    }
+    std::optional<Crop> frame = need.crop;
+    if (failed(cropInImage(frame, *read)))
+        frame.reset();
+    m_photo = std::move(read->image);
+    pixelView(m_photo);
+    m_reduced = std::max(1, read->reduced);
+    m_crop->setPhoto(m_photo, frame ? QRect(frame->x, frame->y, frame->width, frame->height) : QRect());
+}
+
 MosaicPreview::Job MosaicPreview::prepare()
 {
+    readForNeed();
     const MosaicChoices c = choices();
     m_maker.setEveryEmoji(c.everyEmoji);
     m_maker.setCustomEmoji(c.customEmoji ? m_custom : nullptr);

@@ -12,11 +12,13 @@
 #include "base/threads.h"
 #include "editor/editor.h"
 #include "picture/mosaic_maker.h"
+#include "picture/picture_reading.h"
 #include "ui/mosaic/mosaic_choices.h"
 
 #include <QDialog>
 #include <QImage>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,20 +41,34 @@ class CustomEmojiPictures;
 class MosaicPreview : public QDialog {
     Q_OBJECT
 public:
-    // `photo` is made into a mosaic for `editor`'s grid by `maker` (set to
-    // the choices before each mosaic); `custom` are the custom emoji (none
-    // makes the choice unavailable). Failures (memory short) are told
-    // through `warnings`.
-    MosaicPreview(QWidget* parent, QImage photo, const Editor& editor, MosaicMaker& maker,
-                  const CustomEmojiPictures* custom, WarningBox& warnings, const MosaicChoices& choices);
+    // Reads the photograph again for a mosaic of `need`; nullopt when it
+    // could not be (told by it).
+    using Reread = std::function<std::optional<MosaicPicture>(const MosaicNeed&)>;
+
+    // `photo` (read for `editor`'s grid) is made into a mosaic for that grid
+    // by `maker` (set to the choices before each mosaic); `custom` are the
+    // custom emoji (none makes the choice unavailable). Failures (memory
+    // short) are told through `warnings`. A JPEG is read again with `reread`
+    // whenever the grid's size or the crop calls for another reduction
+    // (jpegReductionFor), so that the mosaic is the one the command line
+    // makes of the same picture, size and crop; a failure to read it again
+    // keeps the photograph as it was read.
+    MosaicPreview(QWidget* parent, MosaicPicture photo, const Editor& editor, MosaicMaker& maker,
+                  const CustomEmojiPictures* custom, WarningBox& warnings, const MosaicChoices& choices,
+                  Reread reread = {});
     ~MosaicPreview() override;
 
     // The choices as the controls show them.
     MosaicChoices choices() const;
     void setChoices(const MosaicChoices& choices);
-    // The crop the mosaic is made of: none while the frame is the fitted one
-    // (the photograph's middle, as a mosaic without a crop takes it).
+    // The crop the mosaic is made of, in the photograph's pixels as read:
+    // none while the frame is the fitted one (the photograph's middle, as a
+    // mosaic without a crop takes it).
     std::optional<Crop> crop() const;
+    // How many times smaller than the picture the photograph was read (a
+    // JPEG's 2, 4 or 8): the crop in the picture's own pixels is this many
+    // times larger.
+    int reduced() const { return m_reduced; }
     // The grid's size the mosaic is made for (at first the grid's own); OK
     // gives the grid that size, in the same undo step as the mosaic.
     GridSize gridSize() const { return m_size; }
@@ -91,6 +107,7 @@ private:
     void buildControls();
     void changed(); // a choice or the crop changed: a new mosaic soon
     Job prepare();  // the maker set to the choices, its swatches made
+    void readForNeed(); // the photograph read again where the size or crop calls for it
     // The mosaic for the controls as they stand, made on the worker (once
     // the one under way is done), or here.
     void remake();
@@ -100,6 +117,9 @@ private:
     void chooseColour();
 
     QImage m_photo;
+    int m_reduced = 1;
+    QSize m_pictureSize; // the picture's own
+    Reread m_reread;     // none for a picture read once for all
     const Editor& m_editor;
     MosaicMaker& m_maker;
     const CustomEmojiPictures* m_custom;

@@ -149,7 +149,7 @@ void PictureCommands::pastePicture(const QMimeData& mime)
 
 void PictureCommands::makeMosaicOf(const PictureSource& source, std::string_view label, std::string_view literal)
 {
-    Result<MosaicPicture> picture = m_session->readPicture(source);
+    Result<MosaicPicture> picture = m_session->readPicture(source, {m_editor->gridSize(), std::nullopt});
     if (failed(picture)) {
         m_warnings->show(failureOf(picture), literal);
         return;
@@ -162,8 +162,22 @@ void PictureCommands::makeMosaicOf(const PictureSource& source, std::string_view
     if (m_preview) // one picture at a time
         m_preview->reject();
     m_customEmoji->waitForFolders(); // the preview offers every custom emoji
-    auto* preview = new MosaicPreview(m_window, std::move(read.image), *m_editor, m_session->mosaics(),
-                                      &m_customEmoji->pictures(), *m_warnings, MosaicChoices::kept());
+    // Read again, as the command line reads it, when the preview's size or
+    // crop calls for more or less detail.
+    auto reread = [session = m_session, warnings = m_warnings, source,
+                   literal = std::string(literal)](const MosaicNeed& need) -> std::optional<MosaicPicture> {
+        Result<MosaicPicture> again = session->readPicture(source, need);
+        if (failed(again)) {
+            warnings->show(failureOf(again), literal);
+            return std::nullopt;
+        }
+        if (!session->fitsMosaic(std::get<MosaicPicture>(again)))
+            return std::nullopt;
+        return std::get<MosaicPicture>(std::move(again));
+    };
+    const bool damaged = read.damaged;
+    auto* preview = new MosaicPreview(m_window, std::move(read), *m_editor, m_session->mosaics(),
+                                      &m_customEmoji->pictures(), *m_warnings, MosaicChoices::kept(), std::move(reread));
     m_preview = preview;
     // Its name, when it is a file, for the word once the mosaic stands.
     const FileSource* file = std::get_if<FileSource>(&source);
@@ -182,7 +196,7 @@ void PictureCommands::makeMosaicOf(const PictureSource& source, std::string_view
     QObject::connect(preview, &QDialog::finished, preview, &QObject::deleteLater);
     preview->open();
     // Told once the preview shows, so that what shows behind the warning is it.
-    if (read.damaged)
+    if (damaged)
         m_warnings->note(damagedPicture(), literal);
 }
 
