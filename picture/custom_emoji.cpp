@@ -82,7 +82,8 @@ Result<CustomEmoji> customEmojiFrom(const std::string& code, const QByteArray& b
     return emojiOf(code, readMosaicImage(bytes, kMaxCustomEmojiSide));
 }
 
-Result<CustomFolder> readCustomEmojiFolder(const QString& folder, int room)
+Result<CustomFolder> readCustomEmojiFolder(const QString& folder, int room,
+                                           const std::function<bool()>& stopRequested)
 {
     const QFileInfo info(folder);
     if (!info.exists())
@@ -96,6 +97,10 @@ Result<CustomFolder> readCustomEmojiFolder(const QString& folder, int room)
     std::map<std::string, bool> taken;
     const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QFileInfo& file : files) {
+        if (stopRequested && stopRequested()) {
+            out.stopped = true;
+            break;
+        }
         const std::string name = file.fileName().toStdString();
         const std::string code = customEmojiCode(name);
         if (code.empty() || taken.count(code)) {

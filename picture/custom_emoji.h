@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -48,6 +49,7 @@ struct CustomFolder {
     int unreadable = 0;             // pictures refused by the limits, or damaged
     std::string firstUnreadable;    // "big.png: Picture is larger than 100 megapixels (...)"
     bool tooMany = false;           // more pictures than there was room for
+    bool stopped = false;           // told to stop: the rest of the folder unread
 };
 
 // The code of a file name ("party_parrot.gif" gives ":party_parrot:"): a
@@ -66,7 +68,11 @@ Result<CustomEmoji> customEmojiFrom(const std::string& code, const QByteArray& b
 // the folder cannot be listed, or memory runs short on the way (Out of
 // memory, never a part of the folder). At most `room` pictures are taken
 // (what kMaxCustomEmoji leaves beside the folders read before).
-Result<CustomFolder> readCustomEmojiFolder(const QString& folder, int room = kMaxCustomEmoji);
+// `stopRequested`, when given, is asked before each file: once it says yes,
+// the reading ends there and gives what it read so far, marked `stopped`
+// (a window that closes tells its reading so).
+Result<CustomFolder> readCustomEmojiFolder(const QString& folder, int room = kMaxCustomEmoji,
+                                           const std::function<bool()>& stopRequested = {});
 
 // What the window tells of a folder read: "Added 12 custom emoji from
 // /path.", and what was skipped, each file by name (the first few of many),

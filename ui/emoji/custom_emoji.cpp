@@ -14,6 +14,7 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <atomic>
 
 namespace tavolin {
 
@@ -34,6 +35,7 @@ struct CustomEmojiFolders::KeptFolders {
     QStringList spelled;                    // as the setting holds them
     QStringList folders;                    // each once, by its canonical path
     std::vector<Result<CustomFolder>> read; // of each folder, in order
+    std::atomic<bool> stop = false;         // the window closes: read no further
 };
 
 CustomEmojiFolders::CustomEmojiFolders(QWidget* window, Editor& editor, const CodePictures& emoji,
@@ -56,8 +58,11 @@ CustomEmojiFolders::CustomEmojiFolders(QWidget* window, Editor& editor, const Co
     m_reading = std::make_unique<BackgroundJob>(
         [kept] {
             int room = kMaxCustomEmoji;
+            const auto stopRequested = [&kept] { return kept->stop.load(); };
             for (const QString& folder : kept->folders) {
-                kept->read.push_back(readCustomEmojiFolder(folder, room));
+                if (kept->stop)
+                    return;
+                kept->read.push_back(readCustomEmojiFolder(folder, room, stopRequested));
                 if (!failed(kept->read.back()))
                     room -= int(std::get<CustomFolder>(kept->read.back()).emoji.size());
             }
@@ -70,7 +75,10 @@ CustomEmojiFolders::CustomEmojiFolders(QWidget* window, Editor& editor, const Co
 
 CustomEmojiFolders::~CustomEmojiFolders()
 {
-    m_reading.reset(); // waits for the reading, which tells this object when it ends
+    // The reading stops at its next file, and nothing it read is taken.
+    if (m_kept)
+        m_kept->stop = true;
+    m_reading.reset(); // waits for it; what it tells this object then is dropped with the object
 }
 
 void CustomEmojiFolders::waitForFolders()

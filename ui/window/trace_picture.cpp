@@ -10,26 +10,71 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
+#include <QMetaObject>
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace tavolin {
 
 namespace {
+
+// The picture in `path` as the grid holds it: pixels beyond what a screen
+// shows of the grid would only hold memory and slow every zoom's scaling.
+// (Short of memory for the smaller one, the picture is held as read.)
+Result<QImage> tracedImage(const std::string& path)
+{
+    Result<MosaicPicture> picture = readMosaicFile(path);
+    if (failed(picture))
+        return failureOf(picture);
+    QImage image = std::get<MosaicPicture>(std::move(picture)).image;
+    if (image.width() > TracePicture::kMaxSide || image.height() > TracePicture::kMaxSide) {
+        if (QImage smaller = image.scaled(TracePicture::kMaxSide, TracePicture::kMaxSide, Qt::KeepAspectRatio,
+                                          Qt::SmoothTransformation);
+            !smaller.isNull())
+            image = std::move(smaller);
+    }
+    return image;
+}
+
 } // namespace
 
 TracePicture::TracePicture(QWidget& window, GridWidget& grid, FileDialogBackend& dialogs, WarningBox& warnings,
                            Runner run)
-    : m_window(window), m_grid(grid), m_dialogs(dialogs), m_warnings(warnings), m_run(std::move(run))
+    : m_window(window), m_grid(grid), m_dialogs(dialogs), m_warnings(warnings), m_run(std::move(run)),
+      m_reading(
+          [this](std::function<void()> call) {
+              QMetaObject::invokeMethod(&m_window, std::move(call), Qt::QueuedConnection);
+          },
+          [this](std::optional<QImage> image) { arrived(std::move(image)); })
 {
     const int kept = settings::kTraceOpacity.get();
     m_opacity = std::find(std::begin(kOpacities), std::end(kOpacities), kept) != std::end(kOpacities) ? kept : 50;
     m_shown = settings::kTraceShown.get();
-    const std::string path = settings::kTracePicture.get().toStdString();
-    if (!path.empty() && read(path, true))
-        m_path = path;
     show();
+    m_kept = settings::kTracePicture.get().toStdString();
+    if (m_kept.empty())
+        return;
+    m_reading.start([path = m_kept]() -> LatestJobWorker<std::optional<QImage>>::Job {
+        return [path]() -> std::optional<QImage> {
+            Result<QImage> image = tracedImage(path);
+            if (failed(image))
+                return std::nullopt;
+            return std::get<QImage>(std::move(image));
+        };
+    });
+}
+
+void TracePicture::arrived(std::optional<QImage> image)
+{
+    // A picture chosen, or removed, meanwhile holds.
+    if (!image || m_kept.empty())
+        return;
+    m_grid.setTracePicture(*image, 0);
+    m_path = std::exchange(m_kept, std::string());
+    show();
+    refreshMenu();
 }
 
 QMenu* TracePicture::menu()
@@ -95,7 +140,7 @@ void TracePicture::choose()
 
 bool TracePicture::trace(const std::string& path)
 {
-    if (!read(path, false))
+    if (!read(path))
         return false;
     m_path = path;
     m_shown = true;
@@ -106,24 +151,15 @@ bool TracePicture::trace(const std::string& path)
     return true;
 }
 
-bool TracePicture::read(const std::string& path, bool quiet)
+bool TracePicture::read(const std::string& path)
 {
-    Result<MosaicPicture> picture = readMosaicFile(path);
-    if (failed(picture)) {
-        if (!quiet)
-            m_warnings.show(failureOf(picture), literals::kTracePicture);
+    Result<QImage> image = tracedImage(path);
+    if (failed(image)) {
+        m_warnings.show(failureOf(image), literals::kTracePicture);
         return false;
     }
-    QImage image = std::get<MosaicPicture>(std::move(picture)).image;
-    // Drawn under the cells, scaled to them: pixels beyond what a screen
-    // shows of the grid would only hold memory and slow every zoom's scaling.
-    // (Short of memory for the smaller one, the picture is held as read.)
-    if (image.width() > kMaxSide || image.height() > kMaxSide) {
-        if (QImage smaller = image.scaled(kMaxSide, kMaxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-            !smaller.isNull())
-            image = std::move(smaller);
-    }
-    m_grid.setTracePicture(image, 0);
+    m_grid.setTracePicture(std::get<QImage>(image), 0);
+    m_kept.clear();
     return true;
 }
 
@@ -146,6 +182,7 @@ void TracePicture::setShown(bool on)
 void TracePicture::remove()
 {
     m_path.clear();
+    m_kept.clear();
     settings::kTracePicture.set(QByteArray());
     m_grid.setTracePicture(QImage(), 0);
     refreshMenu();

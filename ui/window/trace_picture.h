@@ -5,11 +5,17 @@
 // hand. It is the window's only: the output text, the grid files and Save
 // picture never see it. The picture chosen, its opacity and whether it shows
 // are kept between sessions; a picture that cannot be read any longer is
-// left out quietly.
+// left out quietly. The kept picture is read off the window's thread, so
+// that the window opens at once (a picture of many megapixels, or one on a
+// mount that does not answer), and shown when it arrives.
 
+#include "base/threads.h"
+
+#include <QImage>
 #include <QList>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,6 +52,11 @@ public:
     void setShown(bool on);
     void remove();
 
+    // Whether the kept picture is still being read.
+    bool reading() const { return m_reading.busy(); }
+    // Waits for it, and shows it now.
+    void waitForPicture() { m_reading.wait(); }
+
     bool has() const { return !m_path.empty(); }
     const std::string& path() const { return m_path; }
     int opacity() const { return m_opacity; }
@@ -53,7 +64,9 @@ public:
 
 private:
     void show(); // the grid shows what is chosen
-    bool read(const std::string& path, bool quiet);
+    bool read(const std::string& path); // shown; told when it cannot be
+    // The kept picture, once read (nothing when it cannot be).
+    void arrived(std::optional<QImage> image);
     void refreshMenu();
 
     QWidget& m_window;
@@ -68,6 +81,8 @@ private:
     QAction* m_show = nullptr;
     QAction* m_remove = nullptr;
     QList<QAction*> m_opacityActions;
+    std::string m_kept; // the kept picture, while it is read and not replaced
+    LatestJobWorker<std::optional<QImage>> m_reading;
 };
 
 } // namespace tavolin

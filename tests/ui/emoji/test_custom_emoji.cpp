@@ -554,6 +554,50 @@ private slots:
         QCOMPARE(w->customEmoji().folders(), QStringList({folder(), more.path()}));
     }
 
+    // A reading told to stop ends at its next file, with what it read so
+    // far; a window closed while the folders of earlier sessions are read
+    // stops its reading, takes nothing in and leaves no thread behind.
+    void aReadingStopsWhenTold()
+    {
+        QTemporaryDir many;
+        const QByteArray png = [] {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            solid(4, 4, Qt::green).save(&buffer, "PNG");
+            return bytes;
+        }();
+        constexpr int kFiles = 300;
+        for (int k = 0; k < kFiles; ++k)
+            write(many.path() + QStringLiteral("/e%1.png").arg(k, 3, 10, QLatin1Char('0')), png);
+        int asked = 0;
+        Result<CustomFolder> read = readCustomEmojiFolder(many.path(), kMaxCustomEmoji, [&] { return asked++ > 0; });
+        QVERIFY(!failed(read));
+        QCOMPARE(std::get<CustomFolder>(read).emoji.size(), size_t(1));
+        QVERIFY(std::get<CustomFolder>(read).stopped);
+        read = readCustomEmojiFolder(many.path(), kMaxCustomEmoji, [] { return false; });
+        QCOMPARE(std::get<CustomFolder>(read).emoji.size(), size_t(kFiles));
+        QVERIFY(!std::get<CustomFolder>(read).stopped);
+
+        const auto threads = [] {
+            return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+        };
+        settings::kCustomEmojiFolders.set(QStringList({many.path()}));
+        const qsizetype before = threads();
+        w = std::make_unique<frmMAIN>(test::realPalette(), &warnings, nullptr);
+        QVERIFY(w->customEmoji().reading());
+        bool arrived = false;
+        w->customEmoji().setPicturesArrived([&] { arrived = true; });
+        closeWindow();
+        QCOMPARE(threads(), before);
+        QCoreApplication::processEvents();
+        QTest::qWait(50);
+        QVERIFY(!arrived);
+        QVERIFY(warnings.texts.empty());
+        // Kept for the next start, read whole then.
+        QCOMPARE(settings::kCustomEmojiFolders.get(), QStringList({many.path()}));
+    }
+
     // Discord sends an animated custom emoji as "<a:name:ID>", a still one
     // (a GIF of one frame too) as "<:name:ID>".
     void animatedCountedAsSent()

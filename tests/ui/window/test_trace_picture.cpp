@@ -5,6 +5,7 @@
 #include "../../qt_support.h"
 #include "ui/window/trace_picture.h"
 #include "ui/window/frmmain.h"
+#include "ui/state/settings_table.h"
 
 #include <QClipboard>
 #include <QMenu>
@@ -113,6 +114,56 @@ private slots:
         QVERIFY(w->trace().has());
         QCOMPARE(w->picVAL->tracePicture().size(), QSize(4096, 1024));
         QVERIFY2(shownAt(5).red() > 240 && shownAt(5).green() < 160, qPrintable(shownAt(5).name()));
+    }
+
+    // The kept picture is read while the window opens: the window stands
+    // before it arrives and shows it under the grid once it does; a window
+    // closed first never gets it; one that can no longer be read is left
+    // out quietly.
+    void theKeptPictureArrivesAfterTheWindowOpens()
+    {
+        entry("actTracePicture")->trigger();
+        entry("actTraceOpacity100")->trigger();
+        closeWindow();
+        w = std::make_unique<frmMAIN>(test::realPalette(), &warnings, &dialogs);
+        QVERIFY(w->trace().reading());
+        QVERIFY(!w->trace().has());
+        QVERIFY(w->picVAL->tracePicture().isNull());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTRY_VERIFY(w->trace().has());
+        QVERIFY(!w->trace().reading());
+        QCOMPARE(w->picVAL->tracePicture().size(), QSize(40, 30));
+        QCOMPARE(shownAt(5), QColor(Qt::red));
+        QCOMPARE(w->trace().path(), dialogs.path);
+
+        // Closed before it arrives.
+        closeWindow();
+        w = std::make_unique<frmMAIN>(test::realPalette(), &warnings, &dialogs);
+        QVERIFY(w->trace().reading());
+        closeWindow();
+        QTest::qWait(20);
+        // Another chosen before it arrives holds.
+        QImage blue(20, 20, QImage::Format_RGB32);
+        blue.fill(Qt::blue);
+        const QString other = folder.filePath(QStringLiteral("blue.png"));
+        QVERIFY(blue.save(other));
+        w = std::make_unique<frmMAIN>(test::realPalette(), &warnings, &dialogs);
+        QVERIFY(w->trace().trace(other.toStdString()));
+        w->trace().waitForPicture();
+        QCOMPARE(w->trace().path(), other.toStdString());
+        QCOMPARE(w->picVAL->tracePicture().size(), QSize(20, 20));
+        closeWindow();
+        settings::kTracePicture.set(QByteArray::fromStdString(dialogs.path));
+
+        // Gone since: dropped, nothing told; still kept should it come back.
+        QVERIFY(QFile::rename(folder.filePath(QStringLiteral("red.png")), folder.filePath(QStringLiteral("away.png"))));
+        QVERIFY(openWindow(&dialogs));
+        w->trace().waitForPicture();
+        QVERIFY(!w->trace().has());
+        QVERIFY(w->picVAL->tracePicture().isNull());
+        QVERIFY(warnings.texts.empty());
+        QCOMPARE(settings::kTracePicture.get().toStdString(), dialogs.path);
     }
 
     void aPictureThatCannotBeReadIsTold()
