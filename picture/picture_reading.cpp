@@ -122,32 +122,49 @@ std::optional<ColourKeyed> sixteenBitColourKey(QIODevice& device)
 {
     if (device.size() > kMaxPictureBytes || !device.seek(0) || device.peek(8) != QByteArray("\x89PNG\r\n\x1a\n", 8))
         return std::nullopt;
-    const QByteArray bytes = device.readAll();
-    device.seek(0);
-    auto u32 = [&](qsizetype at) {
-        return quint32(quint8(bytes[at])) << 24 | quint32(quint8(bytes[at + 1])) << 16 |
-               quint32(quint8(bytes[at + 2])) << 8 | quint8(bytes[at + 3]);
+    auto u32 = [](const QByteArray& b, qsizetype at) {
+        return quint32(quint8(b[at])) << 24 | quint32(quint8(b[at + 1])) << 16 | quint32(quint8(b[at + 2])) << 8 |
+               quint8(b[at + 3]);
     };
-    auto u16 = [&](qsizetype at) { return quint16(quint8(bytes[at]) << 8 | quint8(bytes[at + 1])); };
+    auto u16 = [](const QByteArray& b, qsizetype at) { return quint16(quint8(b[at]) << 8 | quint8(b[at + 1])); };
+    // Only the chunks' headers are read on the way, each chunk's data
+    // skipped; the whole file only for the rare picture that needs it.
+    const qint64 size = device.size();
+    std::optional<ColourKeyed> keyed;
     bool sixteenBitRgb = false;
-    for (qsizetype at = 8; at + 12 <= bytes.size();) {
-        const quint32 length = u32(at);
-        if (length > quint32(bytes.size() - at - 12))
-            return std::nullopt;
-        const QByteArray type = bytes.mid(at + 4, 4);
+    for (qint64 at = 8; at + 12 <= size;) {
+        if (!device.seek(at))
+            break;
+        const QByteArray head = device.read(8);
+        if (head.size() != 8)
+            break;
+        const quint32 length = u32(head, 0);
+        if (length > quint64(size - at - 12))
+            break;
+        const QByteArray type = head.mid(4, 4);
         if (type == "IDAT" || type == "IEND")
-            return std::nullopt; // a transparent colour comes before the data
-        if (type == "IHDR" && length >= 13)
-            sixteenBitRgb = bytes[at + 16] == 16 && bytes[at + 17] == 2;
+            break; // a transparent colour comes before the data
+        if (type == "IHDR" && length >= 13) {
+            const QByteArray header = device.read(13);
+            sixteenBitRgb = header.size() == 13 && header[8] == 16 && header[9] == 2;
+        }
         if (type == "tRNS") {
             if (!sixteenBitRgb || length != 6)
-                return std::nullopt;
-            return ColourKeyed{bytes.left(at) + bytes.mid(at + 12 + qsizetype(length)), u16(at + 8), u16(at + 10),
-                               u16(at + 12)};
+                break;
+            const QByteArray key = device.read(6);
+            if (key.size() != 6 || !device.seek(0))
+                break;
+            const QByteArray bytes = device.readAll();
+            if (bytes.size() != size)
+                break;
+            keyed = ColourKeyed{bytes.left(at) + bytes.mid(at + 12 + qsizetype(length)), u16(key, 0), u16(key, 2),
+                                u16(key, 4)};
+            break;
         }
-        at += 12 + qsizetype(length);
+        at += 12 + qint64(length);
     }
-    return std::nullopt;
+    device.seek(0);
+    return keyed;
 }
 
 Result<MosaicPicture> readPicture(QIODevice& device, const MosaicNeed& need);
