@@ -255,8 +255,13 @@ void MenuBar::placeWord()
     if (m_offer) {
         auto* said = m_offer->findChild<QLabel*>();
         said->setText(m_offerWhole);
-        if (m_offer->sizeHint().width() > width)
+        if (m_offer->sizeHint().width() > width) {
+            // The short form, cut with an ellipsis where even that is too
+            // long for the room the buttons leave (whole in its tooltip).
             said->setText(m_offerShort);
+            const int buttons = m_offer->sizeHint().width() - said->sizeHint().width();
+            said->setText(said->fontMetrics().elidedText(m_offerShort, Qt::ElideRight, std::max(width - buttons, 0)));
+        }
         const int wide = std::min(m_offer->sizeHint().width(), width);
         m_offer->setGeometry(m_bar->x() + left + width - wide, m_bar->y(), wide, m_bar->height());
         m_offer->raise();
