@@ -54,8 +54,8 @@ clipboard >output
 for target in Slack GitHub; do
   copy_for "$target"
   case $target in
-    Slack) clipboard | grep -q "^:+1::umbrella_with_rain_drops::wave::skin-tone-3:" || fail "Slack's names: $(clipboard)" ;;
-    GitHub) clipboard | grep -q "^:+1::umbrella:👋🏼:ok_woman:" || fail "GitHub's names: $(clipboard)" ;;
+    Slack) grep -q "^:+1::umbrella_with_rain_drops::wave::skin-tone-3:" <<<"$(clipboard)" || fail "Slack's names: $(clipboard)" ;;
+    GitHub) grep -q "^:+1::umbrella:👋🏼:ok_woman:" <<<"$(clipboard)" || fail "GitHub's names: $(clipboard)" ;;
   esac
   button clear
   xdotool key --clearmodifiers ctrl+v

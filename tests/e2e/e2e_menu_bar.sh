@@ -47,13 +47,15 @@ xdotool key --clearmodifiers F10
 sleep 0.3
 xdotool key Down
 sleep 0.3
-menu_names File | grep -qx "Load..." || fail "F10 did not open File"
+# Read whole before grep, which stops at its match (with pipefail, the
+# writer cut short would fail the line).
+grep -qx "Load..." <<<"$(menu_names File)" || fail "F10 did not open File"
 xdotool key Escape Escape
 sleep 0.3
 click 300 300   # the keyboard back to the output box
 xdotool key --clearmodifiers alt+g
 sleep 0.5
-menu_names Grid | grep -qx "Fill blanks with current" || fail "Alt+G did not open Grid"
+grep -qx "Fill blanks with current" <<<"$(menu_names Grid)" || fail "Alt+G did not open Grid"
 xdotool key Escape Escape
 sleep 0.3
 
