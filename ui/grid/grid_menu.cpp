@@ -216,7 +216,7 @@ void GridMenu::addKeptGridEntries(QMenu* menu)
     QAction* restore = menu->addAction(QStringLiteral("Restore unsaved grid"), m_window.window,
                                        asCommand(literals::kLoadFile, [this] {
                                            if (KeptGrid* kept = m_window.kept())
-                                               kept->restore(*m_window.warnings);
+                                               kept->restore();
                                        }));
     restore->setObjectName(QStringLiteral("actRestoreUnsaved"));
     // Every other grid a window kept and did not save, newest first.
@@ -237,7 +237,7 @@ void GridMenu::addKeptGridEntries(QMenu* menu)
             older->addAction(QStringLiteral("Kept ") + when(grids[k]), m_window.window,
                              asCommand(literals::kLoadFile, [this, path] {
                                  if (KeptGrid* kept = m_window.kept())
-                                     kept->restore(path, *m_window.warnings);
+                                     kept->restore(path);
                              }));
         }
         older->menuAction()->setVisible(grids.size() > 1);

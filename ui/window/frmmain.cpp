@@ -90,7 +90,7 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
     m_editor->addObserver(this);
     load();
     m_history->clear(); // start-up is nothing to undo
-    m_kept = std::make_unique<KeptGrid>(*m_editor, windowStateFolder());
+    m_kept = std::make_unique<KeptGrid>(*m_session, windowStateFolder());
     offerKeptGrid();
     txtOUT->setFocus();
     // Settings that could not be read are told once the window shows.

@@ -424,7 +424,7 @@ private slots:
             e = &w->editor();
             e->choosePaletteEntry(40);
             QTemporaryDir folder;
-            KeptGrid keeper(*e, folder.path().toStdString());
+            KeptGrid keeper(w->session(), folder.path().toStdString());
             c.steps(keeper);
             keeper.keepNow();
             QVERIFY2(QFile::exists(QString::fromStdString(keeper.keptPath())) == c.kept, c.name);
@@ -462,7 +462,7 @@ private slots:
         QVERIFY(restore);
         restore->trigger();
         QCOMPARE(warnings.texts.size(), size_t(1));
-        QVERIFY2(warnings.texts[0].find("Error in LoadFile") != std::string::npos, warnings.texts[0].c_str());
+        QCOMPARE(warnings.texts[0], std::string("321:Error in LoadFile.  Error Message: Invalid file format")); // as a load tells it
         QVERIFY(w->editor().state() == fresh);
         QVERIFY(!restoreEntry());
         QCOMPARE(bytesOf(folder + QStringLiteral("/unsaved-unreadable.tvl")), damaged);
