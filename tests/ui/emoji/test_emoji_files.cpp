@@ -5,7 +5,7 @@
 #include "../../qt_support.h"
 #include "ui/mosaic/mosaic_choices.h"
 #include "emoji/emoji_table.h"
-#include "gridfile/gridfile.h"
+#include "session/session.h"
 #include "picture/render.h"
 #include "ui/emoji/emoji_text.h"
 #include "ui/window/frmmain.h"
@@ -138,7 +138,7 @@ private slots:
 
         // Save and load back.
         const QString saved = dir.filePath(QStringLiteral("saved.tvl"));
-        QVERIFY(SaveFile(w->editor(), saved.toStdString(), warnings));
+        QVERIFY(w->session().save(OutputTarget::file(saved.toStdString())));
         w->editor().clearAll();
         w->loadFile(saved);
         QVERIFY(seen() == loaded);
