@@ -39,13 +39,14 @@ BELOW = {
 # and files/ (grid-file commands, dropped files) are used from beside, and
 # files/ keeps its choices (the Save dialog's file type) in state/.
 UI_ROOMS = {
+    "common": set(),
     "state": set(),
     "files": {"state"},
-    "chat": {"state", "window"},
-    "emoji": {"state", "chat", "window"},
-    "mosaic": {"state", "files", "emoji", "window"},
-    "grid": {"state", "chat", "emoji", "mosaic", "window"},
-    "window": {"state", "files", "chat", "emoji", "mosaic", "grid"},
+    "chat": {"common", "state", "window"},
+    "emoji": {"common", "state", "chat", "window"},
+    "mosaic": {"common", "state", "files", "emoji", "window"},
+    "grid": {"common", "state", "chat", "emoji", "mosaic", "window"},
+    "window": {"common", "state", "files", "chat", "emoji", "mosaic", "grid"},
 }
 PURE = {"base", "files", "editor", "gridfile", "mosaic", "emoji", "chat"}  # no Qt at all
 NO_WIDGETS = {"picture", "session", "cli"}  # Qt Gui, never Qt Widgets
@@ -147,7 +148,7 @@ def self_check():
     assert room_faults("chat", "x.cpp", '#include "ui/grid/grid_widget.h"\n')
     assert room_faults("grid", "x.cpp", '#include "ui/frmmain.h"\n')
     assert room_faults(None, "x.cpp", '#include "ui/state/settings.h"\n')
-    assert not room_faults("window", "x.cpp", '#include "ui/grid/grid_widget.h"\n#include "ui/window/twips.h"\n')
+    assert not room_faults("window", "x.cpp", '#include "ui/grid/grid_widget.h"\n#include "ui/common/twips.h"\n')
     assert not room_faults("grid", "x.cpp", '#include "ui/state/settings.h"\n#include "session/session.h"\n')
 
 

@@ -7,7 +7,7 @@
 #include "ui/emoji/emoji_choice.h"
 #include "ui/mosaic/mosaic_choices.h"
 #include "ui/state/settings_table.h"
-#include "ui/window/window_literals.h"
+#include "ui/common/window_literals.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -8,7 +8,7 @@
 
 #include "editor/drawing.h"
 #include "ui/state/kept_grid.h"
-#include "ui/window/warning_box.h"
+#include "ui/common/warning_box.h"
 
 #include <QList>
 #include <QPoint>

@@ -4,7 +4,7 @@
 #include "gridfile/grid_format.h"
 #include "ui/chat/chat_copy.h"
 #include "ui/grid/grid_widget.h"
-#include "ui/window/window_literals.h"
+#include "ui/common/window_literals.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -6,7 +6,7 @@
 #include "picture/render.h"
 #include "ui/emoji/custom_emoji.h"
 #include "ui/files/file_commands.h"
-#include "ui/window/window_command.h"
+#include "ui/common/window_command.h"
 
 #include <QClipboard>
 #include <QFile>

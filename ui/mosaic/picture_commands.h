@@ -13,7 +13,7 @@
 #include "session/session.h"
 #include "ui/files/file_commands.h"
 #include "ui/mosaic/mosaic_preview.h"
-#include "ui/window/warning_box.h"
+#include "ui/common/warning_box.h"
 
 #include <QImage>
 #include <QPointer>

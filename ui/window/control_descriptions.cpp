@@ -7,7 +7,7 @@
 // and the buttons, with the keys and gestures that reach each feature.
 
 #include "emoji/emoji_table.h"
-#include "ui/window/picture_box.h"
+#include "ui/common/picture_box.h"
 
 #include <QPushButton>
 

@@ -10,7 +10,7 @@
 #include "ui/mosaic/mosaic_choices.h"
 #include "ui/window/focus_moves.h"
 #include "ui/window/text_box_keys.h"
-#include "ui/window/picture_box.h"
+#include "ui/common/picture_box.h"
 #include "ui/window/window_fonts.h"
 #include "ui/window/trace_picture.h"
 

@@ -6,7 +6,7 @@
 #include "ui/window/frmmain.h"
 #include "gridfile/grid_format.h"
 #include "ui/state/kept_grid.h"
-#include "ui/window/picture_box.h"
+#include "ui/common/picture_box.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
