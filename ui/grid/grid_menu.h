@@ -8,9 +8,9 @@
 // the grid's size and zoom; "Restore unsaved grid". Made when first asked for.
 
 #include "editor/drawing.h"
-#include "ui/state/kept_grid.h"
 #include "ui/common/warning_box.h"
 #include "ui/common/window_command.h"
+#include "ui/state/kept_grid.h"
 
 #include <QList>
 #include <QPoint>

@@ -3,8 +3,8 @@
 #include "chat/chat_text.h"
 #include "chat/targets.h"
 #include "gridfile/grid_format.h"
-#include "ui/grid/grid_widget.h"
 #include "ui/common/window_literals.h"
+#include "ui/grid/grid_widget.h"
 
 #include <QAction>
 #include <QClipboard>
