@@ -5,7 +5,7 @@
 #include "picture/picture_reading.h"
 #include "ui/emoji/emoji_picker.h"
 #include "ui/state/settings_table.h"
-#include "ui/window/window_literals.h"
+#include "ui/common/window_literals.h"
 
 #include <QAction>
 #include <QFileDialog>

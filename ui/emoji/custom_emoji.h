@@ -4,7 +4,7 @@
 #include "base/threads.h"
 #include "editor/editor.h"
 #include "picture/custom_emoji.h"
-#include "ui/chat/chat_copy.h"
+#include "ui/common/window_command.h"
 
 #include <QObject>
 #include <QString>

@@ -10,7 +10,7 @@
 #include "ui/emoji/emoji_text.h"
 #include "ui/window/frmmain.h"
 #include "ui/window/output_box.h"
-#include "ui/window/picture_box.h"
+#include "ui/common/picture_box.h"
 #include <QSettings>
 
 #include <QClipboard>

@@ -6,7 +6,7 @@
 #include "ui/window/frmmain.h"
 #include "gridfile/grid_format.h"
 #include "ui/state/kept_grid.h"
-#include "ui/window/picture_box.h"
+#include "ui/common/picture_box.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -319,7 +319,23 @@ private slots:
         const QString said = offer()->findChild<QLabel*>()->accessibleName();
         QVERIFY2(QRegularExpression(QStringLiteral("^An unsaved grid from \\d\\d:\\d\\d was kept$")).match(said).hasMatch(),
                  qPrintable(said));
-        auto* yes = offer()->findChild<QPushButton*>(QStringLiteral("cmdOffer"));
+        // At the window's own width the short form shows whole; narrower,
+        // it is cut with an ellipsis, and the offer still fills the room.
+        auto* label = offer()->findChild<QLabel*>();
+        QVERIFY2(QRegularExpression(QStringLiteral("^Unsaved grid from \\d\\d:\\d\\d:$")).match(label->text()).hasMatch(),
+                 qPrintable(label->text()));
+        const QRect room = offer()->geometry();
+        for (const int narrower : {40, 90}) {
+            w->resize(w->width() - narrower, w->height());
+            QApplication::processEvents();
+            QVERIFY2(label->text().endsWith(QChar(0x2026)), qPrintable(label->text()));
+            QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
+            QCOMPARE(offer()->geometry().right(), room.right() - narrower);
+            QVERIFY(offer()->width() >= room.width() - narrower - 8);
+            w->resize(w->width() + narrower, w->height());
+            QApplication::processEvents();
+        }
+        auto* yes = offer()->findChild<QToolButton*>(QStringLiteral("cmdOffer"));
         QCOMPARE(yes->text(), QStringLiteral("Restore"));
         QCOMPARE(yes->focusPolicy(), Qt::NoFocus); // the window's Tab order stays its own
         QTest::mouseClick(yes, Qt::LeftButton);
