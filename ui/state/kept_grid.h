@@ -22,9 +22,10 @@ class Session;
 // kept while it goes on), written crash-safely off the window's thread (a
 // LatestJobWorker: only the grid as it stands when the writer is free is
 // written) so that no stroke waits for a disk, and at once when the keeper
-// ends (the window closes). A grid that is fresh, or that is what was last saved or
-// loaded, has nothing unsaved: then nothing is kept. Each window keeps its
-// own file and never touches another running window's (KeptGridFiles).
+// ends (the window closes). A grid that is fresh, or that is what was last
+// saved or loaded, has nothing unsaved: then nothing is kept. Each window
+// keeps its own file and never touches another running window's
+// (KeptGridFiles).
 //
 // Grids kept by windows no longer running are offered for restoring, newest
 // first (start-up itself stays a fresh grid); once restored, one is offered
@@ -36,7 +37,7 @@ class Session;
 // loaded.
 class KeptGrid : public QObject, private EditorObserver {
 public:
-    // Keeps the grid of `session`'s editor; `folder` is where (windowStateFolder()
+    // Keeps the grid of `session`'s editor in `folder` (windowStateFolder()
     // in the window).
     KeptGrid(Session& session, std::string folder, QObject* parent = nullptr);
     ~KeptGrid() override;
