@@ -12,6 +12,10 @@
 #include <thread>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 namespace tavolin {
 
 namespace {
@@ -38,6 +42,72 @@ const Reach& reach()
         return out;
     }();
     return r;
+}
+
+// The estimate's model of a cell (see EyeSearch::improve): at each footprint
+// sample, the colour seen less the target less the slopes times the cell's
+// footprint, and CIELAB's slopes there (L, a, b by red, green, blue); the
+// samples the cell does not reach all naught.
+struct alignas(32) EstimateModel {
+    std::array<float, kPlane> base[3];
+    std::array<float, kPlane> slope[9];
+};
+
+// The estimate's sum of the Delta E at the samples [first, last) for a
+// candidate of footprint `red` (its green and blue planes after it): the
+// distances summed in eight lanes side by side, lane k % 8 taking sample k
+// in order from first rounded down to eight (the samples outside the run
+// naught), then the lanes in order.
+float estimatedTotal(const EstimateModel& m, const float* red, size_t first, size_t last)
+{
+    constexpr size_t kLanes = 8;
+    const float* green = red + kPlane;
+    const float* blue = green + kPlane;
+#if defined(__SSE2__)
+    // Four samples at a time from first rounded down to four: the samples
+    // before the run are naught, as are those after it up to the next four,
+    // so each lane adds what the loop below adds, in the same order; every
+    // step of a sample's distance is the one below, rounded alike.
+    const size_t from = first / 4 * 4, to = (last + 3) / 4 * 4;
+    if (to <= kPlane) {
+        __m128 lanes[2] = {_mm_setzero_ps(), _mm_setzero_ps()};
+        for (size_t k = from; k < to; k += 4) {
+            const __m128 r = _mm_loadu_ps(red + k), g = _mm_loadu_ps(green + k), b = _mm_loadu_ps(blue + k);
+            auto channel = [&](size_t i) {
+                __m128 v = _mm_add_ps(_mm_loadu_ps(m.base[i].data() + k),
+                                      _mm_mul_ps(_mm_loadu_ps(m.slope[i * 3].data() + k), r));
+                v = _mm_add_ps(v, _mm_mul_ps(_mm_loadu_ps(m.slope[i * 3 + 1].data() + k), g));
+                return _mm_add_ps(v, _mm_mul_ps(_mm_loadu_ps(m.slope[i * 3 + 2].data() + k), b));
+            };
+            const __m128 l = channel(0), a = channel(1), bb = channel(2);
+            const __m128 squares = _mm_add_ps(_mm_add_ps(_mm_mul_ps(l, l), _mm_mul_ps(a, a)), _mm_mul_ps(bb, bb));
+            __m128& lane = lanes[(k / 4) % 2];
+            lane = _mm_add_ps(lane, _mm_sqrt_ps(squares));
+        }
+        alignas(16) float out[kLanes];
+        _mm_store_ps(out, lanes[0]);
+        _mm_store_ps(out + 4, lanes[1]);
+        float total = 0;
+        for (const float lane : out)
+            total += lane;
+        return total;
+    }
+#endif
+    alignas(32) std::array<float, (kPlane + kLanes - 1) / kLanes * kLanes> distances{};
+    for (size_t k = first; k < last; ++k) {
+        const float l = m.base[0][k] + m.slope[0][k] * red[k] + m.slope[1][k] * green[k] + m.slope[2][k] * blue[k];
+        const float a = m.base[1][k] + m.slope[3][k] * red[k] + m.slope[4][k] * green[k] + m.slope[5][k] * blue[k];
+        const float b = m.base[2][k] + m.slope[6][k] * red[k] + m.slope[7][k] * green[k] + m.slope[8][k] * blue[k];
+        distances[k] = std::sqrt(l * l + a * a + b * b);
+    }
+    std::array<float, kLanes> lanes{};
+    for (size_t k = first / kLanes * kLanes; k < last; k += kLanes)
+        for (size_t lane = 0; lane < kLanes; ++lane)
+            lanes[lane] += distances[k + lane];
+    float total = 0;
+    for (const float lane : lanes)
+        total += lane;
+    return total;
 }
 
 // Threads meet here after each set of cells; the last to arrive runs `done`
@@ -244,12 +314,9 @@ bool EyeSearch::improve(int cell, const std::vector<int>& candidates)
         // footprint, the candidate's colour less the target is `base` plus
         // the slopes times its footprint. Kept by footprint sample, as the
         // footprints are, those the cell does not reach all naught, so that
-        // the rows reached are one run the compiler can work through four or
-        // eight samples at a time.
-        struct alignas(32) Model {
-            std::array<float, kPlane> base[3];
-            std::array<float, kPlane> slope[9]; // L, a, b by red, green, blue
-        } model{};
+        // the rows reached are one run worked through four samples at a time
+        // (estimatedTotal).
+        EstimateModel model{};
         size_t first = kPlane, last = 0; // the run of samples reached
         double errors = 0;
         const float* from = m_footprints[static_cast<size_t>(current)]->samples.data();
@@ -272,32 +339,11 @@ bool EyeSearch::improve(int cell, const std::vector<int>& candidates)
         std::array<std::pair<double, int>, kMostExactTrials> ranked;
         size_t kept = 0;
         const double samples = static_cast<double>(m_error.size());
-        constexpr size_t kLanes = 8;
-        alignas(32) std::array<float, (kPlane + kLanes - 1) / kLanes * kLanes> distances{};
         for (int candidate : candidates) {
             if (candidate == current)
                 continue;
-            const float* red = m_footprints[static_cast<size_t>(candidate)]->samples.data();
-            const float* green = red + kPlane;
-            const float* blue = green + kPlane;
-            for (size_t k = first; k < last; ++k) {
-                const float l = model.base[0][k] + model.slope[0][k] * red[k] + model.slope[1][k] * green[k] +
-                                model.slope[2][k] * blue[k];
-                const float a = model.base[1][k] + model.slope[3][k] * red[k] + model.slope[4][k] * green[k] +
-                                model.slope[5][k] * blue[k];
-                const float b = model.base[2][k] + model.slope[6][k] * red[k] + model.slope[7][k] * green[k] +
-                                model.slope[8][k] * blue[k];
-                distances[k] = std::sqrt(l * l + a * a + b * b);
-            }
-            // Summed in eight lanes side by side (the samples outside the
-            // run naught).
-            std::array<float, kLanes> lanes{};
-            for (size_t k = first / kLanes * kLanes; k < last; k += kLanes)
-                for (size_t lane = 0; lane < kLanes; ++lane)
-                    lanes[lane] += distances[k + lane];
-            float total = 0;
-            for (const float lane : lanes)
-                total += lane;
+            const float total = estimatedTotal(model, m_footprints[static_cast<size_t>(candidate)]->samples.data(),
+                                               first, last);
             const double estimate = (total - errors) / samples + costOf(candidate);
             if (kept == keep && estimate >= ranked[keep - 1].first)
                 continue;
