@@ -1,5 +1,7 @@
 #include "mosaic/mosaic_search.h"
 
+#include "mosaic/lab_batch.h"
+
 #include "base/threads.h"
 
 #include <algorithm>
@@ -246,14 +248,19 @@ double EyeSearch::change(int cell, int candidate) const
         return 0;
     const float* to = m_footprints[static_cast<size_t>(candidate)]->samples.data();
     const float* from = m_footprints[static_cast<size_t>(current)]->samples.data();
-    double delta = 0;
+    // As set() will: the old footprint taken away, then the new added.
+    labbatch::Samples next;
     forEachSample(cell, [&](size_t k, size_t s) {
         const auto& sum = m_sum[s];
-        // As set() will: the old footprint taken away, then the new added.
-        const std::array<double, 3> next{sum[0] - from[k] + to[k], sum[1] - from[k + kPlane] + to[k + kPlane],
-                                         sum[2] - from[k + 2 * kPlane] + to[k + 2 * kPlane]};
-        delta += deltaE(seen(s, next), m_target[s]) - m_error[s];
+        const double w = m_inverseWeight[s];
+        next.add((sum[0] - from[k] + to[k]) * w, (sum[1] - from[k + kPlane] + to[k + kPlane]) * w,
+                 (sum[2] - from[k + 2 * kPlane] + to[k + 2 * kPlane]) * w, s);
     });
+    std::array<double, labbatch::Samples::kMost> errors;
+    labbatch::deltaEs(*m_lab, next, m_target.data(), errors.data());
+    double delta = 0;
+    for (size_t i = 0; i < next.count; ++i)
+        delta += errors[i] - m_error[next.at[i]];
     return delta / static_cast<double>(m_error.size());
 }
 
@@ -263,7 +270,15 @@ void EyeSearch::set(int cell, int candidate)
     add(m_sum, cell, current, -1);
     add(m_sum, cell, candidate, 1);
     m_chosen[static_cast<size_t>(cell)] = candidate;
-    forEachSample(cell, [&](size_t, size_t s) { m_error[s] = deltaE(seen(s, m_sum[s]), m_target[s]); });
+    labbatch::Samples now;
+    forEachSample(cell, [&](size_t, size_t s) {
+        const double w = m_inverseWeight[s];
+        now.add(m_sum[s][0] * w, m_sum[s][1] * w, m_sum[s][2] * w, s);
+    });
+    std::array<double, labbatch::Samples::kMost> errors;
+    labbatch::deltaEs(*m_lab, now, m_target.data(), errors.data());
+    for (size_t i = 0; i < now.count; ++i)
+        m_error[now.at[i]] = errors[i];
 }
 
 void EyeSearch::setCosts(std::vector<double> perFootprint)
@@ -320,20 +335,29 @@ bool EyeSearch::improve(int cell, const std::vector<int>& candidates)
         size_t first = kPlane, last = 0; // the run of samples reached
         double errors = 0;
         const float* from = m_footprints[static_cast<size_t>(current)]->samples.data();
+        labbatch::Samples sums;
+        std::array<double, labbatch::Samples::kMost> scale{};
+        std::array<size_t, labbatch::Samples::kMost> place{}; // in the footprint
         forEachSample(cell, [&](size_t k, size_t s) {
-            std::array<std::array<double, 3>, 3> j;
-            const auto& sum = m_sum[s];
-            const Lab now = m_lab->lab(sum[0], sum[1], sum[2], m_inverseWeight[s], j);
-            const double r[3] = {now.L - m_target[s].L, now.a - m_target[s].a, now.b - m_target[s].b};
+            scale[sums.count] = m_inverseWeight[s], place[sums.count] = k;
+            sums.add(m_sum[s][0], m_sum[s][1], m_sum[s][2], s);
+            first = std::min(first, k), last = std::max(last, k + 1);
+            errors += m_error[s];
+        });
+        std::array<std::array<double, 3>, labbatch::Samples::kMost> difference;
+        std::array<labbatch::Slopes, labbatch::Samples::kMost> slopes;
+        labbatch::differencesAndSlopes(*m_lab, sums, scale.data(), m_target.data(), difference.data(), slopes.data());
+        for (size_t n = 0; n < sums.count; ++n) {
+            const size_t k = place[n];
+            const auto& r = difference[n];
+            const labbatch::Slopes& j = slopes[n];
             for (size_t i = 0; i < 3; ++i) {
                 model.base[i][k] = static_cast<float>(r[i] - j[i][0] * from[k] - j[i][1] * from[k + kPlane] -
                                                       j[i][2] * from[k + 2 * kPlane]);
                 for (size_t c = 0; c < 3; ++c)
                     model.slope[i * 3 + c][k] = static_cast<float>(j[i][c]);
             }
-            first = std::min(first, k), last = std::max(last, k + 1);
-            errors += m_error[s];
-        });
+        }
         // The best ranked so far, best first.
         const size_t keep = static_cast<size_t>(m_exactTrials);
         std::array<std::pair<double, int>, kMostExactTrials> ranked;
