@@ -66,14 +66,14 @@ float estimatedTotal(const EstimateModel& m, const float* red, size_t first, siz
     const float* green = red + kPlane;
     const float* blue = green + kPlane;
 #if defined(__SSE2__)
-    // Four samples at a time from first rounded down to four: the samples
-    // before the run are naught, as are those after it up to the next four,
-    // so each lane adds what the loop below adds, in the same order; every
-    // step of a sample's distance is the one below, rounded alike.
-    const size_t from = first / 4 * 4, to = (last + 3) / 4 * 4;
+    // Eight samples at a time, four in each of two vectors, from first
+    // rounded down to eight as below: the samples after the run up to the
+    // next eight are naught, as they are below, so each lane adds what the
+    // loop below adds, in the same order, and every step of a sample's
+    // distance is the one below, rounded alike.
+    const size_t from = first / kLanes * kLanes, to = (last + kLanes - 1) / kLanes * kLanes;
     if (to <= kPlane) {
-        __m128 lanes[2] = {_mm_setzero_ps(), _mm_setzero_ps()};
-        for (size_t k = from; k < to; k += 4) {
+        auto distances = [&](size_t k) {
             const __m128 r = _mm_loadu_ps(red + k), g = _mm_loadu_ps(green + k), b = _mm_loadu_ps(blue + k);
             auto channel = [&](size_t i) {
                 __m128 v = _mm_add_ps(_mm_loadu_ps(m.base[i].data() + k),
@@ -82,13 +82,16 @@ float estimatedTotal(const EstimateModel& m, const float* red, size_t first, siz
                 return _mm_add_ps(v, _mm_mul_ps(_mm_loadu_ps(m.slope[i * 3 + 2].data() + k), b));
             };
             const __m128 l = channel(0), a = channel(1), bb = channel(2);
-            const __m128 squares = _mm_add_ps(_mm_add_ps(_mm_mul_ps(l, l), _mm_mul_ps(a, a)), _mm_mul_ps(bb, bb));
-            __m128& lane = lanes[(k / 4) % 2];
-            lane = _mm_add_ps(lane, _mm_sqrt_ps(squares));
+            return _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(l, l), _mm_mul_ps(a, a)), _mm_mul_ps(bb, bb)));
+        };
+        __m128 low = _mm_setzero_ps(), high = _mm_setzero_ps();
+        for (size_t k = from; k < to; k += kLanes) {
+            low = _mm_add_ps(low, distances(k));
+            high = _mm_add_ps(high, distances(k + 4));
         }
         alignas(16) float out[kLanes];
-        _mm_store_ps(out, lanes[0]);
-        _mm_store_ps(out + 4, lanes[1]);
+        _mm_store_ps(out, low);
+        _mm_store_ps(out + 4, high);
         float total = 0;
         for (const float lane : out)
             total += lane;
