@@ -23,6 +23,8 @@ namespace tavolin {
 namespace {
 
 constexpr size_t kPlane = kFootprintPlane;
+// The cells of a set a thread of the search takes at a time.
+constexpr size_t kCellsAHand = 16;
 
 // The footprint samples, per side, that any pixel of the cell reaches.
 struct Reach {
@@ -462,13 +464,20 @@ void EyeSearch::run(const std::vector<std::vector<int>>& candidates, const std::
         auto work = [&]() {
             while (!stop && !swept) {
                 const std::vector<int>& cells = sets[set];
-                for (size_t k; (k = next++) < cells.size();) {
-                    const int cell = cells[k];
-                    if (!dirty[static_cast<size_t>(cell)].exchange(0, std::memory_order_relaxed))
-                        continue;
-                    if (improve(cell, candidates[static_cast<size_t>(cell)])) {
-                        ++changes;
-                        changed(cell);
+                // A run of the set's cells at a time (neighbours in a row,
+                // whose samples lie together), so that threads seldom meet
+                // on the counter or on each other's samples; the cells of a
+                // set never read what another changes, so the outcome is
+                // the same in any order.
+                for (size_t from; (from = next.fetch_add(kCellsAHand)) < cells.size();) {
+                    for (size_t k = from; k < std::min(cells.size(), from + kCellsAHand); ++k) {
+                        const int cell = cells[k];
+                        if (!dirty[static_cast<size_t>(cell)].exchange(0, std::memory_order_relaxed))
+                            continue;
+                        if (improve(cell, candidates[static_cast<size_t>(cell)])) {
+                            ++changes;
+                            changed(cell);
+                        }
                     }
                 }
                 sync.arriveAndWait();
