@@ -1,5 +1,7 @@
 #include "mosaic/lab_batch.h"
 
+#include <cmath>
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
@@ -106,6 +108,34 @@ size_t differencesAndSlopes(const LabTables& t, const Samples& in, const double*
     return differencesAndSlopesSideBySide(t, in, scale, target, difference, slopes);
 }
 
+// estimatedTotal's eight lanes in one vector, each lane adding what one
+// sample at a time adds, in the same order.
+float estimatedTotal(const EstimateModel& m, const float* red, size_t from, size_t to)
+{
+    const float* green = red + kFootprintPlane;
+    const float* blue = green + kFootprintPlane;
+    __m256 lanes = _mm256_setzero_ps();
+    for (size_t k = from; k < to; k += 8) {
+        const __m256 r = _mm256_loadu_ps(red + k), g = _mm256_loadu_ps(green + k), b = _mm256_loadu_ps(blue + k);
+        __m256 c[3];
+        for (size_t i = 0; i < 3; ++i) {
+            __m256 v = _mm256_add_ps(_mm256_loadu_ps(m.base[i].data() + k),
+                                     _mm256_mul_ps(_mm256_loadu_ps(m.slope[i * 3].data() + k), r));
+            v = _mm256_add_ps(v, _mm256_mul_ps(_mm256_loadu_ps(m.slope[i * 3 + 1].data() + k), g));
+            c[i] = _mm256_add_ps(v, _mm256_mul_ps(_mm256_loadu_ps(m.slope[i * 3 + 2].data() + k), b));
+        }
+        const __m256 squares = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(c[0], c[0]), _mm256_mul_ps(c[1], c[1])),
+                                             _mm256_mul_ps(c[2], c[2]));
+        lanes = _mm256_add_ps(lanes, _mm256_sqrt_ps(squares));
+    }
+    alignas(32) float out[8];
+    _mm256_store_ps(out, lanes);
+    float total = 0;
+    for (const float lane : out)
+        total += lane;
+    return total;
+}
+
 } // namespace avx
 #if defined(__clang__)
 #pragma clang attribute pop
@@ -149,6 +179,65 @@ void differencesAndSlopes(const LabTables& t, const Samples& in, const double* s
         const Lab& want = target[in.at[i]];
         difference[i] = {now.L - want.L, now.a - want.a, now.b - want.b};
     }
+}
+
+float estimatedTotal(const EstimateModel& m, const float* red, size_t first, size_t last, Lanes lanes)
+{
+    constexpr size_t kLanes = 8, kPlane = kFootprintPlane;
+    const float* green = red + kPlane;
+    const float* blue = green + kPlane;
+    const size_t from = first / kLanes * kLanes, to = (last + kLanes - 1) / kLanes * kLanes;
+#if defined(TAVOLIN_LAB_AVX2)
+    if (lanes == Lanes::Widest && kAvx2 && to <= kPlane)
+        return avx::estimatedTotal(m, red, from, to);
+#endif
+#if defined(__SSE2__)
+    // Eight samples at a time, four in each of two vectors, from first
+    // rounded down to eight as below: the samples after the run up to the
+    // next eight are naught, as they are below, so each lane adds what the
+    // loop below adds, in the same order, and every step of a sample's
+    // distance is the one below, rounded alike.
+    if (lanes != Lanes::One && to <= kPlane) {
+        auto distances = [&](size_t k) {
+            const __m128 r = _mm_loadu_ps(red + k), g = _mm_loadu_ps(green + k), b = _mm_loadu_ps(blue + k);
+            auto channel = [&](size_t i) {
+                __m128 v = _mm_add_ps(_mm_loadu_ps(m.base[i].data() + k),
+                                      _mm_mul_ps(_mm_loadu_ps(m.slope[i * 3].data() + k), r));
+                v = _mm_add_ps(v, _mm_mul_ps(_mm_loadu_ps(m.slope[i * 3 + 1].data() + k), g));
+                return _mm_add_ps(v, _mm_mul_ps(_mm_loadu_ps(m.slope[i * 3 + 2].data() + k), b));
+            };
+            const __m128 l = channel(0), a = channel(1), bb = channel(2);
+            return _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(l, l), _mm_mul_ps(a, a)), _mm_mul_ps(bb, bb)));
+        };
+        __m128 low = _mm_setzero_ps(), high = _mm_setzero_ps();
+        for (size_t k = from; k < to; k += kLanes) {
+            low = _mm_add_ps(low, distances(k));
+            high = _mm_add_ps(high, distances(k + 4));
+        }
+        alignas(16) float out[kLanes];
+        _mm_store_ps(out, low);
+        _mm_store_ps(out + 4, high);
+        float total = 0;
+        for (const float lane : out)
+            total += lane;
+        return total;
+    }
+#endif
+    alignas(32) std::array<float, (kPlane + kLanes - 1) / kLanes * kLanes> distances{};
+    for (size_t k = first; k < last; ++k) {
+        const float l = m.base[0][k] + m.slope[0][k] * red[k] + m.slope[1][k] * green[k] + m.slope[2][k] * blue[k];
+        const float a = m.base[1][k] + m.slope[3][k] * red[k] + m.slope[4][k] * green[k] + m.slope[5][k] * blue[k];
+        const float b = m.base[2][k] + m.slope[6][k] * red[k] + m.slope[7][k] * green[k] + m.slope[8][k] * blue[k];
+        distances[k] = std::sqrt(l * l + a * a + b * b);
+    }
+    std::array<float, kLanes> sums{};
+    for (size_t k = from; k < last; k += kLanes)
+        for (size_t lane = 0; lane < kLanes; ++lane)
+            sums[lane] += distances[k + lane];
+    float total = 0;
+    for (const float sum : sums)
+        total += sum;
+    return total;
 }
 
 } // namespace tavolin::labbatch

@@ -45,4 +45,21 @@ void deltaEs(const LabTables& t, const Samples& in, const Lab* target, double* o
 void differencesAndSlopes(const LabTables& t, const Samples& in, const double* scale, const Lab* target,
                           std::array<double, 3>* difference, Slopes* slopes, Lanes lanes = Lanes::Widest);
 
+// The search's estimate of a cell (see EyeSearch::improve): at each footprint
+// sample, the colour seen less the target less the slopes times the cell's
+// footprint, and CIELAB's slopes there (L, a, b by red, green, blue); the
+// samples the cell does not reach all naught.
+struct alignas(32) EstimateModel {
+    std::array<float, kFootprintPlane> base[3];
+    std::array<float, kFootprintPlane> slope[9];
+};
+
+// The estimate's sum of the Delta E at the samples [first, last) for a
+// candidate of footprint `red` (its green and blue planes after it): the
+// distances summed in eight lanes side by side, lane k % 8 taking sample k
+// in order from first rounded down to eight (the samples outside the run
+// naught), then the lanes in order.
+float estimatedTotal(const EstimateModel& m, const float* red, size_t first, size_t last,
+                     Lanes lanes = Lanes::Widest);
+
 } // namespace tavolin::labbatch

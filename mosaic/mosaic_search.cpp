@@ -14,9 +14,6 @@
 #include <thread>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <immintrin.h>
-#endif
 
 namespace tavolin {
 
@@ -46,75 +43,6 @@ const Reach& reach()
         return out;
     }();
     return r;
-}
-
-// The estimate's model of a cell (see EyeSearch::improve): at each footprint
-// sample, the colour seen less the target less the slopes times the cell's
-// footprint, and CIELAB's slopes there (L, a, b by red, green, blue); the
-// samples the cell does not reach all naught.
-struct alignas(32) EstimateModel {
-    std::array<float, kPlane> base[3];
-    std::array<float, kPlane> slope[9];
-};
-
-// The estimate's sum of the Delta E at the samples [first, last) for a
-// candidate of footprint `red` (its green and blue planes after it): the
-// distances summed in eight lanes side by side, lane k % 8 taking sample k
-// in order from first rounded down to eight (the samples outside the run
-// naught), then the lanes in order.
-float estimatedTotal(const EstimateModel& m, const float* red, size_t first, size_t last)
-{
-    constexpr size_t kLanes = 8;
-    const float* green = red + kPlane;
-    const float* blue = green + kPlane;
-#if defined(__SSE2__)
-    // Eight samples at a time, four in each of two vectors, from first
-    // rounded down to eight as below: the samples after the run up to the
-    // next eight are naught, as they are below, so each lane adds what the
-    // loop below adds, in the same order, and every step of a sample's
-    // distance is the one below, rounded alike.
-    const size_t from = first / kLanes * kLanes, to = (last + kLanes - 1) / kLanes * kLanes;
-    if (to <= kPlane) {
-        auto distances = [&](size_t k) {
-            const __m128 r = _mm_loadu_ps(red + k), g = _mm_loadu_ps(green + k), b = _mm_loadu_ps(blue + k);
-            auto channel = [&](size_t i) {
-                __m128 v = _mm_add_ps(_mm_loadu_ps(m.base[i].data() + k),
-                                      _mm_mul_ps(_mm_loadu_ps(m.slope[i * 3].data() + k), r));
-                v = _mm_add_ps(v, _mm_mul_ps(_mm_loadu_ps(m.slope[i * 3 + 1].data() + k), g));
-                return _mm_add_ps(v, _mm_mul_ps(_mm_loadu_ps(m.slope[i * 3 + 2].data() + k), b));
-            };
-            const __m128 l = channel(0), a = channel(1), bb = channel(2);
-            return _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(l, l), _mm_mul_ps(a, a)), _mm_mul_ps(bb, bb)));
-        };
-        __m128 low = _mm_setzero_ps(), high = _mm_setzero_ps();
-        for (size_t k = from; k < to; k += kLanes) {
-            low = _mm_add_ps(low, distances(k));
-            high = _mm_add_ps(high, distances(k + 4));
-        }
-        alignas(16) float out[kLanes];
-        _mm_store_ps(out, low);
-        _mm_store_ps(out + 4, high);
-        float total = 0;
-        for (const float lane : out)
-            total += lane;
-        return total;
-    }
-#endif
-    alignas(32) std::array<float, (kPlane + kLanes - 1) / kLanes * kLanes> distances{};
-    for (size_t k = first; k < last; ++k) {
-        const float l = m.base[0][k] + m.slope[0][k] * red[k] + m.slope[1][k] * green[k] + m.slope[2][k] * blue[k];
-        const float a = m.base[1][k] + m.slope[3][k] * red[k] + m.slope[4][k] * green[k] + m.slope[5][k] * blue[k];
-        const float b = m.base[2][k] + m.slope[6][k] * red[k] + m.slope[7][k] * green[k] + m.slope[8][k] * blue[k];
-        distances[k] = std::sqrt(l * l + a * a + b * b);
-    }
-    std::array<float, kLanes> lanes{};
-    for (size_t k = first / kLanes * kLanes; k < last; k += kLanes)
-        for (size_t lane = 0; lane < kLanes; ++lane)
-            lanes[lane] += distances[k + lane];
-    float total = 0;
-    for (const float lane : lanes)
-        total += lane;
-    return total;
 }
 
 // Threads meet here after each set of cells; the last to arrive runs `done`
@@ -336,7 +264,7 @@ bool EyeSearch::improve(int cell, const std::vector<int>& candidates)
         // footprints are, those the cell does not reach all naught, so that
         // the rows reached are one run worked through four samples at a time
         // (estimatedTotal).
-        EstimateModel model{};
+        labbatch::EstimateModel model{};
         size_t first = kPlane, last = 0; // the run of samples reached
         double errors = 0;
         const float* from = m_footprints[static_cast<size_t>(current)]->samples.data();
@@ -371,7 +299,7 @@ bool EyeSearch::improve(int cell, const std::vector<int>& candidates)
         for (int candidate : candidates) {
             if (candidate == current)
                 continue;
-            const float total = estimatedTotal(model, m_footprints[static_cast<size_t>(candidate)]->samples.data(),
+            const float total = labbatch::estimatedTotal(model, m_footprints[static_cast<size_t>(candidate)]->samples.data(),
                                                first, last);
             const double estimate = (total - errors) / samples + costOf(candidate);
             if (kept == keep && estimate >= ranked[keep - 1].first)

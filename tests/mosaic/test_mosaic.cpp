@@ -215,6 +215,36 @@ TEST(EyeModel, SideBySideCielabIsTheOneSamplesBitForBit)
     }
 }
 
+// The estimate's sum over a cell's samples, eight lanes summed side by side,
+// is the same bit for bit however many samples a step it takes, for any run
+// of samples (each run's samples outside it naught, as a cell's are).
+TEST(EyeModel, TheEstimatesSumIsTheSameAtEveryWidth)
+{
+    std::mt19937 random(8);
+    std::uniform_real_distribution<float> value(-40, 40), footprint(0, 255);
+    std::vector<float> candidate(3 * kFootprintPlane);
+    for (float& v : candidate)
+        v = footprint(random);
+    struct Run {
+        size_t first, last;
+    };
+    for (const Run run : {Run{0, 81}, Run{10, 71}, Run{12, 13}, Run{3, 44}, Run{40, 41}, Run{70, 81}}) {
+        labbatch::EstimateModel model{};
+        for (size_t k = run.first; k < run.last; ++k) {
+            for (auto& base : model.base)
+                base[k] = value(random);
+            for (auto& slope : model.slope)
+                slope[k] = value(random) / 100;
+        }
+        const float one = labbatch::estimatedTotal(model, candidate.data(), run.first, run.last, labbatch::Lanes::One);
+        EXPECT_GT(one, 0);
+        EXPECT_EQ(labbatch::estimatedTotal(model, candidate.data(), run.first, run.last, labbatch::Lanes::Two), one)
+            << run.first << "-" << run.last;
+        EXPECT_EQ(labbatch::estimatedTotal(model, candidate.data(), run.first, run.last), one)
+            << run.first << "-" << run.last;
+    }
+}
+
 // The nearest candidates of a cell from the k-d tree are exactly those of
 // measuring every swatch, in the same order, ties and spreads counted.
 TEST(NearestSwatches, FindsWhatMeasuringEverySwatchFinds)
