@@ -187,15 +187,15 @@ BENCHMARK(BM_PreviewUpdate)
 // A 100 by 100 mosaic of the 12-megapixel JPEG, the palette's pictures, as
 // `tavolin --mosaic --size 100x100` makes it: part 0 the JPEG read at the
 // reduction that grid needs (a quarter, through Qt's decoder), part 1 the
-// mosaic of what was read, its threads as many as pay, part 2 the same with
-// the search on one thread. Processor time of the whole process (every
+// mosaic of what was read, the search on as many threads as pay (as it is
+// made), or on `search_threads`. Processor time of the whole process (every
 // thread's), wall time first.
 void BM_LargeMosaic(benchmark::State& state)
 {
     const MosaicNeed need{GridSize{100, 100}, std::nullopt, 0};
     static const QImage read = std::get<MosaicPicture>(readMosaicImage(setup->path, need)).image;
     MosaicOptions options;
-    options.threads = state.range(0) == 2 ? 1 : 0;
+    options.threads = int(state.range(1));
     for (auto _ : state) {
         if (state.range(0) == 0) {
             benchmark::DoNotOptimize(readMosaicImage(setup->path, need));
@@ -205,8 +205,16 @@ void BM_LargeMosaic(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_LargeMosaic)->ArgName("part")->DenseRange(0, 2)->MeasureProcessCPUTime()->UseRealTime()->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_LargeMosaic)
+    ->ArgNames({"part", "search_threads"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({1, 2})
+    ->Args({1, 4})
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The search on one thread, the JPEG already decoded, at 12 by 10 and at 30
 // by 30 from every emoji: each cell's candidates ranked by the estimate and
