@@ -56,7 +56,9 @@ inline size_t differencesAndSlopesSideBySide(const LabTables&, const Samples&, c
 } // namespace sse
 #endif
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// Not on Windows, where GCC does not keep the stack aligned for AVX's
+// vectors (GCC bug 54412): there, two at a time.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(_WIN32)
 #define TAVOLIN_LAB_AVX2 1
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
