@@ -319,7 +319,14 @@ SystemCalls faulty()
         },
         .opendir = [](const char* path) -> DIR* { return step("opendir") ? nullptr : real.opendir(path); },
         .readdir = [](DIR* folder) -> struct dirent* { return step("readdir") ? nullptr : real.readdir(folder); },
-        .closedir = [](DIR* folder) { return step("closedir") ? -1 : real.closedir(folder); },
+        .closedir = [](DIR* folder) {
+            // Freed whatever closedir reports, as close closes.
+            const bool fails = step("closedir");
+            const int err = errno;
+            const int r = real.closedir(folder);
+            errno = err;
+            return fails ? -1 : r;
+        },
     };
 }
 

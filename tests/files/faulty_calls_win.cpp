@@ -208,7 +208,14 @@ SystemCalls faulty()
         .FindNextFileW = [](HANDLE search, LPWIN32_FIND_DATAW found) -> BOOL {
             return step("FindNextFileW") ? FALSE : real.FindNextFileW(search, found);
         },
-        .FindClose = [](HANDLE search) -> BOOL { return step("FindClose") ? FALSE : real.FindClose(search); },
+        .FindClose = [](HANDLE search) -> BOOL {
+            // Closed all the same, as CloseHandle closes.
+            const bool fails = step("FindClose");
+            const BOOL ok = real.FindClose(search);
+            if (fails)
+                ::SetLastError(static_cast<DWORD>(plan->error));
+            return fails ? FALSE : ok;
+        },
     };
 }
 
