@@ -8,6 +8,7 @@
 #include "ui/state/kept_grid.h"
 #include "ui/window/picture_box.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -207,11 +208,21 @@ private slots:
             changedFrom = changedFrom < 0 ? at : std::min(changedFrom, at);
             changedTo = std::max(changedTo, at + std::max(removed, added));
         });
+        // The box lays out and repaints that row alone, not the whole box.
+        QAbstractTextDocumentLayout* layout = w->txtOUT->document()->documentLayout();
+        QList<int> rowsUpdated;
+        int wholeUpdates = 0;
+        connect(layout, &QAbstractTextDocumentLayout::updateBlock, this,
+                [&](const QTextBlock& row) { rowsUpdated.append(row.blockNumber()); });
+        connect(layout, &QAbstractTextDocumentLayout::update, this, [&] { ++wholeUpdates; });
         paint(4, 13);
         const QTextBlock row1 = w->txtOUT->document()->findBlockByNumber(1);
         QVERIFY(changedFrom >= row1.position() && changedTo <= row1.position() + row1.length());
+        QCOMPARE(rowsUpdated, QList<int>{1});
+        QCOMPARE(wholeUpdates, 0);
         expectRebuilt();
         disconnect(w->txtOUT->document(), nullptr, this, nullptr);
+        disconnect(layout, nullptr, this, nullptr);
 
         // Every kind of change, codes of every length and odd characters included.
         paint(40, 119);
