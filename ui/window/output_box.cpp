@@ -142,13 +142,41 @@ OutputBox::OutputBox(const QFont& font, QWidget* parent) : QPlainTextEdit(parent
     style->setParent(this);
     horizontalScrollBar()->setStyle(style);
     // Each emoji one picture, rows still in step; laid out with no pictures
-    // and drawn from pictures made once (see paintEvent).
-    layOutEmojiWhole(document(), [this](const QTextBlock& row) { return codeStarts(row); });
+    // and drawn from pictures made once (see paintEvent). Only the rows in
+    // view and near it are formatted as they change, the others as they
+    // come into view: a grid of a hundred rows formats ten at start.
+    layOutEmojiWhole(document(), m_piecesOf, [this](const QTextBlock& row) {
+        const int first = firstVisibleBlock().blockNumber();
+        return row.blockNumber() >= first - kSpareRows && row.blockNumber() < first + rowsInView() + kSpareRows;
+    });
+    connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect&, int scrolled) {
+        if (scrolled != 0)
+            formatRowsInView();
+    });
+}
+
+int OutputBox::rowsInView() const
+{
+    return std::max(10, viewport()->height() / std::max(1, fontMetrics().lineSpacing()) + 1);
+}
+
+void OutputBox::formatRowsInView()
+{
+    const int first = std::max(0, firstVisibleBlock().blockNumber() - kSpareRows);
+    layOutEmojiOfRows(document(), first, rowsInView() + 2 * kSpareRows, m_piecesOf);
+}
+
+void OutputBox::resizeEvent(QResizeEvent* event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    formatRowsInView();
 }
 
 QList<int> OutputBox::codeStarts(const QTextBlock& row) const
 {
-    if (!m_showing || !m_codeLengths || !m_codeLengths(row.blockNumber(), m_lengths))
+    // The rows are the model's while showText() gives them, and after it
+    // until the user edits the box.
+    if ((!m_showing && document()->isModified()) || !m_codeLengths || !m_codeLengths(row.blockNumber(), m_lengths))
         return {};
     // The codes' byte lengths, in UTF-16 positions along the row.
     const QString text = row.text();

@@ -300,6 +300,30 @@ private slots:
         expectRebuilt();
     }
 
+    // A tall grid's emoji rows far from the box's view wait for their
+    // formats, and take the same as the rows shown once scrolled to.
+    void outputBoxFormatsTheRowsItComesTo()
+    {
+        w->editor().setGridSize(GridSize{12, 60});
+        w->txtCURRENT->setText(QString::fromUtf8("\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7")); // a flag
+        w->editor().fillBlanks();
+        expectRebuilt();
+        QTextDocument* doc = w->txtOUT->document();
+        const QList<QTextLayout::FormatRange> shown = doc->findBlockByNumber(0).layout()->formats();
+        QVERIFY(!shown.isEmpty());
+        QVERIFY(doc->findBlockByNumber(59).layout()->formats().isEmpty());
+        w->txtOUT->moveCursor(QTextCursor::End);
+        QVERIFY(w->txtOUT->verticalScrollBar()->value() > 40); // the first row shown
+        QCOMPARE(doc->findBlockByNumber(59).layout()->formats(), shown);
+        // A change there keeps them.
+        w->editor().choosePaletteEntry(4);
+        w->editor().paintCell(59 * 12 + 11);
+        w->txtCURRENT->setText(QString::fromUtf8("\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7"));
+        w->editor().paintCell(59 * 12 + 11);
+        QCOMPARE(doc->findBlockByNumber(59).layout()->formats(), shown);
+        expectRebuilt();
+    }
+
     // The grid is kept in the state folder a few seconds after a change (so
     // a crash loses at most those) and when the window closes; the next
     // window starts fresh and offers it back, as one undo step. A grid that
