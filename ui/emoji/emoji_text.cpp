@@ -363,77 +363,29 @@ void drawEmojiGlyphs(QPainter& painter, const QTextLine& line, QPointF origin, c
     }
 }
 
-namespace {
-
-// A row whose formats are still to be set (layOutEmojiWhole's `now` said
-// not yet), kept in the row's user state.
-constexpr int kRowUnformatted = 0x7A11;
-
-// Sets `block`'s emoji formats for its text; false when they were already so.
-bool formatRow(const QTextBlock& block, const QFont& base, const std::function<QList<int>(const QTextBlock&)>& piecesOf)
+void layOutEmojiWhole(QTextDocument* document, std::function<QList<int>(const QTextBlock&)> piecesOf)
 {
-    const QString text = block.text();
-    // Rows of ASCII alone (emoticons, typed text) hold no emoji.
-    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
-    QList<QTextLayout::FormatRange> formats;
-    if (!ascii)
-        formats = emojiLayoutRanges(text, base, piecesOf ? piecesOf(block) : QList<int>());
-    // Setting a row's formats marks the whole row changed, which the
-    // plain-text layout takes for a change reaching the next row: it then
-    // repaints the whole box. Rows whose formats stay (all rows of ASCII
-    // alone, and most rows of emoji) keep the change to the characters
-    // edited, and only their row is laid out and drawn.
-    if (block.layout()->formats() == formats)
-        return false;
-    block.layout()->setFormats(formats);
-    return true;
-}
-
-} // namespace
-
-void layOutEmojiWhole(QTextDocument* document, std::function<QList<int>(const QTextBlock&)> piecesOf,
-                      std::function<bool(const QTextBlock&)> now)
-{
-    QObject::connect(document, &QTextDocument::contentsChange, document, [document, piecesOf, now](int from, int, int added) {
+    QObject::connect(document, &QTextDocument::contentsChange, document, [document, piecesOf](int from, int, int added) {
         const QFont base = document->defaultFont();
         const QTextBlock last = document->findBlock(from + added);
         for (QTextBlock block = document->findBlock(from); block.isValid(); block = block.next()) {
-            if (!now || now(block)) {
-                formatRow(block, base, piecesOf);
-                block.setUserState(-1);
-            } else {
-                // Formats for the old text would be wrong for the new.
-                if (!block.layout()->formats().isEmpty())
-                    block.layout()->setFormats({});
-                block.setUserState(kRowUnformatted);
-            }
+            const QString text = block.text();
+            // Rows of ASCII alone (emoticons, typed text) hold no emoji.
+            const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+            QList<QTextLayout::FormatRange> formats;
+            if (!ascii)
+                formats = emojiLayoutRanges(text, base, piecesOf ? piecesOf(block) : QList<int>());
+            // Setting a row's formats marks the whole row changed, which the
+            // plain-text layout takes for a change reaching the next row: it
+            // then repaints the whole box. Rows whose formats stay (all rows
+            // of ASCII alone, and most rows of emoji) keep the change to the
+            // characters edited, and only their row is laid out and drawn.
+            if (block.layout()->formats() != formats)
+                block.layout()->setFormats(formats);
             if (block == last)
                 break;
         }
     });
-}
-
-void layOutEmojiOfRows(QTextDocument* document, int firstRow, int count,
-                       const std::function<QList<int>(const QTextBlock&)>& piecesOf)
-{
-    const QTextBlock first = document->findBlockByNumber(firstRow);
-    if (!first.isValid())
-        return;
-    const QFont base = document->defaultFont();
-    int from = -1, to = -1;
-    for (QTextBlock block = first; block.isValid() && count > 0; block = block.next(), --count) {
-        if (block.userState() != kRowUnformatted)
-            continue;
-        block.setUserState(-1);
-        if (!formatRow(block, base, piecesOf))
-            continue;
-        if (from < 0)
-            from = block.position();
-        to = block.position() + block.length();
-    }
-    // The rows formatted are laid out again, and drawn, as any changed row.
-    if (from >= 0)
-        document->markContentsDirty(from, to - from);
 }
 
 void drawEmojiWhole(QLineEdit* box)

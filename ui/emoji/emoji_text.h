@@ -50,17 +50,8 @@ void drawEmojiGlyphs(QPainter& painter, const QTextLine& line, QPointF origin, c
 // formats are set straight on its layout, so that rows are laid out again
 // only where they are drawn, when they are.
 // `piecesOf` gives a row's pieces for emojiLayoutRanges() (none: the row
-// is split as one text). `now` says whether a changed row is formatted at
-// once (none: every row is); the others wait, with no formats, until
-// layOutEmojiOfRows() is given them, so that a box that shows a few rows of
-// many formats only those.
-void layOutEmojiWhole(QTextDocument* document, std::function<QList<int>(const QTextBlock&)> piecesOf = {},
-                      std::function<bool(const QTextBlock&)> now = {});
-// Formats those of the `count` rows from row `firstRow` of `document` that
-// still wait for their formats (see layOutEmojiWhole()), with the same
-// `piecesOf`.
-void layOutEmojiOfRows(QTextDocument* document, int firstRow, int count,
-                       const std::function<QList<int>(const QTextBlock&)>& piecesOf);
+// is split as one text).
+void layOutEmojiWhole(QTextDocument* document, std::function<QList<int>(const QTextBlock&)> piecesOf = {});
 
 // Draws the emoji of `box` whole, now and whenever its text changes.
 void drawEmojiWhole(QLineEdit* box);

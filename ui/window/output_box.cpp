@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPaintEvent>
+#include <QPlainTextDocumentLayout>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QScopedValueRollback>
@@ -125,10 +126,44 @@ void replaceInRow(QTextCursor& cursor, const QTextBlock& block, QStringView was,
     }
 }
 
+// The plain-text layout takes a change to lie within one row only when its
+// start plus the characters removed and added falls in that row; otherwise
+// it lays out nothing at once and repaints the whole box. A row's formats
+// (its emoji's) set as it changes mark the whole row changed, which always
+// reaches past it. A change that stays within one row, with the number of
+// rows unchanged, is passed on as the change of that row it is: the row is
+// laid out again and repainted alone.
+class RowLayout : public QPlainTextDocumentLayout {
+public:
+    explicit RowLayout(QTextDocument* document) : QPlainTextDocumentLayout(document), m_rows(document->blockCount()) {}
+
+    void documentChanged(int from, int removed, int added) override
+    {
+        const int rows = document()->blockCount();
+        const QTextBlock row = document()->findBlock(from);
+        // With as many rows as before, what was added ends within the row
+        // only if what was removed did too (a row's end removed and none
+        // added would leave a row fewer).
+        const bool inRow = rows == m_rows && row.isValid() && removed + added > 1 &&
+                           from + added <= row.position() + row.length();
+        m_rows = rows;
+        if (inRow)
+            QPlainTextDocumentLayout::documentChanged(from, 0, 1);
+        else
+            QPlainTextDocumentLayout::documentChanged(from, removed, added);
+    }
+
+private:
+    int m_rows;
+};
+
 } // namespace
 
 OutputBox::OutputBox(const QFont& font, QWidget* parent) : QPlainTextEdit(parent)
 {
+    auto* rows = new QTextDocument(this);
+    rows->setDocumentLayout(new RowLayout(rows));
+    setDocument(rows);
     setFont(font);
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -142,41 +177,13 @@ OutputBox::OutputBox(const QFont& font, QWidget* parent) : QPlainTextEdit(parent
     style->setParent(this);
     horizontalScrollBar()->setStyle(style);
     // Each emoji one picture, rows still in step; laid out with no pictures
-    // and drawn from pictures made once (see paintEvent). Only the rows in
-    // view and near it are formatted as they change, the others as they
-    // come into view: a grid of a hundred rows formats ten at start.
-    layOutEmojiWhole(document(), m_piecesOf, [this](const QTextBlock& row) {
-        const int first = firstVisibleBlock().blockNumber();
-        return row.blockNumber() >= first - kSpareRows && row.blockNumber() < first + rowsInView() + kSpareRows;
-    });
-    connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect&, int scrolled) {
-        if (scrolled != 0)
-            formatRowsInView();
-    });
-}
-
-int OutputBox::rowsInView() const
-{
-    return std::max(10, viewport()->height() / std::max(1, fontMetrics().lineSpacing()) + 1);
-}
-
-void OutputBox::formatRowsInView()
-{
-    const int first = std::max(0, firstVisibleBlock().blockNumber() - kSpareRows);
-    layOutEmojiOfRows(document(), first, rowsInView() + 2 * kSpareRows, m_piecesOf);
-}
-
-void OutputBox::resizeEvent(QResizeEvent* event)
-{
-    QPlainTextEdit::resizeEvent(event);
-    formatRowsInView();
+    // and drawn from pictures made once (see paintEvent).
+    layOutEmojiWhole(document(), [this](const QTextBlock& row) { return codeStarts(row); });
 }
 
 QList<int> OutputBox::codeStarts(const QTextBlock& row) const
 {
-    // The rows are the model's while showText() gives them, and after it
-    // until the user edits the box.
-    if ((!m_showing && document()->isModified()) || !m_codeLengths || !m_codeLengths(row.blockNumber(), m_lengths))
+    if (!m_showing || !m_codeLengths || !m_codeLengths(row.blockNumber(), m_lengths))
         return {};
     // The codes' byte lengths, in UTF-16 positions along the row.
     const QString text = row.text();

@@ -46,16 +46,10 @@ protected:
     // A selection copied or dragged out of the box keeps its characters too.
     QMimeData* createMimeDataFromSelection() const override;
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     bool replaceChangedRows(std::string_view text);
     QList<int> codeStarts(const QTextBlock& row) const;
-    int rowsInView() const;
-    void formatRowsInView();
-
-    static constexpr int kSpareRows = 10; // formatted beyond the view, each way
-    std::function<QList<int>(const QTextBlock&)> m_piecesOf = [this](const QTextBlock& row) { return codeStarts(row); };
 
     std::string m_shown; // what showText() last put in the box
     bool m_hasShown = false;

@@ -221,6 +221,17 @@ private slots:
         QCOMPARE(rowsUpdated, QList<int>{1});
         QCOMPARE(wholeUpdates, 0);
         expectRebuilt();
+        // So does a change that moves the row's emoji, and with them its formats.
+        w->txtCURRENT->setText(QString::fromUtf8("\xF0\x9F\x98\x80"));
+        clickCell(20);
+        const QList<QTextLayout::FormatRange> before = row1.layout()->formats();
+        QVERIFY(!before.isEmpty());
+        rowsUpdated.clear();
+        paint(40, 13);
+        QVERIFY(row1.layout()->formats() != before);
+        QCOMPARE(rowsUpdated, QList<int>{1});
+        QCOMPARE(wholeUpdates, 0);
+        expectRebuilt();
         disconnect(w->txtOUT->document(), nullptr, this, nullptr);
         disconnect(layout, nullptr, this, nullptr);
 
@@ -297,30 +308,6 @@ private slots:
         w->editor().paintCell(29 * 30);
         const QTextBlock last = w->txtOUT->document()->findBlockByNumber(29);
         QVERIFY(changedFrom >= last.position() && changedTo <= last.position() + last.length());
-        expectRebuilt();
-    }
-
-    // A tall grid's emoji rows far from the box's view wait for their
-    // formats, and take the same as the rows shown once scrolled to.
-    void outputBoxFormatsTheRowsItComesTo()
-    {
-        w->editor().setGridSize(GridSize{12, 60});
-        w->txtCURRENT->setText(QString::fromUtf8("\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7")); // a flag
-        w->editor().fillBlanks();
-        expectRebuilt();
-        QTextDocument* doc = w->txtOUT->document();
-        const QList<QTextLayout::FormatRange> shown = doc->findBlockByNumber(0).layout()->formats();
-        QVERIFY(!shown.isEmpty());
-        QVERIFY(doc->findBlockByNumber(59).layout()->formats().isEmpty());
-        w->txtOUT->moveCursor(QTextCursor::End);
-        QVERIFY(w->txtOUT->verticalScrollBar()->value() > 40); // the first row shown
-        QCOMPARE(doc->findBlockByNumber(59).layout()->formats(), shown);
-        // A change there keeps them.
-        w->editor().choosePaletteEntry(4);
-        w->editor().paintCell(59 * 12 + 11);
-        w->txtCURRENT->setText(QString::fromUtf8("\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7"));
-        w->editor().paintCell(59 * 12 + 11);
-        QCOMPARE(doc->findBlockByNumber(59).layout()->formats(), shown);
         expectRebuilt();
     }
 
