@@ -17,6 +17,7 @@
 #include <QTextLayout>
 
 #include <optional>
+#include <utility>
 
 namespace tavolin {
 
@@ -130,31 +131,42 @@ void replaceInRow(QTextCursor& cursor, const QTextBlock& block, QStringView was,
 // start plus the characters removed and added falls in that row; otherwise
 // it lays out nothing at once and repaints the whole box. A row's formats
 // (its emoji's) set as it changes mark the whole row changed, which always
-// reaches past it. A change that stays within one row, with the number of
-// rows unchanged, is passed on as the change of that row it is: the row is
-// laid out again and repainted alone.
+// reaches past it. A change of the text that stays within one row, with as
+// many rows as before, is passed on as the change of that row it is: the
+// row is laid out again and repainted alone.
 class RowLayout : public QPlainTextDocumentLayout {
 public:
-    explicit RowLayout(QTextDocument* document) : QPlainTextDocumentLayout(document), m_rows(document->blockCount()) {}
+    explicit RowLayout(QTextDocument* document) : QPlainTextDocumentLayout(document), m_rows(document->blockCount())
+    {
+        // The change itself, told before the formats set for it widen it.
+        connect(document, &QTextDocument::contentsChange, this, [this](int from, int removed, int added) {
+            m_change = {from, removed, added};
+        });
+    }
 
     void documentChanged(int from, int removed, int added) override
     {
         const int rows = document()->blockCount();
-        const QTextBlock row = document()->findBlock(from);
-        // With as many rows as before, what was added ends within the row
-        // only if what was removed did too (a row's end removed and none
-        // added would leave a row fewer).
-        const bool inRow = rows == m_rows && row.isValid() && removed + added > 1 &&
-                           from + added <= row.position() + row.length();
+        const Change change = std::exchange(m_change, {});
+        const QTextBlock row = document()->findBlock(change.from);
+        // With as many rows as before, what was added ends before the row's
+        // end only if what was removed did too (a row's end removed and
+        // none added would leave a row fewer).
+        const bool inRow = rows == m_rows && change.from >= 0 && row.isValid() &&
+                           change.from + change.added < row.position() + row.length();
         m_rows = rows;
         if (inRow)
-            QPlainTextDocumentLayout::documentChanged(from, 0, 1);
+            QPlainTextDocumentLayout::documentChanged(change.from, 0, 1);
         else
             QPlainTextDocumentLayout::documentChanged(from, removed, added);
     }
 
 private:
+    struct Change {
+        int from = -1, removed = 0, added = 0;
+    };
     int m_rows;
+    Change m_change;
 };
 
 } // namespace

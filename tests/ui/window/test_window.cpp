@@ -285,6 +285,31 @@ private slots:
         QTest::keyClicks(w->txtOUT, "q");
         QTest::keyClick(w->txtOUT, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(w->outputBoxText().toStdString(), w->editor().outputText());
+
+        // Pasted over the end of one row and the start of the next, ending
+        // in a line break: as many rows as before, and both laid out anew.
+        QTextDocument* doc = w->txtOUT->document();
+        for (QTextBlock row = doc->begin(); row.isValid(); row = row.next())
+            doc->documentLayout()->blockBoundingRect(row); // every row laid out
+        QTextCursor across(doc->findBlockByNumber(1));
+        across.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
+        across.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+        across.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, 5);
+        const int rows = doc->blockCount();
+        QList<int> rowsUpdated;
+        int wholeUpdates = 0;
+        connect(doc->documentLayout(), &QAbstractTextDocumentLayout::updateBlock, this,
+                [&](const QTextBlock& row) { rowsUpdated.append(row.blockNumber()); });
+        connect(doc->documentLayout(), &QAbstractTextDocumentLayout::update, this, [&] { ++wholeUpdates; });
+        across.insertText(QStringLiteral("pasted\n"));
+        disconnect(doc->documentLayout(), nullptr, this, nullptr);
+        QCOMPARE(doc->blockCount(), rows);
+        QVERIFY(wholeUpdates > 0 || (rowsUpdated.contains(1) && rowsUpdated.contains(2)));
+        for (const int n : {1, 2}) {
+            const QTextBlock row = doc->findBlockByNumber(n);
+            doc->documentLayout()->blockBoundingRect(row);
+            QCOMPARE(row.layout()->lineAt(0).textLength(), row.length() - 1);
+        }
     }
 
     void outputBoxAfterTypingAtThirtyByThirty()
