@@ -11,6 +11,8 @@
 #include <QProxyStyle>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QPaintDevice>
+#include <QStyleOption>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -38,6 +40,45 @@ public:
             return kScrollBarPixels;
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
+
+    // A wide bar is drawn strip by strip, each on a picture of its own that
+    // is then put in place. The raster engine hands the lines and fills of a
+    // wide picture to its thread pool, and for a bar as wide as a maximised
+    // box that handing over costs several times the drawing itself. Each
+    // strip is drawn whole, clip and all, as the style draws the bar, and cut
+    // only by its picture's edges; no edge cuts the handle, whose rounded
+    // corners are smoothed otherwise a shade apart.
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        const QRect whole = option->rect;
+        if (control != CC_ScrollBar || whole.width() <= 2 * kStripPixels || whole.height() > whole.width() ||
+            !painter->device()) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        const QRect handle = proxy()->subControlRect(control, option, SC_ScrollBarSlider, widget).adjusted(-2, 0, 2, 0);
+        const qreal ratio = painter->device()->devicePixelRatioF();
+        for (int left = whole.left(); left <= whole.right();) {
+            int right = std::min(left + kStripPixels, whole.right() + 1); // one past the strip
+            if (right > handle.left() && right <= handle.right())
+                right = std::min(handle.right() + 1, whole.right() + 1);
+            QImage strip(QSize(right - left, whole.height()) * ratio, QImage::Format_ARGB32_Premultiplied);
+            strip.setDevicePixelRatio(ratio);
+            strip.fill(Qt::transparent);
+            {
+                QPainter part(&strip);
+                part.setRenderHints(painter->renderHints());
+                part.translate(-left, -whole.top());
+                QProxyStyle::drawComplexControl(control, option, &part, widget);
+            }
+            painter->drawImage(QPoint(left, whole.top()), strip);
+            left = right;
+        }
+    }
+
+private:
+    static constexpr int kStripPixels = 512;
 };
 
 // Characters that start a new block when inserted (CR, LF, U+2028, U+2029,

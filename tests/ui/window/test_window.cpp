@@ -18,8 +18,11 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleOption>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QtTest>
@@ -256,6 +259,63 @@ private slots:
         expectRebuilt();
         w->editor().clearAll();
         expectRebuilt();
+    }
+
+    // The box's scroll bar, as wide as a maximised box, is drawn in strips:
+    // the same picture as the style draws whole, wherever its handle stands,
+    // but for the smoothing of a line's end where a strip cuts it.
+    void outputBoxScrollBarDrawsAsAWhole_data()
+    {
+        QTest::addColumn<int>("value");
+        QTest::newRow("at the start") << 0;
+        QTest::newRow("across a strip's edge") << 777;
+        QTest::newRow("at the end") << 2000;
+    }
+    void outputBoxScrollBarDrawsAsAWhole()
+    {
+        QFETCH(int, value);
+        // The box's own bar metric, on the style drawing whole.
+        struct ThinWhole : QProxyStyle {
+            int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+            {
+                return metric == PM_ScrollBarExtent ? 12 : QProxyStyle::pixelMetric(metric, option, widget);
+            }
+        } whole;
+        QScrollBar* bar = w->txtOUT->horizontalScrollBar();
+        QCOMPARE(bar->style()->pixelMetric(QStyle::PM_ScrollBarExtent), 12);
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.rect = QRect(0, 0, 1862, 12);
+        option.state |= QStyle::State_Horizontal | QStyle::State_Enabled;
+        option.orientation = Qt::Horizontal;
+        option.subControls = QStyle::SC_All;
+        option.minimum = 0;
+        option.maximum = 2000;
+        option.pageStep = 1060;
+        option.singleStep = 20;
+        option.sliderPosition = option.sliderValue = value;
+        auto drawn = [&](const QStyle* style) {
+            QImage image(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            style->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, bar);
+            return image;
+        };
+        const QImage strips = drawn(bar->style()), one = drawn(&whole);
+        int apart = 0;
+        for (int y = 0; y < one.height(); ++y) {
+            for (int x = 0; x < one.width(); ++x) {
+                const QRgb a = strips.pixel(x, y), b = one.pixel(x, y);
+                if (a == b)
+                    continue;
+                ++apart;
+                const int most = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                           std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                QVERIFY2(most <= 4, qPrintable(QStringLiteral("pixel %1,%2 %3 apart").arg(x).arg(y).arg(most)));
+            }
+        }
+        QVERIFY2(apart <= 4, qPrintable(QStringLiteral("%1 pixels apart").arg(apart)));
+        QVERIFY(qAlpha(one.pixel(1, 6)) != 0 && qAlpha(one.pixel(931, 6)) != 0); // the bar was drawn
     }
 
     void outputBoxUndoStaysWithTheUsersEdits()
