@@ -11,7 +11,6 @@
 #include <QProxyStyle>
 #include <QScopedValueRollback>
 #include <QScrollBar>
-#include <QPaintDevice>
 #include <QStyleOption>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -41,44 +40,24 @@ public:
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
 
-    // A wide bar is drawn strip by strip, each on a picture of its own that
-    // is then put in place. The raster engine hands the lines and fills of a
-    // wide picture to its thread pool, and for a bar as wide as a maximised
-    // box that handing over costs several times the drawing itself. Each
-    // strip is drawn whole, clip and all, as the style draws the bar, and cut
-    // only by its picture's edges; no edge cuts the handle, whose rounded
-    // corners are smoothed otherwise a shade apart.
+    // The bar is drawn within a clip of its own rectangle. Without one, the
+    // raster engine hands the long lines and fills of a bar as wide as a
+    // maximised box to its thread pool, a few pixels' work at a time, and on
+    // a busy machine that handing over costs several times the drawing
+    // itself (about 1 ms a bar 1,062 pixels wide, against a quarter of it
+    // clipped); clipped, it draws them itself, the same pixels.
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget) const override
     {
-        const QRect whole = option->rect;
-        if (control != CC_ScrollBar || whole.width() <= 2 * kStripPixels || whole.height() > whole.width() ||
-            !painter->device()) {
+        if (control != CC_ScrollBar) {
             QProxyStyle::drawComplexControl(control, option, painter, widget);
             return;
         }
-        const QRect handle = proxy()->subControlRect(control, option, SC_ScrollBarSlider, widget).adjusted(-2, 0, 2, 0);
-        const qreal ratio = painter->device()->devicePixelRatioF();
-        for (int left = whole.left(); left <= whole.right();) {
-            int right = std::min(left + kStripPixels, whole.right() + 1); // one past the strip
-            if (right > handle.left() && right <= handle.right())
-                right = std::min(handle.right() + 1, whole.right() + 1);
-            QImage strip(QSize(right - left, whole.height()) * ratio, QImage::Format_ARGB32_Premultiplied);
-            strip.setDevicePixelRatio(ratio);
-            strip.fill(Qt::transparent);
-            {
-                QPainter part(&strip);
-                part.setRenderHints(painter->renderHints());
-                part.translate(-left, -whole.top());
-                QProxyStyle::drawComplexControl(control, option, &part, widget);
-            }
-            painter->drawImage(QPoint(left, whole.top()), strip);
-            left = right;
-        }
+        painter->save();
+        painter->setClipRect(option->rect, Qt::IntersectClip);
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        painter->restore();
     }
-
-private:
-    static constexpr int kStripPixels = 512;
 };
 
 // Characters that start a new block when inserted (CR, LF, U+2028, U+2029,

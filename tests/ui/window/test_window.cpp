@@ -261,14 +261,14 @@ private slots:
         expectRebuilt();
     }
 
-    // The box's scroll bar, as wide as a maximised box, is drawn in strips:
-    // the same picture as the style draws whole, wherever its handle stands,
-    // but for the smoothing of a line's end where a strip cuts it.
+    // The box's scroll bar, as wide as a maximised box, is drawn within a
+    // clip of its own (see ThinScrollBars): the same picture as the style
+    // draws unclipped, wherever its handle stands.
     void outputBoxScrollBarDrawsAsAWhole_data()
     {
         QTest::addColumn<int>("value");
         QTest::newRow("at the start") << 0;
-        QTest::newRow("across a strip's edge") << 777;
+        QTest::newRow("within") << 777;
         QTest::newRow("at the end") << 2000;
     }
     void outputBoxScrollBarDrawsAsAWhole()
@@ -301,20 +301,8 @@ private slots:
             style->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, bar);
             return image;
         };
-        const QImage strips = drawn(bar->style()), one = drawn(&whole);
-        int apart = 0;
-        for (int y = 0; y < one.height(); ++y) {
-            for (int x = 0; x < one.width(); ++x) {
-                const QRgb a = strips.pixel(x, y), b = one.pixel(x, y);
-                if (a == b)
-                    continue;
-                ++apart;
-                const int most = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                           std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
-                QVERIFY2(most <= 4, qPrintable(QStringLiteral("pixel %1,%2 %3 apart").arg(x).arg(y).arg(most)));
-            }
-        }
-        QVERIFY2(apart <= 4, qPrintable(QStringLiteral("%1 pixels apart").arg(apart)));
+        const QImage clipped = drawn(bar->style()), one = drawn(&whole);
+        QCOMPARE(clipped, one);
         QVERIFY(qAlpha(one.pixel(1, 6)) != 0 && qAlpha(one.pixel(931, 6)) != 0); // the bar was drawn
     }
 
