@@ -60,7 +60,6 @@ void frmMAIN::buildMenus()
                                  picVAL->setBackground(chatBackgroundColour(background));
                              },
                          .chooseGridSize = [this] { chooseGridSize(); },
-                         .warnings = m_warnings,
                          .drawingActions = {m_actText},
                          .selectionActions = m_selection->actions(),
                          .traceMenu = m_trace->menu(),
