@@ -38,10 +38,9 @@ struct CustomEmojiFolders::KeptFolders {
     std::atomic<bool> stop = false;         // the window closes: read no further
 };
 
-CustomEmojiFolders::CustomEmojiFolders(QWidget* window, Editor& editor, const CodePictures& emoji,
-                                       WarningBox& warnings, CommandRunner run)
-    : QObject(window), m_window(window), m_editor(editor), m_warnings(warnings), m_run(std::move(run)),
-      m_pictures(&emoji)
+CustomEmojiFolders::CustomEmojiFolders(QWidget* window, Session& session, CommandRunner run)
+    : QObject(window), m_window(window), m_session(session), m_editor(session.editor()),
+      m_warnings(session.warnings()), m_run(std::move(run))
 {
     m_useInMosaics = settings::kUseCustomEmoji.get();
     settings::kUseCustomEmoji.onChange(this, [this](bool on) { m_useInMosaics = on; });
@@ -62,7 +61,7 @@ CustomEmojiFolders::CustomEmojiFolders(QWidget* window, Editor& editor, const Co
             for (const QString& folder : kept->folders) {
                 if (kept->stop)
                     return;
-                kept->read.push_back(readCustomEmojiFolder(folder, room, stopRequested));
+                kept->read.push_back(Session::readCustomFolder(folder, room, stopRequested));
                 if (!failed(kept->read.back()))
                     room -= int(std::get<CustomFolder>(kept->read.back()).emoji.size());
             }
@@ -120,7 +119,7 @@ void CustomEmojiFolders::takeKeptFolders()
             continue;
         }
         const CustomFolder& found = std::get<CustomFolder>(read);
-        take(found);
+        m_session.takeCustomEmoji(found);
         m_folders << folder;
         if (found.tooMany)
             gone.push_back({kErrInvalidPicture, "The folder of custom emoji " + folder.toStdString() +
@@ -137,16 +136,6 @@ void CustomEmojiFolders::takeKeptFolders()
         m_editor.FillPicsFromTags();
     for (const Failure& f : gone)
         m_warnings.show(f, kAddCustomEmojiLiteral);
-}
-
-std::vector<std::string> CustomEmojiFolders::take(const CustomFolder& found)
-{
-    std::vector<std::string> taken;
-    for (const CustomEmoji& e : found.emoji)
-        if (m_pictures.customPicture(e.code))
-            taken.push_back(e.code);
-    m_pictures.add(found.emoji);
-    return taken;
 }
 
 void CustomEmojiFolders::addEntries(QMenu* menu)
@@ -178,44 +167,38 @@ void CustomEmojiFolders::askForFolder()
         addFolder(folder);
 }
 
-int CustomEmojiFolders::room() const
-{
-    return std::max(0, kMaxCustomEmoji - int(m_pictures.emoji().size()));
-}
-
 bool CustomEmojiFolders::addFolder(const QString& spelled)
 {
     waitForFolders(); // the room left, and the names taken, are known only then
     const QString folder = canonicalFolder(spelled);
-    Result<CustomFolder> read = readCustomEmojiFolder(folder, room());
+    const Result<AddedCustomFolder> read = m_session.addCustomFolder(folder);
     if (failed(read)) {
         m_warnings.problem("The folder " + folder.toStdString() + " could not be read as custom emoji (" +
                             failureOf(read).description +
                             "): choose a folder of PNG, GIF, JPEG or WebP pictures that you may read.");
         return false;
     }
-    const CustomFolder& found = std::get<CustomFolder>(read);
-    const std::vector<std::string> taken = take(found);
-    if (found.emoji.size() > taken.size() && !m_folders.contains(folder)) {
+    const AddedCustomFolder& added = std::get<AddedCustomFolder>(read);
+    if (added.found.emoji.size() > added.takenBefore.size() && !m_folders.contains(folder)) {
         m_folders << folder;
         settings::kCustomEmojiFolders.set(m_folders);
     }
     // Work done, or done in part: told as such, not as a failure.
-    if (const std::string told = describeCustomFolder(found, folder, taken); !told.empty())
-        m_warnings.inform(told);
+    if (!added.told.empty())
+        m_warnings.inform(added.told);
     return true;
 }
 
 void CustomEmojiFolders::addPickerTab(EmojiPicker& picker)
 {
     // Shown by a framed picture, as the emoji's groups are by one of theirs.
-    picker.addExtraTab(QIcon(pixmapOf(m_pictures.pictureOf("\U0001F5BC\uFE0F"))), QStringLiteral("Custom"), [this] {
+    picker.addExtraTab(QIcon(pixmapOf(pictures().pictureOf("\U0001F5BC\uFE0F"))), QStringLiteral("Custom"), [this] {
         std::vector<EmojiPicker::ExtraEntry> entries;
-        entries.reserve(m_pictures.emoji().size());
-        for (const CustomEmoji& e : m_pictures.emoji()) {
+        entries.reserve(pictures().emoji().size());
+        for (const CustomEmoji& e : pictures().emoji()) {
             const QString code = QString::fromStdString(e.code);
             entries.push_back({code, code.mid(1, code.size() - 2),
-                               pixmapOf(m_pictures.customPicture(e.code))});
+                               pixmapOf(pictures().customPicture(e.code))});
         }
         return entries;
     });
@@ -223,15 +206,15 @@ void CustomEmojiFolders::addPickerTab(EmojiPicker& picker)
 
 void CustomEmojiFolders::chooseEntry(int k)
 {
-    if (k >= 0 && size_t(k) < m_pictures.emoji().size())
-        choose(QString::fromStdString(m_pictures.emoji()[size_t(k)].code));
+    if (k >= 0 && size_t(k) < pictures().emoji().size())
+        choose(QString::fromStdString(pictures().emoji()[size_t(k)].code));
 }
 
 void CustomEmojiFolders::choose(const QString& code)
 {
     m_run(kAddCustomEmojiLiteral, [&] {
         const std::string c = code.toStdString();
-        if (Picture picture = m_pictures.customPicture(c))
+        if (Picture picture = pictures().customPicture(c))
             m_editor.chooseCode(c, std::move(picture));
     });
 }

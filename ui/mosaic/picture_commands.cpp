@@ -176,8 +176,7 @@ void PictureCommands::makeMosaicOf(const PictureSource& source, std::string_view
         return std::get<MosaicPicture>(std::move(again));
     };
     const bool damaged = read.damaged;
-    auto* preview = new MosaicPreview(m_window, std::move(read), *m_editor, m_session->mosaics(),
-                                      &m_customEmoji->pictures(), *m_warnings, MosaicChoices::kept(), std::move(reread));
+    auto* preview = new MosaicPreview(m_window, std::move(read), *m_session, keptMosaicChoices(), std::move(reread));
     m_preview = preview;
     // Its name, when it is a file, for the word once the mosaic stands.
     const FileSource* file = std::get_if<FileSource>(&source);
@@ -206,7 +205,7 @@ bool PictureCommands::previewAccepted(MosaicPreview& preview, std::string_view l
     if (codes.empty())
         return false; // told when it was made
     const MosaicChoices choices = preview.choices();
-    choices.keep();
+    keepMosaicChoices(choices);
     if (m_backgroundChosen)
         m_backgroundChosen(choices.background);
     // Last, as one edit: a failure before leaves the grid as it was.
