@@ -42,8 +42,6 @@ CustomEmojiFolders::CustomEmojiFolders(QWidget* window, Session& session, Comman
     : QObject(window), m_window(window), m_session(session), m_editor(session.editor()),
       m_warnings(session.warnings()), m_run(std::move(run))
 {
-    m_useInMosaics = settings::kUseCustomEmoji.get();
-    settings::kUseCustomEmoji.onChange(this, [this](bool on) { m_useInMosaics = on; });
     auto kept = std::make_shared<KeptFolders>();
     kept->spelled = settings::kCustomEmojiFolders.get();
     for (const QString& spelled : kept->spelled)
@@ -147,16 +145,11 @@ void CustomEmojiFolders::addEntries(QMenu* menu)
     m_use->setObjectName(QStringLiteral("actUseCustomEmoji"));
     m_use->setToolTip(QStringLiteral("Mosaics choose among the custom emoji too"));
     m_use->setCheckable(true);
-    m_use->setChecked(m_useInMosaics);
+    m_use->setChecked(settings::kUseCustomEmoji.get());
     connect(m_use, &QAction::toggled, this,
             [this](bool on) { m_run(literals::kUseCustomEmoji, [&] { settings::kUseCustomEmoji.set(on); }); });
     // The mosaic preview keeps the same choice.
     settings::kUseCustomEmoji.onChange(m_use, [this](bool on) { m_use->setChecked(on); });
-}
-
-bool CustomEmojiFolders::useInMosaics() const
-{
-    return m_useInMosaics;
 }
 
 void CustomEmojiFolders::askForFolder()

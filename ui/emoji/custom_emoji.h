@@ -62,9 +62,6 @@ public:
     // The folders kept, as added.
     QStringList folders() const { return m_folders; }
 
-    // Whether mosaics choose among the custom emoji too.
-    bool useInMosaics() const;
-
     // Makes the custom emoji of `code` the current emoticon, with its picture.
     void choose(const QString& code);
 
@@ -84,7 +81,6 @@ private:
     CommandRunner m_run;
     QStringList m_folders;
     QAction* m_use = nullptr;
-    bool m_useInMosaics = false; // "Use custom emoji", as kept
     // The folders of earlier sessions, as read, while they are read.
     struct KeptFolders;
     std::shared_ptr<KeptFolders> m_kept;

@@ -107,7 +107,7 @@ void PictureCommands::pasteIntoGrid()
         return;
     }
     const std::string background = m_chatBackground ? m_chatBackground() : std::string(kWhiteBackground);
-    const CustomEmojiPictures& custom = m_customEmoji->pictures();
+    const CustomEmojiPictures& custom = m_session->customEmoji();
     const auto codes = pastedCodes(std::string_view(utf8.constData(), size_t(utf8.size())), m_editor->gridSize(),
                                    m_palette, background,
                                    [&custom](std::string_view code) { return custom.customPicture(code) != nullptr; });
