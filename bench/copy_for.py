@@ -38,5 +38,6 @@ for _ in range(rounds):
 for bench in times["new"][0]:
     n = [r[bench] for r in times["new"]]
     b = [r[bench] for r in times["base"]]
-    ratio = statistics.median(x / y for x, y in zip(n, b))
-    print(f"{bench}: new {statistics.median(n):.3f} ms, base {statistics.median(b):.3f} ms, ratio {ratio:.3f}")
+    ratios = sorted(x / y for x, y in zip(n, b))
+    print(f"{bench}: new {statistics.median(n):.3f} ms, base {statistics.median(b):.3f} ms, "
+          f"ratio {statistics.median(ratios):.3f} (rounds {ratios[0]:.3f} to {ratios[-1]:.3f})")

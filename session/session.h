@@ -123,8 +123,6 @@ public:
     // The custom emoji taken in, in front of the emoji pictures for the
     // editor's cells (with Drawing::Pictures).
     const CustomEmojiPictures& customEmoji() const { return m_custom; }
-    // How many more custom emoji may be taken in.
-    int customEmojiRoom() const;
     // Reads a folder of custom emoji, at most `room` of them; touches
     // nothing of a session's, so that it may run on any thread (`stop` is
     // asked before each file, readCustomEmojiFolder).
@@ -190,6 +188,8 @@ public:
     bool write(const OutputTarget& to, std::string_view bytes, std::string_view literal);
 
 private:
+    // How many more custom emoji may be taken in.
+    int customEmojiRoom() const;
     // Shows the failure `status` holds, if any, with `literal`; whether the work was done.
     bool done(const Status& status, std::string_view literal);
 
