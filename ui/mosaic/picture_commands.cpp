@@ -4,9 +4,7 @@
 #include "gridfile/grid_format.h"
 #include "picture/paste_text.h"
 #include "picture/render.h"
-#include "ui/emoji/custom_emoji.h"
-#include "ui/files/file_commands.h"
-#include "ui/window/window_command.h"
+#include "ui/common/window_command.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -17,10 +15,10 @@
 
 namespace tavolin {
 
-PictureCommands::PictureCommands(QWidget* window, Session& session, CustomEmojiFolders& customEmoji,
+PictureCommands::PictureCommands(QWidget* window, Session& session, std::function<void()> customEmojiRead,
                                  FileDialogBackend& dialogs, std::function<void(std::uint32_t)> backgroundChosen)
     : m_window(window), m_session(&session), m_editor(&session.editor()), m_palette(session.palette()),
-      m_customEmoji(&customEmoji), m_warnings(&session.warnings()), m_dialogs(&dialogs),
+      m_customEmojiRead(std::move(customEmojiRead)), m_warnings(&session.warnings()), m_dialogs(&dialogs),
       m_backgroundChosen(std::move(backgroundChosen))
 {
 }
@@ -161,7 +159,8 @@ void PictureCommands::makeMosaicOf(const PictureSource& source, std::string_view
         return;
     if (m_preview) // one picture at a time
         m_preview->reject();
-    m_customEmoji->waitForFolders(); // the preview offers every custom emoji
+    if (m_customEmojiRead)
+        m_customEmojiRead(); // the preview offers every custom emoji
     // Read again, as the command line reads it, when the preview's size or
     // crop calls for more or less detail.
     auto reread = [session = m_session, warnings = m_warnings, source,
