@@ -4,17 +4,18 @@
 // window's only), the emoji pictures, the custom emoji and the mosaic maker,
 // and the commands the window and the command line both run on them (make a
 // mosaic with the choices given, render a picture, load, save, print, write
-// for a chat, read a folder of custom emoji). Each command shows its failures itself, once, in the warning
-// box, with the literal of the procedure it stands for, and tells its caller
-// only whether it did its work.
+// for a chat, read a folder of custom emoji). Each command shows its
+// failures itself, once, in the warning box, with the literal of the
+// procedure it stands for, and tells its caller only whether it did its
+// work.
 
 #include "base/failure.h"
+#include "chat/chat_text.h"
 #include "editor/editor.h"
 #include "editor/history.h"
 #include "editor/palette.h"
 #include "gridfile/grid_format.h"
 #include "mosaic/mosaic.h"
-#include "chat/chat_text.h"
 #include "picture/custom_emoji.h"
 #include "picture/emoji_pictures.h"
 #include "picture/mosaic_maker.h"
@@ -23,13 +24,13 @@
 
 #include <QByteArray>
 #include <QColor>
-#include <QString>
 #include <QImage>
+#include <QString>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <functional>
 #include <variant>
 #include <vector>
 
@@ -145,9 +146,10 @@ public:
     // reader then refuses); the failure, shown by makeMosaic.
     Result<MosaicPicture> readPicture(const PictureSource& source, const MosaicNeed& need = {});
     // Makes a mosaic of `picture` on the grid at its size, one edit named
-    // `label`, with `choices` and `crop` (in the picture's own pixels). A failure to read the picture, or a crop
-    // that reaches outside it, is shown with `literal`; a picture over kMaxMosaicPixels
-    // with MakeMosaic's; either changes nothing. A damaged picture is told
+    // `label`, with `choices` and `crop` (in the picture's own pixels). A
+    // failure to read the picture, or a crop that reaches outside it, is
+    // shown with `literal`; a picture over kMaxMosaicPixels with
+    // MakeMosaic's; either changes nothing. A damaged picture is told
     // (WarningBox::note) once the mosaic of what could be read stands.
     bool makeMosaic(Result<MosaicPicture> picture, const MosaicChoices& choices, std::optional<Crop> crop,
                     std::string_view label, std::string_view literal);

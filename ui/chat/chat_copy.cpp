@@ -83,7 +83,8 @@ void ChatCopy::fillCopyMenu()
 {
     m_copyMenu->clear();
     for (const ChatTargetInfo& t : chatTargets()) {
-        QAction* a = m_copyMenu->addAction(fromUtf8(describeChatParts(m_session.copyFor(t.target, m_choices), t.target)));
+        const ChatParts parts = m_session.copyFor(t.target, m_choices);
+        QAction* a = m_copyMenu->addAction(fromUtf8(describeChatParts(parts, t.target)));
         a->setObjectName(QStringLiteral("actCopyFor_") + fromUtf8(t.name));
         a->setCheckable(true);
         a->setChecked(t.target == m_last);

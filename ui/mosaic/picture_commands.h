@@ -37,7 +37,8 @@ public:
     // session's custom emoji, and `customEmojiRead` waits until the folders
     // of earlier sessions are in them; `backgroundChosen` is told the chat's
     // background when a mosaic's choices change it.
-    PictureCommands(QWidget* window, Session& session, std::function<void()> customEmojiRead, FileDialogBackend& dialogs,
+    PictureCommands(QWidget* window, Session& session, std::function<void()> customEmojiRead,
+                    FileDialogBackend& dialogs,
                     std::function<void(std::uint32_t background)> backgroundChosen);
     ~PictureCommands();
 
