@@ -27,9 +27,10 @@ struct Piece {
 
 void decodePiece(const Decoder& d, Piece& piece, std::size_t cap)
 {
-    piece.records.reserve(std::min<std::size_t>(cap, 1 << 16));
+    // Reserved whole: pages never written are never faulted in.
+    piece.records.reserve(cap);
     if (d.f.quarters)
-        piece.quarters.reserve(std::min<std::size_t>(cap, 1 << 16) / 3);
+        piece.quarters.reserve(cap / 3 + 1);
     std::uint64_t bit = piece.begin;
     int block = 0;
     while (bit < piece.end && bit < d.dataBits && piece.records.size() < cap) {

@@ -9,9 +9,67 @@ namespace tavolin::jpeg {
 
 namespace {
 
+// The skipping entries of an AC table (SkipEntry): each string of kSkipBits
+// bits read code by code as the decoder reads them, while each code and its
+// extra bits lie wholly within the string and the index stays in the block.
+void buildSkips(HuffmanTable& table)
+{
+    table.skip.assign(std::size_t{1} << kSkipBits, 0);
+    for (std::uint32_t index = 0; index < table.skip.size(); ++index) {
+        const std::uint64_t word = std::uint64_t{index} << (64 - kSkipBits);
+        int taken = 0, advance = 0;
+        bool end = false;
+        while (!end) {
+            int length = 0, symbol = 0;
+            if (!decodeSymbol(table, word << taken, length, symbol))
+                break;
+            const int run = symbol >> 4, size = symbol & 15;
+            if (taken + length + size > kSkipBits)
+                break;
+            const int step = size ? run + 1 : run == 15 ? 16 : 0;
+            if (advance + step > 62)
+                break; // never applied: the index starts at 1 and stays under 64
+            end = step == 0;
+            advance += step;
+            taken += length + size;
+        }
+        if (taken)
+            table.skip[index] =
+                static_cast<std::uint16_t>(taken | advance << 4 | (end ? SkipEntry::kEndOfBlock : 0));
+    }
+}
+
+// The entries of an AC table for blocks whose coefficients are kept
+// (ValueEntry): each string of kValueBits bits whose first code and its extra
+// bits lie wholly within it.
+void buildValues(HuffmanTable& table)
+{
+    table.coefficients.assign(std::size_t{1} << kValueBits, 0);
+    for (std::uint32_t index = 0; index < table.coefficients.size(); ++index) {
+        const std::uint64_t word = std::uint64_t{index} << (64 - kValueBits);
+        int length = 0, symbol = 0;
+        if (!decodeSymbol(table, word, length, symbol))
+            continue;
+        const int run = symbol >> 4, size = symbol & 15;
+        if (length + size > kValueBits)
+            continue;
+        std::uint32_t e = static_cast<std::uint32_t>(length + size);
+        if (size) {
+            const auto raw = static_cast<std::int32_t>((word << length) >> (64 - size));
+            const std::int32_t value = raw < (1 << (size - 1)) ? raw - (1 << size) + 1 : raw;
+            e |= static_cast<std::uint32_t>(run + 1) << 5 | ValueEntry::kHasValue |
+                 static_cast<std::uint32_t>(static_cast<std::uint16_t>(value)) << 16;
+        } else if (run == 15) {
+            e |= 16u << 5;
+        }
+        table.coefficients[index] = e;
+    }
+}
+
 // Builds a table from a DHT segment's counts and symbols; false when the
 // counts give more codes than their lengths allow.
-bool buildTable(HuffmanTable& table, const std::uint8_t* counts, const std::uint8_t* symbols, int symbolCount)
+bool buildTable(HuffmanTable& table, bool ac, const std::uint8_t* counts, const std::uint8_t* symbols,
+                int symbolCount)
 {
     table = HuffmanTable{};
     std::copy(symbols, symbols + symbolCount, table.values.begin());
@@ -31,6 +89,10 @@ bool buildTable(HuffmanTable& table, const std::uint8_t* counts, const std::uint
         code += n;
         k += n;
         code <<= 1;
+    }
+    if (ac) {
+        buildSkips(table);
+        buildValues(table);
     }
     table.defined = true;
     return true;
@@ -101,7 +163,7 @@ bool readHeaders(const std::uint8_t* data, std::size_t size, Frame& f)
                 if (count > 256 || j + 17 + count > n)
                     return false;
                 HuffmanTable& table = tableClass == 0 ? f.dc[id] : f.ac[id];
-                if (!buildTable(table, s + j + 1, s + j + 17, count))
+                if (!buildTable(table, tableClass == 1, s + j + 1, s + j + 17, count))
                     return false;
                 if (tableClass == 0)
                     for (int v = 0; v < count; ++v)

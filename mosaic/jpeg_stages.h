@@ -21,6 +21,31 @@
 namespace tavolin::jpeg {
 
 
+// An AC table's skipping entries, for blocks of which only the DC is kept:
+// the next kSkipBits bits look up every whole coefficient they hold (each
+// code with its extra bits), up to and including an end of block. An entry
+// is 0 when the first code and its extra bits do not fit (decode it on its
+// own), else the bits taken, what they move the coefficient index on by and
+// whether they end the block.
+struct SkipEntry {
+    static constexpr std::uint16_t kEndOfBlock = 0x800;
+    static int bits(std::uint16_t e) { return e & 15; }
+    static int advance(std::uint16_t e) { return (e >> 4) & 127; }
+};
+constexpr int kSkipBits = 13;
+
+// An AC table's entries for blocks whose coefficients are kept: the next
+// kValueBits bits look up one code with its extra bits, when both fit: the
+// bits taken, the step of the coefficient index (0 at an end of block) and
+// the coefficient's value. 0 when they do not fit.
+struct ValueEntry {
+    static constexpr std::uint32_t kHasValue = 0x400;
+    static int bits(std::uint32_t e) { return e & 31; }
+    static int step(std::uint32_t e) { return (e >> 5) & 31; }
+    static std::int16_t value(std::uint32_t e) { return static_cast<std::int16_t>(e >> 16); }
+};
+constexpr int kValueBits = 10;
+
 // A Huffman table: the next 9 bits look up codes of up to 9 bits at once;
 // longer ones are found length by length (canonical codes, as JPEG's
 // annex F decodes them).
@@ -30,6 +55,8 @@ struct HuffmanTable {
     std::array<std::int32_t, 17> maxCode{};            // by length; -1 when none
     std::array<std::int32_t, 17> valueOffset{};
     std::array<std::uint8_t, 256> values{};
+    std::vector<std::uint16_t> skip;   // AC tables: 1 << kSkipBits SkipEntry values
+    std::vector<std::uint32_t> coefficients; // AC tables: 1 << kValueBits ValueEntry values
     bool defined = false;
 };
 
@@ -240,6 +267,7 @@ struct Decoder {
         // spent; a symbol and its extra bits take at most 31.
         // Kept here, where no store can touch the tables, until the end.
         QuarterCoefficients kept{};
+        bool anyKept = false; // whether `kept` holds any but zeros
         std::uint64_t p = bit;
         std::uint64_t window = peekBits(data, p);
         int used = 0;
@@ -252,11 +280,45 @@ struct Decoder {
             value = raw < (1 << (symbol - 1)) ? raw - (1 << symbol) + 1 : raw;
         }
         used = length + symbol;
+        const std::uint16_t* skip = ac.skip.data();
+        const std::uint32_t* coefficients = ac.coefficients.data();
+        auto refill = [&] {
+            p += static_cast<std::uint64_t>(used);
+            window = peekBits(data, p);
+            used = 0;
+        };
         for (int k = 1; k < 64;) {
-            if (used > 26) {
-                p += static_cast<std::uint64_t>(used);
-                window = peekBits(data, p);
-                used = 0;
+            if constexpr (!kQuarters) {
+                if (used > 57 - kSkipBits)
+                    refill();
+                // Whole coefficients at once where they fit in the entry and
+                // keep the index in the block; else the next on its own.
+                const std::uint16_t e = skip[(window << used) >> (64 - kSkipBits)];
+                const int advance = SkipEntry::advance(e);
+                if (e != 0 && k + advance < 64) {
+                    used += SkipEntry::bits(e);
+                    k += advance;
+                    if (e & SkipEntry::kEndOfBlock)
+                        break;
+                    continue;
+                }
+            }
+            if (used > 26)
+                refill();
+            if constexpr (kQuarters) {
+                const std::uint32_t e = coefficients[(window << used) >> (64 - kValueBits)];
+                if (e != 0) {
+                    used += ValueEntry::bits(e);
+                    const int step = ValueEntry::step(e);
+                    if (step == 0)
+                        break;
+                    if (e & ValueEntry::kHasValue) {
+                        kept[kQuarterSlot[static_cast<std::size_t>(k + step - 1) & 63]] = ValueEntry::value(e);
+                        anyKept = true;
+                    }
+                    k += step;
+                    continue;
+                }
             }
             if (!decodeSymbol(ac, window << used, length, symbol))
                 return false;
@@ -265,6 +327,7 @@ struct Decoder {
                 const auto raw = static_cast<std::int32_t>(((window << used) << length) >> (64 - bits));
                 kept[kQuarterSlot[static_cast<std::size_t>(k + run) & 63]] =
                     static_cast<std::int16_t>(raw < (1 << (bits - 1)) ? raw - (1 << bits) + 1 : raw);
+                anyKept = true;
             }
             used += length + bits;
             if (bits)
@@ -280,7 +343,7 @@ struct Decoder {
         bit = p;
         diff = static_cast<std::int16_t>(value);
         if constexpr (kQuarters)
-            *quarters = termsOf(kept, f.quarterQuant[f.componentOfBlock[static_cast<std::size_t>(block)]]);
+            *quarters = !anyKept ? QuarterTerms{} : termsOf(kept, f.quarterQuant[f.componentOfBlock[static_cast<std::size_t>(block)]]);
         return true;
     }
 };
