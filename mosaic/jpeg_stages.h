@@ -16,6 +16,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <span>
 #include <vector>
 
 namespace tavolin::jpeg {
@@ -184,13 +185,12 @@ inline std::uint16_t be16(const std::uint8_t* p)
     return static_cast<std::uint16_t>(p[0] << 8 | p[1]);
 }
 
-// One block as decoded from a bit position: where it starts, its place in
-// the MCU and its DC difference. (The coefficients of chroma read by its
-// quarters are kept beside the records, in the same order.)
+// One block as decoded from a bit position: where it starts and its place
+// in the MCU. (Its DC difference, and the coefficients of chroma read by its
+// quarters, are kept beside the records, in the same order.)
 struct Record {
     std::uint32_t bit = 0;
     std::uint8_t block = 0;
-    std::int16_t diff = 0;
 };
 
 // The place in the MCU after `block`.
@@ -205,12 +205,49 @@ inline bool readsQuarters(const Frame& f, int block)
     return f.quarters && f.componentOfBlock[static_cast<std::size_t>(block)] != 0;
 }
 
+// A sequence kept where it was decoded: runs of the vectors that hold it,
+// read in order (the pieces decoded side by side are not copied together).
+template<class T>
+struct Runs {
+    std::vector<std::vector<T>> held; // moved in whole: the runs' data stays put
+    std::vector<std::span<const T>> runs;
+
+    // Takes `values` and its elements [first, first + count) as the next run.
+    void take(std::vector<T>&& values, std::size_t first, std::size_t count)
+    {
+        held.push_back(std::move(values));
+        if (count)
+            runs.emplace_back(held.back().data() + first, count);
+    }
+};
+
+// Reads a Runs' elements in order; never past its last.
+template<class T>
+class RunReader {
+public:
+    explicit RunReader(const Runs<T>& runs) : next_(runs.runs.data()) {}
+    const T& next()
+    {
+        if (at_ == end_) {
+            at_ = next_->data();
+            end_ = at_ + next_->size();
+            ++next_;
+        }
+        return *at_++;
+    }
+
+private:
+    const std::span<const T>* next_;
+    const T* at_ = nullptr;
+    const T* end_ = nullptr;
+};
+
 // What the scan gives: every block's DC difference in order, and for chroma
 // read by its quarters, the coefficients of each chroma block in order (two
 // an MCU).
 struct Coefficients {
-    std::vector<std::int16_t> diffs;
-    std::vector<QuarterTerms> quarters;
+    Runs<std::int16_t> diffs;
+    Runs<QuarterTerms> quarters;
 };
 
 struct Decoder {

@@ -41,7 +41,6 @@ inline std::array<std::uint8_t, 4> quarterSamples(std::int32_t dc, const Quarter
 
 EighthImage compose(const Frame& f, const Coefficients& coefficients)
 {
-    const std::vector<std::int16_t>& diffs = coefficients.diffs;
     EighthImage image;
     image.width = (f.width + 7) / 8;
     image.height = (f.height + 7) / 8;
@@ -51,7 +50,7 @@ EighthImage compose(const Frame& f, const Coefficients& coefficients)
     const std::size_t chromaAcross = static_cast<std::size_t>(f.mcusAcross) * (f.quarters ? 2 : 1);
     const std::size_t chromaSize = chromaAcross * static_cast<std::size_t>(f.mcusDown) * (f.quarters ? 2 : 1);
     std::vector<std::uint8_t> cb(f.componentCount == 3 ? chromaSize : 0), cr(cb.size());
-    const QuarterTerms* quarters = coefficients.quarters.data();
+    RunReader<QuarterTerms> quarters(coefficients.quarters);
     std::array<std::uint32_t, 3> prediction{}; // wraps as the coefficient's 16 bits do
     std::array<std::int32_t, 3> quant{};
     for (int c = 0; c < f.componentCount; ++c)
@@ -62,7 +61,7 @@ EighthImage compose(const Frame& f, const Coefficients& coefficients)
         lumaX[b] = static_cast<std::size_t>(b % f.h0);
         lumaY[b] = static_cast<std::size_t>(b / f.h0);
     }
-    const std::int16_t* diff = diffs.data();
+    RunReader<std::int16_t> diffs(coefficients.diffs);
     std::size_t mcu = 0;
     for (int my = 0; my < f.mcusDown; ++my) {
         for (int mx = 0; mx < f.mcusAcross; ++mx, ++mcu) {
@@ -71,10 +70,10 @@ EighthImage compose(const Frame& f, const Coefficients& coefficients)
             const auto x0 = static_cast<std::size_t>(mx * f.h0), y0 = static_cast<std::size_t>(my * f.v0);
             for (int b = 0; b < f.blocksPerMcu; ++b) {
                 const int c = f.componentOfBlock[b];
-                prediction[c] += static_cast<std::uint32_t>(static_cast<std::int32_t>(*diff++));
+                prediction[c] += static_cast<std::uint32_t>(static_cast<std::int32_t>(diffs.next()));
                 if (c != 0 && f.quarters) {
                     const std::int32_t dc = static_cast<std::int16_t>(prediction[c] & 0xFFFF) * quant[c];
-                    const auto q = quarterSamples(dc, *quarters++);
+                    const auto q = quarterSamples(dc, quarters.next());
                     std::uint8_t* plane = (c == 1 ? cb : cr).data() + y0 * chromaAcross + x0;
                     plane[0] = q[0], plane[1] = q[1], plane[chromaAcross] = q[2], plane[chromaAcross + 1] = q[3];
                     continue;
