@@ -34,13 +34,14 @@ struct Piece {
     bool failed = false;
 };
 
-void decodePiece(const Decoder& d, Piece& piece, std::size_t cap)
+void decodePiece(const Decoder& d, Piece& piece, std::size_t cap, std::size_t expected)
 {
-    // Reserved whole: pages never written are never faulted in.
-    piece.heads.reserve(std::min(cap, kHeadRecords));
-    piece.diffs.reserve(cap);
+    // Room for a little more than the piece's share, so that it seldom moves.
+    const std::size_t room = std::min(cap, expected + expected / 8 + 1024);
+    piece.heads.reserve(std::min(room, kHeadRecords));
+    piece.diffs.reserve(room);
     if (d.f.quarters)
-        piece.quarters.reserve(cap / 3 + 1);
+        piece.quarters.reserve(room / 3 + 1);
     std::uint64_t bit = piece.begin;
     int block = 0;
     while (bit < piece.end && bit < d.dataBits && piece.diffs.size() < cap) {
@@ -175,7 +176,7 @@ bool decodeWhole(const Decoder& decoder, std::size_t chunks, bool threads, Coeff
     const auto cap = static_cast<std::size_t>(
         std::min<std::uint64_t>(f.totalBlocks + 1, 4 * f.totalBlocks / pieces.size() + 4096));
     runJobs(pieces.size(), threads ? JobThreads::WithCaller : JobThreads::Caller,
-            [&](std::size_t t) { decodePiece(decoder, pieces[t], cap); });
+            [&](std::size_t t) { decodePiece(decoder, pieces[t], cap, f.totalBlocks / pieces.size()); });
     return gatherDiffs(decoder, pieces, out);
 }
 

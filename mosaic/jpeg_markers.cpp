@@ -276,21 +276,22 @@ bool layOut(Frame& f)
     return true;
 }
 
-// The scan's entropy-coded data with its stuffed zero bytes taken out, up to
-// the marker that ends it, followed by kPadding zero bytes; and where each
-// restart interval starts in it (the first at 0). False when restart markers
-// turn up out of their order.
-bool unstuff(const std::uint8_t* data, std::size_t size, std::size_t start, std::vector<std::uint8_t>& out,
-             std::vector<std::size_t>& intervals)
+// The scan's entropy-coded data from `start` with its stuffed zero bytes
+// taken out, up to the marker that ends it, written from `out` on (which may
+// be data + start: nothing is written past what has been read); its length,
+// and where each restart interval starts in it (the first at 0). Nothing
+// when restart markers turn up out of their order.
+std::optional<std::size_t> unstuff(const std::uint8_t* data, std::size_t size, std::size_t start, std::uint8_t* out,
+                                   std::vector<std::size_t>& intervals)
 {
-    out.clear();
-    out.reserve(size - start + kPadding);
     intervals.assign(1, 0);
+    std::size_t length = 0;
     std::size_t i = start;
     while (i < size) {
         const void* hit = std::memchr(data + i, 0xFF, size - i);
         const std::size_t next = hit ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - data) : size;
-        out.insert(out.end(), data + i, data + next);
+        std::memmove(out + length, data + i, next - i);
+        length += next - i;
         if (next >= size)
             break;
         std::size_t j = next + 1;
@@ -299,18 +300,17 @@ bool unstuff(const std::uint8_t* data, std::size_t size, std::size_t start, std:
         if (j >= size)
             break;
         if (data[j] == 0x00) {
-            out.push_back(0xFF);
+            out[length++] = 0xFF;
         } else if (data[j] >= 0xD0 && data[j] <= 0xD7) {
             if (data[j] != 0xD0 + (intervals.size() - 1) % 8)
-                return false;
-            intervals.push_back(out.size());
+                return std::nullopt;
+            intervals.push_back(length);
         } else {
             break; // the marker after the scan
         }
         i = j + 1;
     }
-    out.insert(out.end(), kPadding, 0);
-    return true;
+    return length;
 }
 
 } // namespace tavolin::jpeg

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -391,12 +392,13 @@ struct Decoder {
 bool readHeaders(const std::uint8_t* data, std::size_t size, Frame& f);
 // Lays out the blocks of an MCU; false for sampling factors not read here.
 bool layOut(Frame& f);
-// The scan's entropy-coded data with its stuffed zero bytes taken out, up to
-// the marker that ends it, followed by kPadding zero bytes; and where each
-// restart interval starts in it (the first at 0). False when restart markers
-// turn up out of their order.
-bool unstuff(const std::uint8_t* data, std::size_t size, std::size_t start, std::vector<std::uint8_t>& out,
-             std::vector<std::size_t>& intervals);
+// The scan's entropy-coded data from `start` with its stuffed zero bytes
+// taken out, up to the marker that ends it, written from `out` on (which may
+// be data + start: nothing is written past what has been read); its length,
+// and where each restart interval starts in it (the first at 0). Nothing
+// when restart markers turn up out of their order.
+std::optional<std::size_t> unstuff(const std::uint8_t* data, std::size_t size, std::size_t start, std::uint8_t* out,
+                                   std::vector<std::size_t>& intervals);
 
 // --- the entropy decoding (jpeg_entropy.cpp) -------------------------------
 
