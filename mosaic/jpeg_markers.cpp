@@ -39,10 +39,10 @@ void buildSkips(HuffmanTable& table)
     }
 }
 
-// The entries of an AC table for blocks whose coefficients are kept
-// (ValueEntry): each string of kValueBits bits whose first code and its extra
-// bits lie wholly within it.
-void buildValues(HuffmanTable& table)
+// The entries for one code with its extra bits (ValueEntry): each string of
+// kValueBits bits whose first code and its extra bits lie wholly within it.
+// A DC code's symbol is the count of its extra bits.
+void buildValues(HuffmanTable& table, bool ac)
 {
     table.coefficients.assign(std::size_t{1} << kValueBits, 0);
     for (std::uint32_t index = 0; index < table.coefficients.size(); ++index) {
@@ -50,7 +50,7 @@ void buildValues(HuffmanTable& table)
         int length = 0, symbol = 0;
         if (!decodeSymbol(table, word, length, symbol))
             continue;
-        const int run = symbol >> 4, size = symbol & 15;
+        const int run = ac ? symbol >> 4 : 0, size = ac ? symbol & 15 : symbol;
         if (length + size > kValueBits)
             continue;
         std::uint32_t e = static_cast<std::uint32_t>(length + size);
@@ -90,10 +90,9 @@ bool buildTable(HuffmanTable& table, bool ac, const std::uint8_t* counts, const 
         k += n;
         code <<= 1;
     }
-    if (ac) {
+    if (ac)
         buildSkips(table);
-        buildValues(table);
-    }
+    buildValues(table, ac);
     table.defined = true;
     return true;
 }

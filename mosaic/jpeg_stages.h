@@ -36,10 +36,10 @@ struct SkipEntry {
 };
 constexpr int kSkipBits = 13;
 
-// An AC table's entries for blocks whose coefficients are kept: the next
-// kValueBits bits look up one code with its extra bits, when both fit: the
-// bits taken, the step of the coefficient index (0 at an end of block) and
-// the coefficient's value. 0 when they do not fit.
+// A table's entries for one code with its extra bits: the next kValueBits
+// bits look them up when both fit: the bits taken, and the coefficient's
+// value; for AC codes, the step of the coefficient index (0 at an end of
+// block) too. 0 when they do not fit.
 struct ValueEntry {
     static constexpr std::uint32_t kHasValue = 0x400;
     static int bits(std::uint32_t e) { return e & 31; }
@@ -58,7 +58,7 @@ struct HuffmanTable {
     std::array<std::int32_t, 17> valueOffset{};
     std::array<std::uint8_t, 256> values{};
     std::vector<std::uint16_t> skip;   // AC tables: 1 << kSkipBits SkipEntry values
-    std::vector<std::uint32_t> coefficients; // AC tables: 1 << kValueBits ValueEntry values
+    std::vector<std::uint32_t> coefficients; // 1 << kValueBits ValueEntry values
     bool defined = false;
 };
 
@@ -310,14 +310,19 @@ struct Decoder {
         std::uint64_t window = peekBits(data, p);
         int used = 0;
         int length = 0, symbol = 0;
-        if (!decodeSymbol(dc, window, length, symbol))
-            return false;
         int value = 0;
-        if (symbol) {
-            const auto raw = static_cast<std::int32_t>((window << length) >> (64 - symbol));
-            value = raw < (1 << (symbol - 1)) ? raw - (1 << symbol) + 1 : raw;
+        if (const std::uint32_t e = dc.coefficients[window >> (64 - kValueBits)]; e != 0) {
+            used = ValueEntry::bits(e);
+            value = ValueEntry::value(e);
+        } else {
+            if (!decodeSymbol(dc, window, length, symbol))
+                return false;
+            if (symbol) {
+                const auto raw = static_cast<std::int32_t>((window << length) >> (64 - symbol));
+                value = raw < (1 << (symbol - 1)) ? raw - (1 << symbol) + 1 : raw;
+            }
+            used = length + symbol;
         }
-        used = length + symbol;
         const std::uint16_t* skip = ac.skip.data();
         const std::uint32_t* coefficients = ac.coefficients.data();
         auto refill = [&] {
@@ -343,20 +348,17 @@ struct Decoder {
             }
             if (used > 26)
                 refill();
-            if constexpr (kQuarters) {
-                const std::uint32_t e = coefficients[(window << used) >> (64 - kValueBits)];
-                if (e != 0) {
-                    used += ValueEntry::bits(e);
-                    const int step = ValueEntry::step(e);
-                    if (step == 0)
-                        break;
-                    if (e & ValueEntry::kHasValue) {
-                        kept[kQuarterSlot[static_cast<std::size_t>(k + step - 1) & 63]] = ValueEntry::value(e);
-                        anyKept = true;
-                    }
-                    k += step;
-                    continue;
+            if (const std::uint32_t e = coefficients[(window << used) >> (64 - kValueBits)]; e != 0) {
+                used += ValueEntry::bits(e);
+                const int step = ValueEntry::step(e);
+                if (step == 0)
+                    break;
+                if (kQuarters && (e & ValueEntry::kHasValue)) {
+                    kept[kQuarterSlot[static_cast<std::size_t>(k + step - 1) & 63]] = ValueEntry::value(e);
+                    anyKept = true;
                 }
+                k += step;
+                continue;
             }
             if (!decodeSymbol(ac, window << used, length, symbol))
                 return false;
@@ -381,7 +383,8 @@ struct Decoder {
         bit = p;
         diff = static_cast<std::int16_t>(value);
         if constexpr (kQuarters)
-            *quarters = !anyKept ? QuarterTerms{} : termsOf(kept, f.quarterQuant[f.componentOfBlock[static_cast<std::size_t>(block)]]);
+            *quarters = !anyKept ? QuarterTerms{}
+                                 : termsOf(kept, f.quarterQuant[f.componentOfBlock[static_cast<std::size_t>(block)]]);
         return true;
     }
 };
