@@ -142,6 +142,15 @@ struct QuarterTerms {
     std::array<std::int64_t, 2> odd{};
 };
 
+// The bit of each slot's column (none for the DC and the slot of the
+// coefficients not needed).
+constexpr std::array<std::uint8_t, kQuarterCoefficients + 1> kSlotColumn = [] {
+    std::array<std::uint8_t, kQuarterCoefficients + 1> out{};
+    for (std::size_t k = 1; k < kQuarterCoefficients; ++k)
+        out[k] = static_cast<std::uint8_t>(1u << (k % kQuarterFrequencies));
+    return out;
+}();
+
 // The slot of each coefficient in the data's order.
 constexpr std::array<std::uint8_t, 64> kQuarterSlot = [] {
     constexpr std::array<int, 8> slot{0, 1, -1, 2, -1, 3, -1, 4};
@@ -265,32 +274,29 @@ struct Decoder {
         return quarters ? decode<true>(bit, block, diff, quarters) : decode<false>(bit, block, diff, nullptr);
     }
 
+    // The terms of the kept coefficients; `columns` has a bit for each
+    // column that holds one other than the DC (the others add nothing).
     static QuarterTerms termsOf(const QuarterCoefficients& kept,
-                                const std::array<std::int32_t, kQuarterCoefficients>& quant)
+                                const std::array<std::int32_t, kQuarterCoefficients>& quant, unsigned columns)
     {
         QuarterTerms t;
-        std::array<std::int64_t, kQuarterCoefficients> z{};
-        bool any = false;
-        for (std::size_t k = 1; k < kQuarterCoefficients; ++k) {
-            z[k] = std::int64_t{kept[k]} * quant[k];
-            any = any || z[k] != 0;
-        }
-        if (!any)
-            return t;
-        // First pass, down each column: rows 0 and 1.
-        std::array<std::array<std::int64_t, kQuarterFrequencies>, 2> work{};
+        auto z = [&](std::size_t k) { return k == 0 ? 0 : std::int64_t{kept[k]} * quant[k]; };
+        // First pass, down each column: rows 0 and 1; then across them.
         for (std::size_t c = 0; c < kQuarterFrequencies; ++c) {
-            const std::int64_t even = z[c] * (std::int64_t{1} << (kConstBits + 2));
+            if (!(columns >> c & 1))
+                continue;
+            const std::int64_t even = z(c) * (std::int64_t{1} << (kConstBits + 2));
             std::int64_t odd = 0;
             for (std::size_t r = 1; r < kQuarterFrequencies; ++r)
-                odd += z[r * kQuarterFrequencies + c] * kOddWeights[r];
-            work[0][c] = descale(even + odd, kConstBits - kPassBits + 2);
-            work[1][c] = descale(even - odd, kConstBits - kPassBits + 2);
-        }
-        for (std::size_t r = 0; r < 2; ++r) {
-            t.lead[r] = static_cast<std::int32_t>(work[r][0]);
-            for (std::size_t c = 1; c < kQuarterFrequencies; ++c)
-                t.odd[r] += work[r][c] * kOddWeights[c];
+                odd += z(r * kQuarterFrequencies + c) * kOddWeights[r];
+            const std::array<std::int64_t, 2> work{descale(even + odd, kConstBits - kPassBits + 2),
+                                                   descale(even - odd, kConstBits - kPassBits + 2)};
+            for (std::size_t r = 0; r < 2; ++r) {
+                if (c == 0)
+                    t.lead[r] = static_cast<std::int32_t>(work[r]);
+                else
+                    t.odd[r] += work[r] * kOddWeights[c];
+            }
         }
         return t;
     }
@@ -305,7 +311,7 @@ struct Decoder {
         // spent; a symbol and its extra bits take at most 31.
         // Kept here, where no store can touch the tables, until the end.
         QuarterCoefficients kept{};
-        bool anyKept = false; // whether `kept` holds any but zeros
+        unsigned columns = 0; // the columns of `kept` holding any but zeros, DC aside
         std::uint64_t p = bit;
         std::uint64_t window = peekBits(data, p);
         int used = 0;
@@ -354,8 +360,9 @@ struct Decoder {
                 if (step == 0)
                     break;
                 if (kQuarters && (e & ValueEntry::kHasValue)) {
-                    kept[kQuarterSlot[static_cast<std::size_t>(k + step - 1) & 63]] = ValueEntry::value(e);
-                    anyKept = true;
+                    const std::size_t slot = kQuarterSlot[static_cast<std::size_t>(k + step - 1) & 63];
+                    kept[slot] = ValueEntry::value(e);
+                    columns |= kSlotColumn[slot];
                 }
                 k += step;
                 continue;
@@ -365,9 +372,9 @@ struct Decoder {
             const int run = symbol >> 4, bits = symbol & 15;
             if (kQuarters && bits) {
                 const auto raw = static_cast<std::int32_t>(((window << used) << length) >> (64 - bits));
-                kept[kQuarterSlot[static_cast<std::size_t>(k + run) & 63]] =
-                    static_cast<std::int16_t>(raw < (1 << (bits - 1)) ? raw - (1 << bits) + 1 : raw);
-                anyKept = true;
+                const std::size_t slot = kQuarterSlot[static_cast<std::size_t>(k + run) & 63];
+                kept[slot] = static_cast<std::int16_t>(raw < (1 << (bits - 1)) ? raw - (1 << bits) + 1 : raw);
+                columns |= kSlotColumn[slot];
             }
             used += length + bits;
             if (bits)
@@ -383,8 +390,9 @@ struct Decoder {
         bit = p;
         diff = static_cast<std::int16_t>(value);
         if constexpr (kQuarters)
-            *quarters = !anyKept ? QuarterTerms{}
-                                 : termsOf(kept, f.quarterQuant[f.componentOfBlock[static_cast<std::size_t>(block)]]);
+            *quarters = columns == 0 ? QuarterTerms{}
+                                     : termsOf(kept, f.quarterQuant[f.componentOfBlock[static_cast<std::size_t>(block)]],
+                                               columns);
         return true;
     }
 };
