@@ -36,8 +36,11 @@ struct Piece {
 
 void decodePiece(const Decoder& d, Piece& piece, std::size_t cap, std::size_t expected)
 {
-    // Room for a little more than the piece's share, so that it seldom moves.
-    const std::size_t room = std::min(cap, expected + expected / 8 + 1024);
+    // Room for a little more than the piece's share, so that it seldom
+    // moves, and no more than its data could hold (a block takes at least
+    // two bits): a header's size alone reserves nothing.
+    const std::size_t room = std::min({cap, expected + expected / 8 + 1024,
+                                       static_cast<std::size_t>((piece.end - piece.begin) / 2 + 1024)});
     piece.heads.reserve(std::min(room, kHeadRecords));
     piece.diffs.reserve(room);
     if (d.f.quarters)
