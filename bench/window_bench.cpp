@@ -11,7 +11,7 @@
 // repetition with its baseline and gives medians and ratios.
 #include "ui/window/basmain.h"
 #include "ui/window/frmmain.h"
-#include "ui/window/picture_box.h"
+#include "ui/common/picture_box.h"
 
 #include <QApplication>
 #include <QEvent>

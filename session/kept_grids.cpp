@@ -2,7 +2,6 @@
 
 #include "files/file_service.h"
 #include "gridfile/grid_format.h"
-#include "gridfile/gridfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -145,11 +144,6 @@ std::vector<PastGrid> KeptGridFiles::pastGrids()
     std::stable_sort(grids.begin(), grids.end(),
                      [](const PastGrid& a, const PastGrid& b) { return a.kept > b.kept; });
     return grids;
-}
-
-Status KeptGridFiles::load(const std::string& path, Editor& editor) const
-{
-    return loadGridFile(editor, path);
 }
 
 void KeptGridFiles::remove(const std::string& path)

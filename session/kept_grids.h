@@ -2,7 +2,8 @@
 
 // The unsaved grids windows keep in the state folder, so that closing a
 // window or a crash loses nothing: the files and their locks. When and what
-// to keep is the window's (ui/kept_grid.h).
+// to keep is the window's (ui/state/kept_grid.h); a past grid is loaded
+// through the session (Session::restoreKept).
 
 #include "base/failure.h"
 #include "editor/editor.h"
@@ -68,9 +69,6 @@ public:
     // Every past grid there is now, newest first, each held for this window
     // from now on (those another running window offers are left out).
     std::vector<PastGrid> pastGrids();
-    // Loads a past grid into the editor, as one edit; the failure, with
-    // nothing changed, when it cannot be loaded.
-    Status load(const std::string& path, Editor& editor) const;
     // A past grid done with: its file removed (it is saved), or set aside
     // under unreadablePath() (it cannot be loaded; the first free of
     // unsaved-unreadable.tvl, unsaved-unreadable-2.tvl, ..., never over

@@ -34,18 +34,18 @@ BELOW = {
     "ui": {"base", "files", "editor", "gridfile", "mosaic", "emoji", "chat", "assets", "picture", "session", "dialogs"},
     "cli": {"base", "files", "editor", "gridfile", "mosaic", "emoji", "chat", "assets", "picture", "session"},
 }
-# The rooms of ui/ and the rooms each uses today. The window (the form and
-# its commands) puts the others together; state/ (settings, the kept grid)
-# and files/ (grid-file commands, dropped files) are used from beside, and
-# files/ keeps its choices (the Save dialog's file type) in state/.
+# The rooms of ui/ and the rooms each may use. The ground rooms hold what
+# every room needs (common/: the warning box, the window's words, the picture
+# box, the command boundary; state/: the settings declared and the kept
+# grid) and use no other room; the feature rooms use only the ground rooms;
+# the window puts the feature rooms together, handing each what it needs of
+# another (a menu, a callback), and alone may use them all.
+GROUND_ROOMS = {"common", "state"}
+FEATURE_ROOMS = {"files", "chat", "emoji", "mosaic", "grid"}
 UI_ROOMS = {
-    "state": set(),
-    "files": {"state"},
-    "chat": {"state", "window"},
-    "emoji": {"state", "chat", "window"},
-    "mosaic": {"state", "files", "emoji", "window"},
-    "grid": {"state", "chat", "emoji", "mosaic", "window"},
-    "window": {"state", "files", "chat", "emoji", "mosaic", "grid"},
+    **{room: set() for room in GROUND_ROOMS},
+    **{room: set(GROUND_ROOMS) for room in FEATURE_ROOMS},
+    "window": GROUND_ROOMS | FEATURE_ROOMS,
 }
 PURE = {"base", "files", "editor", "gridfile", "mosaic", "emoji", "chat"}  # no Qt at all
 NO_WIDGETS = {"picture", "session", "cli"}  # Qt Gui, never Qt Widgets
@@ -147,8 +147,12 @@ def self_check():
     assert room_faults("chat", "x.cpp", '#include "ui/grid/grid_widget.h"\n')
     assert room_faults("grid", "x.cpp", '#include "ui/frmmain.h"\n')
     assert room_faults(None, "x.cpp", '#include "ui/state/settings.h"\n')
-    assert not room_faults("window", "x.cpp", '#include "ui/grid/grid_widget.h"\n#include "ui/window/twips.h"\n')
+    assert not room_faults("window", "x.cpp", '#include "ui/grid/grid_widget.h"\n#include "ui/common/twips.h"\n')
     assert not room_faults("grid", "x.cpp", '#include "ui/state/settings.h"\n#include "session/session.h"\n')
+    assert room_faults("grid", "x.cpp", '#include "ui/chat/chat_copy.h"\n')  # a crossing between feature rooms
+    assert room_faults("mosaic", "x.cpp", '#include "ui/window/frmmain.h"\n')  # a feature room reaching up
+    assert room_faults("common", "x.cpp", '#include "ui/state/settings.h"\n')  # a ground room using another
+    assert not room_faults("emoji", "x.cpp", '#include "ui/common/picture_box.h"\n#include "ui/state/settings.h"\n')
 
 
 def main():

@@ -6,7 +6,7 @@
 #include "ui/window/frmmain.h"
 #include "gridfile/grid_format.h"
 #include "ui/state/kept_grid.h"
-#include "ui/window/picture_box.h"
+#include "ui/common/picture_box.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -319,7 +319,23 @@ private slots:
         const QString said = offer()->findChild<QLabel*>()->accessibleName();
         QVERIFY2(QRegularExpression(QStringLiteral("^An unsaved grid from \\d\\d:\\d\\d was kept$")).match(said).hasMatch(),
                  qPrintable(said));
-        auto* yes = offer()->findChild<QPushButton*>(QStringLiteral("cmdOffer"));
+        // At the window's own width the short form shows whole; narrower,
+        // it is cut with an ellipsis, and the offer still fills the room.
+        auto* label = offer()->findChild<QLabel*>();
+        QVERIFY2(QRegularExpression(QStringLiteral("^Unsaved grid from \\d\\d:\\d\\d:$")).match(label->text()).hasMatch(),
+                 qPrintable(label->text()));
+        const QRect room = offer()->geometry();
+        for (const int narrower : {40, 90}) {
+            w->resize(w->width() - narrower, w->height());
+            QApplication::processEvents();
+            QVERIFY2(label->text().endsWith(QChar(0x2026)), qPrintable(label->text()));
+            QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
+            QCOMPARE(offer()->geometry().right(), room.right() - narrower);
+            QVERIFY(offer()->width() >= room.width() - narrower - 8);
+            w->resize(w->width() + narrower, w->height());
+            QApplication::processEvents();
+        }
+        auto* yes = offer()->findChild<QToolButton*>(QStringLiteral("cmdOffer"));
         QCOMPARE(yes->text(), QStringLiteral("Restore"));
         QCOMPARE(yes->focusPolicy(), Qt::NoFocus); // the window's Tab order stays its own
         QTest::mouseClick(yes, Qt::LeftButton);
@@ -424,7 +440,7 @@ private slots:
             e = &w->editor();
             e->choosePaletteEntry(40);
             QTemporaryDir folder;
-            KeptGrid keeper(*e, folder.path().toStdString());
+            KeptGrid keeper(w->session(), folder.path().toStdString());
             c.steps(keeper);
             keeper.keepNow();
             QVERIFY2(QFile::exists(QString::fromStdString(keeper.keptPath())) == c.kept, c.name);
@@ -462,7 +478,7 @@ private slots:
         QVERIFY(restore);
         restore->trigger();
         QCOMPARE(warnings.texts.size(), size_t(1));
-        QVERIFY2(warnings.texts[0].find("Error in LoadFile") != std::string::npos, warnings.texts[0].c_str());
+        QCOMPARE(warnings.texts[0], std::string("321:Error in LoadFile.  Error Message: Invalid file format")); // as a load tells it
         QVERIFY(w->editor().state() == fresh);
         QVERIFY(!restoreEntry());
         QCOMPARE(bytesOf(folder + QStringLiteral("/unsaved-unreadable.tvl")), damaged);
