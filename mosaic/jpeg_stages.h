@@ -308,7 +308,8 @@ struct Decoder {
         const HuffmanTable& dc = f.dc[c.dcTable];
         const HuffmanTable& ac = f.ac[c.acTable];
         // `window` holds at least 57 bits from `p`, of which `used` are
-        // spent; a symbol and its extra bits take at most 31.
+        // spent; a symbol and its extra bits take at most 31, a skipping
+        // entry at most kSkipBits.
         // Kept here, where no store can touch the tables, until the end.
         QuarterCoefficients kept{};
         unsigned columns = 0; // the columns of `kept` holding any but zeros, DC aside
