@@ -159,7 +159,7 @@ void onAllProcessors(std::size_t count, std::size_t grain, const Work& work)
 // Everything but the job runs on the owner's thread: make, deliver, and the
 // calls below. Where no thread can be started (memory short), the job runs
 // on the owner's thread instead, within start(), and its result is handed
-// back as any other: a result is never delivered within start(). A job
+// back as any other, never delivered within the start() that ran it. A job
 // gives its failures in its result; an exception that escapes it anyway
 // never ends the process: it is thrown again on the owner's thread, where
 // the result would have been delivered.
@@ -194,7 +194,9 @@ public:
 
     // Asks for a job: `make` gives it (or an empty Job: nothing to do), on
     // this thread, at once when the worker is free, else once the job under
-    // way is delivered, unless a later start() replaced it.
+    // way is delivered, unless a later start() replaced it. The result of a
+    // job already done whose hand-back has not come yet is delivered first,
+    // here.
     void start(std::function<Job()> make)
     {
         if (m_running)

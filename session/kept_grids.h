@@ -21,9 +21,8 @@ class QLockFile;
 
 namespace tavolin {
 
-// The user's state folder (stateFolder()) for the window's own files, named
-// as the kept grid's paths are (on Windows in the code page QFile encodes
-// names in, where the file service's is UTF-8). Empty when none can be named.
+// The user's state folder (stateFolder()) for the window's own files, a path
+// as the file service takes paths. Empty when none can be named.
 std::string windowStateFolder();
 
 // A grid kept by a window that is no longer running: one to restore.
@@ -42,8 +41,9 @@ struct PastGrid {
 // it and no other touches it, until that window removes it (it was saved as
 // restored), sets it aside (it could not be loaded) or ends (it stays for
 // the next). The files of earlier versions, unsaved.tvl and
-// unsaved-before.tvl, are past grids too. Every file is named by bytes, as
-// the folder is.
+// unsaved-before.tvl, are past grids too. Every file is made, listed,
+// removed and set aside through the file service (files/file_service.h),
+// its paths as that service takes them; only the locks are Qt's.
 class KeptGridFiles {
 public:
     // Takes this window's lock in `folder` (made when missing); an empty

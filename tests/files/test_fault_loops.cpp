@@ -30,6 +30,7 @@ using namespace tavolin;
 namespace fs = std::filesystem;
 using test::readBytes;
 using test::writeBytes;
+using test::processId;
 using test::utf8;
 
 namespace {
@@ -44,15 +45,6 @@ std::vector<std::string> namesIn(const fs::path& d)
             names.push_back(utf8(e.path().filename()));
     std::sort(names.begin(), names.end());
     return names;
-}
-
-int processId()
-{
-#ifdef _WIN32
-    return static_cast<int>(::GetCurrentProcessId());
-#else
-    return static_cast<int>(::getpid());
-#endif
 }
 
 #ifdef _WIN32

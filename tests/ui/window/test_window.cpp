@@ -8,6 +8,7 @@
 #include "ui/state/kept_grid.h"
 #include "ui/common/picture_box.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -207,11 +208,32 @@ private slots:
             changedFrom = changedFrom < 0 ? at : std::min(changedFrom, at);
             changedTo = std::max(changedTo, at + std::max(removed, added));
         });
+        // The box lays out and repaints that row alone, not the whole box.
+        QAbstractTextDocumentLayout* layout = w->txtOUT->document()->documentLayout();
+        QList<int> rowsUpdated;
+        int wholeUpdates = 0;
+        connect(layout, &QAbstractTextDocumentLayout::updateBlock, this,
+                [&](const QTextBlock& row) { rowsUpdated.append(row.blockNumber()); });
+        connect(layout, &QAbstractTextDocumentLayout::update, this, [&] { ++wholeUpdates; });
         paint(4, 13);
         const QTextBlock row1 = w->txtOUT->document()->findBlockByNumber(1);
         QVERIFY(changedFrom >= row1.position() && changedTo <= row1.position() + row1.length());
+        QCOMPARE(rowsUpdated, QList<int>{1});
+        QCOMPARE(wholeUpdates, 0);
+        expectRebuilt();
+        // So does a change that moves the row's emoji, and with them its formats.
+        w->txtCURRENT->setText(QString::fromUtf8("\xF0\x9F\x98\x80"));
+        clickCell(20);
+        const QList<QTextLayout::FormatRange> before = row1.layout()->formats();
+        QVERIFY(!before.isEmpty());
+        rowsUpdated.clear();
+        paint(40, 13);
+        QVERIFY(row1.layout()->formats() != before);
+        QCOMPARE(rowsUpdated, QList<int>{1});
+        QCOMPARE(wholeUpdates, 0);
         expectRebuilt();
         disconnect(w->txtOUT->document(), nullptr, this, nullptr);
+        disconnect(layout, nullptr, this, nullptr);
 
         // Every kind of change, codes of every length and odd characters included.
         paint(40, 119);
@@ -263,6 +285,31 @@ private slots:
         QTest::keyClicks(w->txtOUT, "q");
         QTest::keyClick(w->txtOUT, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(w->outputBoxText().toStdString(), w->editor().outputText());
+
+        // Pasted over the end of one row and the start of the next, ending
+        // in a line break: as many rows as before, and both laid out anew.
+        QTextDocument* doc = w->txtOUT->document();
+        for (QTextBlock row = doc->begin(); row.isValid(); row = row.next())
+            doc->documentLayout()->blockBoundingRect(row); // every row laid out
+        QTextCursor across(doc->findBlockByNumber(1));
+        across.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
+        across.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+        across.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, 5);
+        const int rows = doc->blockCount();
+        QList<int> rowsUpdated;
+        int wholeUpdates = 0;
+        connect(doc->documentLayout(), &QAbstractTextDocumentLayout::updateBlock, this,
+                [&](const QTextBlock& row) { rowsUpdated.append(row.blockNumber()); });
+        connect(doc->documentLayout(), &QAbstractTextDocumentLayout::update, this, [&] { ++wholeUpdates; });
+        across.insertText(QStringLiteral("pasted\n"));
+        disconnect(doc->documentLayout(), nullptr, this, nullptr);
+        QCOMPARE(doc->blockCount(), rows);
+        QVERIFY(wholeUpdates > 0 || (rowsUpdated.contains(1) && rowsUpdated.contains(2)));
+        for (const int n : {1, 2}) {
+            const QTextBlock row = doc->findBlockByNumber(n);
+            doc->documentLayout()->blockBoundingRect(row);
+            QCOMPARE(row.layout()->lineAt(0).textLength(), row.length() - 1);
+        }
     }
 
     void outputBoxAfterTypingAtThirtyByThirty()
