@@ -203,7 +203,7 @@ void saveGrid(BatchSession& session, const CommandLine& line, StandardErrorWarni
         warnings.show(sizeLineFailure(grid, *cell, "give --keep-blanks"), literals::kSaveFile);
         return;
     }
-    session->save(OutputTarget::fromCommandLine(line.output), type);
+    session->SaveFile(OutputTarget::fromCommandLine(line.output), type);
 }
 
 // Each command writes its output only when nothing was reported on the way
@@ -237,14 +237,14 @@ void render(const CommandLine& line, StandardErrorWarnings& warnings)
     // shows that picture, as in the window where the folder is registered.
     if (!line.customFolder.empty() && !addCustomFolder(session, line.customFolder, warnings))
         return;
-    if (session->load(sourceOf(line.input)) && !warnings.shown())
+    if (session->LoadFile(sourceOf(line.input)) && !warnings.shown())
         session->savePicture(OutputTarget::fromCommandLine(line.output), line.scale, QColor::fromRgb(line.chatBackground));
 }
 
 void print(const CommandLine& line, StandardErrorWarnings& warnings)
 {
     BatchSession session(warnings, DrawsWith::None);
-    if (!session->load(sourceOf(line.input)) || warnings.shown())
+    if (!session->LoadFile(sourceOf(line.input)) || warnings.shown())
         return;
     const std::optional<Printed> printed = session->print({line.emoji, line.target, line.part, line.background});
     if (!printed)

@@ -213,7 +213,7 @@ bool Session::savePicture(const OutputTarget& to, int scale, const QColor& backg
     return bytes && write(to, std::string_view(bytes->constData(), size_t(bytes->size())), literals::kSavePicture);
 }
 
-bool Session::load(const FileSource& from)
+bool Session::LoadFile(const FileSource& from)
 {
     return done(loadInto(m_editor, from), literals::kLoadFile);
 }
@@ -230,7 +230,7 @@ bool Session::restoreKept(KeptGridFiles& kept, const std::string& path)
     return false;
 }
 
-bool Session::save(const OutputTarget& to, GridFileType type)
+bool Session::SaveFile(const OutputTarget& to, GridFileType type)
 {
     if (!to.commandLine)
         return done(saveGridFile(m_editor, to.path, type), literals::kSaveFile);

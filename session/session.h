@@ -175,15 +175,15 @@ public:
     // whose ending is no format Qt writes is refused, and nothing written.
     bool savePicture(const OutputTarget& to, int scale, const QColor& background);
 
-    // Loads the grid file `from` (LoadFile); standard input is copied up to
-    // one byte over the grid files' limit, which the reader then refuses.
-    bool load(const FileSource& from);
+    // Loads the grid file `from`; standard input is copied up to one byte
+    // over the grid files' limit, which the reader then refuses.
+    bool LoadFile(const FileSource& from);
     // Loads the past grid at `path` that `kept` offers (session/kept_grids.h)
-    // as load() loads a file; one that cannot be loaded is set aside, offered
+    // as LoadFile() loads a file; one that cannot be loaded is set aside, offered
     // no more, unless memory ran short.
     bool restoreKept(KeptGridFiles& kept, const std::string& path);
-    // Saves the grid to `to` as `type` (SaveFile).
-    bool save(const OutputTarget& to, GridFileType type = GridFileType::Brennick);
+    // Saves the grid to `to` as `type`.
+    bool SaveFile(const OutputTarget& to, GridFileType type = GridFileType::Brennick);
     // The text of the grid as `choices` ask; a part past the last is shown
     // as the failure of Print.
     std::optional<Printed> print(const PrintChoices& choices);

@@ -335,7 +335,7 @@ void frmMAIN::loadFile(const std::string& path)
                              .toStdString());
         return;
     }
-    if (m_session->load(FileSource::file(path)) && m_kept) {
+    if (m_session->LoadFile(FileSource::file(path)) && m_kept) {
         m_kept->gridSaved();
         tell(QStringLiteral("Loaded ") + fileNameOf(path));
     }

@@ -191,10 +191,10 @@ private slots:
         test::actionIn(backgrounds, QStringLiteral("actBackgroundBlack"))->trigger();
         QTemporaryDir dir;
         const std::string grid = dir.filePath(QStringLiteral("grid.tvl")).toStdString();
-        QVERIFY(w->session().save(OutputTarget::file(grid), GridFileType::BlanksKept));
+        QVERIFY(w->session().SaveFile(OutputTarget::file(grid), GridFileType::BlanksKept));
         test::RecordingWarnings warnings;
         Session commandLine(Palette(), warnings, Session::Drawing::CodesOnly);
-        QVERIFY(commandLine.load(FileSource::file(grid)));
+        QVERIFY(commandLine.LoadFile(FileSource::file(grid)));
         for (const ChatTargetInfo& t : chatTargets()) {
             w->chatCopy().copyFor(t.target);
             const std::optional<Printed> printed =

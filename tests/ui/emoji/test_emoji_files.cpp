@@ -138,7 +138,7 @@ private slots:
 
         // Save and load back.
         const QString saved = dir.filePath(QStringLiteral("saved.tvl"));
-        QVERIFY(w->session().save(OutputTarget::file(saved.toStdString())));
+        QVERIFY(w->session().SaveFile(OutputTarget::file(saved.toStdString())));
         w->editor().clearAll();
         w->loadFile(saved);
         QVERIFY(seen() == loaded);
