@@ -202,7 +202,7 @@ void Editor::clearMatching()
 {
     Edit edit(*this, "clear matching");
     // Read once: the current code does not change during the walk.
-    const std::string match = m_currentCode;
+    const Code match = m_currentCode;
     for (int i = 0; i < cellCount(); ++i) {
         if (m_state.cells[static_cast<size_t>(i)].code == match) {
             setCellCode(i, std::string());
@@ -402,7 +402,7 @@ void Editor::putCells(const std::vector<std::pair<int, GridCell>>& cells, std::s
             else if (m_codePictures)
                 picture = m_codePictures->pictureOf(cell.code);
         }
-        setCellCode(i, allowedCode(cell.code));
+        setCellCode(i, isAllowedCode(cell.code) ? cell.code : Code(allowedCode(cell.code)));
         setCellPicture(i, std::move(picture));
     }
     SetText();

@@ -119,7 +119,7 @@ public:
     const GridState& state() const { return m_state; }
 
     // The current selection; code and picture change independently.
-    const std::string& currentCode() const { return m_currentCode; }
+    const std::string& currentCode() const { return m_currentCode.str(); }
     const Picture& currentPicture() const { return m_currentPicture; }
     // The user typed into the current-code box: the code changes, the picture
     // stays. The text becomes a code by codeFromText; when that changes it,
@@ -238,7 +238,7 @@ private:
     GridState stateBefore() const; // the grid as the edit began
     bool gridChanged() const;      // whether the edit left the grid other than it found it
     void putTextBack(bool whole) noexcept;
-    void setCellCode(int i, std::string code);
+    void setCellCode(int i, Code code);
     void setCellPicture(int i, Picture picture);
     void applyCodes(const std::vector<std::string>& codes); // a grid file's, from cell 0
     void resizeGrid(GridSize size); // the cells anchored at the top left, the layout, the text
@@ -252,7 +252,7 @@ private:
     GridState m_state;
     GridLayout m_layout = GridLayout::design();
     IndexedOutputText m_text;
-    std::string m_currentCode;
+    Code m_currentCode; // shared with the cells it is painted into
     Picture m_currentPicture;
 
     // The edit under way.

@@ -264,7 +264,7 @@ void Editor::noteWholeChange()
     m_beforeCells.clear();
 }
 
-void Editor::setCellCode(int i, std::string code)
+void Editor::setCellCode(int i, Code code)
 {
     GridCell& c = m_state.cells[static_cast<size_t>(i)];
     if (c.code == code)

@@ -20,7 +20,7 @@ size_t History::sizeOf(const Step& step)
         if (changes != &step.cells)
             n += changes->capacity() * sizeof(CellChange);
         for (const CellChange& c : *changes)
-            n += c.before.code.capacity() + c.after.code.capacity();
+            n += c.before.code.size() + c.after.code.size();
     }
     return n;
 }
