@@ -54,10 +54,15 @@ private:
 
     void take(std::string text)
     {
-        if (text.size() > kInlineBytes)
+        if (text.size() > kInlineBytes) {
+            // Held for as long as any cell or step holds it: without the
+            // room a string grown by appending keeps past its end.
+            if (text.capacity() > text.size() + text.size() / 8)
+                text.shrink_to_fit();
             m_shared = std::make_shared<const std::string>(std::move(text));
-        else
+        } else {
             m_inline = std::move(text);
+        }
     }
 
     std::string m_inline;

@@ -265,6 +265,13 @@ void Editor::SetText()
             m_text.reserveFor(room);
             m_textPatched = true;
             m_textDirty.forEach([&](size_t i) { m_text.setCell(static_cast<int>(i), m_state.cells[i].code); });
+        } else if (!m_textKept && m_text.size() == m_state.size) {
+            // Many codes changed, the size did not: the text made again in
+            // its own room, without a second text beside it. Put back the
+            // same way should the edit be undone.
+            m_text.rewrite(m_state.cells);
+            m_textPatched = true;
+            m_textRewritten = true;
         } else {
             IndexedOutputText text(m_state.cells, m_state.size);
             if (!m_textKept) { // the text the edit began with, put back if it fails

@@ -278,6 +278,7 @@ private:
     IndexedOutputText m_textBefore;
     bool m_textKept = false;
     bool m_textPatched = false;
+    bool m_textRewritten = false; // made again in place, not patched cell by cell
     CellSet m_changedCells;
     CellSet m_toldCells; // the cells being told of
     bool m_telling = false;

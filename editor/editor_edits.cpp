@@ -47,6 +47,7 @@ void Editor::beginEdit(std::string_view label, Mode mode)
     m_abandoned = false;
     m_textKept = false;
     m_textPatched = false;
+    m_textRewritten = false;
     m_changedCells.clear(m_state.cells.size());
     m_layoutChanged = false;
     m_textRebuilt = false;
@@ -118,6 +119,7 @@ void Editor::putTextBack(bool whole) noexcept
         m_text = std::move(m_textBefore);
         m_textKept = false;
         m_textPatched = false;
+        m_textRewritten = false;
         m_textRebuilt = true;
         m_textDirty.clear(m_state.cells.size());
         return;
@@ -128,6 +130,8 @@ void Editor::putTextBack(bool whole) noexcept
         if (whole) {
             m_text = IndexedOutputText(m_state.cells, m_state.size);
             m_textDirty.clear(m_state.cells.size());
+        } else if (m_textRewritten) {
+            m_text.rewrite(m_state.cells); // within the room it had: nothing is allocated
         } else {
             // The cells' codes back in place: those that shorten the text
             // first, so that it never outgrows the room it had.
@@ -145,6 +149,7 @@ void Editor::putTextBack(bool whole) noexcept
         m_textDirty.set();
     }
     m_textPatched = false;
+    m_textRewritten = false;
     m_textRebuilt = true;
 }
 
@@ -223,6 +228,7 @@ void Editor::endEdit() noexcept
     m_beforeCells.clear();
     m_textKept = false;
     m_textPatched = false;
+    m_textRewritten = false;
     m_textBefore = IndexedOutputText();
 }
 

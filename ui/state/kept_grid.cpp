@@ -140,7 +140,7 @@ void KeptGrid::hand(std::optional<std::string> bytes, bool wait)
     if (m_files.folder().empty())
         return;
     if (!m_writer.joinable()) {
-        write(bytes);
+        write(std::move(bytes));
         return;
     }
     std::unique_lock lock(m_mutex);
@@ -152,14 +152,14 @@ void KeptGrid::hand(std::optional<std::string> bytes, bool wait)
         m_changed.wait(lock, [&] { return m_written >= mine; });
 }
 
-void KeptGrid::write(const std::optional<std::string>& bytes)
+void KeptGrid::write(std::optional<std::string> bytes)
 {
     // Nothing to tell the user here: a grid that cannot be kept is still in
     // the window, and the next change tries again.
     if (m_known && bytes == m_last)
         return;
     m_known = bytes ? m_files.keep(*bytes) : m_files.discard();
-    m_last = bytes;
+    m_last = std::move(bytes); // the grid's file is held once, not copied
 }
 
 void KeptGrid::writeLoop()
@@ -174,7 +174,7 @@ void KeptGrid::writeLoop()
         m_pending = false;
         lock.unlock();
         try {
-            write(bytes);
+            write(std::move(bytes));
         } catch (const std::exception&) { // short of memory: tried again at the next change
             m_known = false;
         }

@@ -68,7 +68,7 @@ private:
     void hand(std::optional<std::string> bytes, bool wait);
     void writeLoop();
     // Writes or removes the kept grid, unless it holds that already.
-    void write(const std::optional<std::string>& bytes);
+    void write(std::optional<std::string> bytes);
 
     Editor& m_editor;
     KeptGridFiles m_files;
