@@ -47,11 +47,11 @@ public:
     friend std::string operator+(const Code& a, std::string_view b) { return std::string(a.str()).append(b); }
     friend std::string operator+(std::string_view a, const Code& b) { return std::string(a).append(b.str()); }
 
-private:
     // Longer than this, a code is shared: a copy of a string this short
     // allocates nothing, and one a little longer costs little either.
     static constexpr std::size_t kInlineBytes = 32;
 
+private:
     void take(std::string text)
     {
         if (text.size() > kInlineBytes) {

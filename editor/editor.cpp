@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <new>
+#include <string_view>
+#include <unordered_map>
 
 namespace tavolin {
 
@@ -26,6 +28,25 @@ std::string allowedCode(std::string code)
 {
     return isAllowedCode(code) ? std::move(code) : codeFromText(code);
 }
+
+// The codes met in one load or paste, so that a long code that repeats
+// (typed codes do) is held once however many cells take it.
+class SharedCodes {
+public:
+    Code operator()(std::string code)
+    {
+        if (code.size() <= Code::kInlineBytes)
+            return Code(std::move(code));
+        if (const auto it = m_seen.find(code); it != m_seen.end())
+            return it->second;
+        Code made(std::move(code));
+        m_seen.emplace(std::string_view(made), made); // the key is the shared text itself
+        return made;
+    }
+
+private:
+    std::unordered_map<std::string_view, Code> m_seen;
+};
 
 } // namespace
 
@@ -368,8 +389,9 @@ void Editor::applyGridFile(const std::vector<std::string>& codes, GridSize size)
 void Editor::applyCodes(const std::vector<std::string>& codes)
 {
     const size_t n = std::min(codes.size(), m_state.cells.size());
+    SharedCodes shared;
     for (size_t i = 0; i < n; ++i)
-        setCellCode(static_cast<int>(i), allowedCode(codes[i]));
+        setCellCode(static_cast<int>(i), shared(allowedCode(codes[i])));
     FillPicsFromTags();
     SetText();
 }
@@ -388,9 +410,10 @@ void Editor::pickFromCell(int i)
 void Editor::pasteCodes(const std::vector<std::pair<int, std::string>>& codes, std::string_view label)
 {
     Edit edit(*this, label);
+    SharedCodes shared;
     for (const auto& [i, code] : codes) {
         if (validCell(i))
-            setCellCode(i, allowedCode(code));
+            setCellCode(i, shared(allowedCode(code)));
     }
     FillPicsFromTags();
     SetText();

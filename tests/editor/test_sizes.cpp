@@ -450,7 +450,7 @@ TEST(GridSizes, TextMadeAgainInItsRoomAndPutBack)
 }
 
 // A long code is held once: the cells it is painted into, moved to, kept
-// in an undo step and brought back to all share its text.
+// in an undo step and brought back to, or loaded into, all share its text.
 TEST(GridSizes, LongCodesAreSharedNotCopied)
 {
     test::EditorFixture f;
@@ -474,4 +474,10 @@ TEST(GridSizes, LongCodesAreSharedNotCopied)
     EXPECT_TRUE(copy == f.editor.cell(0));
     EXPECT_EQ(Code("(Y)"), std::string("(Y)"));
     EXPECT_NE(Code(longCode(2)), painted);
+    // A code that repeats in a file or a paste is held once.
+    f.editor.applyGridFile({longCode(3), "(Y)", longCode(3)}, GridSize{100, 100});
+    EXPECT_TRUE(f.editor.cell(2).code.sharesWith(f.editor.cell(0).code));
+    f.editor.pasteCodes({{5, longCode(4)}, {6, longCode(4)}, {7, longCode(3)}});
+    EXPECT_TRUE(f.editor.cell(6).code.sharesWith(f.editor.cell(5).code));
+    EXPECT_EQ(f.editor.cell(7).code, f.editor.cell(0).code);
 }
