@@ -16,12 +16,20 @@ namespace tavolin {
 class Code {
 public:
     Code() = default;
-    Code(std::string text) { take(std::move(text)); }
-    Code(std::string_view text) { take(std::string(text)); }
-    Code(const char* text) { take(std::string(text)); }
-    Code& operator=(std::string text) { return *this = Code(std::move(text)); }
-    Code& operator=(std::string_view text) { return *this = Code(text); }
-    Code& operator=(const char* text) { return *this = Code(text); }
+    Code(const std::string& text) { assign(text); }
+    Code(std::string&& text) { take(std::move(text)); }
+    Code(std::string_view text) { assign(text); }
+    Code(const char* text) { assign(text); }
+    Code& operator=(const std::string& text) { return assign(text); }
+    Code& operator=(std::string&& text)
+    {
+        m_inline.clear();
+        m_shared.reset();
+        take(std::move(text));
+        return *this;
+    }
+    Code& operator=(std::string_view text) { return assign(text); }
+    Code& operator=(const char* text) { return assign(text); }
 
     const std::string& str() const { return m_shared ? *m_shared : m_inline; }
     operator const std::string&() const { return str(); }
@@ -47,22 +55,33 @@ public:
     friend std::string operator+(const Code& a, std::string_view b) { return std::string(a.str()).append(b); }
     friend std::string operator+(std::string_view a, const Code& b) { return std::string(a).append(b.str()); }
 
-    // Longer than this, a code is shared: a copy of a string this short
-    // allocates nothing, and one a little longer costs little either.
-    static constexpr std::size_t kInlineBytes = 32;
+    // Longer than this, a code is shared: a string this short is held in
+    // place, and copying it allocates nothing.
+    static constexpr std::size_t kInlineBytes = 15;
 
 private:
-    void take(std::string text)
+    Code& assign(std::string_view text)
     {
-        if (text.size() > kInlineBytes) {
-            // Held for as long as any cell or step holds it: without the
-            // room a string grown by appending keeps past its end.
-            if (text.capacity() > text.size() + text.size() / 8)
-                text.shrink_to_fit();
-            m_shared = std::make_shared<const std::string>(std::move(text));
+        if (text.size() <= kInlineBytes) {
+            m_inline.assign(text);
+            m_shared.reset();
         } else {
-            m_inline = std::move(text);
+            m_shared = std::make_shared<const std::string>(text);
+            m_inline.clear();
         }
+        return *this;
+    }
+    void take(std::string&& text)
+    {
+        if (text.size() <= kInlineBytes) {
+            m_inline = std::move(text);
+            return;
+        }
+        // Held for as long as any cell or step holds it: without the room
+        // a string grown by appending keeps past its end.
+        if (text.capacity() > text.size() + text.size() / 8)
+            text.shrink_to_fit();
+        m_shared = std::make_shared<const std::string>(std::move(text));
     }
 
     std::string m_inline;

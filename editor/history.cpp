@@ -62,6 +62,7 @@ void History::gridEdited(const GridChange& change, std::string_view label)
                 step.cells.push_back({static_cast<int>(i), was, now[i]});
         }
     } else if (change.cellsBefore) {
+        step.cells.reserve(change.cellsBefore->size());
         for (const auto& [i, was] : *change.cellsBefore) {
             const GridCell& is = now[static_cast<size_t>(i)];
             if (!(was == is))
