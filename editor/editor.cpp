@@ -196,6 +196,7 @@ void Editor::moveCells(const std::vector<int>& from, std::string_view label)
     Edit edit(*this, label);
     const Cells was = m_state.cells;
     const int n = std::min(cellCount(), static_cast<int>(from.size()));
+    noteCellChanges(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         const int source = from[static_cast<size_t>(i)];
         if (!validCell(source))

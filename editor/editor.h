@@ -233,6 +233,7 @@ private:
     void tellViewsSafely() noexcept; // tellViews, whose observers may run short of memory
     void putBack() noexcept;  // an abandoned edit's grid, layout and text as they were
     void noteCellChange(int i); // before cell i first changes in an edit
+    void noteCellChanges(size_t n); // room to note n more cells at once
     void noteSizeChange();      // before the size first changes in an edit
     void noteWholeChange();     // before the number of cells changes: the whole grid is kept
     GridState stateBefore() const; // the grid as the edit began

@@ -5,6 +5,7 @@
 
 #include "editor/output_text.h"
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <utility>
@@ -257,6 +258,15 @@ void Editor::noteCellChange(int i)
         return;
     m_beforeCells.emplace_back(i, m_state.cells[static_cast<size_t>(i)]); // may run short: nothing changed yet
     m_beforeHas.set(static_cast<size_t>(i));
+}
+
+void Editor::noteCellChanges(size_t n)
+{
+    // Grown at least twofold, so that a stroke noting a cell at a time
+    // still grows it in few steps.
+    const size_t wanted = m_beforeCells.size() + n;
+    if (!m_beforeWhole && wanted > m_beforeCells.capacity())
+        m_beforeCells.reserve(std::max(wanted, 2 * m_beforeCells.capacity()));
 }
 
 void Editor::noteWholeChange()
