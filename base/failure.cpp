@@ -10,6 +10,7 @@ std::string_view errorDescription(int number)
     case kErrSubscriptOutOfRange: return "Subscript out of range";
     case kErrFileNotFound: return "File not found";
     case kErrIoError: return "Device I/O error";
+    case kErrFileAlreadyExists: return "File already exists";
     case kErrDiskFull: return "Disk full";
     case kErrPermissionDenied: return "Permission denied";
     case kErrPathFileAccess: return "Path/File access error";

@@ -37,6 +37,7 @@ enum ErrorNumber : int {
     kErrSubscriptOutOfRange = 9,
     kErrFileNotFound = 53,
     kErrIoError = 57,
+    kErrFileAlreadyExists = 58,
     kErrDiskFull = 61,
     kErrPermissionDenied = 70,
     kErrPathFileAccess = 75,

@@ -1,11 +1,11 @@
 #pragma once
 
-// Every thread the program starts, it starts here, in one of three shapes:
+// Every thread the program starts, it starts here, in one of two shapes:
 // runJobs (and onAllProcessors over it) shares work among threads and waits
-// for them; BackgroundJob runs one job while the caller goes on;
-// LatestJobWorker runs, on one thread, the latest of the jobs a window asks
-// for and hands each result back to the window's thread. Each runs its work
-// on the calling thread when no thread can be started.
+// for them; LatestJobWorker runs work in the background while the window
+// goes on: on one thread, the latest of the jobs the window asks for, each
+// result handed back to the window's thread. Each runs its work on the
+// calling thread when no thread can be started.
 
 #include <algorithm>
 #include <condition_variable>
@@ -107,52 +107,6 @@ void runJobs(std::size_t count, JobThreads where, const Job& job)
     runJobs(count, where, job, [](std::size_t) {});
 }
 
-// Work that runs in the background, on a thread of its own, while the
-// calling thread goes on: the one way the program does so. `finished` is
-// called once the work has ended (or thrown), on the work's thread, so it
-// must only hand the news on (post it to the thread that waits for it). When
-// no thread can be started, the work and then `finished` run at once on the
-// calling thread, inside the constructor. wait() waits for the work to end
-// and throws its exception, if any, on the caller's thread; the destructor
-// waits too (and drops the exception).
-class BackgroundJob {
-public:
-    template<typename Work, typename Finished>
-    BackgroundJob(Work work, Finished finished)
-    {
-        // Shared, so that a thread that fails to start leaves it whole.
-        const auto run = std::make_shared<std::function<void()>>(
-            [this, work = std::move(work), finished = std::move(finished)]() mutable noexcept {
-                m_failure.run(work);
-                m_failure.run(finished);
-            });
-        try {
-            m_thread = std::jthread([run] { (*run)(); });
-            return;
-        } catch (const std::system_error&) {
-        } catch (const std::bad_alloc&) {
-        }
-        (*run)();
-    }
-    BackgroundJob(const BackgroundJob&) = delete;
-    BackgroundJob& operator=(const BackgroundJob&) = delete;
-    ~BackgroundJob()
-    {
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    void wait()
-    {
-        if (m_thread.joinable())
-            m_thread.join();
-        m_failure.rethrow();
-    }
-
-private:
-    FirstException m_failure;
-    std::jthread m_thread;
-};
-
 // The processors this process may run on: those of its affinity mask where
 // the system tells it (`taskset`, a container's CPU set), otherwise all the
 // machine has; at least one.
@@ -204,7 +158,8 @@ void onAllProcessors(std::size_t count, std::size_t grain, const Work& work)
 //
 // Everything but the job runs on the owner's thread: make, deliver, and the
 // calls below. Where no thread can be started (memory short), the job runs
-// and is delivered on the owner's thread instead, within start(). A job
+// on the owner's thread instead, within start(), and its result is handed
+// back as any other, never delivered within the start() that ran it. A job
 // gives its failures in its result; an exception that escapes it anyway
 // never ends the process: it is thrown again on the owner's thread, where
 // the result would have been delivered.
@@ -239,7 +194,9 @@ public:
 
     // Asks for a job: `make` gives it (or an empty Job: nothing to do), on
     // this thread, at once when the worker is free, else once the job under
-    // way is delivered, unless a later start() replaced it.
+    // way is delivered, unless a later start() replaced it. The result of a
+    // job already done whose hand-back has not come yet is delivered first,
+    // here.
     void start(std::function<Job()> make)
     {
         if (m_running)
@@ -288,7 +245,13 @@ private:
         if (!job)
             return;
         if (!startThread()) {
-            m_deliver(job()); // here, now
+            Outcome out = outcomeOf(job); // here, now; delivered later
+            {
+                const std::lock_guard lock(m_shared->guard);
+                m_shared->outcome = std::move(out);
+            }
+            m_running = true;
+            handBackOutcome(m_shared, m_handBack);
             return;
         }
         {
@@ -321,26 +284,37 @@ private:
             Job job = std::move(*shared->job);
             shared->job.reset();
             lock.unlock();
-            Outcome out;
-            try {
-                out.value.emplace(job());
-            } catch (...) {
-                out.failure = std::current_exception();
-            }
-            job = nullptr; // what it holds goes here, off the owner's thread
+            Outcome out = outcomeOf(job);
             lock.lock();
             shared->outcome = std::move(out);
             shared->changed.notify_all();
             lock.unlock();
-            try {
-                handBack([shared] {
-                    if (LatestJobWorker* owner = shared->owner) // read on the owner's thread
-                        owner->deliverNow();
-                });
-            } catch (...) {
-                // Delivered at the owner's next start() or wait().
-            }
+            handBackOutcome(shared, handBack);
             lock.lock();
+        }
+    }
+    // Runs the job; what it holds goes with it, on the thread that ran it.
+    static Outcome outcomeOf(Job& job) noexcept
+    {
+        Outcome out;
+        try {
+            out.value.emplace(job());
+        } catch (...) {
+            out.failure = std::current_exception();
+        }
+        job = nullptr;
+        return out;
+    }
+    // Asks for the outcome kept to be delivered on the owner's thread.
+    static void handBackOutcome(const std::shared_ptr<Shared>& shared, const HandBack& handBack) noexcept
+    {
+        try {
+            handBack([shared] {
+                if (LatestJobWorker* owner = shared->owner) // read on the owner's thread
+                    owner->deliverNow();
+            });
+        } catch (...) {
+            // Delivered at the owner's next start() or wait().
         }
     }
     // On the owner's thread: the finished job's result delivered, then the

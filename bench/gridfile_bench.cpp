@@ -33,7 +33,7 @@ struct Setup {
         const char* dir = std::getenv("TAVOLIN_BENCH_DIR");
         path = std::string(dir ? dir : std::filesystem::temp_directory_path().c_str()) + "/bench-" +
                std::to_string(::getpid()) + ".tvl";
-        SaveFile(editor, path, warnings);
+        saveGridFile(editor, path);
     }
     ~Setup() { std::remove(path.c_str()); }
 };
@@ -42,7 +42,7 @@ void BM_SaveFile(benchmark::State& state)
 {
     Setup s;
     for (auto _ : state)
-        benchmark::DoNotOptimize(SaveFile(s.editor, s.path, s.warnings));
+        benchmark::DoNotOptimize(saveGridFile(s.editor, s.path));
 }
 BENCHMARK(BM_SaveFile)->Unit(benchmark::kMicrosecond);
 
@@ -50,7 +50,7 @@ void BM_LoadFile(benchmark::State& state)
 {
     Setup s;
     for (auto _ : state)
-        benchmark::DoNotOptimize(LoadFile(s.editor, s.path, s.warnings));
+        benchmark::DoNotOptimize(loadGridFile(s.editor, s.path));
 }
 BENCHMARK(BM_LoadFile)->Unit(benchmark::kMicrosecond);
 
@@ -59,7 +59,7 @@ void BM_SaveFileAtSize(benchmark::State& state)
 {
     Setup s({int(state.range(0)), int(state.range(1))});
     for (auto _ : state)
-        benchmark::DoNotOptimize(SaveFile(s.editor, s.path, s.warnings));
+        benchmark::DoNotOptimize(saveGridFile(s.editor, s.path));
 }
 BENCHMARK(BM_SaveFileAtSize)->Args({12, 10})->Args({30, 30})->Args({100, 100})->Unit(benchmark::kMicrosecond);
 
@@ -67,7 +67,7 @@ void BM_LoadFileAtSize(benchmark::State& state)
 {
     Setup s({int(state.range(0)), int(state.range(1))});
     for (auto _ : state)
-        benchmark::DoNotOptimize(LoadFile(s.editor, s.path, s.warnings));
+        benchmark::DoNotOptimize(loadGridFile(s.editor, s.path));
 }
 BENCHMARK(BM_LoadFileAtSize)->Args({12, 10})->Args({30, 30})->Args({100, 100})->Unit(benchmark::kMicrosecond);
 

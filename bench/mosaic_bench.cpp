@@ -3,7 +3,8 @@
 // by the editor's own decoder; with and without diffusion), the same through
 // Qt's decoder at an eighth and at full size (the yardsticks: what reading it
 // cost before), and from the already decoded image; at 12 by 10 against 30
-// by 30, from the palette and from every emoji; the search with its estimate
+// by 30, from the palette and from every emoji; at 100 by 100, the reading
+// and the mosaic apart; the search with its estimate
 // against every change worked out exactly; and the search's threads. Then
 // prints the search's D (over its own samples) against time, sweep by sweep,
 // for that image.
@@ -181,6 +182,38 @@ void BM_PreviewUpdate(benchmark::State& state)
 BENCHMARK(BM_PreviewUpdate)
     ->ArgNames({"choice", "columns"})
     ->ArgsProduct({{0, 1, 2, 3}, {30, 12}})
+    ->Unit(benchmark::kMillisecond);
+
+// A 100 by 100 mosaic of the 12-megapixel JPEG, the palette's pictures, as
+// `tavolin --mosaic --size 100x100` makes it: part 0 the JPEG read at the
+// reduction that grid needs (a quarter, through Qt's decoder), part 1 the
+// mosaic of what was read, the search on as many threads as pay (as it is
+// made), or on `search_threads`. Processor time of the whole process (every
+// thread's), wall time first.
+void BM_LargeMosaic(benchmark::State& state)
+{
+    const MosaicNeed need{GridSize{100, 100}, std::nullopt, 0};
+    static const QImage read = std::get<MosaicPicture>(readMosaicImage(setup->path, need)).image;
+    MosaicOptions options;
+    options.threads = int(state.range(1));
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            benchmark::DoNotOptimize(readMosaicImage(setup->path, need));
+        } else {
+            QImage image = read;
+            benchmark::DoNotOptimize(makeMosaic(pixelView(image), 100, 100, setup->swatches, options, 0xFFFFFF));
+        }
+    }
+}
+BENCHMARK(BM_LargeMosaic)
+    ->ArgNames({"part", "search_threads"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({1, 2})
+    ->Args({1, 4})
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 // The search on one thread, the JPEG already decoded, at 12 by 10 and at 30

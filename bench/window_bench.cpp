@@ -11,7 +11,7 @@
 // repetition with its baseline and gives medians and ratios.
 #include "ui/window/basmain.h"
 #include "ui/window/frmmain.h"
-#include "ui/window/picture_box.h"
+#include "ui/common/picture_box.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -86,16 +86,63 @@ void BM_PaintCell(benchmark::State& state)
 }
 BENCHMARK(BM_PaintCell)->ArgName("full_rebuild")->Arg(0)->Arg(1)->Iterations(240)->Unit(benchmark::kMicrosecond);
 
+// Whole-grid commands through the window at 12 by 10 and at 100 by 100, on
+// grids of three kinds of code: palette emoticons, emoji mixed with them,
+// and long typed codes of 8 KB each (numbered, so that no two are alike).
+// `op` 0 is a Ctrl+click fill of the whole grid, each time with the other of
+// two codes; 1 a flip left to right by its key, on a grid where every cell
+// changes; 2 the undo of that flip by its key, the flip itself untimed.
+enum class Codes { Emoticons, Emoji, Long };
+
+std::string longCode(int n)
+{
+    std::string code;
+    const std::string piece = "Tavolin, a long typed code \xF0\x9F\x87\xAB\xF0\x9F\x87\xB7 ";
+    for (int k = 0; code.size() + piece.size() + 16 <= kMaxCodeBytes; ++k)
+        code += piece + std::to_string(n) + "." + std::to_string(k) + " ";
+    return code;
+}
+
+// Makes `cell`'s code the current one: the kind's choice number `n`.
+void chooseOf(Codes codes, int n)
+{
+    Editor& editor = window->editor();
+    static const char* emoji[] = {"🦄", "🌲", "☕", "🍎", "🐱", "🌊", "🔥", "🌸"};
+    switch (codes) {
+    case Codes::Emoticons:
+        editor.choosePaletteEntry(n % kBlankEntry);
+        break;
+    case Codes::Emoji:
+        if (n % 3 == 2)
+            editor.chooseCode(emoji[n % 8], window->emojiPictures().pictureOf(emoji[n % 8]));
+        else
+            editor.choosePaletteEntry(n % kBlankEntry);
+        break;
+    case Codes::Long:
+        editor.chooseCode(longCode(n), {});
+        break;
+    }
+}
+
 // The same click in a grid of `grid` cells square, on the 120 cells of the
 // top left that show at the window's own size (12 by 10 for 12: the
 // figure above, for comparison in the same run); with `maximised`, in the
-// window maximised, showing as many cells as the screen holds.
+// window maximised, showing as many cells as the screen holds; with `emoji`,
+// on a grid with an emoji in every third cell (so that a row's emoji, and
+// the formats that lay them out, move when a cell before them changes).
 void BM_PaintCellSized(benchmark::State& state)
 {
     const int side = int(state.range(0));
     const bool maximised = state.range(1) != 0;
     if (side != 12)
         window->editor().setGridSize(GridSize{side, side});
+    if (state.range(2) != 0) { // every third cell an emoji, the rows' formats moving as cells change
+        Editor::Edit fill(window->editor(), "bench fill");
+        for (int i = 0; i < side * side; ++i) {
+            chooseOf(Codes::Emoji, i);
+            window->editor().paintCell(i);
+        }
+    }
     const QSize before = window->size();
     if (maximised)
         window->showMaximized();
@@ -119,8 +166,8 @@ void BM_PaintCellSized(benchmark::State& state)
     settle();
 }
 BENCHMARK(BM_PaintCellSized)
-    ->ArgNames({"grid", "maximised"})
-    ->ArgsProduct({{12, 100}, {0, 1}})
+    ->ArgNames({"grid", "maximised", "emoji"})
+    ->ArgsProduct({{12, 100}, {0, 1}, {0, 1}})
     ->Iterations(240)
     ->Unit(benchmark::kMicrosecond);
 
@@ -188,44 +235,6 @@ void BM_FlipLeftToRight(benchmark::State& state)
     settle();
 }
 BENCHMARK(BM_FlipLeftToRight)->Iterations(240)->Unit(benchmark::kMicrosecond);
-
-// Whole-grid commands through the window at 12 by 10 and at 100 by 100, on
-// grids of three kinds of code: palette emoticons, emoji mixed with them,
-// and long typed codes of 8 KB each (numbered, so that no two are alike).
-// `op` 0 is a Ctrl+click fill of the whole grid, each time with the other of
-// two codes; 1 a flip left to right by its key, on a grid where every cell
-// changes; 2 the undo of that flip by its key, the flip itself untimed.
-enum class Codes { Emoticons, Emoji, Long };
-
-std::string longCode(int n)
-{
-    std::string code;
-    const std::string piece = "Tavolin, a long typed code \xF0\x9F\x87\xAB\xF0\x9F\x87\xB7 ";
-    for (int k = 0; code.size() + piece.size() + 16 <= kMaxCodeBytes; ++k)
-        code += piece + std::to_string(n) + "." + std::to_string(k) + " ";
-    return code;
-}
-
-// Makes `cell`'s code the current one: the kind's choice number `n`.
-void chooseOf(Codes codes, int n)
-{
-    Editor& editor = window->editor();
-    static const char* emoji[] = {"🦄", "🌲", "☕", "🍎", "🐱", "🌊", "🔥", "🌸"};
-    switch (codes) {
-    case Codes::Emoticons:
-        editor.choosePaletteEntry(n % kBlankEntry);
-        break;
-    case Codes::Emoji:
-        if (n % 3 == 2)
-            editor.chooseCode(emoji[n % 8], window->emojiPictures().pictureOf(emoji[n % 8]));
-        else
-            editor.choosePaletteEntry(n % kBlankEntry);
-        break;
-    case Codes::Long:
-        editor.chooseCode(longCode(n), {});
-        break;
-    }
-}
 
 void BM_WholeGrid(benchmark::State& state)
 {

@@ -55,8 +55,31 @@ size_t discordEmojiLength(std::string_view text, std::string& name)
     return end + 1;
 }
 
+// Whether the text is escaped as GitHub's is: at least one escape, and
+// every ASCII punctuation character outside a ":name:" escaped. Text typed
+// into a grid (":\(Y)\_") seldom is, and a one-row part has no hard break
+// to tell GitHub's text by.
+bool escapedThroughout(std::string_view text)
+{
+    bool escaped = false;
+    for (size_t at = 0; at < text.size(); ++at) {
+        if (const size_t n = nameLength(text.substr(at)); n > 0) {
+            at += n - 2; // the closing colon may open the next name
+            continue;
+        }
+        if (text[at] == '\\' && at + 1 < text.size() && isEscapable(text[at + 1])) {
+            escaped = true;
+            ++at;
+        } else if (isEscapable(text[at])) {
+            return false;
+        }
+    }
+    return escaped;
+}
+
 // Which list the text's names are read with: the one that knows more of
-// them; a tie goes to GitHub where a line ends with its hard break.
+// them; a tie goes to GitHub where a line ends with its hard break or the
+// text's punctuation is escaped throughout.
 NameList listOf(std::string_view text)
 {
     int slack = 0, github = 0;
@@ -71,7 +94,8 @@ NameList listOf(std::string_view text)
             at += n - 2; // the closing colon may open the next name
         }
     }
-    return github > slack || (github == slack && hardBreaks) ? NameList::GitHub : NameList::Slack;
+    return github > slack || (github == slack && (hardBreaks || escapedThroughout(text))) ? NameList::GitHub
+                                                                                          : NameList::Slack;
 }
 
 class Reader {

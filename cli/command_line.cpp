@@ -4,7 +4,7 @@
 #include "chat/targets.h"
 #include "editor/editor.h"
 #include "editor/pixel_font.h"
-#include "editor/utf8.h"
+#include "base/utf8.h"
 #include "gridfile/grid_format.h"
 #include "emoji/emoji_kinds.h"
 #include "emoji/emoji_table.h"

@@ -1,7 +1,8 @@
 #include "editor/paste.h"
 
 #include "editor/cell.h"
-#include "editor/utf8.h"
+#include "base/utf8.h"
+#include "editor/lines.h"
 
 #include <algorithm>
 

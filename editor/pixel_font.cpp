@@ -1,7 +1,7 @@
 #include "editor/pixel_font.h"
 
 #include "editor/editor.h"
-#include "editor/utf8.h"
+#include "base/utf8.h"
 
 #include <algorithm>
 #include <charconv>

@@ -2,20 +2,23 @@
 
 #include "base/failure.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace tavolin {
 
 // The file service: this one interface, with one implementation per
 // platform, chosen by the build: for POSIX posix_files.cpp (reads, opening),
-// atomic_replace.cpp and write_in_place.cpp (writes), temporary_files.cpp
-// and streams_and_descriptors.cpp, over the system-call table of
-// system_calls.h; for Windows file_service_win.cpp over system_calls_win.cpp.
+// atomic_replace.cpp and write_in_place.cpp (writes), temporary_files.cpp,
+// streams_and_descriptors.cpp and folders.cpp (folders, moves, removal), over
+// the system-call table of system_calls.h; for Windows file_service_win.cpp
+// and folders_win.cpp over system_calls_win.cpp.
 // Paths are UTF-8. Nothing else in the core calls the operating system's
 // file functions.
 
@@ -55,6 +58,34 @@ void prepareProcessForFiles();
 // as this service takes paths (UTF-8 on Windows); empty when no variable
 // gives an absolute one. It is not made here.
 std::string stateFolder();
+
+// The program's own files in a folder (the state folder's kept grids): each
+// of these is one small step, and none ever replaces a file.
+
+// Makes the folder `folder` and those above it that are missing (POSIX:
+// closed to other users, each made durable in its parent). Done when it is
+// a folder now; a file of that name is 76 Path not found.
+Status makeFolders(const std::string& folder);
+
+// The names of the regular files in `folder` (links followed: a link to a
+// regular file is one) whose names start with `start` and end with `end`,
+// in no order; a name gone while the folder is read is left out.
+Result<std::vector<std::string>> regularFilesIn(const std::string& folder, std::string_view start,
+                                                std::string_view end);
+
+// When the regular file at `path` (links followed) was last written.
+Result<std::chrono::system_clock::time_point> modificationTime(const std::string& path);
+
+// Removes the file at `path` (a link itself, never what it points to): only
+// ever one the program made. Done too when there was none.
+Status removeFile(const std::string& path);
+
+// Gives the file at `from` the name `to` in the same folder, never replacing
+// a file that has it, however lately made: where `to` is taken it is
+// refused with 58 File already exists and nothing changes. (Linux: renameat2
+// without replacing, or where the file system cannot, a second name made
+// and the first taken away; Windows: MoveFileExW without replacing.)
+Status moveWithoutReplacing(const std::string& from, const std::string& to);
 
 // Replaces the file at `path` with `bytes` (a grid file, a picture) so that
 // a failure never leaves it half written: the bytes go to a hidden temporary

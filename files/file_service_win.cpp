@@ -1,10 +1,10 @@
-// The text-file service on Windows: the same contract as textfile.cpp, with
-// wide-character paths converted from UTF-8.
+// The file service on Windows: reads, writes, streams and devices, the same
+// contract as the POSIX files', with wide-character paths converted from
+// UTF-8 (folders and moves: folders_win.cpp).
 #include "files/file_service.h"
 
 #include "files/read_within.h"
-#include "files/system_calls.h"
-
+#include "files/windows_files.h"
 
 #include <fcntl.h>
 #include <io.h>
@@ -16,33 +16,8 @@
 
 namespace tavolin {
 
-namespace {
+namespace windows_files {
 
-SystemCalls& sys = systemCalls;
-
-// Closes a handle when it goes out of scope.
-struct Handle {
-    HANDLE h = INVALID_HANDLE_VALUE;
-    Handle(HANDLE handle) : h(handle) {}
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    ~Handle()
-    {
-        if (ok())
-            sys.CloseHandle(h);
-    }
-    bool ok() const { return h != INVALID_HANDLE_VALUE; }
-    HANDLE release()
-    {
-        HANDLE r = h;
-        h = INVALID_HANDLE_VALUE;
-        return r;
-    }
-};
-
-// The wide-character form of a UTF-8 path, made absolute and given the
-// "\\?\" prefix, so that paths longer than MAX_PATH work too. Empty when the
-// path is not valid UTF-8 or holds a NUL, since no file can have such a name.
 std::wstring widen(const std::string& path)
 {
     if (path.empty() || path.size() > INT_MAX || path.find('\0') != std::string::npos)
@@ -75,14 +50,29 @@ bool isFolder(const std::wstring& path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// The failure for error `err` of an operation on `path`. Windows denies access
-// to a folder opened as a file; that is a Path/File access error, as on POSIX.
 Failure failureFor(DWORD err, const std::wstring& path)
 {
     if (err == ERROR_ACCESS_DENIED && isFolder(path))
         return Failure::of(kErrPathFileAccess);
     return Failure::of(errorNumberForWindowsError(err));
 }
+
+bool makeFolder(const std::wstring& folder)
+{
+    if (sys.CreateDirectoryW(folder.c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS)
+        return true;
+    const size_t separator = folder.find_last_of(L"\\/");
+    if (::GetLastError() != ERROR_PATH_NOT_FOUND || separator == std::wstring::npos || separator == 0)
+        return false;
+    return makeFolder(folder.substr(0, separator)) &&
+           (sys.CreateDirectoryW(folder.c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS);
+}
+
+} // namespace windows_files
+
+using namespace windows_files;
+
+namespace {
 
 // ReadFile and WriteFile take at most a DWORD; stay well below it.
 constexpr size_t kChunk = size_t{1} << 30;
@@ -154,18 +144,6 @@ Result<std::string> readOpenFile(HANDLE h, size_t expected, size_t maxBytes, con
             return size_t{0};
         return failureFor(err, path);
     });
-}
-
-// Makes `folder` and, where missing, the folder above it.
-bool makeFolder(const std::wstring& folder)
-{
-    if (::CreateDirectoryW(folder.c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS)
-        return true;
-    const size_t separator = folder.find_last_of(L"\\/");
-    if (::GetLastError() != ERROR_PATH_NOT_FOUND || separator == std::wstring::npos || separator == 0)
-        return false;
-    return makeFolder(folder.substr(0, separator)) &&
-           (::CreateDirectoryW(folder.c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS);
 }
 
 bool rewind(HANDLE h)

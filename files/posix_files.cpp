@@ -27,6 +27,7 @@ int errorNumberForErrno(int err, bool creating)
     case EDQUOT:
     case EFBIG: return kErrDiskFull;
     case ENOMEM: return kErrOutOfMemory;
+    case EEXIST: return kErrFileAlreadyExists;
     default: return kErrIoError;
     }
 }

@@ -69,6 +69,10 @@ bool isPermissionError(int err);
 // Makes a new or renamed entry of `folder` durable (see posix_files.cpp). 0 or the error.
 int syncFolder(const std::string& folder);
 
+// Makes `folder` and the folders above it that are missing, each made
+// durable in its parent (see folders.cpp). 0 or the error.
+int makeFolders(const std::string& folder);
+
 // Six characters for a new file's name, different each time.
 std::string randomSuffix();
 

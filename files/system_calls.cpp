@@ -1,6 +1,7 @@
 #include "files/system_calls.h"
 
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -28,6 +29,11 @@ SystemCalls realSystemCalls()
         .unlink = ::unlink,
         .mkdir = ::mkdir,
         .flock = ::flock,
+        .renameat2 = ::renameat2,
+        .link = ::link,
+        .opendir = ::opendir,
+        .readdir = ::readdir,
+        .closedir = ::closedir,
     };
 }
 

@@ -18,6 +18,7 @@
 #define ERROR_DISK_QUOTA_EXCEEDED 1295L
 #endif
 #else
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #endif
@@ -40,6 +41,10 @@ struct SystemCalls {
     BOOL(WINAPI* ReplaceFileW)(LPCWSTR, LPCWSTR, LPCWSTR, DWORD, LPVOID, LPVOID);
     BOOL(WINAPI* MoveFileExW)(LPCWSTR, LPCWSTR, DWORD);
     BOOL(WINAPI* DeleteFileW)(LPCWSTR);
+    BOOL(WINAPI* CreateDirectoryW)(LPCWSTR, LPSECURITY_ATTRIBUTES);
+    HANDLE(WINAPI* FindFirstFileW)(LPCWSTR, LPWIN32_FIND_DATAW);
+    BOOL(WINAPI* FindNextFileW)(HANDLE, LPWIN32_FIND_DATAW);
+    BOOL(WINAPI* FindClose)(HANDLE);
 };
 #else
 struct SystemCalls {
@@ -60,6 +65,11 @@ struct SystemCalls {
     int (*unlink)(const char* path);
     int (*mkdir)(const char* path, mode_t mode);
     int (*flock)(int fd, int operation);
+    int (*renameat2)(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags);
+    int (*link)(const char* from, const char* to);
+    DIR* (*opendir)(const char* path);
+    struct dirent* (*readdir)(DIR* folder);
+    int (*closedir)(DIR* folder);
 };
 #endif
 

@@ -19,6 +19,10 @@ SystemCalls realSystemCalls()
         .ReplaceFileW = ::ReplaceFileW,
         .MoveFileExW = ::MoveFileExW,
         .DeleteFileW = ::DeleteFileW,
+        .CreateDirectoryW = ::CreateDirectoryW,
+        .FindFirstFileW = ::FindFirstFileW,
+        .FindNextFileW = ::FindNextFileW,
+        .FindClose = ::FindClose,
     };
 }
 

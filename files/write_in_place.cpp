@@ -13,24 +13,6 @@ namespace {
 // memory and as a copy, to bring back after a failure or a crash.
 constexpr off_t kMaxRestoreBytes = 64 * 1024 * 1024;
 
-// Makes `folder` and the folders above it that are missing, each made
-// durable in its parent. 0 or the error.
-int makeFolders(const std::string& folder)
-{
-    struct stat st {};
-    if (sys.stat(folder.c_str(), &st) == 0)
-        return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
-    if (errno != ENOENT)
-        return errno;
-    const std::string parent = folderOf(folder);
-    if (parent != folder)
-        if (const int err = makeFolders(parent))
-            return err;
-    if (sys.mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return errno;
-    return syncFolder(parent);
-}
-
 // A kept copy of a file's old bytes, named for the file's absolute path with
 // each "/" as "%" (its end, where the whole would be too long) and six
 // random characters.

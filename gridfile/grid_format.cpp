@@ -1,6 +1,7 @@
 #include "gridfile/grid_format.h"
 
-#include "editor/utf8.h"
+#include "base/utf8.h"
+#include "editor/lines.h"
 #include "editor/palette.h"
 #include "files/file_service.h"
 

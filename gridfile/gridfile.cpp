@@ -28,20 +28,4 @@ Status loadGridFile(Editor& editor, const std::string& path)
     return Done{};
 }
 
-bool SaveFile(const Editor& editor, const std::string& path, WarningBox& warnings, GridFileType type)
-{
-    const Status saved = saveGridFile(editor, path, type);
-    if (failed(saved))
-        warnings.show(failureOf(saved), literals::kSaveFile);
-    return !failed(saved);
-}
-
-bool LoadFile(Editor& editor, const std::string& path, WarningBox& warnings)
-{
-    const Status loaded = loadGridFile(editor, path);
-    if (failed(loaded))
-        warnings.show(failureOf(loaded), literals::kLoadFile);
-    return !failed(loaded);
-}
-
 } // namespace tavolin

@@ -21,11 +21,4 @@ Status saveGridFile(const Editor& editor, const std::string& path, GridFileType 
 // the file's last code keep theirs. A failure changes nothing.
 Status loadGridFile(Editor& editor, const std::string& path);
 
-// The procedures that report their own failures: the same, a failure shown
-// in the warning box (":Error in SaveFile.  Error Message: ", ":Error in
-// LoadFile.  Error Message: "). True on success.
-bool SaveFile(const Editor& editor, const std::string& path, WarningBox& warnings,
-              GridFileType type = GridFileType::Brennick);
-bool LoadFile(Editor& editor, const std::string& path, WarningBox& warnings);
-
 } // namespace tavolin

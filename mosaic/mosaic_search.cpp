@@ -1,5 +1,7 @@
 #include "mosaic/mosaic_search.h"
 
+#include "mosaic/lab_batch.h"
+
 #include "base/threads.h"
 
 #include <algorithm>
@@ -12,11 +14,14 @@
 #include <thread>
 #include <utility>
 
+
 namespace tavolin {
 
 namespace {
 
 constexpr size_t kPlane = kFootprintPlane;
+// The cells of a set a thread of the search takes at a time.
+constexpr size_t kCellsAHand = 16;
 
 // The footprint samples, per side, that any pixel of the cell reaches.
 struct Reach {
@@ -176,14 +181,19 @@ double EyeSearch::change(int cell, int candidate) const
         return 0;
     const float* to = m_footprints[static_cast<size_t>(candidate)]->samples.data();
     const float* from = m_footprints[static_cast<size_t>(current)]->samples.data();
-    double delta = 0;
+    // As set() will: the old footprint taken away, then the new added.
+    labbatch::Samples next;
     forEachSample(cell, [&](size_t k, size_t s) {
         const auto& sum = m_sum[s];
-        // As set() will: the old footprint taken away, then the new added.
-        const std::array<double, 3> next{sum[0] - from[k] + to[k], sum[1] - from[k + kPlane] + to[k + kPlane],
-                                         sum[2] - from[k + 2 * kPlane] + to[k + 2 * kPlane]};
-        delta += deltaE(seen(s, next), m_target[s]) - m_error[s];
+        const double w = m_inverseWeight[s];
+        next.add((sum[0] - from[k] + to[k]) * w, (sum[1] - from[k + kPlane] + to[k + kPlane]) * w,
+                 (sum[2] - from[k + 2 * kPlane] + to[k + 2 * kPlane]) * w, s);
     });
+    std::array<double, labbatch::Samples::kMost> errors;
+    labbatch::deltaEs(*m_lab, next, m_target.data(), errors.data());
+    double delta = 0;
+    for (size_t i = 0; i < next.count; ++i)
+        delta += errors[i] - m_error[next.at[i]];
     return delta / static_cast<double>(m_error.size());
 }
 
@@ -193,7 +203,15 @@ void EyeSearch::set(int cell, int candidate)
     add(m_sum, cell, current, -1);
     add(m_sum, cell, candidate, 1);
     m_chosen[static_cast<size_t>(cell)] = candidate;
-    forEachSample(cell, [&](size_t, size_t s) { m_error[s] = deltaE(seen(s, m_sum[s]), m_target[s]); });
+    labbatch::Samples now;
+    forEachSample(cell, [&](size_t, size_t s) {
+        const double w = m_inverseWeight[s];
+        now.add(m_sum[s][0] * w, m_sum[s][1] * w, m_sum[s][2] * w, s);
+    });
+    std::array<double, labbatch::Samples::kMost> errors;
+    labbatch::deltaEs(*m_lab, now, m_target.data(), errors.data());
+    for (size_t i = 0; i < now.count; ++i)
+        m_error[now.at[i]] = errors[i];
 }
 
 void EyeSearch::setCosts(std::vector<double> perFootprint)
@@ -244,60 +262,45 @@ bool EyeSearch::improve(int cell, const std::vector<int>& candidates)
         // footprint, the candidate's colour less the target is `base` plus
         // the slopes times its footprint. Kept by footprint sample, as the
         // footprints are, those the cell does not reach all naught, so that
-        // the rows reached are one run the compiler can work through four or
-        // eight samples at a time.
-        struct alignas(32) Model {
-            std::array<float, kPlane> base[3];
-            std::array<float, kPlane> slope[9]; // L, a, b by red, green, blue
-        } model{};
+        // the rows reached are one run worked through four samples at a time
+        // (estimatedTotal).
+        labbatch::EstimateModel model{};
         size_t first = kPlane, last = 0; // the run of samples reached
         double errors = 0;
         const float* from = m_footprints[static_cast<size_t>(current)]->samples.data();
+        labbatch::Samples sums;
+        std::array<double, labbatch::Samples::kMost> scale{};
+        std::array<size_t, labbatch::Samples::kMost> place{}; // in the footprint
         forEachSample(cell, [&](size_t k, size_t s) {
-            std::array<std::array<double, 3>, 3> j;
-            const auto& sum = m_sum[s];
-            const Lab now = m_lab->lab(sum[0], sum[1], sum[2], m_inverseWeight[s], j);
-            const double r[3] = {now.L - m_target[s].L, now.a - m_target[s].a, now.b - m_target[s].b};
+            scale[sums.count] = m_inverseWeight[s], place[sums.count] = k;
+            sums.add(m_sum[s][0], m_sum[s][1], m_sum[s][2], s);
+            first = std::min(first, k), last = std::max(last, k + 1);
+            errors += m_error[s];
+        });
+        std::array<std::array<double, 3>, labbatch::Samples::kMost> difference;
+        std::array<labbatch::Slopes, labbatch::Samples::kMost> slopes;
+        labbatch::differencesAndSlopes(*m_lab, sums, scale.data(), m_target.data(), difference.data(), slopes.data());
+        for (size_t n = 0; n < sums.count; ++n) {
+            const size_t k = place[n];
+            const auto& r = difference[n];
+            const labbatch::Slopes& j = slopes[n];
             for (size_t i = 0; i < 3; ++i) {
                 model.base[i][k] = static_cast<float>(r[i] - j[i][0] * from[k] - j[i][1] * from[k + kPlane] -
                                                       j[i][2] * from[k + 2 * kPlane]);
                 for (size_t c = 0; c < 3; ++c)
                     model.slope[i * 3 + c][k] = static_cast<float>(j[i][c]);
             }
-            first = std::min(first, k), last = std::max(last, k + 1);
-            errors += m_error[s];
-        });
+        }
         // The best ranked so far, best first.
         const size_t keep = static_cast<size_t>(m_exactTrials);
         std::array<std::pair<double, int>, kMostExactTrials> ranked;
         size_t kept = 0;
         const double samples = static_cast<double>(m_error.size());
-        constexpr size_t kLanes = 8;
-        alignas(32) std::array<float, (kPlane + kLanes - 1) / kLanes * kLanes> distances{};
         for (int candidate : candidates) {
             if (candidate == current)
                 continue;
-            const float* red = m_footprints[static_cast<size_t>(candidate)]->samples.data();
-            const float* green = red + kPlane;
-            const float* blue = green + kPlane;
-            for (size_t k = first; k < last; ++k) {
-                const float l = model.base[0][k] + model.slope[0][k] * red[k] + model.slope[1][k] * green[k] +
-                                model.slope[2][k] * blue[k];
-                const float a = model.base[1][k] + model.slope[3][k] * red[k] + model.slope[4][k] * green[k] +
-                                model.slope[5][k] * blue[k];
-                const float b = model.base[2][k] + model.slope[6][k] * red[k] + model.slope[7][k] * green[k] +
-                                model.slope[8][k] * blue[k];
-                distances[k] = std::sqrt(l * l + a * a + b * b);
-            }
-            // Summed in eight lanes side by side (the samples outside the
-            // run naught).
-            std::array<float, kLanes> lanes{};
-            for (size_t k = first / kLanes * kLanes; k < last; k += kLanes)
-                for (size_t lane = 0; lane < kLanes; ++lane)
-                    lanes[lane] += distances[k + lane];
-            float total = 0;
-            for (const float lane : lanes)
-                total += lane;
+            const float total = labbatch::estimatedTotal(model, m_footprints[static_cast<size_t>(candidate)]->samples.data(),
+                                               first, last);
             const double estimate = (total - errors) / samples + costOf(candidate);
             if (kept == keep && estimate >= ranked[keep - 1].first)
                 continue;
@@ -389,13 +392,20 @@ void EyeSearch::run(const std::vector<std::vector<int>>& candidates, const std::
         auto work = [&]() {
             while (!stop && !swept) {
                 const std::vector<int>& cells = sets[set];
-                for (size_t k; (k = next++) < cells.size();) {
-                    const int cell = cells[k];
-                    if (!dirty[static_cast<size_t>(cell)].exchange(0, std::memory_order_relaxed))
-                        continue;
-                    if (improve(cell, candidates[static_cast<size_t>(cell)])) {
-                        ++changes;
-                        changed(cell);
+                // A run of the set's cells at a time (neighbours in a row,
+                // whose samples lie together), so that threads seldom meet
+                // on the counter or on each other's samples; the cells of a
+                // set never read what another changes, so the outcome is
+                // the same in any order.
+                for (size_t from; (from = next.fetch_add(kCellsAHand)) < cells.size();) {
+                    for (size_t k = from; k < std::min(cells.size(), from + kCellsAHand); ++k) {
+                        const int cell = cells[k];
+                        if (!dirty[static_cast<size_t>(cell)].exchange(0, std::memory_order_relaxed))
+                            continue;
+                        if (improve(cell, candidates[static_cast<size_t>(cell)])) {
+                            ++changes;
+                            changed(cell);
+                        }
                     }
                 }
                 sync.arriveAndWait();

@@ -2,28 +2,28 @@
 
 #include "files/file_service.h"
 #include "gridfile/grid_format.h"
-#include "gridfile/gridfile.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLockFile>
 
 #include <algorithm>
 #include <atomic>
-#include <filesystem>
-#include <system_error>
+#include <chrono>
 
 namespace tavolin {
 
-namespace fs = std::filesystem;
-
 namespace {
 
+// A path of the file service's as Qt's (for the lock): UTF-8 on Windows, the
+// bytes of the name as Qt decodes names elsewhere.
 QString decoded(const std::string& path)
 {
+#ifdef _WIN32
+    return QString::fromUtf8(path);
+#else
     return QFile::decodeName(QByteArray::fromStdString(path));
+#endif
 }
 
 // The lock beside a kept grid: its name with ".lock" for ".tvl".
@@ -51,14 +51,7 @@ std::unique_ptr<QLockFile> lockFor(const std::string& path, bool* permission = n
 
 std::string windowStateFolder()
 {
-    const std::string folder = stateFolder();
-#ifdef _WIN32
-    // The file service names it in UTF-8; the kept grid's paths go through
-    // QFile's encoding (the code page std::filesystem takes narrow names in).
-    if (!folder.empty())
-        return QFile::encodeName(QString::fromUtf8(folder)).toStdString();
-#endif
-    return folder;
+    return stateFolder();
 }
 
 KeptGridFiles::KeptGridFiles(std::string folder) : m_folder(std::move(folder))
@@ -71,8 +64,7 @@ KeptGridFiles::KeptGridFiles(std::string folder) : m_folder(std::move(folder))
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     m_own = "unsaved-" + stamp.toStdString() + "-" + std::to_string(QCoreApplication::applicationPid()) + "-" +
             std::to_string(++windows);
-    std::error_code ignored;
-    fs::create_directories(m_folder, ignored);
+    (void)makeFolders(m_folder);
     // Without the lock (a folder that cannot be written) the grid is still
     // kept where it can be: better kept and offered too soon than lost.
     m_lock = lockFor(m_folder + "/" + m_own + ".lock");
@@ -94,8 +86,7 @@ bool KeptGridFiles::keep(std::string_view bytes) const
 {
     if (m_folder.empty())
         return false;
-    std::error_code ignored;
-    fs::create_directories(m_folder, ignored);
+    (void)makeFolders(m_folder); // where it was taken away meanwhile
     return !failed(writeFileAtomically(ownPath(), bytes));
 }
 
@@ -103,8 +94,7 @@ bool KeptGridFiles::discard() const
 {
     if (m_folder.empty())
         return false;
-    std::error_code error;
-    return fs::remove(ownPath(), error) || !error;
+    return !failed(removeFile(ownPath()));
 }
 
 std::vector<PastGrid> KeptGridFiles::pastGrids()
@@ -112,50 +102,46 @@ std::vector<PastGrid> KeptGridFiles::pastGrids()
     std::vector<PastGrid> grids;
     if (m_folder.empty())
         return grids;
-    // Listed by Qt, which reports memory that runs short as the command's
-    // failure (the error-code forms of std::filesystem end the program).
-    const QStringList names = QDir(decoded(m_folder))
-                                  .entryList({QStringLiteral("unsaved*.tvl")}, QDir::Files | QDir::Hidden, QDir::NoSort);
-    for (const QString& entry : names) {
-        const std::string name = QFile::encodeName(entry).toStdString();
+    // A folder that cannot be read offers nothing; memory that runs short
+    // ends the command (an exception), as anywhere.
+    const Result<std::vector<std::string>> names = regularFilesIn(m_folder, "unsaved", ".tvl");
+    if (failed(names))
+        return grids;
+    for (const std::string& name : std::get<std::vector<std::string>>(names)) {
         if (name.starts_with("unsaved-unreadable") || name == m_own + ".tvl")
             continue;
         const std::string path = m_folder + "/" + name;
         if (m_refused.contains(path))
             continue;
-        std::error_code ignored;
+        std::unique_ptr<QLockFile> lock;
         if (!m_held.contains(path)) {
             bool readOnly = false;
-            std::unique_ptr<QLockFile> lock = lockFor(lockOf(path), &readOnly);
+            lock = lockFor(lockOf(path), &readOnly);
             // A running window's, or one another window offers; in a folder
             // that may not be written no window keeps a grid or holds one,
             // and what is there is offered all the same.
             if (!lock && !readOnly)
                 continue;
-            // Gone meanwhile: a window that ended with nothing unsaved.
-            if (!fs::is_regular_file(path, ignored))
-                continue;
-            if (lock)
-                m_held.emplace(path, std::move(lock));
-        } else if (!fs::is_regular_file(path, ignored)) {
-            continue;
         }
-        grids.push_back({path, QFileInfo(decoded(path)).lastModified()});
+        // Gone meanwhile (a window that ended with nothing unsaved): not
+        // offered, and its lock let go.
+        const Result<std::chrono::system_clock::time_point> written = modificationTime(path);
+        if (failed(written))
+            continue;
+        if (lock)
+            m_held.emplace(path, std::move(lock));
+        const auto since1970 = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::get<std::chrono::system_clock::time_point>(written).time_since_epoch());
+        grids.push_back({path, QDateTime::fromMSecsSinceEpoch(since1970.count())});
     }
     std::stable_sort(grids.begin(), grids.end(),
                      [](const PastGrid& a, const PastGrid& b) { return a.kept > b.kept; });
     return grids;
 }
 
-Status KeptGridFiles::load(const std::string& path, Editor& editor) const
-{
-    return loadGridFile(editor, path);
-}
-
 void KeptGridFiles::remove(const std::string& path)
 {
-    std::error_code ignored;
-    fs::remove(path, ignored);
+    (void)removeFile(path);
     m_held.erase(path);
 }
 
@@ -166,16 +152,13 @@ std::string KeptGridFiles::unreadablePath() const
 
 void KeptGridFiles::setAside(const std::string& path)
 {
-    // Never over an earlier one; where none of the names can be taken, it
-    // stays (offered no more by this window, and again by a later one).
-    std::error_code ignored;
+    // Never over an earlier one, however lately made; where none of the
+    // names can be taken, it stays (offered no more by this window, and
+    // again by a later one).
     for (int n = 1; n <= 100; ++n) {
         const std::string aside =
             n == 1 ? unreadablePath() : m_folder + "/unsaved-unreadable-" + std::to_string(n) + ".tvl";
-        if (fs::exists(fs::symlink_status(aside, ignored)))
-            continue;
-        fs::rename(path, aside, ignored);
-        if (!ignored) {
+        if (!failed(moveWithoutReplacing(path, aside))) {
             m_held.erase(path);
             return;
         }

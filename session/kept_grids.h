@@ -2,7 +2,8 @@
 
 // The unsaved grids windows keep in the state folder, so that closing a
 // window or a crash loses nothing: the files and their locks. When and what
-// to keep is the window's (ui/kept_grid.h).
+// to keep is the window's (ui/state/kept_grid.h); a past grid is loaded
+// through the session (Session::restoreKept).
 
 #include "base/failure.h"
 #include "editor/editor.h"
@@ -20,9 +21,8 @@ class QLockFile;
 
 namespace tavolin {
 
-// The user's state folder (stateFolder()) for the window's own files, named
-// as the kept grid's paths are (on Windows in the code page QFile encodes
-// names in, where the file service's is UTF-8). Empty when none can be named.
+// The user's state folder (stateFolder()) for the window's own files, a path
+// as the file service takes paths. Empty when none can be named.
 std::string windowStateFolder();
 
 // A grid kept by a window that is no longer running: one to restore.
@@ -41,8 +41,9 @@ struct PastGrid {
 // it and no other touches it, until that window removes it (it was saved as
 // restored), sets it aside (it could not be loaded) or ends (it stays for
 // the next). The files of earlier versions, unsaved.tvl and
-// unsaved-before.tvl, are past grids too. Every file is named by bytes, as
-// the folder is.
+// unsaved-before.tvl, are past grids too. Every file is made, listed,
+// removed and set aside through the file service (files/file_service.h),
+// its paths as that service takes them; only the locks are Qt's.
 class KeptGridFiles {
 public:
     // Takes this window's lock in `folder` (made when missing); an empty
@@ -68,9 +69,6 @@ public:
     // Every past grid there is now, newest first, each held for this window
     // from now on (those another running window offers are left out).
     std::vector<PastGrid> pastGrids();
-    // Loads a past grid into the editor, as one edit; the failure, with
-    // nothing changed, when it cannot be loaded.
-    Status load(const std::string& path, Editor& editor) const;
     // A past grid done with: its file removed (it is saved), or set aside
     // under unreadablePath() (it cannot be loaded; the first free of
     // unsaved-unreadable.tvl, unsaved-unreadable-2.tvl, ..., never over

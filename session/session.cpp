@@ -7,6 +7,7 @@
 #include "gridfile/gridfile.h"
 #include "mosaic/limits.h"
 #include "picture/render.h"
+#include "session/kept_grids.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,6 +51,16 @@ private:
     int m_copy = -1; // standard input's copy
     std::string m_path;
 };
+
+// Loads the grid file `from` into `editor`; standard input is copied up to
+// one byte over the grid files' limit, which the reader then refuses.
+Status loadInto(Editor& editor, const FileSource& from)
+{
+    OpenedSource file;
+    if (const Status opened = file.open(from, qint64(kMaxAnyGridFileBytes) + 1); failed(opened))
+        return opened;
+    return loadGridFile(editor, file.path());
+}
 
 } // namespace
 
@@ -159,11 +170,19 @@ bool Session::savePicture(const OutputTarget& to, int scale, const QColor& backg
 
 bool Session::load(const FileSource& from)
 {
-    OpenedSource file;
-    // One byte over the reader's limit, so that it refuses a larger input.
-    if (const Status opened = file.open(from, qint64(kMaxAnyGridFileBytes) + 1); failed(opened))
-        return done(opened, literals::kLoadFile);
-    return done(loadGridFile(m_editor, file.path()), literals::kLoadFile);
+    return done(loadInto(m_editor, from), literals::kLoadFile);
+}
+
+bool Session::restoreKept(KeptGridFiles& kept, const std::string& path)
+{
+    const Status loaded = loadInto(m_editor, FileSource::file(path));
+    if (done(loaded, literals::kLoadFile))
+        return true;
+    // A grid refused once is refused again: it goes aside under a name that
+    // says so, kept for the user. Short of memory, it stays on offer.
+    if (failureOf(loaded).number != kErrOutOfMemory)
+        kept.setAside(path);
+    return false;
 }
 
 bool Session::save(const OutputTarget& to, GridFileType type)

@@ -29,6 +29,8 @@
 
 namespace tavolin {
 
+class KeptGridFiles;
+
 // A file a command reads: one named by its bytes, as the system names it
 // (whatever their encoding), or standard input.
 struct FileSource {
@@ -137,6 +139,10 @@ public:
     // Loads the grid file `from` (LoadFile); standard input is copied up to
     // one byte over the grid files' limit, which the reader then refuses.
     bool load(const FileSource& from);
+    // Loads the past grid at `path` that `kept` offers (session/kept_grids.h)
+    // as load() loads a file; one that cannot be loaded is set aside, offered
+    // no more, unless memory ran short.
+    bool restoreKept(KeptGridFiles& kept, const std::string& path);
     // Saves the grid to `to` as `type` (SaveFile).
     bool save(const OutputTarget& to, GridFileType type = GridFileType::Brennick);
     // The text of the grid as `choices` ask; a part past the last is shown

@@ -6,7 +6,7 @@
 #include "editor/test_support.h"
 #include "picture/pictures.h"
 #include "ui/window/frmmain.h"
-#include "ui/window/warning_box.h"
+#include "ui/common/warning_box.h"
 
 #include <QAccessible>
 #include <QAction>

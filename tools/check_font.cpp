@@ -5,7 +5,6 @@
 //
 //   check_font FILE...
 #include "editor/pixel_font.h"
-#include "editor/utf8.h"
 
 #include <fstream>
 #include <iostream>

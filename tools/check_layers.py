@@ -14,6 +14,7 @@ table below does not allow, or a file of ui/ in no room, is a fault too.
 Exit 0 when all holds, 1 with one line per fault otherwise.
 """
 import pathlib
+import posixpath
 import re
 import subprocess
 import sys
@@ -34,18 +35,18 @@ BELOW = {
     "ui": {"base", "files", "editor", "gridfile", "mosaic", "emoji", "chat", "assets", "picture", "session", "dialogs"},
     "cli": {"base", "files", "editor", "gridfile", "mosaic", "emoji", "chat", "assets", "picture", "session"},
 }
-# The rooms of ui/ and the rooms each uses today. The window (the form and
-# its commands) puts the others together; state/ (settings, the kept grid)
-# and files/ (grid-file commands, dropped files) are used from beside, and
-# files/ keeps its choices (the Save dialog's file type) in state/.
+# The rooms of ui/ and the rooms each may use. The ground rooms hold what
+# every room needs (common/: the warning box, the window's words, the picture
+# box, the command boundary; state/: the settings declared and the kept
+# grid) and use no other room; the feature rooms use only the ground rooms;
+# the window puts the feature rooms together, handing each what it needs of
+# another (a menu, a callback), and alone may use them all.
+GROUND_ROOMS = {"common", "state"}
+FEATURE_ROOMS = {"files", "chat", "emoji", "mosaic", "grid"}
 UI_ROOMS = {
-    "state": set(),
-    "files": {"state"},
-    "chat": {"state", "window"},
-    "emoji": {"state", "chat", "window"},
-    "mosaic": {"state", "files", "emoji", "window"},
-    "grid": {"state", "chat", "emoji", "mosaic", "window"},
-    "window": {"state", "files", "chat", "emoji", "mosaic", "grid"},
+    **{room: set() for room in GROUND_ROOMS},
+    **{room: set(GROUND_ROOMS) for room in FEATURE_ROOMS},
+    "window": GROUND_ROOMS | FEATURE_ROOMS,
 }
 PURE = {"base", "files", "editor", "gridfile", "mosaic", "emoji", "chat"}  # no Qt at all
 NO_WIDGETS = {"picture", "session", "cli"}  # Qt Gui, never Qt Widgets
@@ -58,12 +59,28 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 LINK = re.compile(r"target_link_libraries\(\s*(\S+)([^)]*)\)", re.S)
 
 
+def program_header(path, kind, name):
+    """The program's own header an #include names, from the source root, or
+    None: a relative name ("../chat/chat_copy.h", "./x.h", "x.h") is taken
+    from the including file's folder, as the compiler takes it, and one in
+    angle brackets is the program's too where it names one of its folders."""
+    if kind == '"' and (name.startswith(".") or "/" not in name):
+        name = posixpath.join(posixpath.dirname(str(path).replace("\\", "/")), name)
+    name = posixpath.normpath(name)
+    if "/" not in name or name.startswith(".."):
+        return None
+    if kind == "<" and name.split("/", 1)[0] not in BELOW:
+        return None
+    return name
+
+
 def include_faults(folder, path, text):
     """The faults of one source file's #include lines."""
     faults = []
     for kind, name in INCLUDE.findall(text):
-        top = name.split("/", 1)[0]
-        if kind == '"' and "/" in name and top in BELOW and top != folder and top not in BELOW[folder]:
+        header = program_header(path, kind, name)
+        top = header.split("/", 1)[0] if header else None
+        if top in BELOW and top != folder and top not in BELOW[folder]:
             faults.append(f"{path}: {folder}/ includes {name}, from a layer above or beside it")
         if kind == "<" and folder in PURE and (name.startswith("Q") or name.startswith("qt")):
             faults.append(f"{path}: {folder}/ is pure C++ but includes <{name}>")
@@ -78,8 +95,9 @@ def room_faults(room, path, text):
     if room not in UI_ROOMS:
         return [f"{path}: ui/ file in no room of ui/ (one of {', '.join(sorted(UI_ROOMS))})"]
     for kind, name in INCLUDE.findall(text):
-        parts = name.split("/")
-        if kind != '"' or parts[0] != "ui":
+        header = program_header(path, kind, name)
+        parts = header.split("/") if header else []
+        if not parts or parts[0] != "ui":
             continue
         if len(parts) != 3 or parts[1] not in UI_ROOMS:
             faults.append(f"{path}: includes {name}, in no room of ui/")
@@ -147,8 +165,20 @@ def self_check():
     assert room_faults("chat", "x.cpp", '#include "ui/grid/grid_widget.h"\n')
     assert room_faults("grid", "x.cpp", '#include "ui/frmmain.h"\n')
     assert room_faults(None, "x.cpp", '#include "ui/state/settings.h"\n')
-    assert not room_faults("window", "x.cpp", '#include "ui/grid/grid_widget.h"\n#include "ui/window/twips.h"\n')
+    assert not room_faults("window", "x.cpp", '#include "ui/grid/grid_widget.h"\n#include "ui/common/twips.h"\n')
     assert not room_faults("grid", "x.cpp", '#include "ui/state/settings.h"\n#include "session/session.h"\n')
+    assert room_faults("grid", "x.cpp", '#include "ui/chat/chat_copy.h"\n')  # a crossing between feature rooms
+    assert room_faults("mosaic", "x.cpp", '#include "ui/window/frmmain.h"\n')  # a feature room reaching up
+    assert room_faults("common", "x.cpp", '#include "ui/state/settings.h"\n')  # a ground room using another
+    assert not room_faults("emoji", "x.cpp", '#include "ui/common/picture_box.h"\n#include "ui/state/settings.h"\n')
+    # Reached by a relative name or in angle brackets, a header is the same header.
+    assert room_faults("grid", "ui/grid/x.cpp", '#include "../chat/chat_copy.h"\n')
+    assert room_faults("grid", "ui/grid/x.cpp", "#include <ui/chat/chat_copy.h>\n")
+    assert room_faults("grid", "ui/grid/x.cpp", '#include "ui/common/../chat/chat_copy.h"\n')
+    assert include_faults("picture", "picture/x.cpp", '#include "../session/session.h"\n')
+    assert include_faults("picture", "picture/x.cpp", "#include <session/session.h>\n")
+    assert not room_faults("grid", "ui/grid/x.cpp", '#include "grid_widget.h"\n#include "../common/twips.h"\n')
+    assert not include_faults("picture", "picture/x.cpp", '#include "render.h"\n#include <sys/stat.h>\n')
 
 
 def main():

@@ -11,7 +11,7 @@ hand under Wine: its flushes, the copy, the clean-ups.)
 """
 import subprocess, sys, shutil
 sources = ['files/posix_files.cpp', 'files/temporary_files.cpp', 'files/write_in_place.cpp',
-           'files/atomic_replace.cpp', 'files/streams_and_descriptors.cpp']
+           'files/atomic_replace.cpp', 'files/streams_and_descriptors.cpp', 'files/folders.cpp']
 origs = {s: open(s).read() for s in sources}
 M = [
  ("folder sync after the rename", "    return syncFolder(folder);\n}\n\n} // namespace\n\nStatus writeFileAtomically", "    return 0;\n}\n\n} // namespace\n\nStatus writeFileAtomically"),
@@ -39,6 +39,9 @@ M = [
  ("lock on the temporary file", "        if (sys.flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {", "        if (false) {"),
  ("check that the locked temporary file is still under its name", "            continue;     // a clean-up holds it, and removes it\n        }\n", "            continue;     // a clean-up holds it, and removes it\n        }\n        return f;\n"),
  ("marker in the leftovers' names", "    return \".\" + cutName(name, room, keepEnd) + std::string(kTemporaryMarker);", "    return \".\" + cutName(name, room, keepEnd) + \".\";"),
+ ("move aside without replacing", "to.c_str(), RENAME_NOREPLACE) == 0)", "to.c_str(), 0) == 0)"),
+ ("second name made without replacing", "    if (sys.link(from.c_str(), to.c_str()) != 0)", "    if (sys.rename(from.c_str(), to.c_str()) != 0)"),
+ ("check of listing a folder", "            if (errno != 0)\n                return failureFromErrno(errno, false);\n            return names;", "            return names;"),
  ("check of reading the old bytes", "    if (failed(read))\n        return failureOf(read);\n    const std::optional<std::string>& previous", "    if (failed(read))\n        read = std::optional<std::string>();\n    const std::optional<std::string>& previous"),
 ]
 only = sys.argv[1:] 

@@ -9,6 +9,12 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+#if defined(__linux__)
+#include <cstdlib>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 using namespace tavolin;
 
@@ -208,5 +214,56 @@ TEST(LatestJobWorker, AJobsExceptionIsThrownOnTheOwnersThread)
     EXPECT_EQ(delivered, std::vector<int>{3});
     EXPECT_EQ(jobs.made, std::vector<int>{3});
 }
+
+#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
+// With no room in the address space for another thread's stack (its size
+// set by the stack limit when the program starts): this test runs itself
+// again so, and there the job runs at once on the owner's thread, and is
+// handed back and delivered as a worker's is, never within start().
+TEST(LatestJobWorker, RunsOnTheOwnersThreadWhereNoThreadCanStart)
+{
+    if (std::getenv("TAVOLIN_NO_THREAD_CHILD")) {
+        Owner owner;
+        const std::thread::id here = std::this_thread::get_id();
+        std::vector<int> delivered;
+        std::thread::id ran;
+        Worker worker(owner.handBack(), [&](int r) { delivered.push_back(r); });
+        worker.start([&]() -> Worker::Job {
+            return [&] {
+                ran = std::this_thread::get_id();
+                return 1;
+            };
+        });
+        EXPECT_EQ(ran, here);
+        EXPECT_TRUE(delivered.empty());
+        owner.runNext();
+        EXPECT_EQ(delivered, std::vector<int>{1});
+        worker.start([]() -> Worker::Job { return [] { return 2; }; });
+        worker.wait();
+        EXPECT_EQ(delivered, (std::vector<int>{1, 2}));
+        owner.runNext(); // its hand-back, delivered already
+        EXPECT_EQ(delivered, (std::vector<int>{1, 2}));
+        return;
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        constexpr rlim_t kGiB = rlim_t(1) << 30;
+        const rlimit space{2 * kGiB, 2 * kGiB}, stack{2 * kGiB, 2 * kGiB};
+        ::setrlimit(RLIMIT_STACK, &stack);
+        ::setrlimit(RLIMIT_AS, &space);
+        ::setenv("TAVOLIN_NO_THREAD_CHILD", "1", 1);
+        char filter[] = "--gtest_filter=LatestJobWorker.RunsOnTheOwnersThreadWhereNoThreadCanStart";
+        char self[] = "/proc/self/exe";
+        char* argv[] = {self, filter, nullptr};
+        ::execv(self, argv);
+        ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status));
+}
+#endif
 
 } // namespace

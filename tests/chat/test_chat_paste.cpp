@@ -119,6 +119,24 @@ TEST(PasteBack, TypedCodesEscapedForGitHub)
     EXPECT_EQ(pasted(":\\(Y)\\_"), classic);
 }
 
+// A GitHub text of one row has no hard break; its escapes tell it apart
+// from a text typed with backslashes of its own.
+TEST(PasteBack, OneRowEscapedForGitHub)
+{
+    const GridSize row{5, 1};
+    const std::vector<std::string> grid = {"¯\\_(ツ)_/¯", "(Y)", "\\o/", "(L)", "<b>"};
+    Cells cells(5);
+    for (size_t i = 0; i < grid.size(); ++i)
+        cells[i].code = grid[i];
+    const ChatParts github = writeForChat(cells, row, ChatTarget::GitHub, Palette(), kWhiteBackground, {});
+    ASSERT_EQ(github.parts.size(), 1u);
+    EXPECT_EQ(codesOf(pastedCodes(github.parts[0], row, Palette(), kWhiteBackground, registered)), grid)
+        << github.parts[0];
+    // A row with some punctuation left plain keeps every backslash it has.
+    const std::vector<std::string> plain = {"\\", "(Y)", "\\_(", "", ""};
+    EXPECT_EQ(codesOf(pastedCodes("\\(Y)\\_(", row, Palette(), kWhiteBackground, registered)), plain);
+}
+
 TEST(PasteBack, FormsAChatShows)
 {
     const std::vector<std::string> blankRow(6, "");

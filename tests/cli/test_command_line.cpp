@@ -1,7 +1,7 @@
 // Reading the command line: which command, which file (as bytes), and which
 // of the toolkit's own options the window passes on.
 #include "cli/command_line.h"
-#include "editor/utf8.h"
+#include "base/utf8.h"
 
 #include <gtest/gtest.h>
 

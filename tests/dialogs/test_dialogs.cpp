@@ -6,7 +6,7 @@
 #include "ui/files/file_commands.h"
 #include "ui/state/settings_table.h"
 #include "ui/window/frmmain.h"
-#include "ui/window/picture_box.h"
+#include "ui/common/picture_box.h"
 
 #include <QAction>
 #include <QCheckBox>

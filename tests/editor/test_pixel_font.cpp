@@ -4,7 +4,7 @@
 // grid with a background, past the edges, with a symmetry, as one step.
 #include "editor/history.h"
 #include "editor/pixel_font.h"
-#include "editor/utf8.h"
+#include "base/utf8.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

@@ -299,6 +299,34 @@ SystemCalls faulty()
             return r;
         },
         .flock = [](int fd, int operation) { return step("flock") ? -1 : real.flock(fd, operation); },
+        .renameat2 = [](int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
+            if (step("renameat2"))
+                return -1;
+            const int r = real.renameat2(fromFolder, from, toFolder, to, flags);
+            if (r == 0) {
+                entryGone(from);
+                entryMade(to);
+            }
+            return r;
+        },
+        .link = [](const char* from, const char* to) {
+            if (step("link"))
+                return -1;
+            const int r = real.link(from, to);
+            if (r == 0)
+                entryMade(to);
+            return r;
+        },
+        .opendir = [](const char* path) -> DIR* { return step("opendir") ? nullptr : real.opendir(path); },
+        .readdir = [](DIR* folder) -> struct dirent* { return step("readdir") ? nullptr : real.readdir(folder); },
+        .closedir = [](DIR* folder) {
+            // Freed whatever closedir reports, as close closes.
+            const bool fails = step("closedir");
+            const int err = errno;
+            const int r = real.closedir(folder);
+            errno = err;
+            return fails ? -1 : r;
+        },
     };
 }
 

@@ -199,6 +199,23 @@ SystemCalls faulty()
             return ok;
         },
         .DeleteFileW = [](LPCWSTR path) -> BOOL { return step("DeleteFileW") ? FALSE : real.DeleteFileW(path); },
+        .CreateDirectoryW = [](LPCWSTR path, LPSECURITY_ATTRIBUTES security) -> BOOL {
+            return step("CreateDirectoryW") ? FALSE : real.CreateDirectoryW(path, security);
+        },
+        .FindFirstFileW = [](LPCWSTR pattern, LPWIN32_FIND_DATAW found) -> HANDLE {
+            return step("FindFirstFileW") ? INVALID_HANDLE_VALUE : real.FindFirstFileW(pattern, found);
+        },
+        .FindNextFileW = [](HANDLE search, LPWIN32_FIND_DATAW found) -> BOOL {
+            return step("FindNextFileW") ? FALSE : real.FindNextFileW(search, found);
+        },
+        .FindClose = [](HANDLE search) -> BOOL {
+            // Closed all the same, as CloseHandle closes.
+            const bool fails = step("FindClose");
+            const BOOL ok = real.FindClose(search);
+            if (fails)
+                ::SetLastError(static_cast<DWORD>(plan->error));
+            return fails ? FALSE : ok;
+        },
     };
 }
 

@@ -1,11 +1,23 @@
 #pragma once
 
-// Small helpers for the file tests: whole files read and written as bytes.
+// Small helpers for the file tests: whole files read and written as bytes,
+// paths as UTF-8, the process's number.
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace tavolin::test {
 
@@ -25,6 +37,16 @@ inline std::string utf8(const std::filesystem::path& p)
 {
     const std::u8string s = p.u8string();
     return {s.begin(), s.end()};
+}
+
+// This process's number, to name a test's folder apart from another run's.
+inline int processId()
+{
+#ifdef _WIN32
+    return static_cast<int>(::GetCurrentProcessId());
+#else
+    return static_cast<int>(::getpid());
+#endif
 }
 
 } // namespace tavolin::test

@@ -8,7 +8,7 @@
 #include "faulty_calls.h"
 #include "file_support.h"
 #include "gridfile/grid_format.h"
-#include "gridfile/gridfile.h"
+#include "../gridfile/grid_files.h"
 #include "files/system_calls.h"
 #include "files/file_service.h"
 
@@ -30,6 +30,7 @@ using namespace tavolin;
 namespace fs = std::filesystem;
 using test::readBytes;
 using test::writeBytes;
+using test::processId;
 using test::utf8;
 
 namespace {
@@ -44,15 +45,6 @@ std::vector<std::string> namesIn(const fs::path& d)
             names.push_back(utf8(e.path().filename()));
     std::sort(names.begin(), names.end());
     return names;
-}
-
-int processId()
-{
-#ifdef _WIN32
-    return static_cast<int>(::GetCurrentProcessId());
-#else
-    return static_cast<int>(::getpid());
-#endif
 }
 
 #ifdef _WIN32
@@ -79,7 +71,7 @@ int expectedNumber(unsigned long code, bool creating)
 std::string loaded(const fs::path& file)
 {
     test::EditorFixture f;
-    if (!LoadFile(f.editor, utf8(file), f.warnings))
+    if (!test::loadGrid(f.editor, utf8(file), f.warnings))
         return "";
     return writeGridFile(f.editor.state());
 }
@@ -197,7 +189,7 @@ protected:
         test::RecordingWarnings w;
         {
             test::FaultyCalls calls(plan);
-            EXPECT_TRUE(SaveFile(editor, utf8(target), w));
+            EXPECT_TRUE(test::saveGrid(editor, utf8(target), w));
         }
         return static_cast<long>(plan.calls.size());
     }
@@ -224,7 +216,7 @@ TEST_F(FaultLoops, EveryFailedCallOfASaveIsToldAndLosesNothing)
                 std::string notDurable;
                 {
                     test::FaultyCalls calls(plan);
-                    ok = SaveFile(editor, utf8(target), w);
+                    ok = test::saveGrid(editor, utf8(target), w);
                     notDurable = calls.notDurable(utf8(target));
                 }
                 const std::string run = std::string(scenario.name) + ", " + error.name + " at call " +
@@ -272,7 +264,7 @@ TEST_F(FaultLoops, EveryFailedCallOfASaveIsToldAndLosesNothing)
                 // removal left next to it.
                 if (removalFailed) {
                     test::RecordingWarnings again;
-                    EXPECT_TRUE(SaveFile(editor, utf8(target), again));
+                    EXPECT_TRUE(test::saveGrid(editor, utf8(target), again));
                     EXPECT_EQ(namesIn(folder), expectedNames(scenario.layout, true));
                 }
             }
@@ -295,7 +287,7 @@ TEST_F(FaultLoops, TheCopyStaysWhileTheNewBytesAreNotDurable)
         test::RecordingWarnings w;
         {
             test::FaultyCalls calls(plan);
-            EXPECT_FALSE(SaveFile(editor, utf8(target), w));
+            EXPECT_FALSE(test::saveGrid(editor, utf8(target), w));
         }
         EXPECT_EQ(w.texts.size(), 1u);
         bool kept = false;
@@ -315,7 +307,7 @@ TEST_F(FaultLoops, EveryFailedCallOfALoadIsToldAndChangesNothing)
         test::FaultPlan plan;
         test::FaultyCalls calls(plan);
         test::EditorFixture f;
-        ASSERT_TRUE(LoadFile(f.editor, utf8(target), f.warnings));
+        ASSERT_TRUE(test::loadGrid(f.editor, utf8(target), f.warnings));
         count = static_cast<long>(plan.calls.size());
     }
     ASSERT_GE(count, 3);
@@ -330,7 +322,7 @@ TEST_F(FaultLoops, EveryFailedCallOfALoadIsToldAndChangesNothing)
             bool ok = false;
             {
                 test::FaultyCalls calls(plan);
-                ok = LoadFile(f.editor, utf8(target), f.warnings);
+                ok = test::loadGrid(f.editor, utf8(target), f.warnings);
             }
             SCOPED_TRACE(std::string(error.name) + " at call " + std::to_string(n) + " (" + plan.failed + ")");
             ASSERT_FALSE(plan.failed.empty());
@@ -399,7 +391,7 @@ TEST_F(FaultLoops, SaveThatStops)
     test::FaultPlan stop = test::FaultPlan::stopping(n);
     test::FaultyCalls calls(stop);
     test::RecordingWarnings w;
-    ::ExitProcess(SaveFile(editor, utf8(fs::path(path)), w) ? 0 : 1);
+    ::ExitProcess(test::saveGrid(editor, utf8(fs::path(path)), w) ? 0 : 1);
 }
 #endif
 
@@ -418,7 +410,7 @@ TEST_F(FaultLoops, TwoSavesOfTheSameFileAtOnceBothGoThrough)
         {
             test::FaultyCalls calls(plan);
             test::RecordingWarnings w;
-            ASSERT_TRUE(SaveFile(editor, utf8(target), w));
+            ASSERT_TRUE(test::saveGrid(editor, utf8(target), w));
         }
         const auto at = std::find(plan.calls.begin(), plan.calls.end(), call);
         ASSERT_NE(at, plan.calls.end());
@@ -430,14 +422,14 @@ TEST_F(FaultLoops, TwoSavesOfTheSameFileAtOnceBothGoThrough)
             if (other == 0) {
                 systemCalls = realSystemCalls();
                 test::RecordingWarnings w;
-                ::_exit(SaveFile(editor, utf8(target), w) ? 0 : 1);
+                ::_exit(test::saveGrid(editor, utf8(target), w) ? 0 : 1);
             }
             ::waitpid(other, &otherStatus, 0);
         };
         test::RecordingWarnings w;
         {
             test::FaultyCalls calls(paused);
-            EXPECT_TRUE(SaveFile(editor, utf8(target), w));
+            EXPECT_TRUE(test::saveGrid(editor, utf8(target), w));
         }
         EXPECT_EQ(w.texts, std::vector<std::string>{});
         ASSERT_TRUE(WIFEXITED(otherStatus));
@@ -470,7 +462,7 @@ TEST_F(FaultLoops, ASaveStoppedAtAnyCallLeavesTheOldGridOrTheNew)
                 test::FaultPlan plan = test::FaultPlan::stopping(n);
                 test::FaultyCalls calls(plan);
                 test::RecordingWarnings w;
-                ::_exit(SaveFile(editor, utf8(target), w) ? 0 : 1);
+                ::_exit(test::saveGrid(editor, utf8(target), w) ? 0 : 1);
             }
             int waited = 0;
             ASSERT_EQ(::waitpid(saver, &waited, 0), saver);
@@ -520,7 +512,7 @@ TEST_F(FaultLoops, ASaveStoppedAtAnyCallLeavesTheOldGridOrTheNew)
             // The next save of the file goes through and takes away a
             // temporary file the stopped one left.
             test::RecordingWarnings w;
-            EXPECT_TRUE(SaveFile(editor, utf8(target), w));
+            EXPECT_TRUE(test::saveGrid(editor, utf8(target), w));
             EXPECT_EQ(namesIn(folder), expectedNames(scenario.layout, true));
             // And what a copy stopped partway left in the state folder.
             for (const std::string& copy : namesIn(state / "tavolin"))

@@ -3,7 +3,7 @@
 // full disk and in a folder that may not be written.
 #include "../editor/test_support.h"
 #include "file_support.h"
-#include "gridfile/gridfile.h"
+#include "../gridfile/grid_files.h"
 #include "files/file_service.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +56,7 @@ protected:
     // Saving over the old file fails with `number`.
     void expectSaveRefused(int number, const char* description)
     {
-        EXPECT_FALSE(SaveFile(editor, old.string(), warnings));
+        EXPECT_FALSE(test::saveGrid(editor, old.string(), warnings));
         ASSERT_EQ(warnings.texts.size(), 1u);
         EXPECT_EQ(warnings.texts[0], warningText(number, literals::kSaveFile, description));
         warnings.texts.clear();
@@ -101,25 +101,25 @@ TEST_F(WindowsFiles, FileHeldWithoutSharingIsRefusedThenSavedOnceFree)
     HANDLE held = ::CreateFileW(old.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     expectSaveRefused(70, "Permission denied");
-    EXPECT_FALSE(LoadFile(editor, old.string(), warnings));
+    EXPECT_FALSE(test::loadGrid(editor, old.string(), warnings));
     ASSERT_EQ(warnings.texts.size(), 1u);
     EXPECT_EQ(warnings.texts[0], warningText(70, literals::kLoadFile, "Permission denied"));
     ::CloseHandle(held);
     expectOldFileKept();
 
     warnings.texts.clear();
-    ASSERT_TRUE(SaveFile(editor, old.string(), warnings));
+    ASSERT_TRUE(test::saveGrid(editor, old.string(), warnings));
     EXPECT_EQ(readBytes(old).substr(0, 8), "0\r\n(Y)\r\n");
 }
 
 TEST_F(WindowsFiles, WideCharacterNamesRoundTrip)
 {
     const fs::path path = dir / u8"Größe ☺ 表情.tvl";
-    ASSERT_TRUE(SaveFile(editor, utf8(path), warnings));
+    ASSERT_TRUE(test::saveGrid(editor, utf8(path), warnings));
     EXPECT_TRUE(fs::is_regular_file(path)) << "the name is stored as the wide characters it stands for";
     EXPECT_EQ(readBytes(path).size(), 3u + 120 * 5);
     test::EditorFixture other;
-    ASSERT_TRUE(LoadFile(other.editor, utf8(path), other.warnings));
+    ASSERT_TRUE(test::loadGrid(other.editor, utf8(path), other.warnings));
     EXPECT_EQ(other.editor.outputText(), editor.outputText());
     EXPECT_TRUE(warnings.texts.empty());
 }
@@ -128,7 +128,7 @@ TEST_F(WindowsFiles, HardLinkedFileIsRewrittenInPlace)
 {
     const fs::path second = dir / "second name.tvl";
     ASSERT_TRUE(::CreateHardLinkW(second.c_str(), old.c_str(), nullptr));
-    ASSERT_TRUE(SaveFile(editor, old.string(), warnings));
+    ASSERT_TRUE(test::saveGrid(editor, old.string(), warnings));
     EXPECT_EQ(readBytes(second), readBytes(old)) << "both names still show one file";
     EXPECT_EQ(readBytes(old).size(), 3u + 120 * 5);
 }
@@ -148,9 +148,9 @@ TEST_F(WindowsFiles, RelativeSlashedAndLongPathsWork)
     const fs::path cwd = fs::current_path();
     fs::current_path(dir);
     for (const std::string& path : {std::string("relative.tvl"), dir.generic_string() + "/slashed.tvl", longPath}) {
-        ASSERT_TRUE(SaveFile(editor, path, warnings)) << path;
+        ASSERT_TRUE(test::saveGrid(editor, path, warnings)) << path;
         test::EditorFixture other;
-        ASSERT_TRUE(LoadFile(other.editor, path, other.warnings)) << path;
+        ASSERT_TRUE(test::loadGrid(other.editor, path, other.warnings)) << path;
         EXPECT_EQ(other.editor.outputText(), editor.outputText()) << path;
     }
     fs::current_path(cwd);
@@ -244,13 +244,13 @@ TEST_F(WindowsAsNobody, FolderClosedToTheUserRewritesInPlace)
     };
     const std::uint64_t before = fileId();
 
-    ASSERT_TRUE(SaveFile(editor, grid.string(), warnings));
+    ASSERT_TRUE(test::saveGrid(editor, grid.string(), warnings));
     EXPECT_EQ(readBytes(grid).substr(0, 8), "0\r\n(Y)\r\n");
     EXPECT_EQ(readBytes(grid).size(), 3u + 120 * 5);
     EXPECT_EQ(fileId(), before) << "the same file, rewritten in place";
     EXPECT_EQ(entries(folder), 1u);
 
-    EXPECT_FALSE(SaveFile(editor, (folder / "new.tvl").string(), warnings));
+    EXPECT_FALSE(test::saveGrid(editor, (folder / "new.tvl").string(), warnings));
     ASSERT_EQ(warnings.texts.size(), 1u);
     EXPECT_EQ(warnings.texts[0], warningText(70, literals::kSaveFile, "Permission denied"));
 }
@@ -260,7 +260,7 @@ TEST_F(WindowsAsNobody, FolderClosedToTheUserRewritesInPlace)
 TEST_F(WindowsAsNobody, FileTheUserMayNotWriteIsRefused)
 {
     const fs::path folder = base / "open", theirs = folder / "theirs.tvl";
-    EXPECT_FALSE(SaveFile(editor, theirs.string(), warnings));
+    EXPECT_FALSE(test::saveGrid(editor, theirs.string(), warnings));
     ASSERT_EQ(warnings.texts.size(), 1u);
     EXPECT_EQ(warnings.texts[0], warningText(70, literals::kSaveFile, "Permission denied"));
     EXPECT_EQ(readBytes(theirs), "old\r\n");

@@ -4,7 +4,7 @@
 // code rule) or before anything was written (a cell holding "0" or "1").
 #include "../editor/test_support.h"
 #include "edit_script.h"
-#include "gridfile/gridfile.h"
+#include "grid_files.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ void expectRoundTrip(const Editor& editor, const fs::path& path, const std::stri
 
     test::RecordingWarnings saving;
     fs::remove(path);
-    if (!SaveFile(editor, path.string(), saving)) {
+    if (!test::saveGrid(editor, path.string(), saving)) {
         ASSERT_TRUE(test::holdsSizeLineCode(editor.state())) << (saving.texts.empty() ? "" : saving.texts[0]);
         EXPECT_FALSE(fs::exists(path)) << "a refused save writes nothing";
         return;
@@ -33,7 +33,7 @@ void expectRoundTrip(const Editor& editor, const fs::path& path, const std::stri
     ASSERT_LE(fs::file_size(path), kMaxGridFileBytes);
     test::EditorFixture loaded;
     loaded.editor.SetGridSize(1 - editor.SizeMode());
-    ASSERT_TRUE(LoadFile(loaded.editor, path.string(), loaded.warnings))
+    ASSERT_TRUE(test::loadGrid(loaded.editor, path.string(), loaded.warnings))
         << (loaded.warnings.texts.empty() ? "" : loaded.warnings.texts[0]);
     EXPECT_EQ(loaded.editor.SizeMode(), editor.SizeMode());
     std::vector<std::string> codes;

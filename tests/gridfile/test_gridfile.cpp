@@ -2,7 +2,7 @@
 #include "editor/output_text.h"
 #include "../files/file_support.h"
 #include "gridfile/grid_format.h"
-#include "gridfile/gridfile.h"
+#include "grid_files.h"
 #include "files/file_service.h"
 #include "files/system_calls.h"
 
@@ -91,7 +91,7 @@ std::string saveWarning(int number, const std::string& description)
 TEST_F(GridFiles, FreshGridSavesAs483Bytes)
 {
     editor.SetGridSize(0);
-    ASSERT_TRUE(SaveFile(editor, (dir / "fresh.tvl").string(), warnings));
+    ASSERT_TRUE(test::saveGrid(editor, (dir / "fresh.tvl").string(), warnings));
     std::string expected = "0\r\n";
     for (int i = 0; i < kCellCount; ++i)
         expected += ":)\r\n";
@@ -112,11 +112,11 @@ TEST_F(GridFiles, RoundTripOfEveryCodeInBothSizes)
         editor.setCurrentCode("Größe ☺");
         editor.paintCell(100);
         const std::string path = (dir / "all.tvl").string();
-        ASSERT_TRUE(SaveFile(editor, path, warnings));
+        ASSERT_TRUE(test::saveGrid(editor, path, warnings));
 
         test::EditorFixture other;
         other.editor.SetGridSize(1 - mode);
-        ASSERT_TRUE(LoadFile(other.editor, path, other.warnings));
+        ASSERT_TRUE(test::loadGrid(other.editor, path, other.warnings));
         EXPECT_EQ(other.editor.SizeMode(), mode);
         for (int i = 0; i < kCellCount; ++i) {
             const std::string& code = editor.cell(i).code;
@@ -144,7 +144,7 @@ TEST_F(GridFiles, RoundTripAtAnySize)
         editor.setCurrentCode("0"); // a code of its own in a sized file
         editor.paintCell(0);
         const std::string path = (dir / (name + ".tvl")).string();
-        ASSERT_TRUE(SaveFile(editor, path, warnings)) << name;
+        ASSERT_TRUE(test::saveGrid(editor, path, warnings)) << name;
 
         std::string expected = name + "\r\n0\r\n";
         for (int i = 1; i < last; ++i)
@@ -155,7 +155,7 @@ TEST_F(GridFiles, RoundTripAtAnySize)
 
         test::EditorFixture other;
         other.editor.SetGridSize(1);
-        ASSERT_TRUE(LoadFile(other.editor, path, other.warnings)) << name;
+        ASSERT_TRUE(test::loadGrid(other.editor, path, other.warnings)) << name;
         EXPECT_EQ(other.editor.gridSize(), size) << name;
         EXPECT_EQ(other.editor.cell(0).code, "0");
         EXPECT_EQ(other.editor.cell(last).picture, last > 0 ? other.pictureOf(42) : nullptr);
@@ -166,7 +166,7 @@ TEST_F(GridFiles, RoundTripAtAnySize)
         EXPECT_EQ(other.editor.outputText(), editor.outputText()) << name;
         EXPECT_EQ(other.editor.layout(), editor.layout()) << name;
         // And saved again, the same bytes.
-        ASSERT_TRUE(SaveFile(other.editor, path, other.warnings));
+        ASSERT_TRUE(test::saveGrid(other.editor, path, other.warnings));
         EXPECT_EQ(readBytes(path), expected) << name;
     }
     EXPECT_TRUE(warnings.texts.empty());
@@ -175,7 +175,7 @@ TEST_F(GridFiles, RoundTripAtAnySize)
     // were, loads as it always did: those cells are smiles.
     const fs::path old = dir / "old.tvl";
     writeBytes(old, "2x1\r\n:)\r\n\r\n");
-    ASSERT_TRUE(LoadFile(editor, old.string(), warnings));
+    ASSERT_TRUE(test::loadGrid(editor, old.string(), warnings));
     EXPECT_EQ(editor.cell(0).code, ":)");
     EXPECT_EQ(editor.cell(0).picture, pictureOf(34));
     EXPECT_EQ(editor.cell(1).code, "");
@@ -198,12 +198,12 @@ TEST_F(GridFiles, BlankCellsKeptRoundTrip)
                 editor.paintCell(119);
             }
             const std::string path = (dir / "kept.tvl").string();
-            ASSERT_TRUE(SaveFile(editor, path, warnings, GridFileType::BlanksKept));
+            ASSERT_TRUE(test::saveGrid(editor, path, warnings, GridFileType::BlanksKept));
             EXPECT_EQ(readBytes(path).substr(0, 3), sizeLikeCode ? (mode ? "15x" : "12x") : (mode ? "1\r\n" : "0\r\n"));
 
             test::EditorFixture other;
             other.editor.SetGridSize(1 - mode);
-            ASSERT_TRUE(LoadFile(other.editor, path, other.warnings));
+            ASSERT_TRUE(test::loadGrid(other.editor, path, other.warnings));
             EXPECT_EQ(other.editor.gridSize(), editor.gridSize());
             for (int i = 0; i < kCellCount; ++i)
                 EXPECT_EQ(other.editor.cell(i).code, editor.cell(i).code) << mode << sizeLikeCode << i;
@@ -223,7 +223,7 @@ TEST_F(GridFiles, SizedFileWithMoreCodesThanItsSizeIsRefused)
     const std::string text = editor.outputText();
     const fs::path path = dir / "over.tvl";
     writeBytes(path, "2x2\r\na\r\nb\r\nc\r\nd\r\ne\r\n");
-    EXPECT_FALSE(LoadFile(editor, path.string(), warnings));
+    EXPECT_FALSE(test::loadGrid(editor, path.string(), warnings));
     ASSERT_EQ(warnings.texts.size(), 1u);
     EXPECT_EQ(warnings.texts[0], warningText(9, literals::kLoadFile, "Subscript out of range"));
     EXPECT_TRUE(editor.state() == before);
@@ -240,7 +240,7 @@ TEST_F(GridFiles, CodeThatLooksLikeASizeLineIsNotSavedButReadAsOne)
     editor.fillBlanks();
     editor.setCurrentCode("1");
     editor.paintCell(14);
-    EXPECT_FALSE(SaveFile(editor, path.string(), warnings));
+    EXPECT_FALSE(test::saveGrid(editor, path.string(), warnings));
     ASSERT_EQ(warnings.texts.size(), 1u);
     EXPECT_EQ(warnings.texts[0],
               saveWarning(5, "The code \"1\" in row 2, column 3 would load back as a size line; save as \"Tavolin "
@@ -257,7 +257,7 @@ TEST_F(GridFiles, CodeThatLooksLikeASizeLineIsNotSavedButReadAsOne)
         file += i == 3 ? "1\r\n" : "(Y)\r\n";
     writeBytes(path, file);
     warnings.texts.clear();
-    ASSERT_TRUE(LoadFile(editor, path.string(), warnings));
+    ASSERT_TRUE(test::loadGrid(editor, path.string(), warnings));
     EXPECT_EQ(editor.SizeMode(), 1) << "the line \"1\" was read as a size line";
     EXPECT_EQ(editor.cell(3).code, "(Y)");
     EXPECT_EQ(editor.cell(118).code, "(Y)");
@@ -278,7 +278,7 @@ TEST_P(GoodFiles, Load)
     compose();
     const GridState before = editor.state();
     const GoodFile& g = GetParam();
-    ASSERT_TRUE(LoadFile(editor, fixture(g.file), warnings));
+    ASSERT_TRUE(test::loadGrid(editor, fixture(g.file), warnings));
     EXPECT_TRUE(warnings.texts.empty());
     EXPECT_EQ(editor.SizeMode(), g.sizeMode);
     for (size_t i = 0; i < g.firstCodes.size(); ++i)
@@ -334,7 +334,7 @@ TEST_F(GridFiles, UnknownCodeKeepsThePictureAndShowsInTheText)
     editor.choosePaletteEntry(40);
     editor.paintCell(1);
     writeBytes(dir / "u.tvl", "0\r\n(Y)\r\n(nope)\r\n");
-    ASSERT_TRUE(LoadFile(editor, (dir / "u.tvl").string(), warnings));
+    ASSERT_TRUE(test::loadGrid(editor, (dir / "u.tvl").string(), warnings));
     EXPECT_EQ(editor.cell(1).code, "(nope)");
     EXPECT_EQ(editor.cell(1).picture, pictureOf(40));
     EXPECT_EQ(editor.outputText().substr(0, 9), "(Y)(nope)");
@@ -384,7 +384,7 @@ TEST_P(BadFiles, MessageAndNothingChanges)
     const GridLayout layout = editor.layout();
     const std::string text = editor.outputText();
     const BadFile& b = GetParam();
-    EXPECT_FALSE(LoadFile(editor, pathFor(b.name), warnings));
+    EXPECT_FALSE(test::loadGrid(editor, pathFor(b.name), warnings));
     ASSERT_EQ(warnings.texts.size(), 1u);
     EXPECT_EQ(warnings.texts[0], loadWarning(b.number, b.description));
     EXPECT_EQ(editor.state(), before);
@@ -420,7 +420,7 @@ TEST_F(GridFiles, SaveFailuresKeepTheOldFile)
     };
     for (const Case& c : cases) {
         warnings.texts.clear();
-        EXPECT_FALSE(SaveFile(editor, c.path.string(), warnings)) << c.path;
+        EXPECT_FALSE(test::saveGrid(editor, c.path.string(), warnings)) << c.path;
         ASSERT_EQ(warnings.texts.size(), 1u);
         EXPECT_EQ(warnings.texts[0], saveWarning(c.number, c.description));
     }
@@ -483,7 +483,7 @@ TEST_F(GridFiles, LeftoversOfTheSameFileAndOnlyThoseAreRemoved)
     writeBytes(dir / ".grid.tvl.tavolin-tmp.Held01", "being written");
     const int held = ::open((dir / ".grid.tvl.tavolin-tmp.Held01").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    ASSERT_TRUE(SaveFile(editor, (dir / "grid.tvl").string(), warnings));
+    ASSERT_TRUE(test::saveGrid(editor, (dir / "grid.tvl").string(), warnings));
     ::close(held);
     std::vector<std::string> expected = others;
     expected.push_back(".grid.tvl.tavolin-tmp.Held01");
@@ -619,7 +619,7 @@ TEST_P(SaveCases, OldBytesKeptOrNewOnesWrittenAndNoTemporaryFile)
                 ::_exit(4);
         }
         test::RecordingWarnings childWarnings;
-        const bool ok = SaveFile(editor, path.string(), childWarnings);
+        const bool ok = test::saveGrid(editor, path.string(), childWarnings);
         for (const std::string& t : childWarnings.texts)
             (void)!::write(pipeFds[1], t.data(), t.size());
         ::_exit(ok ? 0 : 1);
@@ -691,7 +691,7 @@ TEST_F(GridFiles, SavingKeepsLinksAndPermissions)
     writeBytes(real, "old");
     fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     fs::create_symlink("real.tvl", dir / "link.tvl");
-    ASSERT_TRUE(SaveFile(editor, (dir / "link.tvl").string(), warnings));
+    ASSERT_TRUE(test::saveGrid(editor, (dir / "link.tvl").string(), warnings));
     EXPECT_TRUE(fs::is_symlink(dir / "link.tvl"));
     EXPECT_EQ(readBytes(real).size(), 483u);
     EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
@@ -699,7 +699,7 @@ TEST_F(GridFiles, SavingKeepsLinksAndPermissions)
 
     // A new file gets the usual permissions of new files, not those of a temporary one.
     const mode_t mask = ::umask(022);
-    ASSERT_TRUE(SaveFile(editor, (dir / "new.tvl").string(), warnings));
+    ASSERT_TRUE(test::saveGrid(editor, (dir / "new.tvl").string(), warnings));
     ::umask(mask);
     EXPECT_EQ(fs::status(dir / "new.tvl").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
@@ -731,7 +731,7 @@ TEST_F(GridFiles, ACopyThatCannotBeKeptIsToldAsSuch)
         ::setenv("XDG_STATE_HOME", c.stateHome.c_str(), 1);
         ::setenv("HOME", c.home.c_str(), 1);
         test::RecordingWarnings w;
-        EXPECT_FALSE(SaveFile(editor, grid.string(), w));
+        EXPECT_FALSE(test::saveGrid(editor, grid.string(), w));
         EXPECT_EQ(w.texts, std::vector<std::string>{c.message});
         EXPECT_EQ(readBytes(grid), "old\r\n");
     }
@@ -799,7 +799,7 @@ TEST_F(GridFiles, TemporaryNamesCutAtTheLimitStayUtf8)
                     fs::create_hard_link(grid, dir / "other.tvl");
                 created.clear();
                 test::RecordingWarnings w;
-                EXPECT_TRUE(SaveFile(editor, grid.string(), w)) << name.size();
+                EXPECT_TRUE(test::saveGrid(editor, grid.string(), w)) << name.size();
                 EXPECT_TRUE(w.texts.empty());
                 EXPECT_FALSE(created.empty());
                 for (const std::string& made : created) {

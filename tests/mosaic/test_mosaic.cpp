@@ -1,7 +1,8 @@
 // Mosaics in the model: the search's distance kept up to date, the search's
 // steps and its estimate, the seed, error diffusion, the bound on candidates
 // and the nearest candidates, and the exact match of saved pictures, on small
-// pictures made here.
+// pictures made here; the search's CIELAB side by side against one sample's.
+#include "mosaic/lab_batch.h"
 #include "mosaic/mosaic.h"
 #include "mosaic/nearest_swatches.h"
 #include "images_made_here.h"
@@ -168,6 +169,79 @@ TEST(EyeModel, SlopesAreThoseOfTheConversion)
                 EXPECT_NEAR(slope[i][channel], expected[i], 1e-4 * (1 + std::abs(expected[i])))
                     << c.r << "," << c.g << "," << c.b << " channel " << channel << " component " << i;
         }
+    }
+}
+
+// The search's CIELAB of many samples side by side (four, two) rounds every
+// value as the conversion of one sample does, bit for bit: mosaics stay
+// what they were on any processor. Values across the tables' range, their
+// steps, their ends and beyond them, and odd counts that leave a tail.
+TEST(EyeModel, SideBySideCielabIsTheOneSamplesBitForBit)
+{
+    const LabTables& tables = LabTables::get();
+    std::mt19937 random(41);
+    std::uniform_real_distribution<double> channel(-2, 300), weight(0.5, 2.5);
+    std::vector<Lab> targets(200);
+    for (Lab& t : targets)
+        t = {channel(random) / 3, channel(random) - 150, channel(random) - 150};
+    const double edges[] = {0.0, -0.0, 255.0, 255.0 * 17 / LabTables::kLinearSteps, 1e-9, 254.99999, 1e6};
+    for (size_t count : {size_t(0), size_t(1), size_t(2), size_t(3), size_t(5), size_t(49), size_t(81)}) {
+        labbatch::Samples in;
+        std::vector<double> scale;
+        for (size_t i = 0; i < count; ++i) {
+            const bool edge = i % 5 == 0;
+            const double r = edge ? edges[i / 5 % std::size(edges)] : channel(random);
+            in.add(r, channel(random), edge ? edges[(i / 5 + 3) % std::size(edges)] : channel(random),
+                   (i * 37) % targets.size());
+            scale.push_back(i % 7 == 0 ? 1.0 : weight(random));
+        }
+        for (const labbatch::Lanes lanes : {labbatch::Lanes::Widest, labbatch::Lanes::Two, labbatch::Lanes::One}) {
+            std::array<double, labbatch::Samples::kMost> errors{};
+            labbatch::deltaEs(tables, in, targets.data(), errors.data(), lanes);
+            std::array<std::array<double, 3>, labbatch::Samples::kMost> difference{};
+            std::array<labbatch::Slopes, labbatch::Samples::kMost> slopes{};
+            labbatch::differencesAndSlopes(tables, in, scale.data(), targets.data(), difference.data(), slopes.data(),
+                                           lanes);
+            for (size_t i = 0; i < count; ++i) {
+                const Lab& want = targets[in.at[i]];
+                EXPECT_EQ(errors[i], deltaE(tables.lab(in.r[i], in.g[i], in.b[i]), want)) << count << " " << i;
+                labbatch::Slopes slope;
+                const Lab at = tables.lab(in.r[i], in.g[i], in.b[i], scale[i], slope);
+                EXPECT_EQ(difference[i], (std::array<double, 3>{at.L - want.L, at.a - want.a, at.b - want.b}))
+                    << count << " " << i;
+                EXPECT_EQ(slopes[i], slope) << count << " " << i;
+            }
+        }
+    }
+}
+
+// The estimate's sum over a cell's samples, eight lanes summed side by side,
+// is the same bit for bit however many samples a step it takes, for any run
+// of samples (each run's samples outside it naught, as a cell's are).
+TEST(EyeModel, TheEstimatesSumIsTheSameAtEveryWidth)
+{
+    std::mt19937 random(8);
+    std::uniform_real_distribution<float> value(-40, 40), footprint(0, 255);
+    std::vector<float> candidate(3 * kFootprintPlane);
+    for (float& v : candidate)
+        v = footprint(random);
+    struct Run {
+        size_t first, last;
+    };
+    for (const Run run : {Run{0, 81}, Run{10, 71}, Run{12, 13}, Run{3, 44}, Run{40, 41}, Run{70, 81}}) {
+        labbatch::EstimateModel model{};
+        for (size_t k = run.first; k < run.last; ++k) {
+            for (auto& base : model.base)
+                base[k] = value(random);
+            for (auto& slope : model.slope)
+                slope[k] = value(random) / 100;
+        }
+        const float one = labbatch::estimatedTotal(model, candidate.data(), run.first, run.last, labbatch::Lanes::One);
+        EXPECT_GT(one, 0);
+        EXPECT_EQ(labbatch::estimatedTotal(model, candidate.data(), run.first, run.last, labbatch::Lanes::Two), one)
+            << run.first << "-" << run.last;
+        EXPECT_EQ(labbatch::estimatedTotal(model, candidate.data(), run.first, run.last), one)
+            << run.first << "-" << run.last;
     }
 }
 

@@ -14,12 +14,6 @@
 #include <string_view>
 #include <thread>
 #include <vector>
-#if defined(__linux__)
-#include <cstdio>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
 
 using namespace tavolin;
 
@@ -311,53 +305,3 @@ TEST(SearchThreads, NoneStartedForWorkTooSmallToShare)
     }).join();
 #endif
 }
-
-// Work in the background runs on a thread of its own, then tells, on that
-// thread, that it ended; its exception comes back through wait().
-TEST(BackgroundJob, OnItsOwnThread)
-{
-    std::thread::id worker, told;
-    {
-        BackgroundJob job([&] { worker = std::this_thread::get_id(); }, [&] { told = std::this_thread::get_id(); });
-        job.wait();
-    }
-    EXPECT_NE(worker, std::this_thread::get_id());
-    EXPECT_EQ(told, worker);
-    BackgroundJob failing([] { throw std::bad_alloc(); }, [] {});
-    EXPECT_THROW(failing.wait(), std::bad_alloc);
-}
-
-#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
-// With no room in the address space for another thread's stack (its size
-// set by the stack limit when the program starts): this test runs itself
-// again so, and there the work and its news run at once on the caller.
-TEST(BackgroundJob, AtOnceWhereNoThreadCanStart)
-{
-    if (std::getenv("TAVOLIN_NO_THREAD_CHILD")) {
-        std::thread::id ran, finished;
-        BackgroundJob job([&] { ran = std::this_thread::get_id(); }, [&] { finished = std::this_thread::get_id(); });
-        EXPECT_EQ(ran, std::this_thread::get_id());
-        EXPECT_EQ(finished, ran);
-        job.wait();
-        return;
-    }
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        constexpr rlim_t kGiB = rlim_t(1) << 30;
-        const rlimit space{2 * kGiB, 2 * kGiB}, stack{2 * kGiB, 2 * kGiB};
-        ::setrlimit(RLIMIT_STACK, &stack);
-        ::setrlimit(RLIMIT_AS, &space);
-        ::setenv("TAVOLIN_NO_THREAD_CHILD", "1", 1);
-        char filter[] = "--gtest_filter=BackgroundJob.AtOnceWhereNoThreadCanStart";
-        char self[] = "/proc/self/exe";
-        char* argv[] = {self, filter, nullptr};
-        ::execv(self, argv);
-        ::_exit(127);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << (WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status));
-}
-#endif

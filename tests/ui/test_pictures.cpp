@@ -12,7 +12,7 @@
 #include "picture/render.h"
 #include "picture/paste_text.h"
 #include "ui/window/frmmain.h"
-#include "ui/window/picture_box.h"
+#include "ui/common/picture_box.h"
 
 #include <QBuffer>
 #include <QClipboard>

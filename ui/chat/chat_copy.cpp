@@ -4,7 +4,7 @@
 #include "picture/qt_text.h"
 #include "ui/chat/clipboard.h"
 #include "ui/state/settings_table.h"
-#include "ui/window/warning_box.h"
+#include "ui/common/warning_box.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -2,6 +2,7 @@
 
 #include "chat/parts_wording.h"
 #include "editor/editor.h"
+#include "ui/common/window_command.h"
 
 #include <QObject>
 #include <QString>
@@ -27,10 +28,6 @@ namespace tavolin {
 // chosen. The last target and the background are kept between sessions.
 // The part of a warning's text that names copying for a chat.
 inline constexpr std::string_view kCopyForChatLiteral = ":Error in CopyForChat.  Error Message: ";
-
-// Runs a command of the window: `work`, with what goes wrong on the way
-// (memory that runs short) told with `literal`.
-using CommandRunner = std::function<void(std::string_view literal, const std::function<void()>& work)>;
 
 class ChatCopy : public QObject {
 public:

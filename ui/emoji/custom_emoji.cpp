@@ -5,7 +5,7 @@
 #include "picture/picture_reading.h"
 #include "ui/emoji/emoji_picker.h"
 #include "ui/state/settings_table.h"
-#include "ui/window/window_literals.h"
+#include "ui/common/window_literals.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -41,7 +41,14 @@ struct CustomEmojiFolders::KeptFolders {
 CustomEmojiFolders::CustomEmojiFolders(QWidget* window, Editor& editor, const CodePictures& emoji,
                                        WarningBox& warnings, CommandRunner run)
     : QObject(window), m_window(window), m_editor(editor), m_warnings(warnings), m_run(std::move(run)),
-      m_pictures(&emoji)
+      m_pictures(&emoji),
+      m_reading(
+          [this](std::function<void()> call) {
+              QMetaObject::invokeMethod(
+                  this, [this, call = std::move(call)] { m_run(kAddCustomEmojiLiteral, call); },
+                  Qt::QueuedConnection);
+          },
+          [this](std::exception_ptr failure) { takeKeptFolders(failure); })
 {
     m_useInMosaics = settings::kUseCustomEmoji.get();
     settings::kUseCustomEmoji.onChange(this, [this](bool on) { m_useInMosaics = on; });
@@ -55,48 +62,47 @@ CustomEmojiFolders::CustomEmojiFolders(QWidget* window, Editor& editor, const Co
     m_kept = kept;
     preparePictureReading();
     // Each folder is given what room the ones before it leave.
-    m_reading = std::make_unique<BackgroundJob>(
-        [kept] {
-            int room = kMaxCustomEmoji;
-            const auto stopRequested = [&kept] { return kept->stop.load(); };
-            for (const QString& folder : kept->folders) {
-                if (kept->stop)
-                    return;
-                kept->read.push_back(readCustomEmojiFolder(folder, room, stopRequested));
-                if (!failed(kept->read.back()))
-                    room -= int(std::get<CustomFolder>(kept->read.back()).emoji.size());
+    m_reading.start([kept]() -> LatestJobWorker<std::exception_ptr>::Job {
+        return [kept]() -> std::exception_ptr {
+            try {
+                int room = kMaxCustomEmoji;
+                const auto stopRequested = [&kept] { return kept->stop.load(); };
+                for (const QString& folder : kept->folders) {
+                    if (kept->stop)
+                        break;
+                    kept->read.push_back(readCustomEmojiFolder(folder, room, stopRequested));
+                    if (!failed(kept->read.back()))
+                        room -= int(std::get<CustomFolder>(kept->read.back()).emoji.size());
+                }
+            } catch (...) {
+                return std::current_exception();
             }
-        },
-        [this] {
-            QMetaObject::invokeMethod(
-                this, [this] { m_run(kAddCustomEmojiLiteral, [&] { takeKeptFolders(); }); }, Qt::QueuedConnection);
-        });
+            return nullptr;
+        };
+    });
 }
 
 CustomEmojiFolders::~CustomEmojiFolders()
 {
-    // The reading stops at its next file, and nothing it read is taken.
+    // The reading stops at its next file, and nothing it read is taken: the
+    // worker, gone with this object, waits for it and drops its news.
     if (m_kept)
         m_kept->stop = true;
-    m_reading.reset(); // waits for it; what it tells this object then is dropped with the object
 }
 
 void CustomEmojiFolders::waitForFolders()
 {
-    takeKeptFolders();
+    m_reading.wait(); // takes them in now, unless taken already
 }
 
-void CustomEmojiFolders::takeKeptFolders()
+void CustomEmojiFolders::takeKeptFolders(std::exception_ptr failure)
 {
-    if (!m_reading)
-        return;
-    const std::unique_ptr<BackgroundJob> job = std::move(m_reading);
     const std::shared_ptr<KeptFolders> kept = std::move(m_kept);
-    try {
-        job->wait(); // what the reading threw (memory short) is thrown here
-    } catch (...) {
+    if (!kept)
+        return;
+    if (failure) {
         m_folders = kept->folders; // still kept, and read at the next start
-        throw;
+        std::rethrow_exception(failure);
     }
     // A folder that is gone is told once and left out from now on; its
     // codes keep the pictures they have, as any code without a picture of

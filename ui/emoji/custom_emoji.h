@@ -4,12 +4,13 @@
 #include "base/threads.h"
 #include "editor/editor.h"
 #include "picture/custom_emoji.h"
-#include "ui/chat/chat_copy.h"
+#include "ui/common/window_command.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,7 +42,7 @@ public:
     ~CustomEmojiFolders() override;
 
     // Whether the folders of earlier sessions are still being read.
-    bool reading() const { return m_reading != nullptr; }
+    bool reading() const { return m_kept != nullptr; }
     // Waits for them, and takes their emoji in now.
     void waitForFolders();
     // What gives the grid's cells the pictures of emoji taken in from the
@@ -75,8 +76,9 @@ public:
 
 private:
     void askForFolder();
-    // Takes in the folders of earlier sessions once read.
-    void takeKeptFolders();
+    // Takes in the folders of earlier sessions once read; `failure`: what
+    // ended their reading early (memory short), thrown here.
+    void takeKeptFolders(std::exception_ptr failure);
     // Adds what a folder gave; the codes it had that were taken already.
     std::vector<std::string> take(const CustomFolder& found);
     // How many more custom emoji may be taken.
@@ -93,8 +95,9 @@ private:
     // The folders of earlier sessions, as read, while they are read.
     struct KeptFolders;
     std::shared_ptr<KeptFolders> m_kept;
-    std::unique_ptr<BackgroundJob> m_reading;
     std::function<void()> m_arrived;
+    // Reads them off the window's thread, once; last, so that it ends first.
+    LatestJobWorker<std::exception_ptr> m_reading;
 };
 
 } // namespace tavolin

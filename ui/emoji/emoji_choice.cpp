@@ -4,7 +4,7 @@
 #include "ui/emoji/custom_emoji.h"
 #include "ui/emoji/emoji_picker.h"
 #include "ui/state/settings_table.h"
-#include "ui/window/window_literals.h"
+#include "ui/common/window_literals.h"
 
 #include <QMenu>
 #include <QScreen>

@@ -372,8 +372,16 @@ void layOutEmojiWhole(QTextDocument* document, std::function<QList<int>(const QT
             const QString text = block.text();
             // Rows of ASCII alone (emoticons, typed text) hold no emoji.
             const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
-            block.layout()->setFormats(ascii ? QList<QTextLayout::FormatRange>()
-                                             : emojiLayoutRanges(text, base, piecesOf ? piecesOf(block) : QList<int>()));
+            QList<QTextLayout::FormatRange> formats;
+            if (!ascii)
+                formats = emojiLayoutRanges(text, base, piecesOf ? piecesOf(block) : QList<int>());
+            // Setting a row's formats marks the whole row changed, which the
+            // plain-text layout takes for a change reaching the next row: it
+            // then repaints the whole box. Rows whose formats stay (all rows
+            // of ASCII alone, and most rows of emoji) keep the change to the
+            // characters edited, and only their row is laid out and drawn.
+            if (block.layout()->formats() != formats)
+                block.layout()->setFormats(formats);
             if (block == last)
                 break;
         }

@@ -1,13 +1,10 @@
 // The grid's context menu and its choices (grid_menu.h).
 #include "ui/grid/grid_menu.h"
 
+#include "mosaic/mosaic.h"
 #include "picture/qt_text.h"
-#include "ui/chat/chat_copy.h"
-#include "ui/emoji/custom_emoji.h"
-#include "ui/emoji/emoji_choice.h"
-#include "ui/mosaic/mosaic_choices.h"
 #include "ui/state/settings_table.h"
-#include "ui/window/window_literals.h"
+#include "ui/common/window_literals.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -18,10 +15,8 @@
 namespace tavolin {
 
 GridMenu::GridMenu(Window window, QList<QAction*> pictureActions, const std::array<QAction*, 6>& moveActions,
-                   EmojiChoice& emoji, QAction* moreEmoji, CustomEmojiFolders& customEmoji, ChatCopy& chatCopy,
                    QList<QAction*> zoomActions)
     : m_window(std::move(window)), m_pictureActions(std::move(pictureActions)), m_moveActions(moveActions),
-      m_emoji(emoji), m_moreEmoji(moreEmoji), m_customEmoji(customEmoji), m_chatCopy(chatCopy),
       m_zoomActions(std::move(zoomActions))
 {
 }
@@ -47,9 +42,8 @@ QMenu* GridMenu::menu()
     });
     settings::kSmoothGradients.onChange(m_diffusion, [this](bool on) { m_diffusion->setChecked(on); });
     addChatBackgroundEntries(m_gridMenu);
-    m_emoji.addEmojiEntries(m_gridMenu, m_moreEmoji);
-    m_customEmoji.addEntries(m_gridMenu);
-    m_chatCopy.addEntries(m_gridMenu);
+    if (m_window.addOtherEntries)
+        m_window.addOtherEntries(m_gridMenu);
     addKeptGridEntries(m_gridMenu);
     return m_gridMenu;
 }
@@ -189,8 +183,8 @@ void GridMenu::addChatBackgroundEntries(QMenu* menu)
     QAction* light = entry("actBackgroundLight", QStringLiteral("Light"));
     QAction* dark = entry("actBackgroundDark", QStringLiteral("Dark"));
     QAction* colour = entry("actBackgroundColour", QStringLiteral("Colour..."));
-    const auto showKept = [light, dark, colour] {
-        const std::uint32_t kept = keptChatBackground();
+    const auto showKept = [this, light, dark, colour] {
+        const std::uint32_t kept = m_window.chatBackground();
         (kept == kLightBackground ? light : kept == kDarkBackground ? dark : colour)->setChecked(true);
     };
     showKept();
@@ -202,7 +196,7 @@ void GridMenu::addChatBackgroundEntries(QMenu* menu)
         m_window.run(literals::kChatBackground, [&] { m_window.setChatBackground(kDarkBackground); });
     });
     QObject::connect(colour, &QAction::triggered, chat, [this, showKept] {
-        const QColor chosen = QColorDialog::getColor(chatBackgroundColour(keptChatBackground()), m_window.window,
+        const QColor chosen = QColorDialog::getColor(QColor::fromRgb(m_window.chatBackground()), m_window.window,
                                                      QStringLiteral("Chat Background"));
         if (chosen.isValid())
             m_window.run(literals::kChatBackground, [&] { m_window.setChatBackground(chosen.rgb() & 0xFFFFFF); });
@@ -216,7 +210,7 @@ void GridMenu::addKeptGridEntries(QMenu* menu)
     QAction* restore = menu->addAction(QStringLiteral("Restore unsaved grid"), m_window.window,
                                        asCommand(literals::kLoadFile, [this] {
                                            if (KeptGrid* kept = m_window.kept())
-                                               kept->restore(*m_window.warnings);
+                                               kept->restore();
                                        }));
     restore->setObjectName(QStringLiteral("actRestoreUnsaved"));
     // Every other grid a window kept and did not save, newest first.
@@ -237,7 +231,7 @@ void GridMenu::addKeptGridEntries(QMenu* menu)
             older->addAction(QStringLiteral("Kept ") + when(grids[k]), m_window.window,
                              asCommand(literals::kLoadFile, [this, path] {
                                  if (KeptGrid* kept = m_window.kept())
-                                     kept->restore(path, *m_window.warnings);
+                                     kept->restore(path);
                              }));
         }
         older->menuAction()->setVisible(grids.size() > 1);

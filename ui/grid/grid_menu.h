@@ -3,20 +3,23 @@
 // The grid's context menu (Shift+right click on a grid box, the menu key or
 // Shift+F10) and its choices: undo, redo and paste codes with their keys;
 // fill region, the Symmetry submenu, the flips and shifts; the picture commands
-// and error diffusion; the emoji, custom emoji and chat copies' entries;
+// and error diffusion; the entries the window adds of its other rooms (the
+// emoji, custom emoji and chat copies');
 // the grid's size and zoom; "Restore unsaved grid". Made when first asked for.
 
 #include "editor/drawing.h"
+#include "ui/common/warning_box.h"
+#include "ui/common/window_command.h"
 #include "ui/state/kept_grid.h"
-#include "ui/window/warning_box.h"
 
 #include <QList>
 #include <QPoint>
 
 #include <array>
-#include <utility>
+#include <cstdint>
 #include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -25,17 +28,13 @@ class QWidget;
 
 namespace tavolin {
 
-class ChatCopy;
-class CustomEmojiFolders;
-class EmojiChoice;
-
 class GridMenu {
 public:
     // What the menu's entries do in the window.
     struct Window {
         QWidget* window;
         // Runs `work` as one of the window's commands, `literal` naming it.
-        std::function<void(std::string_view literal, const std::function<void()>& work)> run;
+        CommandRunner run;
         std::function<void(bool redo)> historyStep;
         std::function<bool(bool redo)> canStep;
         std::function<void()> paste;
@@ -44,7 +43,9 @@ public:
         std::function<void(Symmetry)> setSymmetry;
         std::function<GridSize()> gridSize;
         std::function<KeptGrid*()> kept;
-        // The chat's background chosen: kept, and shown on the grid.
+        // The chat's background as kept (0xRRGGBB), and as chosen: kept,
+        // and shown on the grid.
+        std::function<std::uint32_t()> chatBackground;
         std::function<void(std::uint32_t background)> setChatBackground;
         std::function<void()> chooseGridSize; // "Grid size..."
         WarningBox* warnings;
@@ -54,9 +55,11 @@ public:
         QList<QAction*> selectionActions = {};
         // "Trace picture", after the zoom.
         QMenu* traceMenu = nullptr;
+        // The entries of the window's other rooms (the emoji's, the custom
+        // emoji's, Copy for's), added after the chat's background.
+        std::function<void(QMenu* menu)> addOtherEntries = {};
     };
     GridMenu(Window window, QList<QAction*> pictureActions, const std::array<QAction*, 6>& moveActions,
-             EmojiChoice& emoji, QAction* moreEmoji, CustomEmojiFolders& customEmoji, ChatCopy& chatCopy,
              QList<QAction*> zoomActions = {});
 
     QMenu* menu();
@@ -89,10 +92,6 @@ private:
     Window m_window;
     QList<QAction*> m_pictureActions;
     const std::array<QAction*, 6>& m_moveActions;
-    EmojiChoice& m_emoji;
-    QAction* m_moreEmoji;
-    CustomEmojiFolders& m_customEmoji;
-    ChatCopy& m_chatCopy;
     QList<QAction*> m_zoomActions;
     QMenu* m_gridMenu = nullptr;
     QAction* m_diffusion = nullptr;

@@ -3,7 +3,7 @@
 #include "editor/palette.h"
 #include "picture/pictures.h"
 #include "picture/render.h"
-#include "ui/window/control_descriptions.h"
+#include "ui/common/code_descriptions.h"
 #include "ui/grid/grid_access.h"
 
 #include <QAccessible>

@@ -11,7 +11,7 @@
 #include "editor/selection.h"
 #include "editor/editor.h"
 #include "picture/pictures.h"
-#include "ui/window/picture_box.h"
+#include "ui/common/picture_box.h"
 
 #include <QColor>
 #include <QImage>

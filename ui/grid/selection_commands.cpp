@@ -1,10 +1,10 @@
 #include "ui/grid/selection_commands.h"
 
+#include "chat/chat_text.h"
 #include "chat/targets.h"
 #include "gridfile/grid_format.h"
-#include "ui/chat/chat_copy.h"
+#include "ui/common/window_literals.h"
 #include "ui/grid/grid_widget.h"
-#include "ui/window/window_literals.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -16,9 +16,9 @@
 
 namespace tavolin {
 
-SelectionCommands::SelectionCommands(QWidget& window, Editor& editor, GridWidget& grid, const ChatCopy& chat,
-                                     Runner run)
-    : m_editor(editor), m_grid(grid), m_chat(chat),
+SelectionCommands::SelectionCommands(QWidget& window, Editor& editor, GridWidget& grid,
+                                     std::function<CopiedCellsChat()> chat, CommandRunner run)
+    : m_editor(editor), m_grid(grid), m_chat(std::move(chat)),
       m_tool(std::make_unique<SelectionTool>(editor, static_cast<SelectionView&>(*this)))
 {
     // The keys are the grid's, so that the text boxes keep theirs.
@@ -65,8 +65,9 @@ void SelectionCommands::cutCells()
 void SelectionCommands::toClipboard(const CellBlock& block)
 {
     auto mime = std::make_unique<QMimeData>();
-    const ChatParts text = writeForChat(block.cells, GridSize{block.columns, block.rows}, m_chat.lastTarget(),
-                                        m_editor.palette(), m_chat.background());
+    const CopiedCellsChat chat = m_chat();
+    const ChatParts text = writeForChat(block.cells, GridSize{block.columns, block.rows}, chat.target,
+                                        m_editor.palette(), chat.background);
     mime->setText(QString::fromStdString(joinedParts(text)));
     mime->setData(QString::fromLatin1(kCellsMimeType), QByteArray::fromStdString(blockFile(block)));
     QGuiApplication::clipboard()->setMimeData(mime.release());

@@ -7,20 +7,21 @@
 // in the program's own form, which another window of it pastes back cell
 // for cell, blanks included.
 
+#include "chat/targets.h"
 #include "editor/selection_tool.h"
+#include "ui/common/window_command.h"
 
 #include <QList>
 
 #include <functional>
 #include <memory>
-#include <string_view>
+#include <string>
 
 class QAction;
 class QWidget;
 
 namespace tavolin {
 
-class ChatCopy;
 class Editor;
 class GridWidget;
 
@@ -28,10 +29,18 @@ class GridWidget;
 // cell as an empty line.
 inline constexpr const char* kCellsMimeType = "application/x-tavolin-cells";
 
+// The chat copied cells are written for (the one last chosen in Copy for),
+// and the code their blank cells are written as there.
+struct CopiedCellsChat {
+    ChatTarget target = ChatTarget::Classic;
+    std::string background;
+};
+
 class SelectionCommands final : private SelectionView {
 public:
-    using Runner = std::function<void(std::string_view literal, const std::function<void()>& work)>;
-    SelectionCommands(QWidget& window, Editor& editor, GridWidget& grid, const ChatCopy& chat, Runner run);
+    // `chat` tells, at each copy, which chat the cells' text is for.
+    SelectionCommands(QWidget& window, Editor& editor, GridWidget& grid, std::function<CopiedCellsChat()> chat,
+                      CommandRunner run);
     ~SelectionCommands() override;
 
     SelectionTool& tool() { return *m_tool; }
@@ -53,7 +62,7 @@ private:
 
     Editor& m_editor;
     GridWidget& m_grid;
-    const ChatCopy& m_chat;
+    std::function<CopiedCellsChat()> m_chat;
     std::unique_ptr<SelectionTool> m_tool;
     QList<QAction*> m_actions;
     QAction* m_select = nullptr;

@@ -2,7 +2,7 @@
 
 #include "editor/editor.h"
 #include "editor/pixel_font.h"
-#include "editor/utf8.h"
+#include "base/utf8.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -4,9 +4,7 @@
 #include "gridfile/grid_format.h"
 #include "picture/paste_text.h"
 #include "picture/render.h"
-#include "ui/emoji/custom_emoji.h"
-#include "ui/files/file_commands.h"
-#include "ui/window/window_command.h"
+#include "ui/common/window_command.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -17,10 +15,12 @@
 
 namespace tavolin {
 
-PictureCommands::PictureCommands(QWidget* window, Session& session, CustomEmojiFolders& customEmoji,
-                                 FileDialogBackend& dialogs, std::function<void(std::uint32_t)> backgroundChosen)
+PictureCommands::PictureCommands(QWidget* window, Session& session, const CustomEmojiPictures& customEmoji,
+                                 std::function<void()> customEmojiRead, FileDialogBackend& dialogs,
+                                 std::function<void(std::uint32_t)> backgroundChosen)
     : m_window(window), m_session(&session), m_editor(&session.editor()), m_palette(session.palette()),
-      m_customEmoji(&customEmoji), m_warnings(&session.warnings()), m_dialogs(&dialogs),
+      m_customEmoji(&customEmoji), m_customEmojiRead(std::move(customEmojiRead)), m_warnings(&session.warnings()),
+      m_dialogs(&dialogs),
       m_backgroundChosen(std::move(backgroundChosen))
 {
 }
@@ -107,7 +107,7 @@ void PictureCommands::pasteIntoGrid()
         return;
     }
     const std::string background = m_chatBackground ? m_chatBackground() : std::string(kWhiteBackground);
-    const CustomEmojiPictures& custom = m_customEmoji->pictures();
+    const CustomEmojiPictures& custom = *m_customEmoji;
     const auto codes = pastedCodes(std::string_view(utf8.constData(), size_t(utf8.size())), m_editor->gridSize(),
                                    m_palette, background,
                                    [&custom](std::string_view code) { return custom.customPicture(code) != nullptr; });
@@ -161,7 +161,8 @@ void PictureCommands::makeMosaicOf(const PictureSource& source, std::string_view
         return;
     if (m_preview) // one picture at a time
         m_preview->reject();
-    m_customEmoji->waitForFolders(); // the preview offers every custom emoji
+    if (m_customEmojiRead)
+        m_customEmojiRead(); // the preview offers every custom emoji
     // Read again, as the command line reads it, when the preview's size or
     // crop calls for more or less detail.
     auto reread = [session = m_session, warnings = m_warnings, source,
@@ -177,7 +178,7 @@ void PictureCommands::makeMosaicOf(const PictureSource& source, std::string_view
     };
     const bool damaged = read.damaged;
     auto* preview = new MosaicPreview(m_window, std::move(read), *m_editor, m_session->mosaics(),
-                                      &m_customEmoji->pictures(), *m_warnings, MosaicChoices::kept(), std::move(reread));
+                                      m_customEmoji, *m_warnings, MosaicChoices::kept(), std::move(reread));
     m_preview = preview;
     // Its name, when it is a file, for the word once the mosaic stands.
     const FileSource* file = std::get_if<FileSource>(&source);

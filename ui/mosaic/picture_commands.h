@@ -7,13 +7,14 @@
 #include "base/failure.h"
 #include "dialogs/cdlg.h"
 #include "editor/editor.h"
+#include "picture/custom_emoji.h"
 #include "picture/emoji_pictures.h"
 #include "picture/mosaic_maker.h"
 #include "picture/picture_reading.h"
 #include "session/session.h"
-#include "ui/files/file_commands.h"
+#include "ui/common/file_questions.h"
+#include "ui/common/warning_box.h"
 #include "ui/mosaic/mosaic_preview.h"
-#include "ui/window/warning_box.h"
 
 #include <QImage>
 #include <QPointer>
@@ -30,13 +31,14 @@ class QWidget;
 
 namespace tavolin {
 
-class CustomEmojiFolders;
-
 class PictureCommands {
 public:
-    // `window` is the dialogs' parent; `backgroundChosen` is told the
-    // chat's background when a mosaic's choices change it.
-    PictureCommands(QWidget* window, Session& session, CustomEmojiFolders& customEmoji, FileDialogBackend& dialogs,
+    // `window` is the dialogs' parent; `customEmoji` are the custom emoji
+    // pasted codes and mosaics may use, and `customEmojiRead` waits until
+    // the folders of earlier sessions are in them; `backgroundChosen` is
+    // told the chat's background when a mosaic's choices change it.
+    PictureCommands(QWidget* window, Session& session, const CustomEmojiPictures& customEmoji,
+                    std::function<void()> customEmojiRead, FileDialogBackend& dialogs,
                     std::function<void(std::uint32_t background)> backgroundChosen);
     ~PictureCommands();
 
@@ -83,7 +85,8 @@ private:
     Session* m_session;
     Editor* m_editor;
     const Palette& m_palette;
-    CustomEmojiFolders* m_customEmoji;
+    const CustomEmojiPictures* m_customEmoji;
+    std::function<void()> m_customEmojiRead;
     WarningBox* m_warnings;
     FileDialogBackend* m_dialogs;
     std::function<std::string()> m_chatBackground;

@@ -1,6 +1,8 @@
 #include "ui/state/kept_grid.h"
 
-#include <system_error>
+#include "session/session.h"
+
+#include <QMetaObject>
 
 namespace tavolin {
 
@@ -11,23 +13,19 @@ constexpr int kKeepAfterMs = 2000;
 
 } // namespace
 
-KeptGrid::KeptGrid(Editor& editor, std::string folder, QObject* parent)
-    : QObject(parent), m_editor(editor), m_files(std::move(folder)), m_fresh(editor.state())
+KeptGrid::KeptGrid(Session& session, std::string folder, QObject* parent)
+    : QObject(parent), m_session(session), m_editor(session.editor()), m_files(std::move(folder)),
+      m_fresh(m_editor.state()),
+      m_writer([this](std::function<void()> call) { QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection); },
+               [this](Written written) {
+                   m_last = std::move(written.bytes);
+                   m_known = written.done;
+               })
 {
     m_timer.setSingleShot(true);
     m_timer.setInterval(kKeepAfterMs);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
-        try {
-            hand(wanted(), false);
-        } catch (const std::exception&) { // short of memory: tried again at the next change
-        }
-    });
+    connect(&m_timer, &QTimer::timeout, this, [this] { keepSoon(); });
     m_editor.addObserver(this);
-    try {
-        m_writer = std::thread([this] { writeLoop(); });
-    } catch (const std::system_error&) {
-        // No thread to be had: the grid is written where it is handed.
-    }
 }
 
 KeptGrid::~KeptGrid()
@@ -37,13 +35,6 @@ KeptGrid::~KeptGrid()
         keepNow();
     } catch (const std::exception&) { // short of memory: what was kept last stays
     }
-    {
-        const std::lock_guard lock(m_mutex);
-        m_stop = true;
-    }
-    m_changed.notify_all();
-    if (m_writer.joinable())
-        m_writer.join();
     // A past grid this window holds as it was restored is in this window's
     // own kept file now: the one file is enough.
     try {
@@ -71,7 +62,7 @@ void KeptGrid::gridSaved()
         }
     }
     m_timer.stop();
-    hand(wanted(), false);
+    keepSoon();
 }
 
 std::vector<PastGrid> KeptGrid::pastGrids()
@@ -86,25 +77,16 @@ bool KeptGrid::canRestore()
     return !pastGrids().empty();
 }
 
-bool KeptGrid::restore(WarningBox& warnings)
+bool KeptGrid::restore()
 {
     const std::vector<PastGrid> grids = pastGrids();
-    return !grids.empty() && restore(grids.front().path, warnings);
+    return !grids.empty() && restore(grids.front().path);
 }
 
-bool KeptGrid::restore(const std::string& path, WarningBox& warnings)
+bool KeptGrid::restore(const std::string& path)
 {
-    if (m_restored.contains(path))
+    if (m_restored.contains(path) || !m_session.restoreKept(m_files, path))
         return false;
-    if (const Status loaded = m_files.load(path, m_editor); failed(loaded)) {
-        warnings.show(failureOf(loaded), literals::kLoadFile);
-        // A grid refused once is refused again: it is offered no more, and its
-        // file goes aside under a name that says so, kept for the user. Short
-        // of memory, it stays on offer.
-        if (failureOf(loaded).number != kErrOutOfMemory)
-            m_files.setAside(path);
-        return false;
-    }
     // The past grid's file stays (an undo could take the grid away again)
     // until the grid is saved as it was restored; this window keeps it
     // meanwhile as its own.
@@ -116,7 +98,16 @@ bool KeptGrid::restore(const std::string& path, WarningBox& warnings)
 void KeptGrid::keepNow()
 {
     m_timer.stop();
-    hand(wanted(), true);
+    // The write under way, if any, ends first; then the grid as it stands
+    // now is written, and waited for.
+    m_writer.wait();
+    m_writer.start([this] { return writing(); });
+    m_writer.wait();
+}
+
+void KeptGrid::keepSoon()
+{
+    m_writer.start([this] { return writing(); });
 }
 
 void KeptGrid::gridEdited(const GridChange&, std::string_view)
@@ -135,52 +126,27 @@ std::optional<std::string> KeptGrid::wanted() const
     return KeptGridFiles::bytesOf(now);
 }
 
-void KeptGrid::hand(std::optional<std::string> bytes, bool wait)
+KeptGrid::Writer::Job KeptGrid::writing()
 {
     if (m_files.folder().empty())
-        return;
-    if (!m_writer.joinable()) {
-        write(std::move(bytes));
-        return;
-    }
-    std::unique_lock lock(m_mutex);
-    m_bytes = std::move(bytes);
-    m_pending = true;
-    const unsigned long mine = ++m_handed;
-    m_changed.notify_all();
-    if (wait)
-        m_changed.wait(lock, [&] { return m_written >= mine; });
-}
-
-void KeptGrid::write(std::optional<std::string> bytes)
-{
-    // Nothing to tell the user here: a grid that cannot be kept is still in
-    // the window, and the next change tries again.
-    if (m_known && bytes == m_last)
-        return;
-    m_known = bytes ? m_files.keep(*bytes) : m_files.discard();
-    m_last = std::move(bytes); // the grid's file is held once, not copied
-}
-
-void KeptGrid::writeLoop()
-{
-    std::unique_lock lock(m_mutex);
-    for (;;) {
-        m_changed.wait(lock, [&] { return m_pending || m_stop; });
-        if (!m_pending)
-            return;
-        std::optional<std::string> bytes = std::move(m_bytes);
-        const unsigned long handed = m_handed;
-        m_pending = false;
-        lock.unlock();
-        try {
-            write(std::move(bytes));
-        } catch (const std::exception&) { // short of memory: tried again at the next change
-            m_known = false;
-        }
-        lock.lock();
-        m_written = handed;
-        m_changed.notify_all();
+        return {};
+    try {
+        std::optional<std::string> bytes = wanted();
+        if (m_known && bytes == m_last)
+            return {};
+        // Nothing to tell the user of a grid that cannot be kept: it is
+        // still in the window, and the next change tries again.
+        return [files = &m_files, bytes = std::move(bytes)]() mutable {
+            Written written;
+            try {
+                written.done = bytes ? files->keep(*bytes) : files->discard();
+            } catch (const std::exception&) { // short of memory
+            }
+            written.bytes = std::move(bytes);
+            return written;
+        };
+    } catch (const std::exception&) { // short of memory: tried again at the next change
+        return {};
     }
 }
 

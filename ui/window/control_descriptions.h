@@ -1,24 +1,18 @@
 #pragma once
 
 // What the window tells those who cannot see it or do not know it yet: the
-// accessible names of the picture boxes, and the tooltips of the grid cells
-// and the buttons, with the keys and gestures that reach each feature.
+// accessible names of the picture boxes, and the tooltips of the buttons,
+// with the keys and gestures that reach each feature (a grid cell's are
+// ui/common/code_descriptions.h's).
 
-#include "editor/editor.h"
-
-#include <QString>
-
-#include <string>
+#include "ui/common/code_descriptions.h"
 
 namespace tavolin {
 
 class frmMAIN;
 
-QString describeCode(const Palette& palette, const std::string& code); // "(Y) thumbs up", "blank"
 // The palette boxes' names and tooltips, and the buttons' tooltips.
 void describeControls(frmMAIN& form);
-// A grid cell's tooltip: what it holds, then the keys and gestures on it.
-QString gridCellToolTip(const Palette& palette, const std::string& code);
 void describeCurrent(frmMAIN& form);
 
 } // namespace tavolin

@@ -2,7 +2,7 @@
 
 #include "ui/window/frmmain.h"
 #include "ui/grid/grid_widget.h"
-#include "ui/window/picture_box.h"
+#include "ui/common/picture_box.h"
 
 namespace tavolin {
 

@@ -10,7 +10,7 @@
 #include "ui/mosaic/mosaic_choices.h"
 #include "ui/window/focus_moves.h"
 #include "ui/window/text_box_keys.h"
-#include "ui/window/picture_box.h"
+#include "ui/common/picture_box.h"
 #include "ui/window/window_fonts.h"
 #include "ui/window/trace_picture.h"
 
@@ -66,7 +66,7 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
         this, *m_editor, m_session->emojiPictures(), *m_customEmoji,
         [this](std::string_view literal, const std::function<void()>& work) { command(literal, work); });
     m_pictures = std::make_unique<PictureCommands>(
-        this, *m_session, *m_customEmoji, *m_dialogs,
+        this, *m_session, m_customEmoji->pictures(), [this] { m_customEmoji->waitForFolders(); }, *m_dialogs,
         [this](std::uint32_t background) { picVAL->setBackground(chatBackgroundColour(background)); });
 
     m_pictures->setTell([this](const QString& word) { tell(word); });
@@ -90,7 +90,7 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
     m_editor->addObserver(this);
     load();
     m_history->clear(); // start-up is nothing to undo
-    m_kept = std::make_unique<KeptGrid>(*m_editor, windowStateFolder());
+    m_kept = std::make_unique<KeptGrid>(*m_session, windowStateFolder());
     offerKeptGrid();
     txtOUT->setFocus();
     // Settings that could not be read are told once the window shows.

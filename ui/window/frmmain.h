@@ -17,10 +17,10 @@
 #include "ui/state/kept_grid.h"
 #include "ui/window/output_box.h"
 #include "ui/mosaic/picture_commands.h"
-#include "ui/window/twips.h"
-#include "ui/window/window_command.h"
-#include "ui/window/warning_box.h"
-#include "ui/window/window_literals.h"
+#include "ui/common/twips.h"
+#include "ui/common/window_command.h"
+#include "ui/common/warning_box.h"
+#include "ui/common/window_literals.h"
 #include "ui/window/window_sizing.h"
 
 #include <QWidget>

@@ -179,7 +179,7 @@ void frmMAIN::offerKeptGrid()
     m_menuBar->offer(QStringLiteral("An unsaved grid%1 was kept").arg(when), QStringLiteral("Unsaved grid%1").arg(when),
                      QStringLiteral("Restore"), [this] {
         command(literals::kLoadFile, [this] {
-            if (m_kept->restore(*m_warnings))
+            if (m_kept->restore())
                 tell(QStringLiteral("Restored the unsaved grid (Ctrl+Z takes it away again)"));
         });
     });

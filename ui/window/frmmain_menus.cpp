@@ -38,7 +38,9 @@ void frmMAIN::buildMenus()
     m_chatCopy = new ChatCopy(this, *m_editor, run, [this] { copyAsEmoji(); });
     m_chatCopy->setTell([this](const QString& word) { tell(word); });
     m_pictures->setChatBackground([this] { return m_chatCopy->background(); });
-    m_selection = std::make_unique<SelectionCommands>(*this, *m_editor, *picVAL, *m_chatCopy, run);
+    m_selection = std::make_unique<SelectionCommands>(
+        *this, *m_editor, *picVAL,
+        [this] { return CopiedCellsChat{m_chatCopy->lastTarget(), m_chatCopy->background()}; }, run);
     m_trace = std::make_unique<TracePicture>(*this, *picVAL, *m_dialogs, *m_warnings, run);
     m_gridMenu = std::make_unique<GridMenu>(
         GridMenu::Window{.window = this,
@@ -51,6 +53,7 @@ void frmMAIN::buildMenus()
                          .setSymmetry = [this](Symmetry s) { setSymmetry(s); },
                          .gridSize = [this] { return m_editor->gridSize(); },
                          .kept = [this] { return m_kept.get(); },
+                         .chatBackground = [] { return keptChatBackground(); },
                          .setChatBackground =
                              [this](std::uint32_t background) {
                                  keepChatBackground(background);
@@ -60,9 +63,14 @@ void frmMAIN::buildMenus()
                          .warnings = m_warnings,
                          .drawingActions = {m_actText},
                          .selectionActions = m_selection->actions(),
-                         .traceMenu = m_trace->menu()},
-        QList<QAction*>{m_actSavePicture, m_actCopyAsPicture, m_actMakeFromPicture}, m_moveActions, *m_emoji,
-        m_actMoreEmoji, *m_customEmoji, *m_chatCopy, m_zoomActions);
+                         .traceMenu = m_trace->menu(),
+                         .addOtherEntries =
+                             [this](QMenu* menu) {
+                                 m_emoji->addEmojiEntries(menu, m_actMoreEmoji);
+                                 m_customEmoji->addEntries(menu);
+                                 m_chatCopy->addEntries(menu);
+                             }},
+        QList<QAction*>{m_actSavePicture, m_actCopyAsPicture, m_actMakeFromPicture}, m_moveActions, m_zoomActions);
 
     // The menus themselves are made when first asked for, not at start-up;
     // a grid box asks for its menu through its action signal.

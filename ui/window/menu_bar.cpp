@@ -191,13 +191,16 @@ void MenuBar::offer(const QString& text, const QString& shortText, const QString
     m_offer->setObjectName(QStringLiteral("offer"));
     auto* layout = new QHBoxLayout(m_offer);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
+    layout->setSpacing(2);
     auto* said = new QLabel(text + QLatin1Char(':'), m_offer);
     said->setObjectName(QStringLiteral("lblOffer"));
     said->setAccessibleName(text);
     said->setToolTip(text);
-    auto* yes = new QPushButton(action, m_offer);
-    yes->setMinimumWidth(yes->fontMetrics().horizontalAdvance(action) + 12);
+    // A tool button: a push button is at least 80 pixels wide in most
+    // styles, which at the window's own width leaves the label too little.
+    auto* yes = new QToolButton(m_offer);
+    yes->setText(action);
+    yes->setToolButtonStyle(Qt::ToolButtonTextOnly);
     yes->setObjectName(QStringLiteral("cmdOffer"));
     auto* no = new QToolButton(m_offer);
     no->setObjectName(QStringLiteral("cmdDismissOffer"));
@@ -208,12 +211,13 @@ void MenuBar::offer(const QString& text, const QString& shortText, const QString
         b->setFocusPolicy(Qt::NoFocus);
         b->setFixedHeight(std::max(m_bar->sizeHint().height() - 2, 1));
     }
-    yes->setFlat(true);
+    no->setFixedWidth(std::max(no->height(), no->fontMetrics().horizontalAdvance(no->text()) + 4));
+    yes->setAutoRaise(true);
     no->setAutoRaise(true);
     layout->addWidget(said);
     layout->addWidget(yes);
     layout->addWidget(no);
-    connect(yes, &QPushButton::clicked, this, [this] {
+    connect(yes, &QToolButton::clicked, this, [this] {
         const std::function<void()> accept = m_accept;
         withdraw();
         if (accept)
@@ -241,7 +245,7 @@ void MenuBar::placeWord()
     // From the last menu's title to the bar's right end; a word longer than
     // that room is cut short with an ellipsis (and whole in its tooltip).
     const QList<QAction*> titles = m_bar->actions();
-    const int left = titles.isEmpty() ? 0 : m_bar->actionGeometry(titles.constLast()).right() + 8;
+    const int left = titles.isEmpty() ? 0 : m_bar->actionGeometry(titles.constLast()).right() + 4;
     const int width = std::max(m_bar->width() - left - 4, 0);
     m_word->setGeometry(m_bar->x() + left, m_bar->y(), width, m_bar->height());
     // A little smaller rather than cut, when that makes it fit.

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPaintEvent>
+#include <QPlainTextDocumentLayout>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QScopedValueRollback>
@@ -16,6 +17,7 @@
 #include <QTextLayout>
 
 #include <optional>
+#include <utility>
 
 namespace tavolin {
 
@@ -125,10 +127,55 @@ void replaceInRow(QTextCursor& cursor, const QTextBlock& block, QStringView was,
     }
 }
 
+// The plain-text layout takes a change to lie within one row only when its
+// start plus the characters removed and added falls in that row; otherwise
+// it lays out nothing at once and repaints the whole box. A row's formats
+// (its emoji's) set as it changes mark the whole row changed, which always
+// reaches past it. A change of the text that stays within one row, with as
+// many rows as before, is passed on as the change of that row it is: the
+// row is laid out again and repainted alone.
+class RowLayout : public QPlainTextDocumentLayout {
+public:
+    explicit RowLayout(QTextDocument* document) : QPlainTextDocumentLayout(document), m_rows(document->blockCount())
+    {
+        // The change itself, told before the formats set for it widen it.
+        connect(document, &QTextDocument::contentsChange, this, [this](int from, int removed, int added) {
+            m_change = {from, removed, added};
+        });
+    }
+
+    void documentChanged(int from, int removed, int added) override
+    {
+        const int rows = document()->blockCount();
+        const Change change = std::exchange(m_change, {});
+        const QTextBlock row = document()->findBlock(change.from);
+        // With as many rows as before, what was added ends before the row's
+        // end only if what was removed did too (a row's end removed and
+        // none added would leave a row fewer).
+        const bool inRow = rows == m_rows && change.from >= 0 && row.isValid() &&
+                           change.from + change.added < row.position() + row.length();
+        m_rows = rows;
+        if (inRow)
+            QPlainTextDocumentLayout::documentChanged(change.from, 0, 1);
+        else
+            QPlainTextDocumentLayout::documentChanged(from, removed, added);
+    }
+
+private:
+    struct Change {
+        int from = -1, removed = 0, added = 0;
+    };
+    int m_rows;
+    Change m_change;
+};
+
 } // namespace
 
 OutputBox::OutputBox(const QFont& font, QWidget* parent) : QPlainTextEdit(parent)
 {
+    auto* rows = new QTextDocument(this);
+    rows->setDocumentLayout(new RowLayout(rows));
+    setDocument(rows);
     setFont(font);
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -4,8 +4,8 @@
 #include "ui/files/file_commands.h"
 #include "ui/grid/grid_widget.h"
 #include "ui/state/settings_table.h"
-#include "ui/window/warning_box.h"
-#include "ui/window/window_literals.h"
+#include "ui/common/warning_box.h"
+#include "ui/common/window_literals.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -2,7 +2,7 @@
 
 #include "editor/grid_layout.h"
 #include "ui/grid/grid_widget.h"
-#include "ui/window/twips.h"
+#include "ui/common/twips.h"
 
 #include <QScreen>
 #include <QWidget>

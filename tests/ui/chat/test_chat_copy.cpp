@@ -5,7 +5,7 @@
 #include "chat/parts_wording.h"
 #include "ui/chat/chat_copy.h"
 #include "ui/window/frmmain.h"
-#include "ui/window/picture_box.h"
+#include "ui/common/picture_box.h"
 #include "ui/state/settings_table.h"
 
 #include <QClipboard>

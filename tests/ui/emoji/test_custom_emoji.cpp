@@ -7,6 +7,7 @@
 #include "picture/custom_emoji.h"
 #include "picture/pictures.h"
 #include "picture/render.h"
+#include "ui/chat/chat_copy.h"
 #include "ui/emoji/custom_emoji.h"
 #include "ui/emoji/emoji_picker.h"
 #include "ui/window/frmmain.h"

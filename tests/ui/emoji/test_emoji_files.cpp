@@ -5,12 +5,12 @@
 #include "../../qt_support.h"
 #include "ui/mosaic/mosaic_choices.h"
 #include "emoji/emoji_table.h"
-#include "gridfile/gridfile.h"
+#include "session/session.h"
 #include "picture/render.h"
 #include "ui/emoji/emoji_text.h"
 #include "ui/window/frmmain.h"
 #include "ui/window/output_box.h"
-#include "ui/window/picture_box.h"
+#include "ui/common/picture_box.h"
 #include <QSettings>
 
 #include <QClipboard>
@@ -138,7 +138,7 @@ private slots:
 
         // Save and load back.
         const QString saved = dir.filePath(QStringLiteral("saved.tvl"));
-        QVERIFY(SaveFile(w->editor(), saved.toStdString(), warnings));
+        QVERIFY(w->session().save(OutputTarget::file(saved.toStdString())));
         w->editor().clearAll();
         w->loadFile(saved);
         QVERIFY(seen() == loaded);

@@ -8,7 +8,7 @@
 #include "emoji/emoji_table.h"
 #include "ui/emoji/emoji_picker.h"
 #include "ui/window/frmmain.h"
-#include "ui/window/picture_box.h"
+#include "ui/common/picture_box.h"
 #include <QSettings>
 
 #include <QAccessible>

@@ -5,7 +5,7 @@
 // shifts with their keys.
 #include "../../qt_support.h"
 #include "ui/window/frmmain.h"
-#include "ui/window/picture_box.h"
+#include "ui/common/picture_box.h"
 #include "ui/grid/text_dialog.h"
 
 #include <QComboBox>

@@ -144,7 +144,7 @@ private slots:
         QCOMPARE(bytesOf(bKept), bBytes);
 
         QVERIFY(openWindow(&dialogs, false));
-        QVERIFY(w->keptGrid()->restore(warnings));
+        QVERIFY(w->keptGrid()->restore());
         QVERIFY(codes(*w) == painted);
     }
 
@@ -171,7 +171,7 @@ private slots:
         QCOMPARE(bytesOf(pastFile), pastBytes);
         QCOMPARE(w->keptGrid()->pastGrids().size(), size_t(2)); // B's, closed, too: newest first
         QCOMPARE(QString::fromStdString(w->keptGrid()->pastGrids().back().path), pastFile);
-        QVERIFY(w->keptGrid()->restore(pastFile.toStdString(), warnings));
+        QVERIFY(w->keptGrid()->restore(pastFile.toStdString()));
         QVERIFY(codes(*w) == past);
         QVERIFY(warnings.texts.empty());
     }
@@ -206,7 +206,7 @@ private slots:
     void aRunOfEditsIsKeptWhileItGoesOn()
     {
         QTemporaryDir there;
-        KeptGrid keeper(w->editor(), there.path().toStdString());
+        KeptGrid keeper(w->session(), there.path().toStdString());
         const QString kept = QString::fromStdString(keeper.keptPath());
         w->editor().choosePaletteEntry(42);
         QElapsedTimer clock;
@@ -235,7 +235,7 @@ private slots:
         const QString saved = QDir(folder).filePath(QStringLiteral("../saved.tvl"));
 
         QVERIFY(openWindow(&dialogs, false));
-        QVERIFY(w->keptGrid()->restore(warnings));
+        QVERIFY(w->keptGrid()->restore());
         clickCell(8);
         save(saved);
         QVERIFY(QFile::exists(saved));
@@ -252,12 +252,12 @@ private slots:
         closeWindow();
         QCOMPARE(keptFiles().size(), 1);
         QVERIFY(openWindow(&dialogs, false));
-        QVERIFY(w->keptGrid()->restore(warnings));
+        QVERIFY(w->keptGrid()->restore());
         closeWindow();
         QCOMPARE(keptFiles().size(), 1);
         QVERIFY(openWindow(&dialogs, false));
         QCOMPARE(w->keptGrid()->pastGrids().size(), size_t(1));
-        QVERIFY(w->keptGrid()->restore(warnings));
+        QVERIFY(w->keptGrid()->restore());
         QCOMPARE(w->editor().cell(6).code, std::string(":D"));
     }
 };

@@ -11,7 +11,7 @@
 #include "ui/window/output_box.h"
 
 #include <QLineEdit>
-#include "ui/window/picture_box.h"
+#include "ui/common/picture_box.h"
 
 #include <QAccessible>
 #include <QClipboard>

@@ -4,7 +4,7 @@
 #include "../../qt_support.h"
 #include "ui/window/basmain.h"
 #include "ui/window/frmmain.h"
-#include "ui/window/picture_box.h"
+#include "ui/common/picture_box.h"
 
 #include <QClipboard>
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "ui/window/basmain.h"
 #include "ui/files/file_commands.h"
 #include "ui/window/frmmain.h"
-#include "ui/window/picture_box.h"
+#include "ui/common/picture_box.h"
 
 #include <QClipboard>
 #include <QFile>

@@ -6,8 +6,9 @@
 #include "ui/window/frmmain.h"
 #include "gridfile/grid_format.h"
 #include "ui/state/kept_grid.h"
-#include "ui/window/picture_box.h"
+#include "ui/common/picture_box.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -207,11 +208,32 @@ private slots:
             changedFrom = changedFrom < 0 ? at : std::min(changedFrom, at);
             changedTo = std::max(changedTo, at + std::max(removed, added));
         });
+        // The box lays out and repaints that row alone, not the whole box.
+        QAbstractTextDocumentLayout* layout = w->txtOUT->document()->documentLayout();
+        QList<int> rowsUpdated;
+        int wholeUpdates = 0;
+        connect(layout, &QAbstractTextDocumentLayout::updateBlock, this,
+                [&](const QTextBlock& row) { rowsUpdated.append(row.blockNumber()); });
+        connect(layout, &QAbstractTextDocumentLayout::update, this, [&] { ++wholeUpdates; });
         paint(4, 13);
         const QTextBlock row1 = w->txtOUT->document()->findBlockByNumber(1);
         QVERIFY(changedFrom >= row1.position() && changedTo <= row1.position() + row1.length());
+        QCOMPARE(rowsUpdated, QList<int>{1});
+        QCOMPARE(wholeUpdates, 0);
+        expectRebuilt();
+        // So does a change that moves the row's emoji, and with them its formats.
+        w->txtCURRENT->setText(QString::fromUtf8("\xF0\x9F\x98\x80"));
+        clickCell(20);
+        const QList<QTextLayout::FormatRange> before = row1.layout()->formats();
+        QVERIFY(!before.isEmpty());
+        rowsUpdated.clear();
+        paint(40, 13);
+        QVERIFY(row1.layout()->formats() != before);
+        QCOMPARE(rowsUpdated, QList<int>{1});
+        QCOMPARE(wholeUpdates, 0);
         expectRebuilt();
         disconnect(w->txtOUT->document(), nullptr, this, nullptr);
+        disconnect(layout, nullptr, this, nullptr);
 
         // Every kind of change, codes of every length and odd characters included.
         paint(40, 119);
@@ -263,6 +285,31 @@ private slots:
         QTest::keyClicks(w->txtOUT, "q");
         QTest::keyClick(w->txtOUT, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(w->outputBoxText().toStdString(), w->editor().outputText());
+
+        // Pasted over the end of one row and the start of the next, ending
+        // in a line break: as many rows as before, and both laid out anew.
+        QTextDocument* doc = w->txtOUT->document();
+        for (QTextBlock row = doc->begin(); row.isValid(); row = row.next())
+            doc->documentLayout()->blockBoundingRect(row); // every row laid out
+        QTextCursor across(doc->findBlockByNumber(1));
+        across.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
+        across.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+        across.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, 5);
+        const int rows = doc->blockCount();
+        QList<int> rowsUpdated;
+        int wholeUpdates = 0;
+        connect(doc->documentLayout(), &QAbstractTextDocumentLayout::updateBlock, this,
+                [&](const QTextBlock& row) { rowsUpdated.append(row.blockNumber()); });
+        connect(doc->documentLayout(), &QAbstractTextDocumentLayout::update, this, [&] { ++wholeUpdates; });
+        across.insertText(QStringLiteral("pasted\n"));
+        disconnect(doc->documentLayout(), nullptr, this, nullptr);
+        QCOMPARE(doc->blockCount(), rows);
+        QVERIFY(wholeUpdates > 0 || (rowsUpdated.contains(1) && rowsUpdated.contains(2)));
+        for (const int n : {1, 2}) {
+            const QTextBlock row = doc->findBlockByNumber(n);
+            doc->documentLayout()->blockBoundingRect(row);
+            QCOMPARE(row.layout()->lineAt(0).textLength(), row.length() - 1);
+        }
     }
 
     void outputBoxAfterTypingAtThirtyByThirty()
@@ -319,7 +366,23 @@ private slots:
         const QString said = offer()->findChild<QLabel*>()->accessibleName();
         QVERIFY2(QRegularExpression(QStringLiteral("^An unsaved grid from \\d\\d:\\d\\d was kept$")).match(said).hasMatch(),
                  qPrintable(said));
-        auto* yes = offer()->findChild<QPushButton*>(QStringLiteral("cmdOffer"));
+        // At the window's own width the short form shows whole; narrower,
+        // it is cut with an ellipsis, and the offer still fills the room.
+        auto* label = offer()->findChild<QLabel*>();
+        QVERIFY2(QRegularExpression(QStringLiteral("^Unsaved grid from \\d\\d:\\d\\d:$")).match(label->text()).hasMatch(),
+                 qPrintable(label->text()));
+        const QRect room = offer()->geometry();
+        for (const int narrower : {40, 90}) {
+            w->resize(w->width() - narrower, w->height());
+            QApplication::processEvents();
+            QVERIFY2(label->text().endsWith(QChar(0x2026)), qPrintable(label->text()));
+            QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
+            QCOMPARE(offer()->geometry().right(), room.right() - narrower);
+            QVERIFY(offer()->width() >= room.width() - narrower - 8);
+            w->resize(w->width() + narrower, w->height());
+            QApplication::processEvents();
+        }
+        auto* yes = offer()->findChild<QToolButton*>(QStringLiteral("cmdOffer"));
         QCOMPARE(yes->text(), QStringLiteral("Restore"));
         QCOMPARE(yes->focusPolicy(), Qt::NoFocus); // the window's Tab order stays its own
         QTest::mouseClick(yes, Qt::LeftButton);
@@ -424,7 +487,7 @@ private slots:
             e = &w->editor();
             e->choosePaletteEntry(40);
             QTemporaryDir folder;
-            KeptGrid keeper(*e, folder.path().toStdString());
+            KeptGrid keeper(w->session(), folder.path().toStdString());
             c.steps(keeper);
             keeper.keepNow();
             QVERIFY2(QFile::exists(QString::fromStdString(keeper.keptPath())) == c.kept, c.name);
@@ -462,7 +525,7 @@ private slots:
         QVERIFY(restore);
         restore->trigger();
         QCOMPARE(warnings.texts.size(), size_t(1));
-        QVERIFY2(warnings.texts[0].find("Error in LoadFile") != std::string::npos, warnings.texts[0].c_str());
+        QCOMPARE(warnings.texts[0], std::string("321:Error in LoadFile.  Error Message: Invalid file format")); // as a load tells it
         QVERIFY(w->editor().state() == fresh);
         QVERIFY(!restoreEntry());
         QCOMPARE(bytesOf(folder + QStringLiteral("/unsaved-unreadable.tvl")), damaged);

@@ -1,4 +1,4 @@
-#include "editor/utf8.h"
+#include "editor/lines.h"
 
 namespace tavolin {
 

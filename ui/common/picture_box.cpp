@@ -1,4 +1,4 @@
-#include "ui/window/picture_box.h"
+#include "ui/common/picture_box.h"
 
 #include "editor/palette.h"
 #include "picture/render.h"

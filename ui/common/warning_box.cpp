@@ -1,4 +1,4 @@
-#include "ui/window/warning_box.h"
+#include "ui/common/warning_box.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,9 +1,6 @@
 #pragma once
 
-// The lines of a pasted or loaded text. The UTF-8 functions the editor's
-// callers use with it are the ground floor's, included here with it.
-
-#include "base/utf8.h"
+// The lines of a pasted or loaded text.
 
 #include <string_view>
 #include <vector>
