@@ -36,9 +36,11 @@ KeptGrid::~KeptGrid()
     } catch (const std::exception&) { // short of memory: what was kept last stays
     }
     // A past grid this window holds as it was restored is in this window's
-    // own kept file now: the one file is enough.
+    // own kept file now, when that file holds the grid as it stands (short
+    // of memory, the last write may not have been made): the one file is
+    // enough.
     try {
-        if (m_known && m_last) {
+        if (m_known && m_last && *m_last == KeptGridFiles::bytesOf(m_editor.state())) {
             for (const auto& [path, grid] : m_restored) {
                 if (grid == m_editor.state())
                     m_files.remove(path);

@@ -162,7 +162,7 @@ private slots:
     void savedPictureMakesTheSameGridFromEveryEmoji()
     {
         QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Vennaby"), QStringLiteral("Tavolin")).clear();
-        MosaicChoices{}.keep(); // nothing preferred or left out: every emoji may come back
+        keepMosaicChoices(MosaicChoices{}); // nothing preferred or left out: every emoji may come back
         QAction* every = test::actionIn(w->gridMenu(), QStringLiteral("actEveryEmoji"));
         QVERIFY(every && every->isCheckable() && !every->isChecked());
         QCOMPARE(every->text(), QStringLiteral("Use every emoji"));
