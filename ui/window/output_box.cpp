@@ -159,9 +159,27 @@ public:
     explicit RowLayout(QTextDocument* document) : QPlainTextDocumentLayout(document), m_rows(document->blockCount())
     {
         // The change itself, told before the formats set for it widen it.
-        connect(document, &QTextDocument::contentsChange, this, [this](int from, int removed, int added) {
+        connect(document, &QTextDocument::contentsChange, this, [this, document](int from, int removed, int added) {
             m_change = {from, removed, added};
+            // The row's rectangle as it stands, before new formats set for
+            // the change take its lines away (see blockBoundingRect).
+            const QTextBlock row = document->findBlock(from);
+            m_before = row.isValid() && row.layout()->lineCount() > 0
+                           ? Before{row.blockNumber(), QPlainTextDocumentLayout::blockBoundingRect(row)}
+                           : Before{};
         });
+    }
+
+    // The plain-text layout takes a changed row's rectangle before laying it
+    // out again, to see whether its height changed; a row whose formats were
+    // set for the change (its emoji moved) has no lines then, and would be
+    // laid out for that rectangle alone, then again. It is given the
+    // rectangle the row had before the change instead.
+    QRectF blockBoundingRect(const QTextBlock& block) const override
+    {
+        if (m_before.row >= 0 && m_laying && block.blockNumber() == m_before.row && block.layout()->lineCount() == 0)
+            return std::exchange(m_before, {}).rect;
+        return QPlainTextDocumentLayout::blockBoundingRect(block);
     }
 
     void documentChanged(int from, int removed, int added) override
@@ -175,18 +193,27 @@ public:
         const bool inRow = rows == m_rows && change.from >= 0 && row.isValid() &&
                            change.from + change.added < row.position() + row.length();
         m_rows = rows;
-        if (inRow)
+        if (inRow) {
+            const QScopedValueRollback laying(m_laying, m_before.row == row.blockNumber());
             QPlainTextDocumentLayout::documentChanged(change.from, 0, 1);
-        else
+        } else {
             QPlainTextDocumentLayout::documentChanged(from, removed, added);
+        }
+        m_before = {};
     }
 
 private:
     struct Change {
         int from = -1, removed = 0, added = 0;
     };
+    struct Before {
+        int row = -1;
+        QRectF rect;
+    };
     int m_rows;
     Change m_change;
+    mutable Before m_before; // the changed row's rectangle before the change
+    bool m_laying = false;   // within the change of that row
 };
 
 } // namespace
