@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <memory>
 #include <string>
 #include <utility>
@@ -271,6 +273,74 @@ void BM_FlipAtSize(benchmark::State& state)
         rearrange(s.editor, Rearrangement::FlipLeftRight);
 }
 BENCHMARK(BM_FlipAtSize)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+
+// A typed code of 8 KB, numbered, so that no two are alike (as the
+// window's benchmark makes them).
+std::string longCode(int n)
+{
+    std::string code;
+    const std::string piece = "Tavolin, a long typed code \xF0\x9F\x87\xAB\xF0\x9F\x87\xB7 ";
+    for (int k = 0; code.size() + piece.size() + 16 <= kMaxCodeBytes; ++k)
+        code += piece + std::to_string(n) + "." + std::to_string(k) + " ";
+    return code;
+}
+
+// The heap in use, in MB (what malloc holds for the program).
+double heapMegabytes()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd) / 1e6;
+}
+
+// Whole-grid commands on a grid of codes of 8 KB each, with the history the
+// window keeps: state.range(0) cells a side; op 0 a fill of the whole grid
+// with one code (each time with the other of two, the grid of different
+// codes brought back by an untimed undo first), 1 a flip left to right, 2 the undo
+// of that flip (the flip itself untimed). "heap MB" is what the heap holds
+// after the last command (the grid's own codes are 80 MB at 100 by 100);
+// run one at a time under /usr/bin/time -v for the peak.
+void BM_LongCodes(benchmark::State& state)
+{
+    Setup s;
+    History history{s.editor};
+    const int side = int(state.range(0));
+    const int op = int(state.range(1));
+    s.editor.setGridSize({side, side});
+    {
+        Editor::Edit fill(s.editor, "codes");
+        for (int i = 0; i < s.editor.cellCount(); ++i) {
+            s.editor.chooseCode(longCode(i), {});
+            s.editor.paintCell(i);
+        }
+    }
+    history.clear();
+    const std::string codes[2] = {longCode(-1), longCode(-2)};
+    const CellSet all = CellSet(size_t(s.editor.cellCount())).set();
+    int sweep = 0;
+    for (auto _ : state) {
+        if (op == 0) {
+            state.PauseTiming();
+            if (history.canUndo())
+                history.undo(); // the codes all different again
+            s.editor.chooseCode(codes[sweep++ % 2], {});
+            state.ResumeTiming();
+            s.editor.paintCells(all, "fill");
+        } else if (op == 1) {
+            rearrange(s.editor, Rearrangement::FlipLeftRight);
+        } else {
+            state.PauseTiming();
+            rearrange(s.editor, Rearrangement::FlipLeftRight);
+            state.ResumeTiming();
+            history.undo();
+        }
+    }
+    state.counters["heap MB"] = heapMegabytes();
+}
+BENCHMARK(BM_LongCodes)
+    ->ArgNames({"grid", "op"})
+    ->ArgsProduct({{12, 100}, {0, 1, 2}})
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

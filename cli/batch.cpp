@@ -122,20 +122,36 @@ FileSource sourceOf(const std::string& name)
     return name == "-" ? FileSource::input() : FileSource::file(name);
 }
 
-// Reads the custom emoji of --palette FOLDER into `custom`, noting on
-// standard error what was skipped; the failure when the folder cannot be read
-// (AddCustomEmoji's).
-Status readCustomFolder(const std::string& name, CustomEmojiPictures& custom)
+// Takes the custom emoji of --palette FOLDER into the session, noting on
+// standard error what was skipped; false when the folder cannot be read
+// (shown as AddCustomEmoji's failure).
+bool addCustomFolder(BatchSession& session, const std::string& name, WarningBox& warnings)
 {
     // A folder named by bytes that are no UTF-8 reaches Qt as its local encoding.
-    const QString folder = QFile::decodeName(QByteArray::fromStdString(name));
-    Result<CustomFolder> read = readCustomEmojiFolder(folder);
-    if (failed(read))
-        return failureOf(read);
-    if (const std::string told = describeCustomFolder(std::get<CustomFolder>(read), folder); !told.empty())
+    const Result<AddedCustomFolder> added =
+        session->addCustomFolder(QFile::decodeName(QByteArray::fromStdString(name)));
+    if (failed(added)) {
+        warnings.show(failureOf(added), kAddCustomEmojiLiteral);
+        return false;
+    }
+    if (const std::string& told = std::get<AddedCustomFolder>(added).told; !told.empty())
         writeText(STDERR_FILENO, "tavolin: " + told + "\n");
-    custom.add(std::get<CustomFolder>(read).emoji);
-    return Done{};
+    return true;
+}
+
+// The mosaic's choices as the command line gives them.
+MosaicChoices mosaicChoicesOf(const CommandLine& line)
+{
+    MosaicChoices c;
+    c.everyEmoji = line.everyEmoji;
+    c.customEmoji = !line.customFolder.empty();
+    c.smooth = line.diffuse;
+    c.preferSolid = line.mosaic.solid != 0;
+    c.without = line.mosaic.without;
+    c.brightness = line.mosaic.brightness;
+    c.contrast = line.mosaic.contrast;
+    c.background = line.chatBackground;
+    return c;
 }
 
 // Refuses, on standard error, an output that is one of the command's own
@@ -187,7 +203,7 @@ void saveGrid(BatchSession& session, const CommandLine& line, StandardErrorWarni
         warnings.show(sizeLineFailure(grid, *cell, "give --keep-blanks"), literals::kSaveFile);
         return;
     }
-    session->save(OutputTarget::fromCommandLine(line.output), type);
+    session->SaveFile(OutputTarget::fromCommandLine(line.output), type);
 }
 
 // Each command writes its output only when nothing was reported on the way
@@ -203,20 +219,11 @@ void mosaic(const CommandLine& line, StandardErrorWarnings& warnings)
     // would unpack the sheets that hold them).
     session->editor().setCodePictures(nullptr);
     Result<MosaicPicture> picture = session->readPicture(sourceOf(line.input), {line.size, line.mosaic.crop});
-    MosaicMaker& maker = session->mosaics();
-    maker.setEveryEmoji(line.everyEmoji);
-    maker.setBackground(line.chatBackground);
-    CustomEmojiPictures custom;
-    if (!failed(picture) && !line.customFolder.empty()) {
-        if (const Status read = readCustomFolder(line.customFolder, custom); failed(read)) {
-            warnings.show(failureOf(read), kAddCustomEmojiLiteral);
-            return;
-        }
-        maker.setCustomEmoji(&custom);
-    }
-    MosaicOptions options = line.mosaic;
-    options.diffuse = line.diffuse;
-    if (session->makeMosaic(std::move(picture), options, "mosaic", literals::kMakeMosaic) && !warnings.shown())
+    if (!failed(picture) && !line.customFolder.empty() && !addCustomFolder(session, line.customFolder, warnings))
+        return;
+    if (session->makeMosaic(std::move(picture), mosaicChoicesOf(line), line.mosaic.crop, "mosaic",
+                            literals::kMakeMosaic) &&
+        !warnings.shown())
         saveGrid(session, line, warnings);
 }
 
@@ -228,22 +235,16 @@ void render(const CommandLine& line, StandardErrorWarnings& warnings)
         return;
     // With --palette FOLDER, a cell whose code is one of its custom emoji
     // shows that picture, as in the window where the folder is registered.
-    CustomEmojiPictures custom(&session->emojiPictures());
-    if (!line.customFolder.empty()) {
-        if (const Status read = readCustomFolder(line.customFolder, custom); failed(read)) {
-            warnings.show(failureOf(read), kAddCustomEmojiLiteral);
-            return;
-        }
-        session->editor().setCodePictures(&custom);
-    }
-    if (session->load(sourceOf(line.input)) && !warnings.shown())
+    if (!line.customFolder.empty() && !addCustomFolder(session, line.customFolder, warnings))
+        return;
+    if (session->LoadFile(sourceOf(line.input)) && !warnings.shown())
         session->savePicture(OutputTarget::fromCommandLine(line.output), line.scale, QColor::fromRgb(line.chatBackground));
 }
 
 void print(const CommandLine& line, StandardErrorWarnings& warnings)
 {
     BatchSession session(warnings, DrawsWith::None);
-    if (!session->load(sourceOf(line.input)) || warnings.shown())
+    if (!session->LoadFile(sourceOf(line.input)) || warnings.shown())
         return;
     const std::optional<Printed> printed = session->print({line.emoji, line.target, line.part, line.background});
     if (!printed)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/code.h"
 #include "editor/picture.h"
 
 #include <algorithm>
@@ -37,8 +38,9 @@ inline constexpr GridSize kWideSize{15, 8};
 // One grid slot. Code and picture are separate fields: a typed code keeps the
 // picture of the last palette pick, and only FillPicsFromTags derives one from
 // the other. The cell is blank when its code is "", whatever its picture.
+// Copies of a cell share its code's text (see Code).
 struct GridCell {
-    std::string code;
+    Code code;
     Picture picture;
 
     bool operator==(const GridCell&) const = default;

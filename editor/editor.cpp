@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <new>
+#include <string_view>
+#include <unordered_map>
 
 namespace tavolin {
 
@@ -26,6 +28,25 @@ std::string allowedCode(std::string code)
 {
     return isAllowedCode(code) ? std::move(code) : codeFromText(code);
 }
+
+// The codes met in one load or paste, so that a long code that repeats
+// (typed codes do) is held once however many cells take it.
+class SharedCodes {
+public:
+    Code operator()(std::string code)
+    {
+        if (code.size() <= Code::kInlineBytes)
+            return Code(std::move(code));
+        if (const auto it = m_seen.find(code); it != m_seen.end())
+            return it->second;
+        Code made(std::move(code));
+        m_seen.emplace(std::string_view(made), made); // the key is the shared text itself
+        return made;
+    }
+
+private:
+    std::unordered_map<std::string_view, Code> m_seen;
+};
 
 } // namespace
 
@@ -175,6 +196,7 @@ void Editor::moveCells(const std::vector<int>& from, std::string_view label)
     Edit edit(*this, label);
     const Cells was = m_state.cells;
     const int n = std::min(cellCount(), static_cast<int>(from.size()));
+    noteCellChanges(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         const int source = from[static_cast<size_t>(i)];
         if (!validCell(source))
@@ -202,7 +224,7 @@ void Editor::clearMatching()
 {
     Edit edit(*this, "clear matching");
     // Read once: the current code does not change during the walk.
-    const std::string match = m_currentCode;
+    const Code match = m_currentCode;
     for (int i = 0; i < cellCount(); ++i) {
         if (m_state.cells[static_cast<size_t>(i)].code == match) {
             setCellCode(i, std::string());
@@ -265,6 +287,13 @@ void Editor::SetText()
             m_text.reserveFor(room);
             m_textPatched = true;
             m_textDirty.forEach([&](size_t i) { m_text.setCell(static_cast<int>(i), m_state.cells[i].code); });
+        } else if (!m_textKept && m_text.size() == m_state.size) {
+            // Many codes changed, the size did not: the text made again in
+            // its own room, without a second text beside it. Put back the
+            // same way should the edit be undone.
+            m_text.rewrite(m_state.cells);
+            m_textPatched = true;
+            m_textRewritten = true;
         } else {
             IndexedOutputText text(m_state.cells, m_state.size);
             if (!m_textKept) { // the text the edit began with, put back if it fails
@@ -361,8 +390,9 @@ void Editor::applyGridFile(const std::vector<std::string>& codes, GridSize size)
 void Editor::applyCodes(const std::vector<std::string>& codes)
 {
     const size_t n = std::min(codes.size(), m_state.cells.size());
+    SharedCodes shared;
     for (size_t i = 0; i < n; ++i)
-        setCellCode(static_cast<int>(i), allowedCode(codes[i]));
+        setCellCode(static_cast<int>(i), shared(allowedCode(codes[i])));
     FillPicsFromTags();
     SetText();
 }
@@ -381,9 +411,10 @@ void Editor::pickFromCell(int i)
 void Editor::pasteCodes(const std::vector<std::pair<int, std::string>>& codes, std::string_view label)
 {
     Edit edit(*this, label);
+    SharedCodes shared;
     for (const auto& [i, code] : codes) {
         if (validCell(i))
-            setCellCode(i, allowedCode(code));
+            setCellCode(i, shared(allowedCode(code)));
     }
     FillPicsFromTags();
     SetText();
@@ -402,7 +433,7 @@ void Editor::putCells(const std::vector<std::pair<int, GridCell>>& cells, std::s
             else if (m_codePictures)
                 picture = m_codePictures->pictureOf(cell.code);
         }
-        setCellCode(i, allowedCode(cell.code));
+        setCellCode(i, isAllowedCode(cell.code) ? cell.code : Code(allowedCode(cell.code)));
         setCellPicture(i, std::move(picture));
     }
     SetText();

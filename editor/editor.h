@@ -119,7 +119,7 @@ public:
     const GridState& state() const { return m_state; }
 
     // The current selection; code and picture change independently.
-    const std::string& currentCode() const { return m_currentCode; }
+    const std::string& currentCode() const { return m_currentCode.str(); }
     const Picture& currentPicture() const { return m_currentPicture; }
     // The user typed into the current-code box: the code changes, the picture
     // stays. The text becomes a code by codeFromText; when that changes it,
@@ -233,12 +233,13 @@ private:
     void tellViewsSafely() noexcept; // tellViews, whose observers may run short of memory
     void putBack() noexcept;  // an abandoned edit's grid, layout and text as they were
     void noteCellChange(int i); // before cell i first changes in an edit
+    void noteCellChanges(size_t n); // room to note n more cells at once
     void noteSizeChange();      // before the size first changes in an edit
     void noteWholeChange();     // before the number of cells changes: the whole grid is kept
     GridState stateBefore() const; // the grid as the edit began
     bool gridChanged() const;      // whether the edit left the grid other than it found it
     void putTextBack(bool whole) noexcept;
-    void setCellCode(int i, std::string code);
+    void setCellCode(int i, Code code);
     void setCellPicture(int i, Picture picture);
     void applyCodes(const std::vector<std::string>& codes); // a grid file's, from cell 0
     void resizeGrid(GridSize size); // the cells anchored at the top left, the layout, the text
@@ -252,7 +253,7 @@ private:
     GridState m_state;
     GridLayout m_layout = GridLayout::design();
     IndexedOutputText m_text;
-    std::string m_currentCode;
+    Code m_currentCode; // shared with the cells it is painted into
     Picture m_currentPicture;
 
     // The edit under way.
@@ -278,6 +279,7 @@ private:
     IndexedOutputText m_textBefore;
     bool m_textKept = false;
     bool m_textPatched = false;
+    bool m_textRewritten = false; // made again in place, not patched cell by cell
     CellSet m_changedCells;
     CellSet m_toldCells; // the cells being told of
     bool m_telling = false;

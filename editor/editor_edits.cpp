@@ -5,6 +5,7 @@
 
 #include "editor/output_text.h"
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <utility>
@@ -47,6 +48,7 @@ void Editor::beginEdit(std::string_view label, Mode mode)
     m_abandoned = false;
     m_textKept = false;
     m_textPatched = false;
+    m_textRewritten = false;
     m_changedCells.clear(m_state.cells.size());
     m_layoutChanged = false;
     m_textRebuilt = false;
@@ -118,6 +120,7 @@ void Editor::putTextBack(bool whole) noexcept
         m_text = std::move(m_textBefore);
         m_textKept = false;
         m_textPatched = false;
+        m_textRewritten = false;
         m_textRebuilt = true;
         m_textDirty.clear(m_state.cells.size());
         return;
@@ -128,6 +131,8 @@ void Editor::putTextBack(bool whole) noexcept
         if (whole) {
             m_text = IndexedOutputText(m_state.cells, m_state.size);
             m_textDirty.clear(m_state.cells.size());
+        } else if (m_textRewritten) {
+            m_text.rewrite(m_state.cells); // within the room it had: nothing is allocated
         } else {
             // The cells' codes back in place: those that shorten the text
             // first, so that it never outgrows the room it had.
@@ -145,6 +150,7 @@ void Editor::putTextBack(bool whole) noexcept
         m_textDirty.set();
     }
     m_textPatched = false;
+    m_textRewritten = false;
     m_textRebuilt = true;
 }
 
@@ -223,6 +229,7 @@ void Editor::endEdit() noexcept
     m_beforeCells.clear();
     m_textKept = false;
     m_textPatched = false;
+    m_textRewritten = false;
     m_textBefore = IndexedOutputText();
 }
 
@@ -253,6 +260,15 @@ void Editor::noteCellChange(int i)
     m_beforeHas.set(static_cast<size_t>(i));
 }
 
+void Editor::noteCellChanges(size_t n)
+{
+    // Grown at least twofold, so that a stroke noting a cell at a time
+    // still grows it in few steps.
+    const size_t wanted = m_beforeCells.size() + n;
+    if (!m_beforeWhole && wanted > m_beforeCells.capacity())
+        m_beforeCells.reserve(std::max(wanted, 2 * m_beforeCells.capacity()));
+}
+
 void Editor::noteWholeChange()
 {
     noteSizeChange();
@@ -264,7 +280,7 @@ void Editor::noteWholeChange()
     m_beforeCells.clear();
 }
 
-void Editor::setCellCode(int i, std::string code)
+void Editor::setCellCode(int i, Code code)
 {
     GridCell& c = m_state.cells[static_cast<size_t>(i)];
     if (c.code == code)

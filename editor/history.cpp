@@ -20,7 +20,7 @@ size_t History::sizeOf(const Step& step)
         if (changes != &step.cells)
             n += changes->capacity() * sizeof(CellChange);
         for (const CellChange& c : *changes)
-            n += c.before.code.capacity() + c.after.code.capacity();
+            n += c.before.code.size() + c.after.code.size();
     }
     return n;
 }
@@ -62,6 +62,7 @@ void History::gridEdited(const GridChange& change, std::string_view label)
                 step.cells.push_back({static_cast<int>(i), was, now[i]});
         }
     } else if (change.cellsBefore) {
+        step.cells.reserve(change.cellsBefore->size());
         for (const auto& [i, was] : *change.cellsBefore) {
             const GridCell& is = now[static_cast<size_t>(i)];
             if (!(was == is))

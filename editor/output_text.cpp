@@ -16,9 +16,12 @@ std::string_view shownCode(std::string_view code)
 
 std::string buildOutputText(const Cells& cells, GridSize size)
 {
-    std::string text;
-    text.reserve(cells.size() * 4 + static_cast<size_t>(size.rows) * 2);
     const size_t columns = static_cast<size_t>(size.columns > 0 ? size.columns : 1);
+    size_t length = cells.size() / columns * 2; // the room it takes, made at once
+    for (const GridCell& c : cells)
+        length += shownCode(c.code).size();
+    std::string text;
+    text.reserve(length);
     for (size_t i = 0; i < cells.size(); ++i) {
         text += shownCode(cells[i].code);
         if ((i + 1) % columns == 0)
@@ -73,6 +76,37 @@ void IndexedOutputText::setCell(int cell, std::string_view code)
         for (size_t r = static_cast<size_t>(cell / m_size.columns) + 1; r < m_rowStarts.size(); ++r)
             m_rowStarts[r] = m_rowStarts[r] + shown.size() - old;
     }
+}
+
+void IndexedOutputText::rewrite(const Cells& cells)
+{
+    const size_t columns = static_cast<size_t>(m_size.columns > 0 ? m_size.columns : 1);
+    if (cells.size() != m_lengths.size())
+        return;
+    size_t length = m_text.size();
+    for (size_t i = 0; i < cells.size(); ++i)
+        length += shownCode(cells[i].code).size() - m_lengths[i];
+    if (length > m_text.capacity()) {
+        std::string room;
+        room.reserve(length); // may run short: nothing has changed
+        m_text.swap(room);
+    }
+    m_text.resize(length);
+    char* out = m_text.data();
+    size_t at = 0;
+    for (size_t i = 0; i < m_lengths.size(); ++i) {
+        if (i % columns == 0 && i / columns < m_rowStarts.size())
+            m_rowStarts[i / columns] = at;
+        const std::string_view shown = shownCode(cells[i].code);
+        shown.copy(out + at, shown.size());
+        m_lengths[i] = static_cast<std::uint32_t>(shown.size());
+        at += shown.size();
+        if ((i + 1) % columns == 0) {
+            out[at++] = '\r';
+            out[at++] = '\n';
+        }
+    }
+    m_rowStarts.back() = at;
 }
 
 } // namespace tavolin

@@ -37,6 +37,12 @@ public:
     // Within the room reserveFor made, or when the text does not grow, this
     // allocates nothing.
     void setCell(int cell, std::string_view code);
+    // The whole text made again from `cells` (as many as it has; other
+    // cells change nothing) in the room it has: nothing is allocated unless the text grows
+    // past that room, and then, should memory run short, nothing changes.
+    // So the text of cells it held before always goes back without
+    // allocating. Many cells changed cost one pass, and no second text.
+    void rewrite(const Cells& cells);
 
 private:
     std::size_t offsetOf(int cell) const;

@@ -52,8 +52,11 @@ CellBlock copyBlock(const Editor& editor, CellRect rect)
 std::string blockFile(const CellBlock& block)
 {
     std::string file = std::to_string(block.columns) + "x" + std::to_string(block.rows) + "\r\n";
-    for (size_t i = 0; i < block.cells.size(); ++i)
-        file += (block.present[i] ? block.cells[i].code : std::string()) + "\r\n";
+    for (size_t i = 0; i < block.cells.size(); ++i) {
+        if (block.present[i])
+            file += block.cells[i].code.str();
+        file += "\r\n";
+    }
     return file;
 }
 

@@ -46,8 +46,13 @@ std::string writeGridFile(const GridState& grid, GridFileType type)
     const bool sized = !grid.designedSize() ||
                        (!brennick && std::any_of(grid.cells.begin(), grid.cells.end(),
                                                  [](const GridCell& c) { return looksLikeSizeLine(c.code); }));
+    // The room it takes, made at once: a grid of long codes is one
+    // allocation of its own size, not one that doubles on the way.
+    size_t length = kLongestSizeLine;
+    for (const GridCell& c : grid.cells)
+        length += (c.code.empty() && brennick ? std::string_view(kBlankCellCode).size() : c.code.size()) + 2;
     std::string out;
-    out.reserve(grid.cells.size() * 6 + kLongestSizeLine);
+    out.reserve(length);
     if (sized)
         out += std::to_string(grid.size.columns) + "x" + std::to_string(grid.size.rows);
     else

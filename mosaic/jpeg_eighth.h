@@ -42,6 +42,12 @@ struct EighthImage {
 Result<EighthImage> decodeJpegEighth(const std::uint8_t* data, std::size_t size, int chunks = 0,
                                      bool threads = true);
 
+// The same, reading the file's bytes where they lie: the bytes of the
+// scan and after it are overwritten (the scan is unstuffed in place, which
+// spares a copy of it); the headers are left as they were.
+Result<EighthImage> decodeJpegEighthInPlace(std::uint8_t* data, std::size_t size, int chunks = 0,
+                                            bool threads = true);
+
 // The reasons decodeJpegEighth gives.
 namespace jpeg_reasons {
 inline constexpr std::string_view kNotTaken = "not a JPEG the quick reader takes";

@@ -9,9 +9,67 @@ namespace tavolin::jpeg {
 
 namespace {
 
+// The skipping entries of an AC table (SkipEntry): each string of kSkipBits
+// bits read code by code as the decoder reads them, while each code and its
+// extra bits lie wholly within the string and the index stays in the block.
+void buildSkips(HuffmanTable& table)
+{
+    table.skip.assign(std::size_t{1} << kSkipBits, 0);
+    for (std::uint32_t index = 0; index < table.skip.size(); ++index) {
+        const std::uint64_t word = std::uint64_t{index} << (64 - kSkipBits);
+        int taken = 0, advance = 0;
+        bool end = false;
+        while (!end) {
+            int length = 0, symbol = 0;
+            if (!decodeSymbol(table, word << taken, length, symbol))
+                break;
+            const int run = symbol >> 4, size = symbol & 15;
+            if (taken + length + size > kSkipBits)
+                break;
+            const int step = size ? run + 1 : run == 15 ? 16 : 0;
+            if (advance + step > 62)
+                break; // never applied: the index starts at 1 and stays under 64
+            end = step == 0;
+            advance += step;
+            taken += length + size;
+        }
+        if (taken)
+            table.skip[index] =
+                static_cast<std::uint16_t>(taken | advance << 4 | (end ? SkipEntry::kEndOfBlock : 0));
+    }
+}
+
+// The entries for one code with its extra bits (ValueEntry): each string of
+// kValueBits bits whose first code and its extra bits lie wholly within it.
+// A DC code's symbol is the count of its extra bits.
+void buildValues(HuffmanTable& table, bool ac)
+{
+    table.coefficients.assign(std::size_t{1} << kValueBits, 0);
+    for (std::uint32_t index = 0; index < table.coefficients.size(); ++index) {
+        const std::uint64_t word = std::uint64_t{index} << (64 - kValueBits);
+        int length = 0, symbol = 0;
+        if (!decodeSymbol(table, word, length, symbol))
+            continue;
+        const int run = ac ? symbol >> 4 : 0, size = ac ? symbol & 15 : symbol;
+        if (length + size > kValueBits)
+            continue;
+        std::uint32_t e = static_cast<std::uint32_t>(length + size);
+        if (size) {
+            const auto raw = static_cast<std::int32_t>((word << length) >> (64 - size));
+            const std::int32_t value = raw < (1 << (size - 1)) ? raw - (1 << size) + 1 : raw;
+            e |= static_cast<std::uint32_t>(run + 1) << 5 | ValueEntry::kHasValue |
+                 static_cast<std::uint32_t>(static_cast<std::uint16_t>(value)) << 16;
+        } else if (run == 15) {
+            e |= 16u << 5;
+        }
+        table.coefficients[index] = e;
+    }
+}
+
 // Builds a table from a DHT segment's counts and symbols; false when the
 // counts give more codes than their lengths allow.
-bool buildTable(HuffmanTable& table, const std::uint8_t* counts, const std::uint8_t* symbols, int symbolCount)
+bool buildTable(HuffmanTable& table, bool ac, const std::uint8_t* counts, const std::uint8_t* symbols,
+                int symbolCount)
 {
     table = HuffmanTable{};
     std::copy(symbols, symbols + symbolCount, table.values.begin());
@@ -32,6 +90,9 @@ bool buildTable(HuffmanTable& table, const std::uint8_t* counts, const std::uint
         k += n;
         code <<= 1;
     }
+    if (ac)
+        buildSkips(table);
+    buildValues(table, ac);
     table.defined = true;
     return true;
 }
@@ -101,7 +162,7 @@ bool readHeaders(const std::uint8_t* data, std::size_t size, Frame& f)
                 if (count > 256 || j + 17 + count > n)
                     return false;
                 HuffmanTable& table = tableClass == 0 ? f.dc[id] : f.ac[id];
-                if (!buildTable(table, s + j + 1, s + j + 17, count))
+                if (!buildTable(table, tableClass == 1, s + j + 1, s + j + 17, count))
                     return false;
                 if (tableClass == 0)
                     for (int v = 0; v < count; ++v)
@@ -214,21 +275,22 @@ bool layOut(Frame& f)
     return true;
 }
 
-// The scan's entropy-coded data with its stuffed zero bytes taken out, up to
-// the marker that ends it, followed by kPadding zero bytes; and where each
-// restart interval starts in it (the first at 0). False when restart markers
-// turn up out of their order.
-bool unstuff(const std::uint8_t* data, std::size_t size, std::size_t start, std::vector<std::uint8_t>& out,
-             std::vector<std::size_t>& intervals)
+// The scan's entropy-coded data from `start` with its stuffed zero bytes
+// taken out, up to the marker that ends it, written from `out` on (which may
+// be data + start: nothing is written past what has been read); its length,
+// and where each restart interval starts in it (the first at 0). Nothing
+// when restart markers turn up out of their order.
+std::optional<std::size_t> unstuff(const std::uint8_t* data, std::size_t size, std::size_t start, std::uint8_t* out,
+                                   std::vector<std::size_t>& intervals)
 {
-    out.clear();
-    out.reserve(size - start + kPadding);
     intervals.assign(1, 0);
+    std::size_t length = 0;
     std::size_t i = start;
     while (i < size) {
         const void* hit = std::memchr(data + i, 0xFF, size - i);
         const std::size_t next = hit ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - data) : size;
-        out.insert(out.end(), data + i, data + next);
+        std::memmove(out + length, data + i, next - i);
+        length += next - i;
         if (next >= size)
             break;
         std::size_t j = next + 1;
@@ -237,18 +299,17 @@ bool unstuff(const std::uint8_t* data, std::size_t size, std::size_t start, std:
         if (j >= size)
             break;
         if (data[j] == 0x00) {
-            out.push_back(0xFF);
+            out[length++] = 0xFF;
         } else if (data[j] >= 0xD0 && data[j] <= 0xD7) {
             if (data[j] != 0xD0 + (intervals.size() - 1) % 8)
-                return false;
-            intervals.push_back(out.size());
+                return std::nullopt;
+            intervals.push_back(length);
         } else {
             break; // the marker after the scan
         }
         i = j + 1;
     }
-    out.insert(out.end(), kPadding, 0);
-    return true;
+    return length;
 }
 
 } // namespace tavolin::jpeg

@@ -16,10 +16,37 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <optional>
+#include <span>
 #include <vector>
 
 namespace tavolin::jpeg {
 
+
+// An AC table's skipping entries, for blocks of which only the DC is kept:
+// the next kSkipBits bits look up every whole coefficient they hold (each
+// code with its extra bits), up to and including an end of block. An entry
+// is 0 when the first code and its extra bits do not fit (decode it on its
+// own), else the bits taken, what they move the coefficient index on by and
+// whether they end the block.
+struct SkipEntry {
+    static constexpr std::uint16_t kEndOfBlock = 0x800;
+    static int bits(std::uint16_t e) { return e & 15; }
+    static int advance(std::uint16_t e) { return (e >> 4) & 127; }
+};
+constexpr int kSkipBits = 13;
+
+// A table's entries for one code with its extra bits: the next kValueBits
+// bits look them up when both fit: the bits taken, and the coefficient's
+// value; for AC codes, the step of the coefficient index (0 at an end of
+// block) too. 0 when they do not fit.
+struct ValueEntry {
+    static constexpr std::uint32_t kHasValue = 0x400;
+    static int bits(std::uint32_t e) { return e & 31; }
+    static int step(std::uint32_t e) { return (e >> 5) & 31; }
+    static std::int16_t value(std::uint32_t e) { return static_cast<std::int16_t>(e >> 16); }
+};
+constexpr int kValueBits = 10;
 
 // A Huffman table: the next 9 bits look up codes of up to 9 bits at once;
 // longer ones are found length by length (canonical codes, as JPEG's
@@ -30,6 +57,8 @@ struct HuffmanTable {
     std::array<std::int32_t, 17> maxCode{};            // by length; -1 when none
     std::array<std::int32_t, 17> valueOffset{};
     std::array<std::uint8_t, 256> values{};
+    std::vector<std::uint16_t> skip;   // AC tables: 1 << kSkipBits SkipEntry values
+    std::vector<std::uint32_t> coefficients; // 1 << kValueBits ValueEntry values
     bool defined = false;
 };
 
@@ -113,6 +142,15 @@ struct QuarterTerms {
     std::array<std::int64_t, 2> odd{};
 };
 
+// The bit of each slot's column (none for the DC and the slot of the
+// coefficients not needed).
+constexpr std::array<std::uint8_t, kQuarterCoefficients + 1> kSlotColumn = [] {
+    std::array<std::uint8_t, kQuarterCoefficients + 1> out{};
+    for (std::size_t k = 1; k < kQuarterCoefficients; ++k)
+        out[k] = static_cast<std::uint8_t>(1u << (k % kQuarterFrequencies));
+    return out;
+}();
+
 // The slot of each coefficient in the data's order.
 constexpr std::array<std::uint8_t, 64> kQuarterSlot = [] {
     constexpr std::array<int, 8> slot{0, 1, -1, 2, -1, 3, -1, 4};
@@ -157,13 +195,12 @@ inline std::uint16_t be16(const std::uint8_t* p)
     return static_cast<std::uint16_t>(p[0] << 8 | p[1]);
 }
 
-// One block as decoded from a bit position: where it starts, its place in
-// the MCU and its DC difference. (The coefficients of chroma read by its
-// quarters are kept beside the records, in the same order.)
+// One block as decoded from a bit position: where it starts and its place
+// in the MCU. (Its DC difference, and the coefficients of chroma read by its
+// quarters, are kept beside the records, in the same order.)
 struct Record {
     std::uint32_t bit = 0;
     std::uint8_t block = 0;
-    std::int16_t diff = 0;
 };
 
 // The place in the MCU after `block`.
@@ -178,12 +215,49 @@ inline bool readsQuarters(const Frame& f, int block)
     return f.quarters && f.componentOfBlock[static_cast<std::size_t>(block)] != 0;
 }
 
+// A sequence kept where it was decoded: runs of the vectors that hold it,
+// read in order (the pieces decoded side by side are not copied together).
+template<class T>
+struct Runs {
+    std::vector<std::vector<T>> held; // moved in whole: the runs' data stays put
+    std::vector<std::span<const T>> runs;
+
+    // Takes `values` and its elements [first, first + count) as the next run.
+    void take(std::vector<T>&& values, std::size_t first, std::size_t count)
+    {
+        held.push_back(std::move(values));
+        if (count)
+            runs.emplace_back(held.back().data() + first, count);
+    }
+};
+
+// Reads a Runs' elements in order; never past its last.
+template<class T>
+class RunReader {
+public:
+    explicit RunReader(const Runs<T>& runs) : next_(runs.runs.data()) {}
+    const T& next()
+    {
+        if (at_ == end_) {
+            at_ = next_->data();
+            end_ = at_ + next_->size();
+            ++next_;
+        }
+        return *at_++;
+    }
+
+private:
+    const std::span<const T>* next_;
+    const T* at_ = nullptr;
+    const T* end_ = nullptr;
+};
+
 // What the scan gives: every block's DC difference in order, and for chroma
 // read by its quarters, the coefficients of each chroma block in order (two
 // an MCU).
 struct Coefficients {
-    std::vector<std::int16_t> diffs;
-    std::vector<QuarterTerms> quarters;
+    Runs<std::int16_t> diffs;
+    Runs<QuarterTerms> quarters;
 };
 
 struct Decoder {
@@ -200,32 +274,29 @@ struct Decoder {
         return quarters ? decode<true>(bit, block, diff, quarters) : decode<false>(bit, block, diff, nullptr);
     }
 
+    // The terms of the kept coefficients; `columns` has a bit for each
+    // column that holds one other than the DC (the others add nothing).
     static QuarterTerms termsOf(const QuarterCoefficients& kept,
-                                const std::array<std::int32_t, kQuarterCoefficients>& quant)
+                                const std::array<std::int32_t, kQuarterCoefficients>& quant, unsigned columns)
     {
         QuarterTerms t;
-        std::array<std::int64_t, kQuarterCoefficients> z{};
-        bool any = false;
-        for (std::size_t k = 1; k < kQuarterCoefficients; ++k) {
-            z[k] = std::int64_t{kept[k]} * quant[k];
-            any = any || z[k] != 0;
-        }
-        if (!any)
-            return t;
-        // First pass, down each column: rows 0 and 1.
-        std::array<std::array<std::int64_t, kQuarterFrequencies>, 2> work{};
+        auto z = [&](std::size_t k) { return k == 0 ? 0 : std::int64_t{kept[k]} * quant[k]; };
+        // First pass, down each column: rows 0 and 1; then across them.
         for (std::size_t c = 0; c < kQuarterFrequencies; ++c) {
-            const std::int64_t even = z[c] * (std::int64_t{1} << (kConstBits + 2));
+            if (!(columns >> c & 1))
+                continue;
+            const std::int64_t even = z(c) * (std::int64_t{1} << (kConstBits + 2));
             std::int64_t odd = 0;
             for (std::size_t r = 1; r < kQuarterFrequencies; ++r)
-                odd += z[r * kQuarterFrequencies + c] * kOddWeights[r];
-            work[0][c] = descale(even + odd, kConstBits - kPassBits + 2);
-            work[1][c] = descale(even - odd, kConstBits - kPassBits + 2);
-        }
-        for (std::size_t r = 0; r < 2; ++r) {
-            t.lead[r] = static_cast<std::int32_t>(work[r][0]);
-            for (std::size_t c = 1; c < kQuarterFrequencies; ++c)
-                t.odd[r] += work[r][c] * kOddWeights[c];
+                odd += z(r * kQuarterFrequencies + c) * kOddWeights[r];
+            const std::array<std::int64_t, 2> work{descale(even + odd, kConstBits - kPassBits + 2),
+                                                   descale(even - odd, kConstBits - kPassBits + 2)};
+            for (std::size_t r = 0; r < 2; ++r) {
+                if (c == 0)
+                    t.lead[r] = static_cast<std::int32_t>(work[r]);
+                else
+                    t.odd[r] += work[r] * kOddWeights[c];
+            }
         }
         return t;
     }
@@ -237,34 +308,74 @@ struct Decoder {
         const HuffmanTable& dc = f.dc[c.dcTable];
         const HuffmanTable& ac = f.ac[c.acTable];
         // `window` holds at least 57 bits from `p`, of which `used` are
-        // spent; a symbol and its extra bits take at most 31.
+        // spent; a symbol and its extra bits take at most 31, a skipping
+        // entry at most kSkipBits.
         // Kept here, where no store can touch the tables, until the end.
         QuarterCoefficients kept{};
+        unsigned columns = 0; // the columns of `kept` holding any but zeros, DC aside
         std::uint64_t p = bit;
         std::uint64_t window = peekBits(data, p);
         int used = 0;
         int length = 0, symbol = 0;
-        if (!decodeSymbol(dc, window, length, symbol))
-            return false;
         int value = 0;
-        if (symbol) {
-            const auto raw = static_cast<std::int32_t>((window << length) >> (64 - symbol));
-            value = raw < (1 << (symbol - 1)) ? raw - (1 << symbol) + 1 : raw;
+        if (const std::uint32_t e = dc.coefficients[window >> (64 - kValueBits)]; e != 0) {
+            used = ValueEntry::bits(e);
+            value = ValueEntry::value(e);
+        } else {
+            if (!decodeSymbol(dc, window, length, symbol))
+                return false;
+            if (symbol) {
+                const auto raw = static_cast<std::int32_t>((window << length) >> (64 - symbol));
+                value = raw < (1 << (symbol - 1)) ? raw - (1 << symbol) + 1 : raw;
+            }
+            used = length + symbol;
         }
-        used = length + symbol;
+        const std::uint16_t* skip = ac.skip.data();
+        const std::uint32_t* coefficients = ac.coefficients.data();
+        auto refill = [&] {
+            p += static_cast<std::uint64_t>(used);
+            window = peekBits(data, p);
+            used = 0;
+        };
         for (int k = 1; k < 64;) {
-            if (used > 26) {
-                p += static_cast<std::uint64_t>(used);
-                window = peekBits(data, p);
-                used = 0;
+            if constexpr (!kQuarters) {
+                if (used > 57 - kSkipBits)
+                    refill();
+                // Whole coefficients at once where they fit in the entry and
+                // keep the index in the block; else the next on its own.
+                const std::uint16_t e = skip[(window << used) >> (64 - kSkipBits)];
+                const int advance = SkipEntry::advance(e);
+                if (e != 0 && k + advance < 64) {
+                    used += SkipEntry::bits(e);
+                    k += advance;
+                    if (e & SkipEntry::kEndOfBlock)
+                        break;
+                    continue;
+                }
+            }
+            if (used > 26)
+                refill();
+            if (const std::uint32_t e = coefficients[(window << used) >> (64 - kValueBits)]; e != 0) {
+                used += ValueEntry::bits(e);
+                const int step = ValueEntry::step(e);
+                if (step == 0)
+                    break;
+                if (kQuarters && (e & ValueEntry::kHasValue)) {
+                    const std::size_t slot = kQuarterSlot[static_cast<std::size_t>(k + step - 1) & 63];
+                    kept[slot] = ValueEntry::value(e);
+                    columns |= kSlotColumn[slot];
+                }
+                k += step;
+                continue;
             }
             if (!decodeSymbol(ac, window << used, length, symbol))
                 return false;
             const int run = symbol >> 4, bits = symbol & 15;
             if (kQuarters && bits) {
                 const auto raw = static_cast<std::int32_t>(((window << used) << length) >> (64 - bits));
-                kept[kQuarterSlot[static_cast<std::size_t>(k + run) & 63]] =
-                    static_cast<std::int16_t>(raw < (1 << (bits - 1)) ? raw - (1 << bits) + 1 : raw);
+                const std::size_t slot = kQuarterSlot[static_cast<std::size_t>(k + run) & 63];
+                kept[slot] = static_cast<std::int16_t>(raw < (1 << (bits - 1)) ? raw - (1 << bits) + 1 : raw);
+                columns |= kSlotColumn[slot];
             }
             used += length + bits;
             if (bits)
@@ -280,7 +391,9 @@ struct Decoder {
         bit = p;
         diff = static_cast<std::int16_t>(value);
         if constexpr (kQuarters)
-            *quarters = termsOf(kept, f.quarterQuant[f.componentOfBlock[static_cast<std::size_t>(block)]]);
+            *quarters = columns == 0 ? QuarterTerms{}
+                                     : termsOf(kept, f.quarterQuant[f.componentOfBlock[static_cast<std::size_t>(block)]],
+                                               columns);
         return true;
     }
 };
@@ -291,12 +404,13 @@ struct Decoder {
 bool readHeaders(const std::uint8_t* data, std::size_t size, Frame& f);
 // Lays out the blocks of an MCU; false for sampling factors not read here.
 bool layOut(Frame& f);
-// The scan's entropy-coded data with its stuffed zero bytes taken out, up to
-// the marker that ends it, followed by kPadding zero bytes; and where each
-// restart interval starts in it (the first at 0). False when restart markers
-// turn up out of their order.
-bool unstuff(const std::uint8_t* data, std::size_t size, std::size_t start, std::vector<std::uint8_t>& out,
-             std::vector<std::size_t>& intervals);
+// The scan's entropy-coded data from `start` with its stuffed zero bytes
+// taken out, up to the marker that ends it, written from `out` on (which may
+// be data + start: nothing is written past what has been read); its length,
+// and where each restart interval starts in it (the first at 0). Nothing
+// when restart markers turn up out of their order.
+std::optional<std::size_t> unstuff(const std::uint8_t* data, std::size_t size, std::size_t start, std::uint8_t* out,
+                                   std::vector<std::size_t>& intervals);
 
 // --- the entropy decoding (jpeg_entropy.cpp) -------------------------------
 

@@ -41,17 +41,12 @@ inline std::array<std::uint8_t, 4> quarterSamples(std::int32_t dc, const Quarter
 
 EighthImage compose(const Frame& f, const Coefficients& coefficients)
 {
-    const std::vector<std::int16_t>& diffs = coefficients.diffs;
     EighthImage image;
     image.width = (f.width + 7) / 8;
     image.height = (f.height + 7) / 8;
     const auto w = static_cast<std::size_t>(image.width), h = static_cast<std::size_t>(image.height);
-    std::vector<std::uint8_t> luma(w * h);
-    // Chroma: one sample an MCU, or with quarters four.
-    const std::size_t chromaAcross = static_cast<std::size_t>(f.mcusAcross) * (f.quarters ? 2 : 1);
-    const std::size_t chromaSize = chromaAcross * static_cast<std::size_t>(f.mcusDown) * (f.quarters ? 2 : 1);
-    std::vector<std::uint8_t> cb(f.componentCount == 3 ? chromaSize : 0), cr(cb.size());
-    const QuarterTerms* quarters = coefficients.quarters.data();
+    image.pixels.resize(w * h);
+    RunReader<QuarterTerms> quarters(coefficients.quarters);
     std::array<std::uint32_t, 3> prediction{}; // wraps as the coefficient's 16 bits do
     std::array<std::int32_t, 3> quant{};
     for (int c = 0; c < f.componentCount; ++c)
@@ -61,41 +56,6 @@ EighthImage compose(const Frame& f, const Coefficients& coefficients)
     for (int b = 0; b < f.h0 * f.v0; ++b) {
         lumaX[b] = static_cast<std::size_t>(b % f.h0);
         lumaY[b] = static_cast<std::size_t>(b / f.h0);
-    }
-    const std::int16_t* diff = diffs.data();
-    std::size_t mcu = 0;
-    for (int my = 0; my < f.mcusDown; ++my) {
-        for (int mx = 0; mx < f.mcusAcross; ++mx, ++mcu) {
-            if (f.restartInterval && mcu % f.restartInterval == 0)
-                prediction = {}; // each interval starts afresh
-            const auto x0 = static_cast<std::size_t>(mx * f.h0), y0 = static_cast<std::size_t>(my * f.v0);
-            for (int b = 0; b < f.blocksPerMcu; ++b) {
-                const int c = f.componentOfBlock[b];
-                prediction[c] += static_cast<std::uint32_t>(static_cast<std::int32_t>(*diff++));
-                if (c != 0 && f.quarters) {
-                    const std::int32_t dc = static_cast<std::int16_t>(prediction[c] & 0xFFFF) * quant[c];
-                    const auto q = quarterSamples(dc, *quarters++);
-                    std::uint8_t* plane = (c == 1 ? cb : cr).data() + y0 * chromaAcross + x0;
-                    plane[0] = q[0], plane[1] = q[1], plane[chromaAcross] = q[2], plane[chromaAcross + 1] = q[3];
-                    continue;
-                }
-                const std::uint8_t sample =
-                    eighthSample(static_cast<std::int32_t>(prediction[c] & 0xFFFF), quant[c]);
-                if (c == 0) {
-                    const std::size_t x = x0 + lumaX[b], y = y0 + lumaY[b];
-                    if (x < w && y < h)
-                        luma[y * w + x] = sample;
-                } else {
-                    (c == 1 ? cb : cr)[mcu] = sample;
-                }
-            }
-        }
-    }
-    image.pixels.resize(w * h);
-    if (f.componentCount == 1) {
-        for (std::size_t i = 0; i < w * h; ++i)
-            image.pixels[i] = 0xFF000000u | 0x010101u * luma[i];
-        return image;
     }
     // YCbCr to RGB as JFIF defines it, in 16-bit fixed point.
     constexpr int kShift = 16;
@@ -110,20 +70,48 @@ EighthImage compose(const Frame& f, const Coefficients& coefficients)
         crG[i] = -fix(0.71414) * x;
         cbG[i] = -fix(0.34414) * x + kHalf;
     }
-    // h0 and v0 are 1 or 2; with quarters, chroma is at full size.
-    const int shiftX = f.quarters ? 0 : f.h0 - 1, shiftY = f.quarters ? 0 : f.v0 - 1;
-    for (std::size_t y = 0; y < h; ++y) {
-        const std::size_t chromaRow = (y >> shiftY) * chromaAcross;
-        const std::uint8_t* cbRow = cb.data() + chromaRow;
-        const std::uint8_t* crRow = cr.data() + chromaRow;
-        const std::uint8_t* lumaRow = luma.data() + y * w;
-        std::uint32_t* out = image.pixels.data() + y * w;
-        for (std::size_t x = 0; x < w; ++x) {
-            const int yy = lumaRow[x], u = cbRow[x >> shiftX], v = crRow[x >> shiftX];
-            const std::uint32_t r = clampSample(yy + crR[v]);
-            const std::uint32_t g = clampSample(yy + ((cbG[u] + crG[v]) >> kShift));
-            const std::uint32_t b = clampSample(yy + cbB[u]);
-            out[x] = 0xFF000000u | r << 16 | g << 8 | b;
+    auto rgb = [&](int yy, int u, int v) {
+        const std::uint32_t r = clampSample(yy + crR[v]);
+        const std::uint32_t g = clampSample(yy + ((cbG[u] + crG[v]) >> kShift));
+        const std::uint32_t b = clampSample(yy + cbB[u]);
+        return 0xFF000000u | r << 16 | g << 8 | b;
+    };
+    RunReader<std::int16_t> diffs(coefficients.diffs);
+    const int lumaBlocks = f.componentCount == 1 ? 1 : f.h0 * f.v0;
+    std::size_t mcu = 0;
+    for (int my = 0; my < f.mcusDown; ++my) {
+        for (int mx = 0; mx < f.mcusAcross; ++mx, ++mcu) {
+            if (f.restartInterval && mcu % f.restartInterval == 0)
+                prediction = {}; // each interval starts afresh
+            const auto x0 = static_cast<std::size_t>(mx * f.h0), y0 = static_cast<std::size_t>(my * f.v0);
+            // The MCU's samples: its luma blocks' means, and its chroma (one
+            // sample a component, or with quarters one a luma block).
+            std::array<std::uint8_t, 4> luma{}, cb{}, cr{};
+            for (int b = 0; b < f.blocksPerMcu; ++b) {
+                const int c = f.componentOfBlock[b];
+                prediction[c] += static_cast<std::uint32_t>(static_cast<std::int32_t>(diffs.next()));
+                if (c != 0 && f.quarters) {
+                    const std::int32_t dc = static_cast<std::int16_t>(prediction[c] & 0xFFFF) * quant[c];
+                    (c == 1 ? cb : cr) = quarterSamples(dc, quarters.next());
+                    continue;
+                }
+                const std::uint8_t sample =
+                    eighthSample(static_cast<std::int32_t>(prediction[c] & 0xFFFF), quant[c]);
+                if (c == 0)
+                    luma[static_cast<std::size_t>(b)] = sample;
+                else
+                    (c == 1 ? cb : cr)[0] = sample;
+            }
+            for (int b = 0; b < lumaBlocks; ++b) {
+                const std::size_t x = x0 + lumaX[b], y = y0 + lumaY[b];
+                if (x >= w || y >= h)
+                    continue;
+                const int yy = luma[static_cast<std::size_t>(b)];
+                // With quarters the chroma's quarters lie as the luma blocks do.
+                const std::size_t q = f.quarters ? lumaY[b] * 2 + lumaX[b] : 0;
+                image.pixels[y * w + x] = f.componentCount == 1 ? 0xFF000000u | 0x010101u * static_cast<std::uint32_t>(yy)
+                                                                : rgb(yy, cb[q], cr[q]);
+            }
         }
     }
     return image;

@@ -26,9 +26,10 @@ Result<QImage> readJpegEighth(QIODevice& device, QImageIOHandler::Transformation
         return pictureFileTooLarge();
     if (!device.seek(0))
         return Failure::of(kErrIoError);
-    const QByteArray bytes = device.readAll();
+    // Read where they lie: the quick reader overwrites the scan's bytes.
+    QByteArray bytes = device.readAll();
     Result<EighthImage> decoded =
-        decodeJpegEighth(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()));
+        decodeJpegEighthInPlace(reinterpret_cast<std::uint8_t*>(bytes.data()), static_cast<size_t>(bytes.size()));
     if (failed(decoded))
         return failureOf(decoded);
     const EighthImage* eighth = &std::get<EighthImage>(decoded);

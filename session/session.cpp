@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace tavolin {
@@ -64,13 +66,15 @@ Status loadInto(Editor& editor, const FileSource& from)
 
 } // namespace
 
-Session::Session(Palette palette, WarningBox& warnings, Drawing drawing)
+Session::Session(Palette palette, WarningBox& warnings, Drawing drawing, Undo undo)
     : m_palette(std::move(palette)), m_warnings(&warnings),
       m_emojiPictures(drawing == Drawing::Pictures ? std::make_optional<EmojiPictures>() : std::nullopt),
-      m_editor(m_palette, warnings), m_history(m_editor)
+      m_custom(m_emojiPictures ? &*m_emojiPictures : nullptr), m_editor(m_palette, warnings)
 {
+    if (undo == Undo::Recorded)
+        m_history.emplace(m_editor);
     if (m_emojiPictures)
-        m_editor.setCodePictures(&*m_emojiPictures);
+        m_editor.setCodePictures(&m_custom);
 }
 
 Session::~Session() = default;
@@ -80,6 +84,46 @@ MosaicMaker& Session::mosaics()
     if (!m_mosaics)
         m_mosaics.emplace(m_palette, m_emojiPictures ? &*m_emojiPictures : nullptr);
     return *m_mosaics;
+}
+
+MosaicMaker& Session::mosaicsFor(const MosaicChoices& choices)
+{
+    MosaicMaker& maker = mosaics();
+    maker.setEveryEmoji(choices.everyEmoji);
+    maker.setCustomEmoji(choices.customEmoji ? &m_custom : nullptr);
+    maker.setBackground(choices.background);
+    return maker;
+}
+
+int Session::customEmojiRoom() const
+{
+    return std::max(0, kMaxCustomEmoji - int(m_custom.emoji().size()));
+}
+
+Result<CustomFolder> Session::readCustomFolder(const QString& folder, int room, const std::function<bool()>& stop)
+{
+    return readCustomEmojiFolder(folder, room, stop);
+}
+
+std::vector<std::string> Session::takeCustomEmoji(const CustomFolder& found)
+{
+    std::vector<std::string> taken;
+    for (const CustomEmoji& e : found.emoji)
+        if (m_custom.customPicture(e.code))
+            taken.push_back(e.code);
+    m_custom.add(found.emoji);
+    return taken;
+}
+
+Result<AddedCustomFolder> Session::addCustomFolder(const QString& folder)
+{
+    Result<CustomFolder> read = readCustomFolder(folder, customEmojiRoom());
+    if (failed(read))
+        return failureOf(read);
+    AddedCustomFolder added{std::get<CustomFolder>(std::move(read)), {}, {}};
+    added.takenBefore = takeCustomEmoji(added.found);
+    added.told = describeCustomFolder(added.found, folder, added.takenBefore);
+    return added;
 }
 
 void Session::startFresh()
@@ -111,8 +155,8 @@ bool Session::fitsMosaic(const MosaicPicture& read)
     return false;
 }
 
-bool Session::makeMosaic(Result<MosaicPicture> picture, const MosaicOptions& options, std::string_view label,
-                         std::string_view literal)
+bool Session::makeMosaic(Result<MosaicPicture> picture, const MosaicChoices& choices, std::optional<Crop> crop,
+                         std::string_view label, std::string_view literal)
 {
     if (failed(picture)) {
         m_warnings->show(failureOf(picture), literal);
@@ -121,14 +165,15 @@ bool Session::makeMosaic(Result<MosaicPicture> picture, const MosaicOptions& opt
     MosaicPicture& read = std::get<MosaicPicture>(picture);
     if (read.image.isNull())
         return false;
-    MosaicOptions chosen = options;
+    MosaicOptions chosen = choices.options();
+    chosen.crop = crop;
     if (const Status crop = cropInImage(chosen.crop, read); failed(crop)) {
         m_warnings->show(failureOf(crop), literal);
         return false;
     }
     if (!fitsMosaic(read))
         return false;
-    if (const Status made = mosaics().makeOn(m_editor, read.image, chosen, label); failed(made)) {
+    if (const Status made = mosaicsFor(choices).makeOn(m_editor, read.image, chosen, label); failed(made)) {
         m_warnings->show(failureOf(made), literals::kMakeMosaic);
         return false;
     }
@@ -168,7 +213,7 @@ bool Session::savePicture(const OutputTarget& to, int scale, const QColor& backg
     return bytes && write(to, std::string_view(bytes->constData(), size_t(bytes->size())), literals::kSavePicture);
 }
 
-bool Session::load(const FileSource& from)
+bool Session::LoadFile(const FileSource& from)
 {
     return done(loadInto(m_editor, from), literals::kLoadFile);
 }
@@ -185,7 +230,7 @@ bool Session::restoreKept(KeptGridFiles& kept, const std::string& path)
     return false;
 }
 
-bool Session::save(const OutputTarget& to, GridFileType type)
+bool Session::SaveFile(const OutputTarget& to, GridFileType type)
 {
     if (!to.commandLine)
         return done(saveGridFile(m_editor, to.path, type), literals::kSaveFile);
@@ -203,9 +248,8 @@ std::optional<Printed> Session::print(const PrintChoices& choices)
     // long for one message.
     const ChatTarget target = *chatTargetNamed(choices.target);
     const std::string title(chatTargetInfo(target).title);
-    const ChatParts parts =
-        writeForChat(m_editor.cells(), m_editor.gridSize(), target, m_palette,
-                     choices.background.empty() ? kWhiteBackground : std::string_view(choices.background));
+    const ChatParts parts = copyFor(target, {choices.background.empty() ? std::string(kWhiteBackground)
+                                                                        : choices.background});
     const size_t count = parts.parts.size();
     if (choices.part > 0 && size_t(choices.part) > count) {
         m_warnings->show(kErrSubscriptOutOfRange, kPrintLiteral,
@@ -229,6 +273,15 @@ std::optional<Printed> Session::print(const PrintChoices& choices)
     for (size_t p = 0; p < count; ++p)
         printed.text += (p == 0 ? "" : "\n") + parts.parts[p];
     return printed;
+}
+
+ChatParts Session::copyFor(ChatTarget target, const ChatChoices& choices) const
+{
+    // Without pictures (--print) no code is known to move.
+    const CodePictures* pictures = m_editor.codePictures();
+    return writeForChat(m_editor.cells(), m_editor.gridSize(), target, m_palette, choices.background,
+                        pictures ? AnimatedCodes([pictures](std::string_view code) { return pictures->animated(code); })
+                                 : AnimatedCodes());
 }
 
 bool Session::write(const OutputTarget& to, std::string_view bytes, std::string_view literal)

@@ -79,7 +79,7 @@ int main(int argc, char* argv[])
     const Palette palette = test::realPalette();
     // The window's mosaics from the command line's choices (the palette's
     // pictures, nothing preferred or left out) unless a job sets one.
-    MosaicChoices{}.keep();
+    keepMosaicChoices(MosaicChoices{});
     for (int i = 1; i < argc;) {
         const std::string job = argv[i];
         auto arg = [&](int k) -> const char* {

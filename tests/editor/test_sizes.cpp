@@ -400,3 +400,84 @@ TEST(GridSizes, TextChangedInPlaceAndPutBack)
         EXPECT_TRUE(f.editor.state() == state);
     }
 }
+
+// A code long enough to be shared between copies, told apart by `n`.
+static std::string longCode(int n)
+{
+    std::string code = "a long typed code, number " + std::to_string(n) + ": ";
+    while (code.size() < 300)
+        code += "and so on ";
+    return code;
+}
+
+// Many cells changed at once make the text again in its own room: a flip
+// (the text's length kept) allocates no second text; a fill with a longer
+// or a shorter code gives the text built whole; each given up puts the
+// text back as it was.
+TEST(GridSizes, TextMadeAgainInItsRoomAndPutBack)
+{
+    for (const GridSize size : {GridSize{12, 10}, GridSize{100, 100}, GridSize{7, 3}}) {
+        test::EditorFixture f;
+        f.editor.setGridSize(size);
+        const int n = size.cellCount();
+        {
+            Editor::Edit fill(f.editor, "codes");
+            for (int i = 0; i < n; ++i) {
+                f.editor.setCurrentCode(i % 3 == 0 ? longCode(i) : i % 3 == 1 ? "(Y)" : "");
+                f.editor.paintCell(i);
+            }
+        }
+        const Snapshot before(f.editor);
+        const char* room = f.editor.outputText().data();
+        rearrange(f.editor, Rearrangement::FlipLeftRight);
+        EXPECT_EQ(f.editor.outputText(), buildOutputText(f.editor.cells(), size));
+        EXPECT_EQ(f.editor.outputText().data(), room);
+        for (const std::string& code : {longCode(-1) + longCode(-2), std::string("x")}) {
+            const Snapshot flipped(f.editor);
+            {
+                Editor::Edit edit(f.editor, "given up");
+                f.editor.setCurrentCode(code);
+                f.editor.paintCells(CellSet(size_t(n)).set(), "fill");
+                EXPECT_EQ(f.editor.outputText(), buildOutputText(f.editor.cells(), size));
+                rearrange(f.editor, Rearrangement::FlipTopBottom);
+                edit.abandon();
+            }
+            EXPECT_TRUE(Snapshot(f.editor) == flipped);
+        }
+        rearrange(f.editor, Rearrangement::FlipLeftRight);
+        EXPECT_TRUE(Snapshot(f.editor) == before);
+    }
+}
+
+// A long code is held once: the cells it is painted into, moved to, kept
+// in an undo step and brought back to, or loaded into, all share its text.
+TEST(GridSizes, LongCodesAreSharedNotCopied)
+{
+    test::EditorFixture f;
+    History history(f.editor);
+    f.editor.setGridSize({100, 100});
+    f.editor.setCurrentCode(longCode(1));
+    f.editor.paintCells(CellSet(10000).set(0, true).set(99), "two");
+    const Code painted = f.editor.cell(0).code;
+    EXPECT_TRUE(f.editor.cell(99).code.sharesWith(painted));
+    EXPECT_EQ(painted, longCode(1));
+    rearrange(f.editor, Rearrangement::ShiftRight);
+    EXPECT_TRUE(f.editor.cell(1).code.sharesWith(painted));
+    history.undo();
+    history.redo();
+    history.undo();
+    EXPECT_TRUE(f.editor.cell(0).code.sharesWith(painted));
+    EXPECT_TRUE(f.editor.cell(99).code.sharesWith(painted));
+    EXPECT_TRUE(f.editor.cell(1).code.empty());
+    // Copies of a cell are equal to it and to its text, and short codes too.
+    const GridCell copy = f.editor.cell(0);
+    EXPECT_TRUE(copy == f.editor.cell(0));
+    EXPECT_EQ(Code("(Y)"), std::string("(Y)"));
+    EXPECT_NE(Code(longCode(2)), painted);
+    // A code that repeats in a file or a paste is held once.
+    f.editor.applyGridFile({longCode(3), "(Y)", longCode(3)}, GridSize{100, 100});
+    EXPECT_TRUE(f.editor.cell(2).code.sharesWith(f.editor.cell(0).code));
+    f.editor.pasteCodes({{5, longCode(4)}, {6, longCode(4)}, {7, longCode(3)}});
+    EXPECT_TRUE(f.editor.cell(6).code.sharesWith(f.editor.cell(5).code));
+    EXPECT_EQ(f.editor.cell(7).code, f.editor.cell(0).code);
+}

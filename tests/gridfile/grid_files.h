@@ -2,8 +2,8 @@
 
 // Grid files saved and loaded as the session saves and loads them: through
 // the gridfile functions, a failure shown in the warning box with the
-// procedure's literal (SaveFile's, LoadFile's), as Session::save and
-// Session::load show it, for the tests that cannot start a session (no Qt).
+// procedure's literal (SaveFile's, LoadFile's), as Session::SaveFile and
+// Session::LoadFile show it, for the tests that cannot start a session (no Qt).
 
 #include "gridfile/gridfile.h"
 

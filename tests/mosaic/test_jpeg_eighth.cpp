@@ -174,6 +174,12 @@ TEST_P(ReadsLikeLibjpeg, AtAnEighth)
     EXPECT_EQ(most, 0) << "mean difference " << mean;
     // Without fancy upsampling libjpeg gives the same at an eighth.
     EXPECT_EQ(reference(bytes, false).pixels, expected.pixels);
+    // Read where the bytes lie (unstuffed in place, or copied out when the
+    // file leaves no room for the padding), the same picture.
+    std::vector<unsigned char> overwritten = bytes;
+    const Result<EighthImage> inPlace = decodeJpegEighthInPlace(overwritten.data(), overwritten.size());
+    ASSERT_FALSE(failed(inPlace));
+    EXPECT_EQ(std::get<EighthImage>(inPlace).pixels, image->pixels);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ReadsLikeLibjpeg,
@@ -271,10 +277,14 @@ TEST(JpegEighth, TellsWhyItDoesNotRead)
         {"ended in its data", ended, jpeg_reasons::kDamaged},
     };
     for (const auto& c : cases) {
-        const Result<EighthImage> read = decodeJpegEighth(c.bytes.data(), c.bytes.size());
-        ASSERT_TRUE(failed(read)) << c.name;
-        EXPECT_EQ(failureOf(read).number, kErrInvalidPicture) << c.name;
-        EXPECT_EQ(failureOf(read).description, "Invalid picture: " + std::string(c.reason)) << c.name;
+        std::vector<unsigned char> overwritten = c.bytes;
+        for (const Result<EighthImage>& read :
+             {decodeJpegEighth(c.bytes.data(), c.bytes.size()),
+              decodeJpegEighthInPlace(overwritten.data(), overwritten.size())}) {
+            ASSERT_TRUE(failed(read)) << c.name;
+            EXPECT_EQ(failureOf(read).number, kErrInvalidPicture) << c.name;
+            EXPECT_EQ(failureOf(read).description, "Invalid picture: " + std::string(c.reason)) << c.name;
+        }
     }
 }
 

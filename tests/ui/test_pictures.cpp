@@ -160,7 +160,7 @@ private slots:
         QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Vennaby"), QStringLiteral("Tavolin"))
             .clear();
         // Mosaics of the palette's 47 pictures, unless a test chooses others.
-        MosaicChoices{}.keep();
+        keepMosaicChoices(MosaicChoices{});
         QVERIFY(openWindow(&dialogs));
     }
     void cleanup() { closeWindow(); }

@@ -5,10 +5,13 @@
 // output text as they were and nothing new to undo; the window goes on.
 #include "../qt_support.h"
 
+#include "session/kept_grids.h"
 #include "ui/emoji/emoji_picker.h"
 #include "ui/state/settings_table.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -178,6 +181,7 @@ class TestShortOfMemory : public QObject, protected test::WindowFixture {
     }
 
 private slots:
+    void initTestCase() { test::useOwnStateFolder(); }
     void init()
     {
         dialogs.keepRequests = false; // a request kept would be one of the command's allocations
@@ -343,6 +347,41 @@ private slots:
         }
     }
 
+
+    // A restored past grid, edited, kept, and undone back to as restored:
+    // closed with each allocation failing in turn, the grid as restored
+    // stays in a file (the past grid's, or this window's own), never in
+    // neither.
+    void closeWithARestoredGridShortOfMemory()
+    {
+        const QString folder = QString::fromStdString(windowStateFolder());
+        auto heldInAFile = [&](const std::string& bytes) {
+            for (const QString& name : QDir(folder).entryList({QStringLiteral("unsaved*.tvl")}, QDir::Files)) {
+                QFile f(QDir(folder).filePath(name));
+                if (f.open(QIODevice::ReadOnly) && f.readAll().toStdString() == bytes)
+                    return true;
+            }
+            return false;
+        };
+        for (long n = 0;; ++n) {
+            closeWindow();
+            QDir(folder).removeRecursively();
+            QVERIFY(openWindow(&dialogs, false));
+            w->editor().pasteCodes({{0, "(Y)"}, {119, "hello"}});
+            const std::string restored = KeptGridFiles::bytesOf(w->editor().state());
+            closeWindow();
+            QVERIFY(openWindow(&dialogs, false));
+            QVERIFY(w->keptGrid()->restore());
+            w->editor().pasteCodes({{5, "(L)"}});
+            w->keptGrid()->keepNow();
+            w->history().undo();
+            const long made = failing(n, [this] { closeWindow(); });
+            QVERIFY2(heldInAFile(restored), qPrintable(QString("allocation %1").arg(n)));
+            if (made <= n)
+                break;
+        }
+        QDir(folder).removeRecursively();
+    }
 };
 
 QTEST_MAIN(TestShortOfMemory)

@@ -1,6 +1,5 @@
 #include "ui/chat/chat_copy.h"
 
-#include "editor/code_pictures.h"
 #include "picture/qt_text.h"
 #include "ui/chat/clipboard.h"
 #include "ui/state/settings_table.h"
@@ -17,16 +16,17 @@
 
 namespace tavolin {
 
-ChatCopy::ChatCopy(QWidget* window, const Editor& editor, CommandRunner run, std::function<void()> copyAsEmoji)
-    : QObject(window), m_window(window), m_editor(editor), m_run(std::move(run)), m_copyAsEmoji(std::move(copyAsEmoji))
+ChatCopy::ChatCopy(QWidget* window, const Session& session, CommandRunner run, std::function<void()> copyAsEmoji)
+    : QObject(window), m_window(window), m_session(session), m_editor(session.editor()), m_run(std::move(run)),
+      m_copyAsEmoji(std::move(copyAsEmoji))
 {
     const std::string name = settings::kChatTarget.get().toStdString();
     m_last = chatTargetNamed(name).value_or(ChatTarget::Classic);
     const QString which = settings::kChatBackground.get();
     const std::string code = codeFromText(settings::kChatBackgroundCode.get().toStdString());
-    m_background = which == QLatin1String("black")                     ? std::string(kBlackBackground)
-                   : which == QLatin1String("current") && !code.empty() ? code
-                                                                        : std::string(kWhiteBackground);
+    m_choices.background = which == QLatin1String("black")                     ? std::string(kBlackBackground)
+                           : which == QLatin1String("current") && !code.empty() ? code
+                                                                                : std::string(kWhiteBackground);
 }
 
 void ChatCopy::addEntries(QMenu* menu)
@@ -53,17 +53,18 @@ void ChatCopy::addEntries(QMenu* menu)
     QAction* white = entry("actBackgroundWhite", fromUtf8(kWhiteBackground) + QStringLiteral(" White square"), "white");
     QAction* black = entry("actBackgroundBlack", fromUtf8(kBlackBackground) + QStringLiteral(" Black square"), "black");
     m_currentBackground = entry("actBackgroundCurrent", QStringLiteral("The current emoticon"), "current");
-    const bool isWhite = m_background == kWhiteBackground, isBlack = m_background == kBlackBackground;
+    const std::string& background = m_choices.background;
+    const bool isWhite = background == kWhiteBackground, isBlack = background == kBlackBackground;
     (isWhite ? white : isBlack ? black : m_currentBackground)->setChecked(true);
     if (!isWhite && !isBlack)
-        m_currentBackground->setText(QStringLiteral("The current emoticon (") + fromUtf8(m_background) + ')');
+        m_currentBackground->setText(QStringLiteral("The current emoticon (") + fromUtf8(background) + ')');
 }
 
 void ChatCopy::chooseBackground(const QString& which)
 {
     const std::string& current = m_editor.currentCode();
     if (which == QLatin1String("current") && !current.empty()) {
-        m_background = current;
+        m_choices.background = current;
         settings::kChatBackgroundCode.set(fromUtf8(current));
         settings::kChatBackground.set(which);
         if (m_currentBackground)
@@ -72,24 +73,18 @@ void ChatCopy::chooseBackground(const QString& which)
     }
     // The blank entry as the current emoticon means no background of its own.
     const bool black = which == QLatin1String("black");
-    m_background = black ? kBlackBackground : kWhiteBackground;
+    m_choices.background = black ? kBlackBackground : kWhiteBackground;
     settings::kChatBackground.set(black ? which : QStringLiteral("white"));
     if (m_backgrounds && !black)
         m_backgrounds->actions().constFirst()->setChecked(true);
-}
-
-ChatParts ChatCopy::partsFor(ChatTarget target) const
-{
-    const CodePictures* pictures = m_editor.codePictures();
-    return writeForChat(m_editor.cells(), m_editor.gridSize(), target, m_editor.palette(), m_background,
-                        [pictures](std::string_view code) { return pictures && pictures->animated(code); });
 }
 
 void ChatCopy::fillCopyMenu()
 {
     m_copyMenu->clear();
     for (const ChatTargetInfo& t : chatTargets()) {
-        QAction* a = m_copyMenu->addAction(fromUtf8(describeChatParts(partsFor(t.target), t.target)));
+        const ChatParts parts = m_session.copyFor(t.target, m_choices);
+        QAction* a = m_copyMenu->addAction(fromUtf8(describeChatParts(parts, t.target)));
         a->setObjectName(QStringLiteral("actCopyFor_") + fromUtf8(t.name));
         a->setCheckable(true);
         a->setChecked(t.target == m_last);
@@ -102,7 +97,7 @@ void ChatCopy::copyFor(ChatTarget target)
 {
     m_last = target;
     settings::kChatTarget.set(fromUtf8(chatTargetInfo(target).name));
-    const ChatParts parts = partsFor(target);
+    const ChatParts parts = m_session.copyFor(target, m_choices);
     setClipboardText(fromUtf8(parts.parts.front()));
     if (parts.parts.size() > 1 || !parts.rowsTooLong.empty()) {
         showParts(target, parts);

@@ -2,6 +2,7 @@
 
 #include "chat/parts_wording.h"
 #include "editor/editor.h"
+#include "session/session.h"
 #include "ui/common/window_command.h"
 
 #include <QObject>
@@ -34,7 +35,8 @@ public:
     // `copyAsEmoji` is what copying for the classic target does from the
     // keyboard (the output text as emoji, as before targets were chosen);
     // the menu's entries run through `run`.
-    ChatCopy(QWidget* window, const Editor& editor, CommandRunner run, std::function<void()> copyAsEmoji);
+    // The parts are the session's (Session::copyFor).
+    ChatCopy(QWidget* window, const Session& session, CommandRunner run, std::function<void()> copyAsEmoji);
 
     // Adds "Copy for" and "Background emoji" to the grid menu.
     void addEntries(QMenu* menu);
@@ -49,11 +51,12 @@ public:
     void copyForLastTarget();
 
     ChatTarget lastTarget() const { return m_last; }
+    // The choices the text is written with, as kept (read once).
+    const ChatChoices& choices() const { return m_choices; }
     // The code a blank cell is written as.
-    const std::string& background() const { return m_background; }
+    const std::string& background() const { return m_choices.background; }
     // "white", "black" or "current": the background chosen.
     void chooseBackground(const QString& which);
-    ChatParts partsFor(ChatTarget target) const;
 
     // The parts window, once a text needed several messages (else nullptr).
     QDialog* partsWindow() const { return m_partsWindow; }
@@ -66,11 +69,12 @@ private:
     void partCopied(size_t p);
 
     QWidget* m_window;
+    const Session& m_session;
     const Editor& m_editor;
     CommandRunner m_run;
     std::function<void()> m_copyAsEmoji;
     ChatTarget m_last = ChatTarget::Classic;
-    std::string m_background;
+    ChatChoices m_choices;
     QMenu* m_copyMenu = nullptr;
     QActionGroup* m_backgrounds = nullptr;
     QAction* m_currentBackground = nullptr;

@@ -38,10 +38,9 @@ struct CustomEmojiFolders::KeptFolders {
     std::atomic<bool> stop = false;         // the window closes: read no further
 };
 
-CustomEmojiFolders::CustomEmojiFolders(QWidget* window, Editor& editor, const CodePictures& emoji,
-                                       WarningBox& warnings, CommandRunner run)
-    : QObject(window), m_window(window), m_editor(editor), m_warnings(warnings), m_run(std::move(run)),
-      m_pictures(&emoji),
+CustomEmojiFolders::CustomEmojiFolders(QWidget* window, Session& session, CommandRunner run)
+    : QObject(window), m_window(window), m_session(session), m_editor(session.editor()),
+      m_warnings(session.warnings()), m_run(std::move(run)),
       m_reading(
           [this](std::function<void()> call) {
               QMetaObject::invokeMethod(
@@ -50,8 +49,6 @@ CustomEmojiFolders::CustomEmojiFolders(QWidget* window, Editor& editor, const Co
           },
           [this](std::exception_ptr failure) { takeKeptFolders(failure); })
 {
-    m_useInMosaics = settings::kUseCustomEmoji.get();
-    settings::kUseCustomEmoji.onChange(this, [this](bool on) { m_useInMosaics = on; });
     auto kept = std::make_shared<KeptFolders>();
     kept->spelled = settings::kCustomEmojiFolders.get();
     for (const QString& spelled : kept->spelled)
@@ -70,7 +67,7 @@ CustomEmojiFolders::CustomEmojiFolders(QWidget* window, Editor& editor, const Co
                 for (const QString& folder : kept->folders) {
                     if (kept->stop)
                         break;
-                    kept->read.push_back(readCustomEmojiFolder(folder, room, stopRequested));
+                    kept->read.push_back(Session::readCustomFolder(folder, room, stopRequested));
                     if (!failed(kept->read.back()))
                         room -= int(std::get<CustomFolder>(kept->read.back()).emoji.size());
                 }
@@ -126,7 +123,7 @@ void CustomEmojiFolders::takeKeptFolders(std::exception_ptr failure)
             continue;
         }
         const CustomFolder& found = std::get<CustomFolder>(read);
-        take(found);
+        m_session.takeCustomEmoji(found);
         m_folders << folder;
         if (found.tooMany)
             gone.push_back({kErrInvalidPicture, "The folder of custom emoji " + folder.toStdString() +
@@ -145,16 +142,6 @@ void CustomEmojiFolders::takeKeptFolders(std::exception_ptr failure)
         m_warnings.show(f, kAddCustomEmojiLiteral);
 }
 
-std::vector<std::string> CustomEmojiFolders::take(const CustomFolder& found)
-{
-    std::vector<std::string> taken;
-    for (const CustomEmoji& e : found.emoji)
-        if (m_pictures.customPicture(e.code))
-            taken.push_back(e.code);
-    m_pictures.add(found.emoji);
-    return taken;
-}
-
 void CustomEmojiFolders::addEntries(QMenu* menu)
 {
     QAction* add = menu->addAction(QStringLiteral("Add custom emoji..."));
@@ -164,16 +151,11 @@ void CustomEmojiFolders::addEntries(QMenu* menu)
     m_use->setObjectName(QStringLiteral("actUseCustomEmoji"));
     m_use->setToolTip(QStringLiteral("Mosaics choose among the custom emoji too"));
     m_use->setCheckable(true);
-    m_use->setChecked(m_useInMosaics);
+    m_use->setChecked(settings::kUseCustomEmoji.get());
     connect(m_use, &QAction::toggled, this,
             [this](bool on) { m_run(literals::kUseCustomEmoji, [&] { settings::kUseCustomEmoji.set(on); }); });
     // The mosaic preview keeps the same choice.
     settings::kUseCustomEmoji.onChange(m_use, [this](bool on) { m_use->setChecked(on); });
-}
-
-bool CustomEmojiFolders::useInMosaics() const
-{
-    return m_useInMosaics;
 }
 
 void CustomEmojiFolders::askForFolder()
@@ -184,44 +166,38 @@ void CustomEmojiFolders::askForFolder()
         addFolder(folder);
 }
 
-int CustomEmojiFolders::room() const
-{
-    return std::max(0, kMaxCustomEmoji - int(m_pictures.emoji().size()));
-}
-
 bool CustomEmojiFolders::addFolder(const QString& spelled)
 {
     waitForFolders(); // the room left, and the names taken, are known only then
     const QString folder = canonicalFolder(spelled);
-    Result<CustomFolder> read = readCustomEmojiFolder(folder, room());
+    const Result<AddedCustomFolder> read = m_session.addCustomFolder(folder);
     if (failed(read)) {
         m_warnings.problem("The folder " + folder.toStdString() + " could not be read as custom emoji (" +
                             failureOf(read).description +
                             "): choose a folder of PNG, GIF, JPEG or WebP pictures that you may read.");
         return false;
     }
-    const CustomFolder& found = std::get<CustomFolder>(read);
-    const std::vector<std::string> taken = take(found);
-    if (found.emoji.size() > taken.size() && !m_folders.contains(folder)) {
+    const AddedCustomFolder& added = std::get<AddedCustomFolder>(read);
+    if (added.found.emoji.size() > added.takenBefore.size() && !m_folders.contains(folder)) {
         m_folders << folder;
         settings::kCustomEmojiFolders.set(m_folders);
     }
     // Work done, or done in part: told as such, not as a failure.
-    if (const std::string told = describeCustomFolder(found, folder, taken); !told.empty())
-        m_warnings.inform(told);
+    if (!added.told.empty())
+        m_warnings.inform(added.told);
     return true;
 }
 
 void CustomEmojiFolders::addPickerTab(EmojiPicker& picker)
 {
     // Shown by a framed picture, as the emoji's groups are by one of theirs.
-    picker.addExtraTab(QIcon(pixmapOf(m_pictures.pictureOf("\U0001F5BC\uFE0F"))), QStringLiteral("Custom"), [this] {
+    picker.addExtraTab(QIcon(pixmapOf(pictures().pictureOf("\U0001F5BC\uFE0F"))), QStringLiteral("Custom"), [this] {
         std::vector<EmojiPicker::ExtraEntry> entries;
-        entries.reserve(m_pictures.emoji().size());
-        for (const CustomEmoji& e : m_pictures.emoji()) {
+        entries.reserve(pictures().emoji().size());
+        for (const CustomEmoji& e : pictures().emoji()) {
             const QString code = QString::fromStdString(e.code);
             entries.push_back({code, code.mid(1, code.size() - 2),
-                               pixmapOf(m_pictures.customPicture(e.code))});
+                               pixmapOf(pictures().customPicture(e.code))});
         }
         return entries;
     });
@@ -229,15 +205,15 @@ void CustomEmojiFolders::addPickerTab(EmojiPicker& picker)
 
 void CustomEmojiFolders::chooseEntry(int k)
 {
-    if (k >= 0 && size_t(k) < m_pictures.emoji().size())
-        choose(QString::fromStdString(m_pictures.emoji()[size_t(k)].code));
+    if (k >= 0 && size_t(k) < pictures().emoji().size())
+        choose(QString::fromStdString(pictures().emoji()[size_t(k)].code));
 }
 
 void CustomEmojiFolders::choose(const QString& code)
 {
     m_run(kAddCustomEmojiLiteral, [&] {
         const std::string c = code.toStdString();
-        if (Picture picture = m_pictures.customPicture(c))
+        if (Picture picture = pictures().customPicture(c))
             m_editor.chooseCode(c, std::move(picture));
     });
 }

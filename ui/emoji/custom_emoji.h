@@ -4,6 +4,7 @@
 #include "base/threads.h"
 #include "editor/editor.h"
 #include "picture/custom_emoji.h"
+#include "session/session.h"
 #include "ui/common/window_command.h"
 
 #include <QObject>
@@ -31,14 +32,13 @@ class EmojiPicker;
 // to find one by name and choose it, and "Use custom emoji" for mosaics.
 class CustomEmojiFolders : public QObject {
 public:
-    // The pictures go before `emoji`'s; `editor` gets chosen emoji, and
-    // `warnings` tells of folders.
-    // Its menu's commands run through `run`. The folders of earlier sessions
+    // The emoji are taken into `session` (whose editor gets the chosen ones,
+    // and whose warnings tell of folders); its menu's commands run through
+    // `run`. The folders of earlier sessions
     // are read on a thread of their own, so that the window opens at once;
     // once read, their emoji are taken in (on the window's thread) and the
     // grid's cells of their codes given their pictures, no edit to undo.
-    CustomEmojiFolders(QWidget* window, Editor& editor, const CodePictures& emoji, WarningBox& warnings,
-                       CommandRunner run);
+    CustomEmojiFolders(QWidget* window, Session& session, CommandRunner run);
     ~CustomEmojiFolders() override;
 
     // Whether the folders of earlier sessions are still being read.
@@ -50,7 +50,7 @@ public:
     void setPicturesArrived(std::function<void()> arrived) { m_arrived = std::move(arrived); }
 
     // What cells ask their pictures of.
-    const CustomEmojiPictures& pictures() const { return m_pictures; }
+    const CustomEmojiPictures& pictures() const { return m_session.customEmoji(); }
 
     // Adds "Add custom emoji..." and "Use custom emoji".
     void addEntries(QMenu* menu);
@@ -62,9 +62,6 @@ public:
     bool addFolder(const QString& folder);
     // The folders kept, as added.
     QStringList folders() const { return m_folders; }
-
-    // Whether mosaics choose among the custom emoji too.
-    bool useInMosaics() const;
 
     // Makes the custom emoji of `code` the current emoticon, with its picture.
     void choose(const QString& code);
@@ -79,19 +76,14 @@ private:
     // Takes in the folders of earlier sessions once read; `failure`: what
     // ended their reading early (memory short), thrown here.
     void takeKeptFolders(std::exception_ptr failure);
-    // Adds what a folder gave; the codes it had that were taken already.
-    std::vector<std::string> take(const CustomFolder& found);
-    // How many more custom emoji may be taken.
-    int room() const;
 
     QWidget* m_window;
+    Session& m_session;
     Editor& m_editor;
     WarningBox& m_warnings;
     CommandRunner m_run;
-    CustomEmojiPictures m_pictures;
     QStringList m_folders;
     QAction* m_use = nullptr;
-    bool m_useInMosaics = false; // "Use custom emoji", as kept
     // The folders of earlier sessions, as read, while they are read.
     struct KeptFolders;
     std::shared_ptr<KeptFolders> m_kept;

@@ -14,7 +14,7 @@ bool LoadCommand(Session& session, FileDialogBackend& dialogs, OwnerWindow owner
                          .startFolder = currentDirectory()});
     if (chosen)
         *chosen = file.name;
-    return file.name != "" && session.load(FileSource::file(file.name));
+    return file.name != "" && session.LoadFile(FileSource::file(file.name));
 }
 
 namespace {
@@ -45,7 +45,7 @@ bool SaveCommand(Session& session, FileDialogBackend& dialogs, OwnerWindow owner
         type = file.filterIndex;
         settings::kSaveType.set(type == kBlanksKeptType ? kBlanksKeptSetting : QStringLiteral("brennick"));
     }
-    return session.save(OutputTarget::file(file.name),
+    return session.SaveFile(OutputTarget::file(file.name),
                         type == kBlanksKeptType ? GridFileType::BlanksKept : GridFileType::Brennick);
 }
 

@@ -48,7 +48,6 @@ public:
         std::function<std::uint32_t()> chatBackground;
         std::function<void(std::uint32_t background)> setChatBackground;
         std::function<void()> chooseGridSize; // "Grid size..."
-        WarningBox* warnings;
         // Shown after the Symmetry submenu ("Text..."), and in a Selection
         // submenu after them.
         QList<QAction*> drawingActions = {};

@@ -38,27 +38,17 @@ void keepChatBackground(std::uint32_t background)
     settings::kMosaicBackground.set(backgroundName(background));
 }
 
-MosaicChoices MosaicChoices::firstTime()
-{
-    MosaicChoices c;
-    c.everyEmoji = true;
-    c.preferSolid = true;
-    for (const char* kind : {"people-body", "skin-tones"})
-        c.without |= emojiKindNamed(kind).value_or(0);
-    return c;
-}
-
-MosaicChoices MosaicChoices::kept()
+MosaicChoices keptMosaicChoices()
 {
     MosaicChoices c;
     c.everyEmoji = settings::kEveryEmoji.get();
     c.customEmoji = settings::kUseCustomEmoji.get();
     c.smooth = settings::kSmoothGradients.get();
-    // Choices never kept (keep() writes them all) are the first time's.
+    // Choices never kept (keepMosaicChoices writes them all) are the first time's.
     if (const std::optional<bool> preferSolid = settings::kPreferSolid.kept()) {
         c.preferSolid = *preferSolid;
     } else {
-        const MosaicChoices first = firstTime();
+        const MosaicChoices first = MosaicChoices::firstTime();
         c.preferSolid = first.preferSolid;
         c.without = first.without;
     }
@@ -73,31 +63,20 @@ MosaicChoices MosaicChoices::kept()
     return c;
 }
 
-void MosaicChoices::keep() const
+void keepMosaicChoices(const MosaicChoices& c)
 {
-    settings::kEveryEmoji.set(everyEmoji);
-    settings::kUseCustomEmoji.set(customEmoji);
-    settings::kSmoothGradients.set(smooth);
-    settings::kPreferSolid.set(preferSolid);
+    settings::kEveryEmoji.set(c.everyEmoji);
+    settings::kUseCustomEmoji.set(c.customEmoji);
+    settings::kSmoothGradients.set(c.smooth);
+    settings::kPreferSolid.set(c.preferSolid);
     QStringList names;
     for (const std::string& name : emojiKindNames())
-        if (const auto bit = emojiKindNamed(name); bit && (without & *bit))
+        if (const auto bit = emojiKindNamed(name); bit && (c.without & *bit))
             names << QString::fromStdString(name);
     settings::kWithoutKinds.set(names);
-    settings::kBrightness.set(brightness);
-    settings::kContrast.set(contrast);
-    keepChatBackground(background);
-}
-
-MosaicOptions MosaicChoices::options() const
-{
-    MosaicOptions o;
-    o.diffuse = smooth;
-    o.solid = preferSolid ? kPreferSolid : 0;
-    o.without = without;
-    o.brightness = brightness;
-    o.contrast = contrast;
-    return o;
+    settings::kBrightness.set(c.brightness);
+    settings::kContrast.set(c.contrast);
+    keepChatBackground(c.background);
 }
 
 } // namespace tavolin

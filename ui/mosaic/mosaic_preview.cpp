@@ -51,22 +51,21 @@ QSlider* percentSlider(const QString& name, QWidget* parent)
 
 } // namespace
 
-MosaicPreview::MosaicPreview(QWidget* parent, MosaicPicture photo, const Editor& editor, MosaicMaker& maker,
-                             const CustomEmojiPictures* custom, WarningBox& warnings, const MosaicChoices& choices,
+MosaicPreview::MosaicPreview(QWidget* parent, MosaicPicture photo, Session& session, const MosaicChoices& choices,
                              Reread reread)
     : QDialog(parent), m_photo(std::move(photo.image)), m_reduced(std::max(1, photo.reduced)),
       m_pictureSize(photo.size.isValid() ? photo.size : m_photo.size()),
-      m_reread(photo.reducible ? std::move(reread) : Reread()), m_editor(editor), m_maker(maker),
-      m_custom(custom && !custom->emoji().empty() ? custom : nullptr), m_warnings(warnings),
-      m_shown(editor.palette(), warnings),
+      m_reread(photo.reducible ? std::move(reread) : Reread()), m_session(session), m_editor(session.editor()),
+      m_maker(session.mosaics()), m_custom(!session.customEmoji().emoji().empty()), m_warnings(session.warnings()),
+      m_shown(m_editor.palette(), m_warnings),
       m_worker([this](std::function<void()> call) { QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection); },
                [this](Outcome out) { show(out.job, out.status, std::move(out.entries)); })
 {
     setObjectName(QStringLiteral("MosaicPreview"));
     setWindowTitle(QStringLiteral("Mosaic Preview"));
     pixelView(m_photo); // in the layout the search reads, once
-    m_size = editor.gridSize();
-    m_shown.setCodePictures(editor.codePictures());
+    m_size = m_editor.gridSize();
+    m_shown.setCodePictures(m_editor.codePictures());
     m_shown.setGridSize(m_size);
     m_update = new QTimer(this);
     m_update->setSingleShot(true);
@@ -107,7 +106,7 @@ void MosaicPreview::buildControls()
     m_pictures->addItems({QStringLiteral("The palette's 47 pictures"), QStringLiteral("Every emoji")});
     m_customEmoji = new QCheckBox(QStringLiteral("Custom emoji too"), this);
     m_customEmoji->setObjectName(QStringLiteral("chkCUSTOM"));
-    m_customEmoji->setEnabled(m_custom != nullptr);
+    m_customEmoji->setEnabled(m_custom);
     if (!m_custom)
         m_customEmoji->setToolTip(QStringLiteral("Add custom emoji in the grid's menu first"));
     // Layouts are held until a parent takes them, so that memory short in
@@ -353,10 +352,10 @@ MosaicPreview::Job MosaicPreview::prepare()
 {
     readForNeed();
     const MosaicChoices c = choices();
-    m_maker.setEveryEmoji(c.everyEmoji);
-    m_maker.setCustomEmoji(c.customEmoji ? m_custom : nullptr);
-    m_maker.setBackground(c.background);
-    m_maker.makeSwatches(); // here, where the pictures are drawn
+    // Custom emoji only while there are any to choose among.
+    MosaicChoices chosen = c;
+    chosen.customEmoji = c.customEmoji && m_custom;
+    m_session.mosaicsFor(chosen).makeSwatches(); // here, where the pictures are drawn
     Job job{m_generation, m_size, c.options(), c.background};
     job.options.crop = crop();
     return job;

@@ -13,6 +13,7 @@
 #include "editor/editor.h"
 #include "picture/mosaic_maker.h"
 #include "picture/picture_reading.h"
+#include "session/session.h"
 #include "ui/mosaic/mosaic_choices.h"
 
 #include <QDialog>
@@ -36,7 +37,6 @@ class QTimer;
 namespace tavolin {
 
 class CropView;
-class CustomEmojiPictures;
 
 class MosaicPreview : public QDialog {
     Q_OBJECT
@@ -45,16 +45,16 @@ public:
     // could not be (told by it).
     using Reread = std::function<std::optional<MosaicPicture>(const MosaicNeed&)>;
 
-    // `photo` (read for `editor`'s grid) is made into a mosaic for that grid
-    // by `maker` (set to the choices before each mosaic); `custom` are the
-    // custom emoji (none makes the choice unavailable). Failures (memory
-    // short) are told through `warnings`. A JPEG is read again with `reread`
+    // `photo` (read for the grid of `session`'s editor) is made into a
+    // mosaic for that grid by the session's mosaic maker, set to the choices
+    // before each mosaic; without custom emoji in the session that choice is
+    // unavailable. Failures (memory short) are told through the session's
+    // warnings. A JPEG is read again with `reread`
     // whenever the grid's size or the crop calls for another reduction
     // (jpegReductionFor), so that the mosaic is the one the command line
     // makes of the same picture, size and crop; a failure to read it again
     // keeps the photograph as it was read.
-    MosaicPreview(QWidget* parent, MosaicPicture photo, const Editor& editor, MosaicMaker& maker,
-                  const CustomEmojiPictures* custom, WarningBox& warnings, const MosaicChoices& choices,
+    MosaicPreview(QWidget* parent, MosaicPicture photo, Session& session, const MosaicChoices& choices,
                   Reread reread = {});
     ~MosaicPreview() override;
 
@@ -120,9 +120,10 @@ private:
     int m_reduced = 1;
     QSize m_pictureSize; // the picture's own
     Reread m_reread;     // none for a picture read once for all
+    Session& m_session;
     const Editor& m_editor;
     MosaicMaker& m_maker;
-    const CustomEmojiPictures* m_custom;
+    bool m_custom; // whether the session has custom emoji to choose among
     WarningBox& m_warnings;
     GridSize m_size;
     Editor m_shown; // the mosaic as a grid, to draw it as Save picture does

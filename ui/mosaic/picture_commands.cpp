@@ -15,12 +15,10 @@
 
 namespace tavolin {
 
-PictureCommands::PictureCommands(QWidget* window, Session& session, const CustomEmojiPictures& customEmoji,
-                                 std::function<void()> customEmojiRead, FileDialogBackend& dialogs,
-                                 std::function<void(std::uint32_t)> backgroundChosen)
+PictureCommands::PictureCommands(QWidget* window, Session& session, std::function<void()> customEmojiRead,
+                                 FileDialogBackend& dialogs, std::function<void(std::uint32_t)> backgroundChosen)
     : m_window(window), m_session(&session), m_editor(&session.editor()), m_palette(session.palette()),
-      m_customEmoji(&customEmoji), m_customEmojiRead(std::move(customEmojiRead)), m_warnings(&session.warnings()),
-      m_dialogs(&dialogs),
+      m_customEmojiRead(std::move(customEmojiRead)), m_warnings(&session.warnings()), m_dialogs(&dialogs),
       m_backgroundChosen(std::move(backgroundChosen))
 {
 }
@@ -107,7 +105,7 @@ void PictureCommands::pasteIntoGrid()
         return;
     }
     const std::string background = m_chatBackground ? m_chatBackground() : std::string(kWhiteBackground);
-    const CustomEmojiPictures& custom = *m_customEmoji;
+    const CustomEmojiPictures& custom = m_session->customEmoji();
     const auto codes = pastedCodes(std::string_view(utf8.constData(), size_t(utf8.size())), m_editor->gridSize(),
                                    m_palette, background,
                                    [&custom](std::string_view code) { return custom.customPicture(code) != nullptr; });
@@ -177,8 +175,7 @@ void PictureCommands::makeMosaicOf(const PictureSource& source, std::string_view
         return std::get<MosaicPicture>(std::move(again));
     };
     const bool damaged = read.damaged;
-    auto* preview = new MosaicPreview(m_window, std::move(read), *m_editor, m_session->mosaics(),
-                                      m_customEmoji, *m_warnings, MosaicChoices::kept(), std::move(reread));
+    auto* preview = new MosaicPreview(m_window, std::move(read), *m_session, keptMosaicChoices(), std::move(reread));
     m_preview = preview;
     // Its name, when it is a file, for the word once the mosaic stands.
     const FileSource* file = std::get_if<FileSource>(&source);
@@ -207,7 +204,7 @@ bool PictureCommands::previewAccepted(MosaicPreview& preview, std::string_view l
     if (codes.empty())
         return false; // told when it was made
     const MosaicChoices choices = preview.choices();
-    choices.keep();
+    keepMosaicChoices(choices);
     if (m_backgroundChosen)
         m_backgroundChosen(choices.background);
     // Last, as one edit: a failure before leaves the grid as it was.

@@ -33,12 +33,12 @@ namespace tavolin {
 
 class PictureCommands {
 public:
-    // `window` is the dialogs' parent; `customEmoji` are the custom emoji
-    // pasted codes and mosaics may use, and `customEmojiRead` waits until
-    // the folders of earlier sessions are in them; `backgroundChosen` is
-    // told the chat's background when a mosaic's choices change it.
-    PictureCommands(QWidget* window, Session& session, const CustomEmojiPictures& customEmoji,
-                    std::function<void()> customEmojiRead, FileDialogBackend& dialogs,
+    // `window` is the dialogs' parent; pasted codes and mosaics may use the
+    // session's custom emoji, and `customEmojiRead` waits until the folders
+    // of earlier sessions are in them; `backgroundChosen` is told the chat's
+    // background when a mosaic's choices change it.
+    PictureCommands(QWidget* window, Session& session, std::function<void()> customEmojiRead,
+                    FileDialogBackend& dialogs,
                     std::function<void(std::uint32_t background)> backgroundChosen);
     ~PictureCommands();
 
@@ -85,7 +85,6 @@ private:
     Session* m_session;
     Editor* m_editor;
     const Palette& m_palette;
-    const CustomEmojiPictures* m_customEmoji;
     std::function<void()> m_customEmojiRead;
     WarningBox* m_warnings;
     FileDialogBackend* m_dialogs;

@@ -18,7 +18,7 @@ KeptGrid::KeptGrid(Session& session, std::string folder, QObject* parent)
       m_fresh(m_editor.state()),
       m_writer([this](std::function<void()> call) { QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection); },
                [this](Written written) {
-                   m_last = std::move(written.bytes);
+                   m_last = std::move(written.grid);
                    m_known = written.done;
                })
 {
@@ -36,9 +36,11 @@ KeptGrid::~KeptGrid()
     } catch (const std::exception&) { // short of memory: what was kept last stays
     }
     // A past grid this window holds as it was restored is in this window's
-    // own kept file now: the one file is enough.
+    // own kept file now, when that file holds the grid as it stands (short
+    // of memory, the last write may not have been made): the one file is
+    // enough.
     try {
-        if (m_known && m_last) {
+        if (m_known && m_last && *m_last == m_editor.state()) {
             for (const auto& [path, grid] : m_restored) {
                 if (grid == m_editor.state())
                     m_files.remove(path);
@@ -118,12 +120,12 @@ void KeptGrid::gridEdited(const GridChange&, std::string_view)
         m_timer.start();
 }
 
-std::optional<std::string> KeptGrid::wanted() const
+std::optional<GridState> KeptGrid::wanted() const
 {
     const GridState& now = m_editor.state();
     if (now == m_fresh || (m_saved && now == *m_saved))
         return std::nullopt;
-    return KeptGridFiles::bytesOf(now);
+    return now;
 }
 
 KeptGrid::Writer::Job KeptGrid::writing()
@@ -131,18 +133,20 @@ KeptGrid::Writer::Job KeptGrid::writing()
     if (m_files.folder().empty())
         return {};
     try {
-        std::optional<std::string> bytes = wanted();
-        if (m_known && bytes == m_last)
+        std::optional<GridState> grid = wanted();
+        if (m_known && grid == m_last)
             return {};
-        // Nothing to tell the user of a grid that cannot be kept: it is
-        // still in the window, and the next change tries again.
-        return [files = &m_files, bytes = std::move(bytes)]() mutable {
+        // The file's bytes are made on the writer's thread, from a copy of
+        // the grid that shares its codes. Nothing to tell the user of a grid
+        // that cannot be kept: it is still in the window, and the next
+        // change tries again.
+        return [files = &m_files, grid = std::move(grid)]() mutable {
             Written written;
             try {
-                written.done = bytes ? files->keep(*bytes) : files->discard();
+                written.done = grid ? files->keep(KeptGridFiles::bytesOf(*grid)) : files->discard();
             } catch (const std::exception&) { // short of memory
             }
-            written.bytes = std::move(bytes);
+            written.grid = std::move(grid);
             return written;
         };
     } catch (const std::exception&) { // short of memory: tried again at the next change

@@ -66,17 +66,18 @@ public:
     std::string unreadablePath() const { return m_files.unreadablePath(); }
 
 private:
-    // What the writer did: the bytes it was given (nothing: remove the kept
-    // grid) and whether the file now holds them.
+    // What the writer did: the grid it was given (nothing: remove the kept
+    // grid) and whether the file now holds it.
     struct Written {
-        std::optional<std::string> bytes;
+        std::optional<GridState> grid;
         bool done = false;
     };
     using Writer = LatestJobWorker<Written>;
 
     void gridEdited(const GridChange& change, std::string_view label) override;
-    // What to keep of the grid as it is now: its file's bytes, or nothing.
-    std::optional<std::string> wanted() const;
+    // What to keep of the grid as it is now: the grid (a copy that shares
+    // its codes), or nothing.
+    std::optional<GridState> wanted() const;
     // Asks the writer to bring the kept grid up to the grid as it stands once
     // the writer is free.
     void keepSoon();
@@ -92,9 +93,9 @@ private:
     // Past grids restored and not yet saved as they were restored, by path.
     std::map<std::string, GridState> m_restored;
     QTimer m_timer;
-    // What the kept grid's file holds, as far as known: what the writer last
-    // delivered.
-    std::optional<std::string> m_last;
+    // What the kept grid's file holds, as far as known: the grid the writer
+    // last delivered.
+    std::optional<GridState> m_last;
     bool m_known = false;
     Writer m_writer; // last, so that it ends before what its jobs use
 };

@@ -54,19 +54,20 @@ frmMAIN::frmMAIN(Palette palette, WarningBox* warnings, FileDialogBackend* dialo
     }
     m_warnings = warnings;
     m_dialogs = dialogs;
-    m_session = std::make_unique<Session>(std::move(palette), *m_warnings);
+    m_session = std::make_unique<Session>(std::move(palette), *m_warnings, Session::Drawing::Pictures,
+                                          Session::Undo::Recorded);
     m_editor = &m_session->editor();
-    m_customEmoji = new CustomEmojiFolders(
-        this, *m_editor, m_session->emojiPictures(), *m_warnings,
-        [this](std::string_view literal, const std::function<void()>& work) { command(literal, work); });
-    m_editor->setCodePictures(&m_customEmoji->pictures());
+    m_customEmoji = new CustomEmojiFolders(this, *m_session, [this](std::string_view literal,
+                                                                  const std::function<void()>& work) {
+        command(literal, work);
+    });
     m_history = &m_session->history();
     m_customEmoji->setPicturesArrived([this] { m_history->unrecorded([this] { m_editor->FillPicsFromTags(); }); });
     m_emoji = std::make_unique<EmojiChoice>(
         this, *m_editor, m_session->emojiPictures(), *m_customEmoji,
         [this](std::string_view literal, const std::function<void()>& work) { command(literal, work); });
     m_pictures = std::make_unique<PictureCommands>(
-        this, *m_session, m_customEmoji->pictures(), [this] { m_customEmoji->waitForFolders(); }, *m_dialogs,
+        this, *m_session, [this] { m_customEmoji->waitForFolders(); }, *m_dialogs,
         [this](std::uint32_t background) { picVAL->setBackground(chatBackgroundColour(background)); });
 
     m_pictures->setTell([this](const QString& word) { tell(word); });
@@ -334,7 +335,7 @@ void frmMAIN::loadFile(const std::string& path)
                              .toStdString());
         return;
     }
-    if (m_session->load(FileSource::file(path)) && m_kept) {
+    if (m_session->LoadFile(FileSource::file(path)) && m_kept) {
         m_kept->gridSaved();
         tell(QStringLiteral("Loaded ") + fileNameOf(path));
     }

@@ -35,7 +35,7 @@ void frmMAIN::buildMenus()
     m_actCopyAsEmoji->setObjectName(QStringLiteral("actCopyAsEmoji"));
     connect(m_actCopyAsEmoji, &QAction::triggered, this, asCommand(literals::kCopyAsEmoji, [this] { copyAsEmoji(); }));
     const auto run = [this](std::string_view literal, const std::function<void()>& work) { this->command(literal, work); };
-    m_chatCopy = new ChatCopy(this, *m_editor, run, [this] { copyAsEmoji(); });
+    m_chatCopy = new ChatCopy(this, *m_session, run, [this] { copyAsEmoji(); });
     m_chatCopy->setTell([this](const QString& word) { tell(word); });
     m_pictures->setChatBackground([this] { return m_chatCopy->background(); });
     m_selection = std::make_unique<SelectionCommands>(
@@ -60,7 +60,6 @@ void frmMAIN::buildMenus()
                                  picVAL->setBackground(chatBackgroundColour(background));
                              },
                          .chooseGridSize = [this] { chooseGridSize(); },
-                         .warnings = m_warnings,
                          .drawingActions = {m_actText},
                          .selectionActions = m_selection->actions(),
                          .traceMenu = m_trace->menu(),

@@ -1,6 +1,7 @@
 // "Copy for" and "Background emoji" in the real window's grid menu, the
 // parts window, Ctrl+Shift+C for the last chat, and the choices kept between
 // sessions; on the offscreen platform.
+#include "../../editor/test_support.h"
 #include "../../qt_support.h"
 #include "chat/parts_wording.h"
 #include "ui/chat/chat_copy.h"
@@ -12,6 +13,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace tavolin;
@@ -172,6 +174,35 @@ private slots:
         test::actionIn(backgrounds, QStringLiteral("actBackgroundCurrent"))->trigger();
         QCOMPARE(w->chatCopy().background(), std::string(kWhiteBackground));
         QVERIFY(test::actionIn(backgrounds, QStringLiteral("actBackgroundWhite"))->isChecked());
+    }
+
+    // --print --target writes, for every target, what Copy for puts on the
+    // clipboard: one path, the background chosen given to both.
+    void copyForIsWhatPrintWrites()
+    {
+        w->editor().choosePaletteEntry(42);
+        w->editor().paintCell(0);
+        w->editor().setCurrentCode("\U0001F44D\U0001F3FD"); // toned
+        w->editor().paintCell(5);
+        w->editor().setCurrentCode(":party:");
+        w->editor().paintCell(13);
+        QMenu* backgrounds = submenu(w->gridMenu(), QStringLiteral("menuBackgroundEmoji"));
+        QVERIFY(backgrounds);
+        test::actionIn(backgrounds, QStringLiteral("actBackgroundBlack"))->trigger();
+        QTemporaryDir dir;
+        const std::string grid = dir.filePath(QStringLiteral("grid.tvl")).toStdString();
+        QVERIFY(w->session().SaveFile(OutputTarget::file(grid), GridFileType::BlanksKept));
+        test::RecordingWarnings warnings;
+        Session commandLine(Palette(), warnings, Session::Drawing::CodesOnly);
+        QVERIFY(commandLine.LoadFile(FileSource::file(grid)));
+        for (const ChatTargetInfo& t : chatTargets()) {
+            w->chatCopy().copyFor(t.target);
+            const std::optional<Printed> printed =
+                commandLine.print({false, std::string(t.name), 0, std::string(kBlackBackground)});
+            QVERIFY(printed);
+            QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromStdString(printed->text));
+        }
+        QVERIFY(warnings.texts.empty());
     }
 
     // What Copy for puts on the clipboard, pasted into the grid, gives the

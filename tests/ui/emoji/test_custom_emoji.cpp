@@ -616,7 +616,7 @@ private slots:
             w->editor().paintCell(0);
             // The cell, eleven blanks and the line end; nine rows of twelve blanks.
             const size_t sent = std::string_view(code).size() + (code == std::string_view(":dance:") ? 22 : 21);
-            QCOMPARE(w->chatCopy().partsFor(ChatTarget::Discord).total, sent + 11 + 1 + 9 * 13);
+            QCOMPARE(w->session().copyFor(ChatTarget::Discord, w->chatCopy().choices()).total, sent + 11 + 1 + 9 * 13);
         }
     }
 

@@ -138,7 +138,7 @@ private slots:
 
         // Save and load back.
         const QString saved = dir.filePath(QStringLiteral("saved.tvl"));
-        QVERIFY(w->session().save(OutputTarget::file(saved.toStdString())));
+        QVERIFY(w->session().SaveFile(OutputTarget::file(saved.toStdString())));
         w->editor().clearAll();
         w->loadFile(saved);
         QVERIFY(seen() == loaded);
@@ -162,7 +162,7 @@ private slots:
     void savedPictureMakesTheSameGridFromEveryEmoji()
     {
         QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Vennaby"), QStringLiteral("Tavolin")).clear();
-        MosaicChoices{}.keep(); // nothing preferred or left out: every emoji may come back
+        keepMosaicChoices(MosaicChoices{}); // nothing preferred or left out: every emoji may come back
         QAction* every = test::actionIn(w->gridMenu(), QStringLiteral("actEveryEmoji"));
         QVERIFY(every && every->isCheckable() && !every->isChecked());
         QCOMPARE(every->text(), QStringLiteral("Use every emoji"));

@@ -101,7 +101,7 @@ private slots:
         QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Vennaby"), QStringLiteral("Tavolin"))
             .clear();
         // Mosaics of the palette's 47 pictures, unless a test chooses others.
-        MosaicChoices{}.keep();
+        keepMosaicChoices(MosaicChoices{});
         dialogs = {};
         QVERIFY(openWindow(&dialogs, false));
     }
@@ -266,7 +266,7 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->image().pixel(0, 0), dark.rgb());
 
         // Kept for the next session: the grid and the next preview show them.
-        QVERIFY(MosaicChoices::kept() == chosen);
+        QVERIFY(keptMosaicChoices() == chosen);
         QVERIFY(openWindow(&dialogs, false));
         QCOMPARE(w->picVAL->background(), dark);
         preview = open();
@@ -290,7 +290,7 @@ private slots:
         // The palette's pictures, once chosen, are kept as any choice is.
         MosaicChoices classic = first;
         classic.everyEmoji = false;
-        classic.keep();
+        keepMosaicChoices(classic);
         QVERIFY(!w->everyEmoji());
         preview = open();
         QVERIFY(preview && preview->choices() == classic);
@@ -314,7 +314,7 @@ private slots:
         QVERIFY(!w->mosaicPreview());
         QVERIFY(w->editor().state() == before);
         QVERIFY(!w->history().canUndo());
-        QVERIFY(MosaicChoices::kept() == MosaicChoices{}); // as the test began
+        QVERIFY(keptMosaicChoices() == MosaicChoices{}); // as the test began
         QCOMPARE(w->picVAL->background(), QColor(Qt::white));
         QVERIFY(warnings.texts.empty());
     }

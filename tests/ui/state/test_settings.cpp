@@ -134,17 +134,17 @@ private slots:
         QAction* dark = chat ? test::actionIn(chat, QStringLiteral("actBackgroundDark")) : nullptr;
         QVERIFY(smooth && every && custom && dark);
         QVERIFY(smooth->isChecked() && every->isChecked() && custom->isChecked() && !dark->isChecked());
-        MosaicChoices choices = MosaicChoices::kept();
+        MosaicChoices choices = keptMosaicChoices();
         QVERIFY(choices.smooth && choices.everyEmoji && choices.customEmoji);
         choices.smooth = choices.everyEmoji = choices.customEmoji = false;
         choices.background = kDarkBackground;
-        choices.keep();
+        keepMosaicChoices(choices);
         QVERIFY(!smooth->isChecked() && !every->isChecked() && !custom->isChecked() && dark->isChecked());
         QVERIFY(!w->errorDiffusion() && !w->everyEmoji());
         // And the entries keep what is chosen there.
         every->setChecked(true);
         QCOMPARE(settings::kEveryEmoji.get(), true);
-        QCOMPARE(MosaicChoices::kept().everyEmoji, true);
+        QCOMPARE(keptMosaicChoices().everyEmoji, true);
         closeWindow();
         settings::kSmoothGradients.set(false); // told to no window
     }
