@@ -3,7 +3,6 @@
 #include "ui/state/settings_table.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
@@ -19,22 +18,6 @@ namespace tavolin {
 
 namespace {
 
-// Qt's menu bar reads its extension button's arrow (a button shown only when
-// the menus do not fit) from the style's PNG as it is made, and Qt's image
-// reader first asks every image-format plugin of the system whether it reads
-// PNG, loading them all (TIFF, WebP, MNG, ... and their libraries): the
-// largest part of making the bar. Made with no plugin folders in sight, the
-// bar gets the same arrow from Qt's own PNG reader; the folders are back at
-// once, and the plugins load when a picture that needs one is read.
-QMenuBar* makeMenuBar(QWidget& window)
-{
-    (void)QApplication::style(); // the style itself may be a plugin
-    const QStringList folders = QCoreApplication::libraryPaths();
-    QCoreApplication::setLibraryPaths({});
-    auto* bar = new QMenuBar(&window);
-    QCoreApplication::setLibraryPaths(folders);
-    return bar;
-}
 
 // The menus and, in each, the window's actions and submenus by their object
 // names, in the order shown; "-" is a separator. A name the window does not
@@ -80,7 +63,7 @@ QStringList MenuBar::tableNames()
 
 MenuBar::MenuBar(QWidget& window, std::function<void()> prepare, std::function<void(QMenu*)> opening)
     : QObject(&window), m_window(window), m_prepare(std::move(prepare)), m_opening(std::move(opening)),
-      m_bar(makeMenuBar(window)), m_word(new QLabel(&window)), m_wordTimer(new QTimer(this))
+      m_bar(new QMenuBar(&window)), m_word(new QLabel(&window)), m_wordTimer(new QTimer(this))
 {
     m_bar->setObjectName(QStringLiteral("menuBar"));
     m_bar->setNativeMenuBar(false); // in the window, on every desktop

@@ -6,7 +6,6 @@
 #include "../../qt_support.h"
 #include "ui/window/menu_bar.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QFile>
 #include <QMessageBox>
@@ -15,8 +14,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QSettings>
-#include <QStyle>
-#include <QToolButton>
 #include <QtTest>
 
 using namespace tavolin;
@@ -218,24 +215,6 @@ private slots:
         QCOMPARE(area(), QSize(600, 500));
         w->setMenuBarShown(true);
         QTRY_COMPARE(area(), QSize(600, 500));
-    }
-
-    void madeWithItsArrowAndThePicturePluginsStillFound()
-    {
-        // The bar is made with the plugin folders out of sight: its
-        // extension button has the style's arrow all the same, and pictures
-        // that need a plugin are read and written after.
-        auto* extension = w->menuBar()->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
-        QVERIFY(extension);
-        QVERIFY(!extension->icon().isNull());
-        const QIcon arrow = w->style()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
-        QCOMPARE(extension->icon().pixmap(QSize(16, 16)).toImage(), arrow.pixmap(QSize(16, 16)).toImage());
-        QImage picture(8, 8, QImage::Format_RGB32);
-        picture.fill(Qt::red);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        QVERIFY(picture.save(&buffer, "JPEG"));
-        QVERIFY(QImage::fromData(bytes, "JPEG").size() == QSize(8, 8));
     }
 
     void reachedByAltTheAccessKeysAndF10()
