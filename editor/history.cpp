@@ -1,5 +1,7 @@
 #include "editor/history.h"
 
+#include <algorithm>
+
 namespace tavolin {
 
 History::History(Editor& editor, size_t maxSteps, size_t maxBytes)
@@ -27,10 +29,15 @@ size_t History::sizeOf(const Step& step)
 
 std::vector<History::CellChange> History::whole(const Cells& cells)
 {
+    const GridCell blank;
     std::vector<CellChange> kept;
+    // Counted first and made in one allocation: a whole 100 by 100 grid (a
+    // file loaded) grown a step at a time moved every cell a dozen times.
+    kept.reserve(static_cast<size_t>(
+        std::count_if(cells.begin(), cells.end(), [&](const GridCell& c) { return !(c == blank); })));
     for (size_t i = 0; i < cells.size(); ++i) {
-        if (!(cells[i] == GridCell{}))
-            kept.push_back({static_cast<int>(i), cells[i], GridCell{}});
+        if (!(cells[i] == blank))
+            kept.push_back({static_cast<int>(i), cells[i], blank});
     }
     return kept;
 }
