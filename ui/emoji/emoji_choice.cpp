@@ -1,7 +1,7 @@
 #include "ui/emoji/emoji_choice.h"
 
 #include "emoji/emoji_table.h"
-#include "ui/emoji/custom_emoji.h"
+#include "ui/emoji/custom_emoji_folders.h"
 #include "ui/emoji/emoji_picker.h"
 #include "ui/state/settings_table.h"
 #include "ui/common/window_literals.h"

@@ -1,6 +1,6 @@
 #include "ui/window/frmmain.h"
 
-#include "ui/emoji/custom_emoji.h"
+#include "ui/emoji/custom_emoji_folders.h"
 #include "ui/state/settings.h"
 #include "ui/chat/clipboard.h"
 #include "ui/window/control_descriptions.h"

@@ -9,7 +9,7 @@
 #include "ui/chat/clipboard.h"
 #include "ui/grid/grid_widget.h"
 #include "ui/mosaic/mosaic_choices.h"
-#include "ui/emoji/custom_emoji.h"
+#include "ui/emoji/custom_emoji_folders.h"
 #include "ui/grid/grid_menu.h"
 #include "ui/grid/grid_size_dialog.h"
 #include "ui/grid/text_dialog.h"

@@ -8,7 +8,7 @@
 #include "picture/pictures.h"
 #include "picture/render.h"
 #include "ui/chat/chat_copy.h"
-#include "ui/emoji/custom_emoji.h"
+#include "ui/emoji/custom_emoji_folders.h"
 #include "ui/emoji/emoji_picker.h"
 #include "ui/window/frmmain.h"
 #include "ui/state/settings_table.h"

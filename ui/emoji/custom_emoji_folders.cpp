@@ -1,4 +1,4 @@
-#include "ui/emoji/custom_emoji.h"
+#include "ui/emoji/custom_emoji_folders.h"
 
 #include "chat/parts_wording.h"
 #include "picture/pictures.h"
