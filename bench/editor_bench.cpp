@@ -20,6 +20,7 @@ namespace {
 
 using bench::NoWarnings;
 using bench::Pic;
+using bench::longCode;
 
 // An observer like the window's: it listens to every kind of change.
 struct Listener : EditorObserver {
@@ -274,16 +275,6 @@ void BM_FlipAtSize(benchmark::State& state)
 }
 BENCHMARK(BM_FlipAtSize)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 
-// A typed code of 8 KB, numbered, so that no two are alike (as the
-// window's benchmark makes them).
-std::string longCode(int n)
-{
-    std::string code;
-    const std::string piece = "Tavolin, a long typed code \xF0\x9F\x87\xAB\xF0\x9F\x87\xB7 ";
-    for (int k = 0; code.size() + piece.size() + 16 <= kMaxCodeBytes; ++k)
-        code += piece + std::to_string(n) + "." + std::to_string(k) + " ";
-    return code;
-}
 
 // The heap in use, in MB (what malloc holds for the program).
 double heapMegabytes()

@@ -9,6 +9,7 @@
 // Run with --benchmark_enable_random_interleaving=true and repetitions, so
 // that the machine's load falls on all alike; bench/window.py pairs each
 // repetition with its baseline and gives medians and ratios.
+#include "bench_support.h"
 #include "ui/window/basmain.h"
 #include "ui/window/frmmain.h"
 #include "ui/common/picture_box.h"
@@ -21,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 using namespace tavolin;
+using bench::longCode;
 
 namespace {
 
@@ -94,14 +96,6 @@ BENCHMARK(BM_PaintCell)->ArgName("full_rebuild")->Arg(0)->Arg(1)->Iterations(240
 // changes; 2 the undo of that flip by its key, the flip itself untimed.
 enum class Codes { Emoticons, Emoji, Long };
 
-std::string longCode(int n)
-{
-    std::string code;
-    const std::string piece = "Tavolin, a long typed code \xF0\x9F\x87\xAB\xF0\x9F\x87\xB7 ";
-    for (int k = 0; code.size() + piece.size() + 16 <= kMaxCodeBytes; ++k)
-        code += piece + std::to_string(n) + "." + std::to_string(k) + " ";
-    return code;
-}
 
 // Makes `cell`'s code the current one: the kind's choice number `n`.
 void chooseOf(Codes codes, int n)

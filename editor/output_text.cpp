@@ -12,16 +12,27 @@ std::string_view shownCode(std::string_view code)
     return code.empty() ? std::string_view(kBlankCellCode) : code;
 }
 
+size_t columnsOf(GridSize size)
+{
+    return static_cast<size_t>(size.columns > 0 ? size.columns : 1);
+}
+
+// The bytes the text of `cells` takes in rows of `columns`.
+size_t lengthOf(const Cells& cells, size_t columns)
+{
+    size_t length = cells.size() / columns * 2;
+    for (const GridCell& c : cells)
+        length += shownCode(c.code).size();
+    return length;
+}
+
 } // namespace
 
 std::string buildOutputText(const Cells& cells, GridSize size)
 {
-    const size_t columns = static_cast<size_t>(size.columns > 0 ? size.columns : 1);
-    size_t length = cells.size() / columns * 2; // the room it takes, made at once
-    for (const GridCell& c : cells)
-        length += shownCode(c.code).size();
+    const size_t columns = columnsOf(size);
     std::string text;
-    text.reserve(length);
+    text.reserve(lengthOf(cells, columns)); // the room it takes, made at once
     for (size_t i = 0; i < cells.size(); ++i) {
         text += shownCode(cells[i].code);
         if ((i + 1) % columns == 0)
@@ -36,20 +47,9 @@ std::string buildOutputText(const Cells& cells, int sizeMode)
 }
 
 IndexedOutputText::IndexedOutputText(const Cells& cells, GridSize size)
-    : m_text(buildOutputText(cells, size)), m_size(size), m_lengths(cells.size()),
-      m_rowStarts(static_cast<size_t>(size.rows > 0 ? size.rows : 0) + 1)
+    : m_size(size), m_lengths(cells.size()), m_rowStarts(static_cast<size_t>(size.rows > 0 ? size.rows : 0) + 1)
 {
-    const size_t columns = static_cast<size_t>(size.columns > 0 ? size.columns : 1);
-    size_t at = 0;
-    for (size_t i = 0; i < cells.size(); ++i) {
-        if (i % columns == 0 && i / columns < m_rowStarts.size())
-            m_rowStarts[i / columns] = at;
-        m_lengths[i] = static_cast<std::uint32_t>(shownCode(cells[i].code).size());
-        at += m_lengths[i];
-        if ((i + 1) % columns == 0)
-            at += 2;
-    }
-    m_rowStarts.back() = at;
+    rewrite(cells);
 }
 
 std::size_t IndexedOutputText::offsetOf(int cell) const
@@ -80,12 +80,10 @@ void IndexedOutputText::setCell(int cell, std::string_view code)
 
 void IndexedOutputText::rewrite(const Cells& cells)
 {
-    const size_t columns = static_cast<size_t>(m_size.columns > 0 ? m_size.columns : 1);
+    const size_t columns = columnsOf(m_size);
     if (cells.size() != m_lengths.size())
         return;
-    size_t length = m_text.size();
-    for (size_t i = 0; i < cells.size(); ++i)
-        length += shownCode(cells[i].code).size() - m_lengths[i];
+    const size_t length = lengthOf(cells, columns);
     if (length > m_text.capacity()) {
         std::string room;
         room.reserve(length); // may run short: nothing has changed

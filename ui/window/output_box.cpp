@@ -159,8 +159,8 @@ public:
     explicit RowLayout(QTextDocument* document) : QPlainTextDocumentLayout(document), m_rows(document->blockCount())
     {
         // The change itself, told before the formats set for it widen it.
-        connect(document, &QTextDocument::contentsChange, this, [this, document](int from, int removed, int added) {
-            m_change = {from, removed, added};
+        connect(document, &QTextDocument::contentsChange, this, [this, document](int from, int, int added) {
+            m_change = {from, added};
             // The row's rectangle as it stands, before new formats set for
             // the change take its lines away (see blockBoundingRect).
             const QTextBlock row = document->findBlock(from);
@@ -204,7 +204,7 @@ public:
 
 private:
     struct Change {
-        int from = -1, removed = 0, added = 0;
+        int from = -1, added = 0;
     };
     struct Before {
         int row = -1;
